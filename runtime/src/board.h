@@ -1,0 +1,154 @@
+// The board's state: one global record that lives as long as the process.
+//
+// The memory areas the native 68000 routines work on, the latches of the video
+// chips, the EEPROM, the input ports, the board's clock and frame counter, and
+// the hooks through which the host shell, the assets and the sound board are
+// connected. Everything here runs on the main thread (the 68000 program's task
+// belongs to it), so nothing is locked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Sizes and 68000 address ranges of the memory areas.
+constexpr uint32_t work_ram_start = 0x104000;
+constexpr uint32_t work_ram_size = 0x4000;
+constexpr uint32_t palette_ram_start = 0x140000;
+constexpr uint32_t palette_ram_size = 0x1000;
+constexpr uint32_t sprite_ram_start = 0x180000;
+constexpr uint32_t sprite_ram_size = 0x4000;
+constexpr uint32_t tile_ram_start = 0x600000;
+constexpr uint32_t tile_ram_bus_size = 0x4000;   // what the bus reaches
+constexpr uint32_t tile_ram_store_size = 0x6000; // the last 8 KB stay zero
+constexpr uint32_t io_ram_1c0500_start = 0x1C0500;
+constexpr uint32_t io_ram_1c0500_size = 0x80;
+constexpr uint32_t program_rom_size = 0xC0000;
+constexpr uint32_t eeprom_size = 128;
+
+constexpr uint32_t tile_rom_size = 0x100000;
+constexpr uint32_t sprite_rom_size = 0x200000;
+constexpr uint32_t sound_rom_size = 0x10000;
+constexpr uint32_t sample_rom_size = 0x100000;
+
+// A frame of the board is 0x42000 cycles of the 68000's 16 MHz clock.
+constexpr uint64_t frame_cycles = 0x42000;
+constexpr uint64_t early_video_cycle = 0x4000;
+constexpr uint64_t late_video_cycle = 0x3C000;
+
+// The VT7310's latches: eight 4-bit banks, the readback bank byte, the
+// tile-ROM readback flag and the interrupt-control byte (bit 2: vertical blank on).
+struct vt7310_latch_record {
+    uint8_t bank[8];
+    uint8_t readback_bank;
+    uint8_t tile_rom_readback;
+    uint8_t interrupt_control;
+};
+
+// The ER5911's serial state.
+enum eeprom_states : uint8_t {
+    eeprom_idle = 0,
+    eeprom_selected = 1,
+    eeprom_command = 2,
+    eeprom_reading = 3,
+    eeprom_writing = 4,
+    eeprom_busy = 5,
+};
+
+struct eeprom_serial_record {
+    uint8_t chip_select;
+    uint8_t clock;
+    uint8_t data_in;
+    uint8_t state;
+    uint8_t write_protected;
+    uint8_t first_read_rise; // the next rise in the reading state loads the byte
+    uint32_t bit_count;
+    uint32_t input_register;
+    uint32_t address;
+    uint32_t output_register;
+    uint64_t select_time;
+    uint64_t busy_until;
+};
+
+using board_hook = void (*)();
+using rom_read_hook_function = const uint8_t* (*)(uint32_t address);
+using rom_miss_hook_function = void (*)(uint32_t address);
+using write_observer_function = void (*)(uint32_t address, uint16_t data, uint16_t lanes);
+using sound_rom_reader_function = const uint8_t* (*)(uint32_t z80_address);
+
+struct board_record {
+    // Byte-reversed: the 68000 byte at A is at offset 0x3FFF - (A & 0x3FFF).
+    uint8_t work_ram[work_ram_size];
+    // Straight byte order: 2048 big-endian colour words.
+    uint8_t palette_ram[palette_ram_size];
+    // Upper lane at k, lower lane at 0x2000 + k; 0x4000-0x5FFF stay zero.
+    uint8_t tile_ram[tile_ram_store_size];
+    // Byte-reversed like work RAM; 128 object records of 128 bytes.
+    uint8_t sprite_ram[sprite_ram_size];
+    uint8_t io_ram_1c0500[io_ram_1c0500_size];
+    uint8_t eeprom_image[eeprom_size];
+
+    vt7310_latch_record vt7310_latches;
+    uint16_t sprite_buffer[1024];
+    uint8_t vs7320_registers[16];
+    uint8_t priority_registers[16];
+    uint8_t video_bits_1c0200;
+    uint8_t shadow_level;
+    // Active low: [0] coins and service, [1]-[4] players 1-4, [5] the test
+    // switch (nonzero released, 0 held).
+    uint8_t input_ports[6];
+    // [0], [1] main to sound; [2], [3] sound to main.
+    uint8_t sound_latches[4];
+    bool irq_pending;
+
+    uint64_t cpu_time;
+    uint64_t frame_count;
+    uint64_t last_poll_time;
+    uint64_t poll_idle_cycles;
+    uint32_t watchdog_accesses;
+    uint32_t watchdog_baseline; // the count as it stood at the last frame end
+
+    eeprom_serial_record eeprom;
+
+    // A straight 768 KB image of 0x000000-0x0BFFFF, read by the bus only while
+    // no rom_read_hook is set; the ROM-set import fills it for its conversion.
+    const uint8_t* program_rom;
+
+    board_hook frame_callback;
+    board_hook video_callback_early;
+    board_hook video_callback_late;
+    rom_read_hook_function rom_read_hook;
+    rom_miss_hook_function rom_miss_hook;
+    board_hook watchdog_hook;
+    write_observer_function write_observer_hook;
+    board_hook sound_catch_up_hook;
+    board_hook z80_irq_hook;
+    sound_rom_reader_function sound_rom_reader;
+};
+
+extern board_record board;
+
+// The region images that the assets fill and the board reads.
+extern uint8_t tile_rom[tile_rom_size];
+extern uint8_t sprite_rom[sprite_rom_size];
+extern uint8_t sound_rom[sound_rom_size];
+extern uint8_t sample_rom[sample_rom_size];
+extern uint8_t factory_eeprom[eeprom_size];
+
+// Brings the board to the state of a board just switched on. The frame
+// callback, the two video callbacks and the sound-ROM reader keep their values.
+void reset_board();
+
+// 64-bit FNV-1a over the board's state after a frame (work RAM but the
+// scratch and stack areas, palette, tile store, sprite RAM, chip registers,
+// I/O RAM and the EEPROM), in that order.
+uint64_t board_state_hash();
+
+// 64-bit FNV-1a, shared by every hash of the system.
+constexpr uint64_t fnv1a_basis = 0xCBF29CE484222325ull;
+constexpr uint64_t fnv1a_prime = 0x100000001B3ull;
+inline uint64_t fnv1a_add(uint64_t hash, const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * fnv1a_prime;
+    return hash;
+}

@@ -1,0 +1,244 @@
+// The program tables' heap copies, the program-ROM hook with the boot ROM
+// test's fill bytes, and the sound board's reader of Z80 program bytes.
+#include "runtime/src/game_program/program_tables.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/assets_loader.h"
+#include "runtime/src/board.h"
+#include "runtime/src/m68k_runtime.h"
+
+rom_fill_record rom_fill_records[rom_checksum_entries];
+uint8_t sound_presence_map[0x10000];
+
+namespace {
+
+constexpr uint32_t address_mask = 0xFFFFFF;
+constexpr uint32_t max_table_bytes = 0x10000;
+
+char table_message[512];
+
+// The byte of the assets' program data at a 68000 address, 0 where there is none.
+uint8_t program_data_byte(uint32_t address)
+{
+    const uint8_t* byte = find_program_byte(address & address_mask);
+    return byte ? *byte : 0;
+}
+
+// How many bytes from the address on the program data holds without a gap,
+// at most `limit`. The loader's pieces are taken a run at a time.
+uint32_t held_run_length(uint32_t address, uint32_t limit)
+{
+    uint32_t count = 0;
+    while (count < limit) {
+        uint32_t left = 0;
+        if (!find_region_byte(region_program, (address + count) & address_mask, &left) || left == 0)
+            break;
+        count += left < limit - count ? left : limit - count;
+    }
+    return count;
+}
+
+void drop_table_copies()
+{
+    for (program_table_record& table : program_table_records) {
+        std::free(const_cast<uint8_t*>(table.copy));
+        table.copy = nullptr;
+        table.copy_length = 0;
+    }
+}
+
+// The copy of one table: the bytes held without a gap from its address (at
+// most 64 KB), each whole element reversed, four zero bytes after them.
+const char* copy_table(program_table_record& table)
+{
+    uint32_t count = held_run_length(table.address, max_table_bytes);
+    if (count < table.element_size) {
+        std::snprintf(table_message, sizeof table_message,
+                      "the program's table %.60s (%06X) is in no asset", table.name,
+                      unsigned(table.address));
+        return table_message;
+    }
+
+    uint8_t* copy = static_cast<uint8_t*>(std::calloc(size_t(count) + 4, 1));
+    if (!copy) {
+        std::snprintf(table_message, sizeof table_message, "no memory for the program's table %.60s",
+                      table.name);
+        return table_message;
+    }
+    for (uint32_t done = 0; done < count;) {
+        uint32_t left = 0;
+        const uint8_t* run = find_region_byte(region_program, (table.address + done) & address_mask, &left);
+        uint32_t take = left < count - done ? left : count - done;
+        std::memcpy(copy + done, run, take);
+        done += take;
+    }
+
+    // A trailing part shorter than one element stays as it is.
+    uint32_t size = table.element_size;
+    uint32_t whole = count / size * size;
+    for (uint32_t base = 0; base < whole; base += size) {
+        for (uint32_t lo = base, hi = base + size - 1; lo < hi; ++lo, --hi) {
+            uint8_t byte = copy[lo];
+            copy[lo] = copy[hi];
+            copy[hi] = byte;
+        }
+    }
+
+    table.copy = copy;
+    table.copy_length = count;
+    return nullptr;
+}
+
+// Reads from the fixed fill bytes of the boot ROM test.
+const uint8_t missing_byte_below_fill = 0xFF;
+const uint8_t missing_byte_above_fill = 0x00;
+
+// The boot path runs with this SR (supervisor, mask 6); only there does the
+// program sum its ROM chips.
+constexpr uint16_t boot_status_register = 0x2600;
+
+// Works out one chip's fill record from its checksum entry.
+bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
+{
+    uint32_t start = m68k_read_long(entry_address) & address_mask;
+    uint32_t length = m68k_read_word(entry_address + 4);
+    uint32_t sum_address = m68k_read_long(entry_address + 6);
+    uint16_t expected = m68k_read_word(sum_address);
+
+    uint64_t end = uint64_t(start) + uint64_t(length) * 0x2000;
+    if (end > address_mask + 1ull)
+        end = address_mask + 1ull;
+    fill = {start, uint32_t(end), 0, 0};
+
+    uint16_t missing_sum = expected;
+    for (uint64_t a = start; a < end; a += 2) {
+        const uint8_t* byte = find_program_byte(uint32_t(a));
+        if (byte)
+            missing_sum = uint16_t(missing_sum - *byte);
+    }
+
+    // The missing bytes read 0xFF up to the fill address: take 255 for each
+    // while 255 or more is left to make up.
+    uint64_t a = start;
+    bool took_any = false;
+    uint64_t last_taken = 0;
+    while (missing_sum >= 255 && a < end) {
+        if (!find_program_byte(uint32_t(a))) {
+            missing_sum = uint16_t(missing_sum - 255);
+            took_any = true;
+            last_taken = a;
+        }
+        a += 2;
+    }
+    while (a < end && find_program_byte(uint32_t(a)))
+        a += 2;
+    if (a < end) {
+        fill.fill_address = uint32_t(a);
+        fill.fill_byte = uint8_t(missing_sum);
+        return true;
+    }
+    if (missing_sum == 0 && took_any) {
+        // The sum came out exactly on the last missing byte: that byte is the
+        // fill address, reading 0xFF like the ones before it, so that no
+        // missing byte reads 0x00.
+        fill.fill_address = uint32_t(last_taken);
+        fill.fill_byte = 0xFF;
+        return true;
+    }
+    return missing_sum == 0;
+}
+
+} // namespace
+
+const char* load_program_tables()
+{
+    drop_table_copies();
+    for (program_table_record& table : program_table_records) {
+        if (const char* message = copy_table(table))
+            return message;
+    }
+    return nullptr;
+}
+
+program_table_record* find_program_table(uint32_t address)
+{
+    address &= address_mask;
+    int low = 0;
+    int high = program_table_count - 1;
+    while (low <= high) {
+        int middle = (low + high) / 2;
+        uint32_t here = program_table_records[middle].address;
+        if (here == address)
+            return &program_table_records[middle];
+        if (here < address)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return nullptr;
+}
+
+uint32_t program_table_field(const program_table_record& table, uint32_t index, uint32_t offset,
+                             uint32_t width)
+{
+    uint64_t size = table.element_size;
+    uint64_t element = uint64_t(index) * size;
+    uint64_t whole_end = uint64_t(table.copy_length) / size * size;
+    uint32_t value = 0;
+    if (table.copy && element + size <= whole_end && uint64_t(offset) + width <= size) {
+        // The element is reversed as a whole: its field's lowest byte lies at
+        // offset size - offset - width.
+        const uint8_t* low = table.copy + element + (size - offset - width);
+        for (uint32_t k = width; k-- > 0;)
+            value = (value << 8) | low[k];
+        return value;
+    }
+    uint32_t address = uint32_t((uint64_t(table.address) + element + offset) & address_mask);
+    for (uint32_t k = 0; k < width; ++k)
+        value = (value << 8) | program_data_byte(address + k);
+    return value;
+}
+
+uint32_t program_table_element(const program_table_record& table, uint32_t index)
+{
+    uint32_t width = table.element_size <= 4 ? table.element_size : 4;
+    return program_table_field(table, index, 0, width);
+}
+
+const uint8_t* program_rom_byte(uint32_t address)
+{
+    if (const uint8_t* byte = find_program_byte(address & address_mask))
+        return byte;
+    if (register_file.sr != boot_status_register)
+        return nullptr;
+    for (const rom_fill_record& fill : rom_fill_records) {
+        if (address < fill.start || address >= fill.end || ((address ^ fill.start) & 1))
+            continue;
+        if (address < fill.fill_address)
+            return &missing_byte_below_fill;
+        if (address == fill.fill_address)
+            return &fill.fill_byte;
+        return &missing_byte_above_fill;
+    }
+    return nullptr;
+}
+
+bool prepare_rom_test_fixups()
+{
+    bool all_met = true;
+    for (int i = 0; i < rom_checksum_entries; ++i) {
+        if (!prepare_chip_fill(rom_checksum_table + 10 * uint32_t(i), rom_fill_records[i]))
+            all_met = false;
+    }
+    return all_met;
+}
+
+const uint8_t* sound_rom_byte(uint32_t z80_address)
+{
+    if (z80_address < sizeof sound_presence_map && sound_presence_map[z80_address])
+        return &sound_rom[z80_address];
+    return nullptr;
+}

@@ -1,0 +1,35 @@
+// The sound board as the rest of the system sees it: its start, its
+// connection to the board's bus, its frame, its output and its hashes.
+#pragma once
+
+#include <cstdint>
+
+// Clears the Z80's RAM and the board's state, starts the Z80's clock from
+// cpu_time, resets the chips and resolves the sound tables. Returns a message
+// text, or none.
+const char* reset_sound_board();
+
+// Installs sound_catch_up_hook and z80_irq_hook in the board record.
+void connect_sound_board();
+
+// Output rate in samples a second (3579545 / 64).
+uint32_t sound_output_rate();
+
+// Runs the sound program and the chips up to this 68000 time and takes the
+// frame's samples.
+void run_sound_frame(uint64_t cpu_time);
+
+// The frame's mixed samples, interleaved signed 16-bit stereo (left first),
+// and their number of 16-bit values. Valid until the next run_sound_frame.
+const int16_t* get_sound_output(uint32_t* count);
+
+uint64_t sound_output_hash();
+uint64_t sound_ram_hash();
+
+// The Z80 sound program's named data tables, in ascending address order.
+struct sound_table_record {
+    const char* name;
+    uint16_t address;
+};
+constexpr int sound_table_count = 21;
+extern const sound_table_record sound_table_records[sound_table_count];
