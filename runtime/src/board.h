@@ -58,15 +58,15 @@ struct eeprom_serial_record {
     uint8_t chip_select;
     uint8_t clock;
     uint8_t data_in;
-    uint8_t state;
-    uint8_t write_protected;
+    uint8_t eeprom_state;
+    uint8_t eeprom_write_protected;
     uint8_t first_read_rise; // the next rise in the reading state loads the byte
     uint32_t bit_count;
     uint32_t input_register;
-    uint32_t address;
-    uint32_t output_register;
-    uint64_t select_time;
-    uint64_t busy_until;
+    uint32_t address;            // the command's 9-bit address field
+    uint32_t output_register;    // shifts the byte out while reading, gathers it while writing
+    uint64_t eeprom_select_time; // EEPROM time of the last rise of chip select
+    uint64_t eeprom_busy_until;  // EEPROM time from which the chip is ready again
 };
 
 using board_hook = void (*)();

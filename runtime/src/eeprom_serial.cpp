@@ -16,13 +16,13 @@ uint64_t chip_time()
 void select_rises()
 {
     eeprom_serial_record& chip = board.eeprom;
-    if (chip.state == eeprom_idle)
-        chip.state = eeprom_selected;
+    if (chip.eeprom_state == eeprom_idle)
+        chip.eeprom_state = eeprom_selected;
 }
 
 void select_falls()
 {
-    board.eeprom.state = eeprom_idle;
+    board.eeprom.eeprom_state = eeprom_idle;
 }
 
 // An opcode-0 command: the address field's bits 7-8 say which.
@@ -31,36 +31,36 @@ void run_control_command(uint32_t address)
     eeprom_serial_record& chip = board.eeprom;
     switch ((address >> 7) & 3) {
     case 0:
-        chip.write_protected = 1;
+        chip.eeprom_write_protected = 1;
         break;
     case 3:
-        chip.write_protected = 0;
+        chip.eeprom_write_protected = 0;
         break;
     case 2:
-        if (!chip.write_protected) {
+        if (!chip.eeprom_write_protected) {
             for (uint32_t i = 0; i < eeprom_size; ++i)
                 board.eeprom_image[i] = 0xFF;
-            chip.busy_until = chip_time() + eeprom_erase_cycles;
-            chip.state = eeprom_busy;
+            chip.eeprom_busy_until = chip_time() + eeprom_erase_cycles;
+            chip.eeprom_state = eeprom_busy;
             return;
         }
         break;
     default:
         break;
     }
-    chip.state = eeprom_idle;
+    chip.eeprom_state = eeprom_idle;
 }
 
 void clock_rises()
 {
     eeprom_serial_record& chip = board.eeprom;
-    switch (chip.state) {
+    switch (chip.eeprom_state) {
     case eeprom_selected: {
         // The start bit: only a 1, once the chip is no longer busy, and not at
         // the very time chip select rose.
         uint64_t now = chip_time();
-        if (chip.data_in == 1 && now >= chip.busy_until && now > chip.select_time) {
-            chip.state = eeprom_command;
+        if (chip.data_in == 1 && now >= chip.eeprom_busy_until && now > chip.eeprom_select_time) {
+            chip.eeprom_state = eeprom_command;
             chip.bit_count = 0;
             chip.input_register = 0;
         }
@@ -73,12 +73,12 @@ void clock_rises()
             chip.address = chip.input_register & 0x1FF;
             uint32_t opcode = (chip.input_register >> 9) & 3;
             if (opcode == 2) {
-                chip.state = eeprom_reading;
+                chip.eeprom_state = eeprom_reading;
                 chip.bit_count = 0;
                 chip.output_register = 0;
                 chip.first_read_rise = 1;
             } else if (opcode == 1 || opcode == 3) {
-                chip.state = eeprom_writing;
+                chip.eeprom_state = eeprom_writing;
                 chip.bit_count = 0;
                 chip.output_register = 0;
             } else {
@@ -100,12 +100,12 @@ void clock_rises()
         chip.output_register = chip.output_register * 2 + chip.data_in;
         chip.bit_count += 1;
         if (chip.bit_count == 8) {
-            if (chip.write_protected) {
-                chip.state = eeprom_idle;
+            if (chip.eeprom_write_protected) {
+                chip.eeprom_state = eeprom_idle;
             } else {
                 board.eeprom_image[chip.address & 0x7F] = uint8_t(chip.output_register & 0xFF);
-                chip.busy_until = chip_time() + eeprom_write_cycles;
-                chip.state = eeprom_busy;
+                chip.eeprom_busy_until = chip_time() + eeprom_write_cycles;
+                chip.eeprom_state = eeprom_busy;
             }
         }
         break;
@@ -119,8 +119,8 @@ void clock_rises()
 void reset_eeprom_serial()
 {
     board.eeprom = {};
-    board.eeprom.state = eeprom_idle;
-    board.eeprom.write_protected = 0;
+    board.eeprom.eeprom_state = eeprom_idle;
+    board.eeprom.eeprom_write_protected = 0;
 }
 
 void eeprom_port_write(uint8_t value)
@@ -136,7 +136,7 @@ void eeprom_port_write(uint8_t value)
     if (select != chip.chip_select) {
         chip.chip_select = select;
         if (select) {
-            chip.select_time = chip_time();
+            chip.eeprom_select_time = chip_time();
             select_rises();
         } else {
             select_falls();
@@ -157,12 +157,12 @@ void eeprom_port_write(uint8_t value)
 uint8_t eeprom_data_out()
 {
     const eeprom_serial_record& chip = board.eeprom;
-    if (chip.state != eeprom_reading)
+    if (chip.eeprom_state != eeprom_reading)
         return 1;
     return uint8_t(chip.output_register >> 31);
 }
 
 bool eeprom_ready(uint64_t eeprom_time)
 {
-    return eeprom_time >= board.eeprom.busy_until;
+    return eeprom_time >= board.eeprom.eeprom_busy_until;
 }

@@ -145,10 +145,10 @@ const uint8_t* m68k_read_record(uint32_t address, uint32_t n)
 uint8_t* work_ram_pointer(uint32_t address, uint32_t n)
 {
     address &= 0xFFFFFF;
-    if (n > work_ram_size)
-        n = work_ram_size;
     if (address < work_ram_start || uint64_t(address) + n > work_ram_start + work_ram_size)
         report_work_ram_overrun(address, n);
+    if (n > work_ram_size)
+        n = work_ram_size;
     uint32_t end = 0x4000 - (address & 0x3FFF);
     return &board.work_ram[end >= n ? end - n : 0];
 }

@@ -19,8 +19,10 @@ inline uint32_t reversed_offset(uint32_t address, uint32_t size, uint32_t area_s
                                 void (*report)(uint32_t, uint32_t))
 {
     address &= 0xFFFFFF;
-    if (address - area_start > 0x4000 - size)
+    if (size > 0x4000 || address - area_start > 0x4000 - size)
         report(address, size);
+    if (size > 0x4000)
+        size = 0x4000;
     uint32_t end = 0x4000 - (address & 0x3FFF);
     return end >= size ? end - size : 0;
 }

@@ -44,6 +44,14 @@ child_result run_in_child(const std::function<void()>& body)
     while ((got = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
         result.error_text.append(buffer, size_t(got));
     close(pipe_ends[0]);
+    // The sanitizer's one-time notice about task switches is not the child's output.
+    const std::string notice = "WARNING: ASan doesn't fully support makecontext/swapcontext";
+    for (size_t at = result.error_text.find(notice); at != std::string::npos; at = result.error_text.find(notice)) {
+        size_t begin = result.error_text.rfind('\n', at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        size_t end = result.error_text.find('\n', at);
+        result.error_text.erase(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

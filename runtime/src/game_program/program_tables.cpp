@@ -71,6 +71,8 @@ const char* copy_table(program_table_record& table)
     for (uint32_t done = 0; done < count;) {
         uint32_t left = 0;
         const uint8_t* run = find_region_byte(region_program, (table.address + done) & address_mask, &left);
+        if (!run || left == 0)
+            break;
         uint32_t take = left < count - done ? left : count - done;
         std::memcpy(copy + done, run, take);
         done += take;

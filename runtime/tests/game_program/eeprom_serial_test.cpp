@@ -133,7 +133,7 @@ TEST_F(eeprom_serial, write_stores_the_byte_and_is_busy_for_28000_cycles_of_poll
     board.cpu_time = 0x3C000;
     write_byte(0x012, 0x5A);
     EXPECT_EQ(board.eeprom_image[0x12], 0x5A);
-    EXPECT_EQ(board.eeprom.state, eeprom_busy);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_busy);
     // 28,000 cycles are 1,750 repeated status reads of 16 idle cycles each.
     EXPECT_EQ(polls_until_ready(5000), 1750);
     EXPECT_EQ(board.cpu_time, 0x3C000u) << "status polls do not move the clock";
@@ -148,8 +148,8 @@ TEST_F(eeprom_serial, busy_time_also_runs_out_with_the_clock)
     EXPECT_FALSE(ready());
     board.cpu_time += eeprom_write_cycles;
     EXPECT_TRUE(ready());
-    EXPECT_TRUE(eeprom_ready(board.eeprom.busy_until));
-    EXPECT_FALSE(eeprom_ready(board.eeprom.busy_until - 1));
+    EXPECT_TRUE(eeprom_ready(board.eeprom.eeprom_busy_until));
+    EXPECT_FALSE(eeprom_ready(board.eeprom.eeprom_busy_until - 1));
 }
 
 TEST_F(eeprom_serial, the_data_bit_is_sampled_from_the_previous_port_write)
@@ -176,12 +176,12 @@ TEST_F(eeprom_serial, a_start_bit_while_busy_is_ignored)
 
     select();
     clock_bit(1);
-    EXPECT_EQ(board.eeprom.state, eeprom_selected);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_selected);
     // The rest of a write command: its 1 bits are start bits, all ignored.
     clock_bits(opcode_write, 2);
     clock_bits(0x011, 9);
     clock_bits(0x99, 8);
-    EXPECT_EQ(board.eeprom.state, eeprom_selected);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_selected);
     EXPECT_EQ(std::memcmp(before, board.eeprom_image, sizeof before), 0);
     deselect();
 
@@ -196,25 +196,25 @@ TEST_F(eeprom_serial, a_start_bit_needs_time_past_the_select_rise)
     // the rise is the select time, so no command begins.
     port(pin_data);
     port(pin_select | pin_data | pin_clock);
-    EXPECT_EQ(board.eeprom.state, eeprom_selected);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_selected);
     deselect();
     // The rise in the next port write, 16 idle cycles later, begins one.
     port(pin_select | pin_data);
     port(pin_select | pin_data | pin_clock);
-    EXPECT_EQ(board.eeprom.state, eeprom_command);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_command);
 }
 
 TEST_F(eeprom_serial, protect_blocks_writes_and_unprotect_allows_them)
 {
     select();
     command(opcode_control, 0x000); // bits 7-8 = 00: protect
-    EXPECT_EQ(board.eeprom.state, eeprom_idle);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_idle);
     deselect();
-    EXPECT_EQ(board.eeprom.write_protected, 1);
+    EXPECT_EQ(board.eeprom.eeprom_write_protected, 1);
 
     write_byte(0x008, 0x00);
     EXPECT_EQ(board.eeprom_image[8], 0x48);
-    EXPECT_EQ(board.eeprom.state, eeprom_idle);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_idle);
     deselect();
     EXPECT_TRUE(ready());
 
@@ -224,12 +224,12 @@ TEST_F(eeprom_serial, protect_blocks_writes_and_unprotect_allows_them)
     select();
     command(opcode_control, 0x080); // 01: nothing
     deselect();
-    EXPECT_EQ(board.eeprom.write_protected, 1);
+    EXPECT_EQ(board.eeprom.eeprom_write_protected, 1);
 
     select();
     command(opcode_control, 0x180); // 11: unprotect
     deselect();
-    EXPECT_EQ(board.eeprom.write_protected, 0);
+    EXPECT_EQ(board.eeprom.eeprom_write_protected, 0);
     write_byte(0x008, 0x00);
     EXPECT_EQ(board.eeprom_image[8], 0x00);
     EXPECT_FALSE(ready());
@@ -249,7 +249,7 @@ TEST_F(eeprom_serial, erase_fills_ff_and_is_busy_for_128000_cycles)
     command(opcode_control, 0x100); // 10: erase
     for (uint32_t i = 0; i < eeprom_size; ++i)
         ASSERT_EQ(board.eeprom_image[i], 0xFF) << i;
-    EXPECT_EQ(board.eeprom.state, eeprom_busy);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_busy);
     EXPECT_EQ(polls_until_ready(10000), 8000);
 }
 
@@ -260,7 +260,7 @@ TEST_F(eeprom_serial, erase_while_protected_does_nothing)
     deselect();
     select();
     command(opcode_control, 0x100);
-    EXPECT_EQ(board.eeprom.state, eeprom_idle);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_idle);
     deselect();
     EXPECT_EQ(board.eeprom_image[0], 0x40);
     EXPECT_EQ(board.eeprom_image[127], 0xBF);
@@ -275,7 +275,7 @@ TEST_F(eeprom_serial, select_falling_mid_command_starts_afresh)
     clock_bits(opcode_read, 2);
     clock_bits(0x1F, 5); // half an address
     deselect();
-    EXPECT_EQ(board.eeprom.state, eeprom_idle);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_idle);
     EXPECT_EQ(read_byte(0x006), 0x081u);
 
     // Mid-write too: nothing is stored.
@@ -293,9 +293,9 @@ TEST_F(eeprom_serial, reset_returns_to_idle_with_writes_allowed)
     command(opcode_control, 0x000);
     write_byte(0x001, 0x00);
     reset_eeprom_serial();
-    EXPECT_EQ(board.eeprom.state, eeprom_idle);
-    EXPECT_EQ(board.eeprom.write_protected, 0);
-    EXPECT_EQ(board.eeprom.busy_until, 0u);
+    EXPECT_EQ(board.eeprom.eeprom_state, eeprom_idle);
+    EXPECT_EQ(board.eeprom.eeprom_write_protected, 0);
+    EXPECT_EQ(board.eeprom.eeprom_busy_until, 0u);
     EXPECT_EQ(board.eeprom.chip_select, 0);
     EXPECT_EQ(board.eeprom.clock, 0);
 }

@@ -222,6 +222,24 @@ TEST_F(program_tables, a_table_the_assets_lack_ends_the_loading)
     }
 }
 
+TEST_F(program_tables, a_copy_runs_on_across_pieces_that_touch)
+{
+    remove_bytes(program, 0x0147FA, 1);
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    ASSERT_EQ(begin_assets_load(assets_pack_spec, targets), nullptr);
+    ASSERT_TRUE(add_region_runs(region_program, program.image.data(), program.presence.data()));
+    const uint8_t first[] = {0x01, 0x02, 0x03};
+    const uint8_t second[] = {0x04, 0x05};
+    ASSERT_TRUE(add_region_piece(region_program, 0x0147FD, second, 2));
+    ASSERT_TRUE(add_region_piece(region_program, 0x0147FA, first, 3));
+    ASSERT_EQ(finish_assets_load(), nullptr);
+    ASSERT_EQ(load_program_tables(), nullptr);
+    const program_table_record& angles = table_at(0x0147FA);
+    ASSERT_EQ(angles.copy_length, 5u);
+    EXPECT_EQ(copy_bytes(angles, 9), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 0}));
+}
+
 TEST_F(program_tables, loading_again_copies_the_new_data)
 {
     put_bytes(program, 0x0147FA, {0x11});
@@ -234,3 +252,17 @@ TEST_F(program_tables, loading_again_copies_the_new_data)
 }
 
 } // namespace
+
+#include "runtime/src/game_program/program_table_names.h"
+
+TEST(program_table_names, each_handle_is_the_record_of_its_name)
+{
+    EXPECT_STREQ(code_table_00158e.name, "code_table_00158e");
+    EXPECT_EQ(code_table_00158e.address, 0x00158Eu);
+    EXPECT_STREQ(angle_table.name, "angle_table");
+    EXPECT_EQ(angle_table.address, 0x0147FAu);
+    EXPECT_STREQ(player_shot_part_poses.name, "player_shot_part_poses");
+    EXPECT_EQ(player_shot_part_poses.element_size, 10u);
+    EXPECT_STREQ(palette_table_06d6c0.name, "palette_table_06d6c0");
+    EXPECT_EQ(&palette_table_06d6c0, &program_table_records[program_table_count - 1]);
+}

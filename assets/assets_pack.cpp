@@ -1,0 +1,349 @@
+#include "assets/assets_pack.h"
+
+#include "assets/assets_paths.h"
+#include "assets/rom_set.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+char pack_message[512];
+
+const char* fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* fail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(pack_message, sizeof pack_message, format, arguments);
+    va_end(arguments);
+    return pack_message;
+}
+
+uint32_t read_32(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+void write_32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(value >> (8 * i));
+}
+
+bool valid_region_count(const assets_spec& spec) { return spec.region_count >= 1 && spec.region_count <= assets_max_regions; }
+
+bool has_layout(const assets_spec& spec)
+{
+    if (!spec.layout)
+        return false;
+    for (int region = 0; region < spec.region_count; ++region)
+        if (spec.layout[region].span_count > 0)
+            return true;
+    return false;
+}
+
+const char* no_layout_message(const assets_spec& spec)
+{
+    return fail("this build has no assets layout (assets_layout): it is to be written from the assets folder (%s "
+                "--write-layout) and the game built again",
+                spec.layout_tool);
+}
+
+uint64_t region_byte_sum(const assets_layout_region& region)
+{
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < region.span_count; ++i)
+        sum += region.spans[i].length;
+    return sum;
+}
+
+uint64_t padded(uint64_t bytes) { return (bytes + 3) & ~uint64_t(3); }
+
+// A load that fails leaves no load in force: beginning one clears the
+// loaded flag (and the region images, which no longer count).
+void drop_load(const assets_spec& spec, const assets_region_target* targets)
+{
+    if (valid_region_count(spec))
+        begin_assets_load(spec, targets);
+}
+
+uint32_t fnv1a_32(uint32_t hash, const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 0x01000193u;
+    return hash;
+}
+
+uint32_t fnv1a_32_word(uint32_t hash, uint32_t value)
+{
+    uint8_t bytes[4];
+    write_32(bytes, value);
+    return fnv1a_32(hash, bytes, 4);
+}
+
+const uint8_t* loaded_bytes(const void*, int region, uint32_t, const assets_span& span)
+{
+    if (region == region_program) {
+        uint32_t left = 0;
+        uint8_t* bytes = find_region_byte(region, span.start, &left);
+        return bytes && left == span.length ? bytes : nullptr;
+    }
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    return targets[region].image ? targets[region].image + span.start : nullptr;
+}
+
+const uint8_t* image_bytes(const void* context, int region, uint32_t, const assets_span& span)
+{
+    const uint8_t* const* images = static_cast<const uint8_t* const*>(context);
+    return images[region] ? images[region] + span.start : nullptr;
+}
+
+} // namespace
+
+uint32_t layout_version(const assets_spec& spec)
+{
+    uint32_t hash = 0x811C9DC5u;
+    for (int region = 0; region < spec.region_count && region < assets_max_regions; ++region) {
+        const assets_layout_region* layout = spec.layout ? &spec.layout[region] : nullptr;
+        uint32_t count = layout ? layout->span_count : 0;
+        hash = fnv1a_32_word(hash, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            hash = fnv1a_32_word(hash, layout->spans[i].start);
+            hash = fnv1a_32_word(hash, layout->spans[i].length);
+        }
+    }
+    return spec.version ? spec.version(hash) : hash;
+}
+
+bool has_pack_tag(const assets_spec& spec, const char* path)
+{
+    if (!is_regular_file(path, nullptr))
+        return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    char tag[4];
+    bool tagged = std::fread(tag, 1, 4, file) == 4 && std::memcmp(tag, spec.tag, 4) == 0;
+    std::fclose(file);
+    return tagged;
+}
+
+const char* read_pack_file(const assets_spec& spec, const char* path, const assets_region_target* targets)
+{
+    size_t size = 0;
+    // No pack is larger than the regions it can hold, its span lists aside.
+    uint8_t* bytes = read_whole_file(path, largest_rom_archive, &size);
+    if (!bytes) {
+        drop_load(spec, targets);
+        return fail("the assets pack cannot be read");
+    }
+    const char* message = load_pack_image(spec, bytes, size, targets);
+    std::free(bytes);
+    return message;
+}
+
+const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
+                            const assets_region_target* targets)
+{
+    if (!valid_region_count(spec))
+        return fail("a game of %d regions", spec.region_count);
+    drop_load(spec, targets);
+    if (!has_layout(spec))
+        return no_layout_message(spec);
+    if (size < 12 || std::memcmp(bytes, spec.tag, 4) != 0)
+        return fail("the file is not an assets pack");
+    uint32_t format = read_32(bytes + 4);
+    if (format != assets_pack_format)
+        return fail("the assets pack is of another format (%u; this game reads %u): it is to be made again", format,
+                    assets_pack_format);
+    uint32_t version = read_32(bytes + 8);
+    uint32_t build_version = layout_version(spec);
+    if (version != build_version)
+        return fail("the assets pack is of another version of the game (%08X; this one reads %08X): it is to be made "
+                    "again from the ROM set",
+                    version, build_version);
+
+    // Where each region's bytes lie in the image, once the whole frame is checked.
+    uint64_t data_offsets[assets_max_regions];
+    uint64_t offset = 12;
+    for (int region = 0; region < spec.region_count; ++region) {
+        const assets_layout_region& layout = spec.layout[region];
+        if (size - offset < 4 || read_32(bytes + offset) != layout.span_count ||
+            (size - offset - 4) / 8 < layout.span_count)
+            return fail("the assets pack does not hold this game's layout");
+        offset += 4;
+        for (uint32_t i = 0; i < layout.span_count; ++i, offset += 8)
+            if (read_32(bytes + offset) != layout.spans[i].start || read_32(bytes + offset + 4) != layout.spans[i].length)
+                return fail("the assets pack does not hold this game's layout");
+        uint64_t region_bytes = padded(region_byte_sum(layout));
+        if (region_bytes > size - offset)
+            return fail("the assets pack is cut short");
+        data_offsets[region] = offset;
+        offset += region_bytes;
+    }
+    if (offset != size)
+        return fail("the assets pack holds more than this game's layout");
+
+    if (const char* message = begin_assets_load(spec, targets))
+        return message;
+    for (int region = 0; region < spec.region_count; ++region) {
+        const assets_layout_region& layout = spec.layout[region];
+        uint64_t at = data_offsets[region];
+        for (uint32_t i = 0; i < layout.span_count; ++i) {
+            if (!add_region_piece(region, layout.spans[i].start, bytes + at, layout.spans[i].length))
+                return assets_message();
+            at += layout.spans[i].length;
+        }
+    }
+    return finish_assets_load();
+}
+
+uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, const void* context, size_t* size,
+                          char* message, size_t message_size)
+{
+    auto report = [&](const char* text) {
+        std::snprintf(message, message_size, "%s", text);
+        return nullptr;
+    };
+    if (!valid_region_count(spec))
+        return report(fail("a game of %d regions", spec.region_count));
+    if (!has_layout(spec))
+        return report(no_layout_message(spec));
+    uint64_t total = 12;
+    for (int region = 0; region < spec.region_count; ++region) {
+        const assets_layout_region& layout = spec.layout[region];
+        uint64_t region_size = spec.regions[region].size;
+        for (uint32_t i = 0; i < layout.span_count; ++i) {
+            const assets_span& span = layout.spans[i];
+            if (span.start > region_size || span.length > region_size - span.start)
+                return report(fail("the assets' layout is past the %s region's end (%X)", spec.regions[region].name,
+                                   span.start));
+        }
+        total += 4 + 8ull * layout.span_count + padded(region_byte_sum(layout));
+    }
+    uint8_t* image = total <= SIZE_MAX ? static_cast<uint8_t*>(std::calloc(size_t(total), 1)) : nullptr;
+    if (!image)
+        return report(fail("no memory for the assets pack"));
+    std::memcpy(image, spec.tag, 4);
+    write_32(image + 4, assets_pack_format);
+    write_32(image + 8, layout_version(spec));
+    size_t offset = 12;
+    for (int region = 0; region < spec.region_count; ++region) {
+        const assets_layout_region& layout = spec.layout[region];
+        write_32(image + offset, layout.span_count);
+        offset += 4;
+        for (uint32_t i = 0; i < layout.span_count; ++i, offset += 8) {
+            write_32(image + offset, layout.spans[i].start);
+            write_32(image + offset + 4, layout.spans[i].length);
+        }
+        size_t start = offset;
+        for (uint32_t i = 0; i < layout.span_count; ++i) {
+            const assets_span& span = layout.spans[i];
+            const uint8_t* bytes = source(context, region, i, span);
+            if (!bytes) {
+                std::free(image);
+                return report(fail("the %s region's bytes at %X are not there to pack", spec.regions[region].name,
+                                   span.start));
+            }
+            std::memcpy(image + offset, bytes, span.length);
+            offset += span.length;
+        }
+        offset = start + size_t(padded(offset - start));
+    }
+    *size = offset;
+    return image;
+}
+
+const char* write_pack_file(const assets_spec& spec, const char* path)
+{
+    if (!valid_region_count(spec))
+        return fail("a game of %d regions", spec.region_count);
+    bool any_spans = false;
+    for (int region = 0; region < spec.region_count; ++region)
+        any_spans = any_spans || region_spans(region, nullptr) > 0;
+    if (!any_spans)
+        return fail("no assets have been loaded to pack");
+    if (!has_layout(spec))
+        return no_layout_message(spec);
+    for (int region = 0; region < spec.region_count; ++region) {
+        const assets_span* spans = nullptr;
+        uint32_t count = region_spans(region, &spans);
+        const assets_layout_region& layout = spec.layout[region];
+        bool same = count == layout.span_count;
+        for (uint32_t i = 0; same && i < count; ++i)
+            same = spans[i].start == layout.spans[i].start && spans[i].length == layout.spans[i].length;
+        if (!same)
+            return fail("the assets loaded do not have this build's layout (their %s region differs): the layout "
+                        "(assets_layout) is to be written again from them (%s --write-layout) and the game built again",
+                        spec.regions[region].name, spec.layout_tool);
+    }
+    char build_message[512];
+    size_t size = 0;
+    uint8_t* image = build_pack_image(spec, loaded_bytes, nullptr, &size, build_message, sizeof build_message);
+    if (!image)
+        return fail("%s", build_message);
+
+    // The new pack goes to "%s.new" and replaces the old one only once it is
+    // whole on disk; a failure removes the new file alone.
+    char new_path[assets_path_size];
+    if (!format_path(new_path, sizeof new_path, "%s.new", path)) {
+        std::free(image);
+        return fail("%s", path_too_long_message(path));
+    }
+    std::FILE* file = std::fopen(new_path, "wb");
+    if (!file) {
+        std::free(image);
+        return fail("the assets pack cannot be written");
+    }
+    bool written = std::fwrite(image, 1, size, file) == size;
+    written = std::fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    std::free(image);
+    if (!written || std::rename(new_path, path) != 0) {
+        std::remove(new_path);
+        return fail("the assets pack cannot be written");
+    }
+    return nullptr;
+}
+
+const char* load_from_region_images(const assets_spec& spec, uint8_t* const* images,
+                                    const assets_region_target* targets)
+{
+    if (!valid_region_count(spec))
+        return fail("a game of %d regions", spec.region_count);
+    char build_message[512];
+    size_t size = 0;
+    uint8_t* image = build_pack_image(spec, image_bytes, images, &size, build_message, sizeof build_message);
+    // An image that is not also one the load fills (the 68000 program's) is cleared.
+    for (int region = 0; region < spec.region_count; ++region) {
+        uint8_t* source = images[region];
+        bool loaded_into = false;
+        for (int other = 0; other < spec.region_count; ++other)
+            loaded_into = loaded_into || (source && targets[other].image == source);
+        if (source && !loaded_into)
+            std::memset(source, 0, size_t(spec.regions[region].size));
+    }
+    if (!image) {
+        drop_load(spec, targets);
+        return fail("%s", build_message);
+    }
+    const char* message = load_pack_image(spec, image, size, targets);
+    std::free(image);
+    return message;
+}
+
+bool is_assets_pack(const char* path) { return has_pack_tag(assets_pack_spec, path); }
+
+const char* read_assets_pack(const char* path)
+{
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    return read_pack_file(assets_pack_spec, path, targets);
+}
+
+const char* write_assets_pack(const char* path) { return write_pack_file(assets_pack_spec, path); }
+
+uint32_t assets_layout_version() { return layout_version(assets_pack_spec); }

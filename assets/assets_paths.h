@@ -1,0 +1,25 @@
+// Path texts and file tests shared by the assets' readers and writers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Paths are built in buffers of this size.
+constexpr size_t assets_path_size = 1100;
+
+// Formats a path into the buffer; false (the buffer then holds the empty
+// text) when it does not fit. A path is never cut: a cut path may name
+// another file.
+bool format_path(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The message for a path that did not fit, with its beginning.
+const char* path_too_long_message(const char* start);
+
+// Whether the path names a regular file (links followed) of its size.
+bool is_regular_file(const char* path, uint64_t* size);
+
+// Whether the file can be opened for reading.
+bool can_open_for_reading(const char* path);
+
+// The length of the folder part of a path: up to and including its last '/'.
+size_t folder_part_length(const char* path);

@@ -1,0 +1,74 @@
+#include "assets/prepare.h"
+
+#include "assets/assets_finding.h"
+#include "assets/assets_paths.h"
+#include "assets/rom_set_import.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void progress(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+void report_wrong_input(const char* message)
+{
+    std::printf("wrong-input game %s%sPick MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or "
+                "its folder.\n",
+                message[0] ? message : "No ROM set there", ". ");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool has_prepare_option(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--prepare") == 0)
+            return true;
+    return false;
+}
+
+int run_prepare(int argc, char** argv)
+{
+    // The last --game wins; a --game with nothing behind it gives nothing.
+    const char* game = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+            game = argv[++i];
+        else if (std::strncmp(argv[i], "--game=", 7) == 0)
+            game = argv[i] + 7;
+    }
+
+    char* data = assets_data_folder();
+    char pack[assets_path_size];
+    bool pack_path_fits = format_path(pack, sizeof pack, "%sdustmoor.assets", data ? data : "");
+    std::free(data);
+
+    progress("progress 0.1 Looking for the game's assets\n");
+    if (!pack_path_fits) {
+        report_wrong_input("The data folder's path is too long for the assets pack");
+        return 2;
+    }
+    if (can_open_for_reading(pack) && !load_game_assets(pack)) {
+        progress("progress 1 Already built\n");
+        return 0;
+    }
+    if (!game) {
+        progress("--prepare takes the ROM set: --game=dustmoor.zip\n");
+        return 3;
+    }
+    progress("progress 0.3 Taking the graphics and sounds out of the ROM set\n");
+    char message[700];
+    if (find_rom_set(game, nullptr, 0, pack, message, sizeof message)) {
+        progress("progress 1 The graphics and sounds are ready\n");
+        return 0;
+    }
+    report_wrong_input(message);
+    return 2;
+}

@@ -1,0 +1,265 @@
+// The assets pack: written from a load, read back, and every refusal of a
+// pack that is not this build's.
+#include "assets/assets_loader.h"
+#include "assets/assets_pack.h"
+#include "assets/rom_set.h"
+#include "assets/rom_set_import.h"
+#include "assets/tests/forged_rom_set.h"
+#include "runtime/src/board.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The pack of the build's layout: header, then per region its count, spans,
+// bytes and padding.
+uint64_t expected_pack_size()
+{
+    uint64_t size = 12;
+    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
+        const assets_layout_region& layout = assets_layout[region];
+        uint64_t bytes = 0;
+        for (uint32_t i = 0; i < layout.span_count; ++i)
+            bytes += layout.spans[i].length;
+        size += 4 + 8ull * layout.span_count + ((bytes + 3) & ~3ull);
+    }
+    return size;
+}
+
+struct assets_pack : testing::Test {
+    std::string folder;
+    std::string pack;
+    std::vector<uint8_t> pack_bytes;
+    void SetUp() override
+    {
+        folder = make_temporary_folder("pack");
+        pack = folder + "/dustmoor.assets";
+        std::string set = folder + "/set";
+        run_shell("mkdir '" + set + "'");
+        write_loose_rows(set);
+        assets_region_target targets[assets_max_regions];
+        board_region_targets(targets);
+        ASSERT_EQ(take_assets_from_rom_set(set.c_str(), targets), nullptr);
+        ASSERT_EQ(write_assets_pack(pack.c_str()), nullptr);
+        pack_bytes = read_bytes(pack);
+    }
+    void TearDown() override { remove_tree(folder); }
+
+    const char* read_variant(const std::vector<uint8_t>& bytes)
+    {
+        write_bytes(folder + "/variant.assets", bytes);
+        return read_assets_pack((folder + "/variant.assets").c_str());
+    }
+};
+
+void put_32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(value >> (8 * i));
+}
+
+TEST_F(assets_pack, reads_back_the_spans_and_bytes_written)
+{
+    ASSERT_EQ(pack_bytes.size(), expected_pack_size());
+    EXPECT_EQ(std::memcmp(pack_bytes.data(), "DMAP\1\0\0\0", 8), 0);
+    uint32_t version = pack_bytes[8] | pack_bytes[9] << 8 | pack_bytes[10] << 16 | uint32_t(pack_bytes[11]) << 24;
+    EXPECT_EQ(version, assets_layout_version());
+
+    // What the load holds now, then the same after reading the pack into
+    // cleared images.
+    std::vector<uint8_t> sound(sound_rom, sound_rom + sound_rom_size), sprites(sprite_rom, sprite_rom + sprite_rom_size);
+    std::vector<uint8_t> program;
+    for (uint32_t address = 0; address < program_rom_size; ++address)
+        program.push_back(find_program_byte(address) ? *find_program_byte(address) : 0);
+    std::memset(sound_rom, 0xEE, sound_rom_size);
+    std::memset(sprite_rom, 0xEE, sprite_rom_size);
+    ASSERT_EQ(read_assets_pack(pack.c_str()), nullptr);
+
+    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
+        const assets_span* spans = nullptr;
+        uint32_t count = region_spans(region, &spans);
+        ASSERT_EQ(count, assets_layout[region].span_count) << region;
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(spans[i].start, assets_layout[region].spans[i].start);
+            EXPECT_EQ(spans[i].length, assets_layout[region].spans[i].length);
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(sound_rom, sound_rom + sound_rom_size), sound);
+    EXPECT_EQ(std::vector<uint8_t>(sprite_rom, sprite_rom + sprite_rom_size), sprites);
+    bool same = true;
+    for (uint32_t address = 0; address < program_rom_size && same; ++address)
+        same = find_program_byte(address) && *find_program_byte(address) == program[address];
+    EXPECT_TRUE(same);
+    EXPECT_EQ(*find_program_byte(0), forged_set().rows[0][0]);
+    EXPECT_EQ(*find_program_byte(0xBFFFF), forged_set().rows[3][0x1FFFF]);
+}
+
+TEST_F(assets_pack, sound_region_is_padded_to_four_bytes)
+{
+    // The sound region follows the header and the program region.
+    size_t program_bytes = 0;
+    for (uint32_t i = 0; i < assets_layout[region_program].span_count; ++i)
+        program_bytes += assets_layout[region_program].spans[i].length;
+    size_t sound = 12 + 4 + 8 * assets_layout[region_program].span_count + program_bytes;
+    size_t sound_bytes = 0;
+    for (uint32_t i = 0; i < assets_layout[region_sound].span_count; ++i)
+        sound_bytes += assets_layout[region_sound].spans[i].length;
+    EXPECT_EQ(sound_bytes, 0xD8F2u);
+    size_t padding = sound + 4 + 8 * assets_layout[region_sound].span_count + sound_bytes;
+    EXPECT_EQ(pack_bytes[padding], 0);
+    EXPECT_EQ(pack_bytes[padding + 1], 0);
+    EXPECT_EQ(pack_bytes[padding + 2], 1); // the tiles region's span count
+}
+
+TEST_F(assets_pack, refuses_what_is_not_this_builds_pack)
+{
+    std::vector<uint8_t> other_format = pack_bytes;
+    put_32(other_format, 4, 2);
+    std::vector<uint8_t> other_version = pack_bytes;
+    put_32(other_version, 8, assets_layout_version() ^ 1);
+    std::vector<uint8_t> other_count = pack_bytes;
+    put_32(other_count, 12, assets_layout[0].span_count + 1);
+    std::vector<uint8_t> other_span = pack_bytes;
+    put_32(other_span, 12 + 4 + 4, assets_layout[0].spans[0].length + 1);
+    std::vector<uint8_t> cut(pack_bytes.begin(), pack_bytes.end() - 1);
+    std::vector<uint8_t> longer = pack_bytes;
+    longer.insert(longer.end(), 4, 0);
+    std::vector<uint8_t> other_tag = pack_bytes;
+    other_tag[0] = 'X';
+    std::vector<uint8_t> lists_only(pack_bytes.begin(), pack_bytes.begin() + 16);
+
+    char version_message[200];
+    std::snprintf(version_message, sizeof version_message,
+                  "the assets pack is of another version of the game (%08X; this one reads %08X): it is to be made "
+                  "again from the ROM set",
+                  assets_layout_version() ^ 1, assets_layout_version());
+    struct refusal {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {"11 bytes", std::vector<uint8_t>(pack_bytes.begin(), pack_bytes.begin() + 11), "the file is not an assets pack"},
+        {"another tag", other_tag, "the file is not an assets pack"},
+        {"format 2", other_format,
+         "the assets pack is of another format (2; this game reads 1): it is to be made again"},
+        {"another version", other_version, version_message},
+        {"another span count", other_count, "the assets pack does not hold this game's layout"},
+        {"another span", other_span, "the assets pack does not hold this game's layout"},
+        {"span list cut", lists_only, "the assets pack does not hold this game's layout"},
+        {"last byte missing", cut, "the assets pack is cut short"},
+        {"4 bytes more", longer, "the assets pack holds more than this game's layout"},
+    };
+    for (const refusal& c : cases) {
+        EXPECT_STREQ(read_variant(c.bytes), c.message) << c.what;
+        EXPECT_EQ(count_program_spans(), 0u) << c.what << ": a refused pack leaves no load in force";
+    }
+    EXPECT_STREQ(read_assets_pack((folder + "/missing").c_str()), "the assets pack cannot be read");
+    EXPECT_STREQ(read_assets_pack(folder.c_str()), "the assets pack cannot be read");
+    EXPECT_FALSE(is_assets_pack(folder.c_str()));
+    EXPECT_TRUE(is_assets_pack(pack.c_str()));
+}
+
+TEST_F(assets_pack, a_build_without_a_layout)
+{
+    // The loader keeps the regions table it was given: static, not on the stack.
+    static assets_spec no_layout = assets_pack_spec;
+    no_layout.layout = nullptr;
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    EXPECT_STREQ(load_pack_image(no_layout, pack_bytes.data(), pack_bytes.size(), targets),
+                 "this build has no assets layout (assets_layout): it is to be written from the assets folder "
+                 "(dustmoor_assets_check --write-layout) and the game built again");
+}
+
+TEST_F(assets_pack, writing_a_load_of_another_layout_writes_nothing)
+{
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    ASSERT_EQ(begin_assets_load(assets_pack_spec, targets), nullptr);
+    // Every program piece of the layout but its last one.
+    static uint8_t bytes[0xC0000];
+    for (uint32_t i = 0; i + 1 < assets_layout[0].span_count; ++i)
+        ASSERT_TRUE(add_region_piece(0, assets_layout[0].spans[i].start, bytes, assets_layout[0].spans[i].length));
+    std::string other = folder + "/other.assets";
+    EXPECT_STREQ(write_assets_pack(other.c_str()), "no assets have been loaded to pack");
+    ASSERT_EQ(finish_assets_load(), nullptr);
+    EXPECT_STREQ(write_assets_pack(other.c_str()),
+                 "the assets loaded do not have this build's layout (their program region differs): the layout "
+                 "(assets_layout) is to be written again from them (dustmoor_assets_check --write-layout) and the "
+                 "game built again");
+    EXPECT_FALSE(path_exists(other));
+    EXPECT_FALSE(path_exists(other + ".new"));
+}
+
+// A failed write never destroys the pack that is there.
+TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
+{
+    ASSERT_EQ(read_assets_pack(pack.c_str()), nullptr);
+    run_shell("mkdir '" + pack + ".new'");
+    EXPECT_STREQ(write_assets_pack(pack.c_str()), "the assets pack cannot be written");
+    EXPECT_EQ(read_bytes(pack), pack_bytes);
+    EXPECT_TRUE(path_exists(pack + ".new")); // not the writer's to remove
+    run_shell("rmdir '" + pack + ".new'");
+
+    // The rename fails (a folder that is not empty in the pack's place): the
+    // new file alone goes.
+    std::string occupied = folder + "/occupied";
+    run_shell("mkdir -p '" + occupied + "/inside'");
+    EXPECT_STREQ(write_assets_pack(occupied.c_str()), "the assets pack cannot be written");
+    EXPECT_TRUE(path_exists(occupied + "/inside"));
+    EXPECT_FALSE(path_exists(occupied + ".new"));
+
+    // A rewrite replaces the old pack whole.
+    write_bytes(pack, {1, 2, 3});
+    EXPECT_EQ(write_assets_pack(pack.c_str()), nullptr);
+    EXPECT_EQ(read_bytes(pack), pack_bytes);
+    EXPECT_FALSE(path_exists(pack + ".new"));
+}
+
+// A small regions table for the building rules.
+const assets_region test_regions[] = {
+    {"pieces", 0x20, true, "kept in pieces"},
+    {"image", 0x10, false, "an image"},
+};
+const assets_span test_piece_spans[] = {{0, 4}, {4, 4}};
+const assets_span test_image_spans[] = {{0, 8}, {10, 6}};
+const assets_span test_past_end[] = {{0, 8}, {12, 6}};
+
+const uint8_t* test_source(const void* context, int region, uint32_t, const assets_span& span)
+{
+    static const uint8_t bytes[0x20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    if (context && region == 1 && span.start == 10)
+        return nullptr;
+    return bytes + span.start;
+}
+
+TEST(assets_pack_building, layout_spans_must_be_there)
+{
+    static assets_layout_region layout[2] = {{test_piece_spans, 2}, {test_image_spans, 2}};
+    static const assets_spec spec = {{'T', 'E', 'S', 'T'}, 2, test_regions, layout, nullptr, "tool"};
+    char message[200] = "";
+    size_t size = 0;
+    uint8_t* image = build_pack_image(spec, test_source, nullptr, &size, message, sizeof message);
+    ASSERT_NE(image, nullptr);
+    // 12 + (4 + 16 + 8) + (4 + 16 + 14 + 2 padding)
+    EXPECT_EQ(size, 76u);
+    uint8_t target_image[0x10];
+    assets_region_target targets[assets_max_regions] = {{nullptr, nullptr}, {target_image, nullptr}};
+    EXPECT_EQ(load_pack_image(spec, image, size, targets), nullptr);
+    EXPECT_EQ(target_image[15], 16);
+    EXPECT_EQ(target_image[8], 0);
+    std::free(image);
+
+    int flag = 1;
+    EXPECT_EQ(build_pack_image(spec, test_source, &flag, &size, message, sizeof message), nullptr);
+    EXPECT_STREQ(message, "the image region's bytes at A are not there to pack");
+
+    layout[1] = {test_past_end, 2};
+    EXPECT_EQ(build_pack_image(spec, test_source, nullptr, &size, message, sizeof message), nullptr);
+    EXPECT_STREQ(message, "the assets' layout is past the image region's end (C)");
+}
+
+} // namespace

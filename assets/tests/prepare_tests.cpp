@@ -1,0 +1,160 @@
+// The launcher mode through the real program, and the layout tool through
+// the real tool, on forged sets in temporary folders.
+#include "assets/rom_set.h"
+#include "assets/tests/forged_rom_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string ready = "progress 0.1 Looking for the game's assets\n"
+                          "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
+                          "progress 1 The graphics and sounds are ready\n";
+const std::string already = "progress 0.1 Looking for the game's assets\nprogress 1 Already built\n";
+
+struct program_run {
+    int status;
+    std::string output;
+};
+
+struct prepare_program : testing::Test {
+    std::string folder;
+    void SetUp() override { folder = make_temporary_folder("prepare"); }
+    void TearDown() override { remove_tree(folder); }
+
+    // Runs the program in the folder with the data folder there; its
+    // standard output and exit status.
+    program_run run(const std::string& arguments)
+    {
+        std::string command = "cd '" + folder + "' && BRIMVAULT_DATA='" + folder + "' '" DUSTMOOR_PROGRAM "' " +
+                              arguments + " 2>>'" + folder + "/log'";
+        program_run result = {-1, ""};
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return result;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, got);
+        int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    void zip_set(const std::string& stage_rows_folder, const std::string& zip_name)
+    {
+        ASSERT_TRUE(tool_is_installed("zip")) << "Info-ZIP zip is not installed";
+        ASSERT_EQ(run_shell("cd '" + stage_rows_folder + "' && zip -q -6 '" + folder + "/" + zip_name + "' *"), 0);
+    }
+
+    void expect_prepared_twice(const std::string& game)
+    {
+        program_run first = run("--prepare --game=" + game);
+        EXPECT_EQ(first.status, 0);
+        EXPECT_EQ(first.output, ready);
+        EXPECT_TRUE(path_exists(folder + "/dustmoor.assets"));
+        EXPECT_FALSE(path_exists(folder + "/dustmoor.assets.new"));
+        EXPECT_FALSE(path_exists(folder + "/dustmoor-7z"));
+        program_run second = run("--game " + game + " --prepare");
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(second.output, already);
+    }
+};
+
+TEST_F(prepare_program, zip_set)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir '" + stage + "'");
+    write_loose_rows(stage);
+    zip_set(stage, "dustmoor.zip");
+    remove_tree(stage);
+    expect_prepared_twice("dustmoor.zip");
+}
+
+TEST_F(prepare_program, seven_zip_set)
+{
+    ASSERT_TRUE(tool_is_installed("7zz")) << "7-Zip's 7zz is not installed";
+    std::string stage = folder + "/stage";
+    run_shell("mkdir '" + stage + "'");
+    write_loose_rows(stage);
+    ASSERT_EQ(run_shell("cd '" + stage + "' && 7zz a -bd -bso0 -bsp0 -mx=1 ../dustmoor.7z . >/dev/null"), 0);
+    remove_tree(stage);
+    expect_prepared_twice("dustmoor.7z");
+}
+
+TEST_F(prepare_program, folder_set)
+{
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    expect_prepared_twice(folder + "/roms");
+}
+
+TEST_F(prepare_program, a_changed_byte_names_its_file)
+{
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    std::vector<uint8_t> changed = forged_set().rows[5];
+    changed[0x1234] ^= 0x01;
+    write_bytes(folder + "/roms/" + rom_rows[5].name, changed);
+    program_run result = run("--prepare --game roms");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
+                             "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
+                             "wrong-input game Not the set: no q17e12.16k (or not this version of it). Pick MAME's "
+                             "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
+    EXPECT_FALSE(path_exists(folder + "/dustmoor.assets"));
+}
+
+TEST_F(prepare_program, without_a_set)
+{
+    const char* const arguments[] = {"--prepare", "--prepare --game", "--script x --prepare --fast --game"};
+    for (const char* a : arguments) {
+        program_run result = run(a);
+        EXPECT_EQ(result.status, 3) << a;
+        EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
+                                 "--prepare takes the ROM set: --game=dustmoor.zip\n")
+            << a;
+    }
+    program_run nothing = run("--prepare --game=nothing-here");
+    EXPECT_EQ(nothing.status, 2);
+    EXPECT_EQ(nothing.output, "progress 0.1 Looking for the game's assets\n"
+                              "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
+                              "wrong-input game Not the set: no q17mxc02.8e (or not this version of it). Pick MAME's "
+                              "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
+}
+
+TEST_F(prepare_program, a_broken_pack_is_built_again)
+{
+    write_bytes(folder + "/dustmoor.assets", {'D', 'M', 'A', 'P', 1});
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    program_run result = run("--prepare --game=roms");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, ready);
+    EXPECT_EQ(run("--prepare").output, already);
+}
+
+// The checked-in layout is what the tool writes from a finished load, here
+// that of a pack and of a set.
+TEST_F(prepare_program, the_layout_tool_reproduces_the_builds_layout)
+{
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    ASSERT_EQ(run("--prepare --game=roms").status, 0);
+    std::vector<uint8_t> checked_in = read_bytes(DUSTMOOR_LAYOUT_SOURCE);
+    ASSERT_FALSE(checked_in.empty());
+    for (const char* source : {"dustmoor.assets", "roms"}) {
+        std::string output = folder + "/layout.cpp";
+        std::remove(output.c_str());
+        EXPECT_EQ(run_shell("cd '" + folder + "' && '" DUSTMOOR_ASSETS_CHECK "' --write-layout layout.cpp " + source +
+                            " 2>>log"),
+                  0)
+            << source;
+        EXPECT_EQ(read_bytes(output), checked_in) << source;
+    }
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// 7z sets made by 7-Zip's 7zz: extracted flat, read as a folder, removed.
+#include "assets/rom_set.h"
+#include "assets/rom_set_7z.h"
+#include "assets/tests/forged_rom_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+struct seven_zip_set : testing::Test {
+    std::string folder;
+    std::string extraction; // ends with "/"
+    extraction_record record;
+    void SetUp() override
+    {
+        folder = make_temporary_folder("7z");
+        extraction = folder + "/dustmoor-7z/";
+        if (!tool_is_installed("7zz"))
+            FAIL() << "7-Zip's 7zz is not installed";
+    }
+    void TearDown() override { remove_tree(folder); }
+
+    // Archives the files of the staging folder with 7zz's switches.
+    std::string archive(const std::string& stage, const std::string& switches, const char* name = "set.7z")
+    {
+        std::string path = folder + "/" + name;
+        EXPECT_EQ(run_shell("cd '" + stage + "' && 7zz a -bd -bso0 -bsp0 " + switches + " '" + path + "' . >/dev/null"), 0);
+        return path;
+    }
+    std::string archive_of_set(const std::string& switches, const std::string& sub_folder = "")
+    {
+        std::string stage = folder + "/stage";
+        run_shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "/" + sub_folder + "'");
+        write_loose_rows(stage + "/" + sub_folder);
+        std::string path = archive(stage, switches);
+        remove_tree(stage);
+        return path;
+    }
+};
+
+TEST_F(seven_zip_set, archives_of_the_set)
+{
+    struct seven_zip_case {
+        const char* what;
+        const char* switches;
+        const char* sub_folder;
+    };
+    const seven_zip_case cases[] = {
+        {"LZMA", "-m0=LZMA -mx=1 -ms=off", ""},
+        {"LZMA2", "-m0=LZMA2 -mx=1 -ms=off", ""},
+        {"solid", "-m0=LZMA2 -mx=3 -ms=on", ""},
+        {"in a sub-folder", "-mx=1", "dustmoor/roms"},
+    };
+    for (const seven_zip_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = archive_of_set(c.switches, c.sub_folder);
+        ASSERT_EQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
+        EXPECT_EQ(record.count, rom_row_count);
+        std::string bare = extraction.substr(0, extraction.size() - 1);
+        EXPECT_EQ(read_rom_set(bare.c_str()), nullptr);
+        EXPECT_EQ(program_rom[0], forged_set().rows[0][0]);
+        EXPECT_EQ(program_rom[1], forged_set().rows[1][0]);
+        EXPECT_EQ(read_bytes(extraction + rom_rows[9].name), forged_set().rows[9]);
+        remove_extracted_files(record);
+        EXPECT_FALSE(path_exists(bare));
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(seven_zip_set, refusals)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir -p '" + stage + "'");
+    write_loose_rows(stage, 1u << 4);
+    std::string good = archive(stage, "-m0=LZMA2 -mx=1", "good.7z");
+    std::string stored = archive(stage, "-m0=Copy", "stored.7z");
+    std::string encrypted = archive(stage, "-pSECRET -mhe=off", "aes.7z");
+    std::string encrypted_names = archive(stage, "-pSECRET -mhe=on", "aes-names.7z");
+    std::string other_method = archive(stage, "-m0=Deflate64", "deflate64.7z");
+
+    std::vector<uint8_t> bytes = read_bytes(good);
+    write_bytes(folder + "/cut.7z", std::vector<uint8_t>(bytes.begin(), bytes.end() - 10));
+    write_bytes(folder + "/head.7z", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20));
+    bytes = read_bytes(stored);
+    bytes[32 + 1000] ^= 0x40; // a byte of the stored file's data
+    write_bytes(folder + "/damaged.7z", bytes);
+    write_bytes(folder + "/text.7z", std::vector<uint8_t>(100, 'x'));
+
+    struct refusal {
+        std::string path;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {folder + "/text.7z", "not a 7z archive"},
+        {folder + "/cut.7z", "the 7z archive is not whole"},
+        {folder + "/head.7z", "the 7z archive is not whole"},
+        {folder + "/damaged.7z", "the 7z archive is damaged (a CRC differs)"},
+        {encrypted, "the 7z archive's method is not one the game reads (LZMA, LZMA2)"},
+        {encrypted_names, "the 7z archive's method is not one the game reads (LZMA, LZMA2)"},
+        {other_method, "the 7z archive's method is not one the game reads (LZMA, LZMA2)"},
+        {folder + "/missing.7z", "the 7z archive cannot be opened"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STREQ(extract_7z_archive(c.path.c_str(), extraction.c_str(), record), c.message);
+        EXPECT_FALSE(path_exists(extraction + rom_rows[4].name));
+    }
+    EXPECT_EQ(extract_7z_archive(good.c_str(), extraction.c_str(), record), nullptr);
+    remove_extracted_files(record);
+}
+
+TEST_F(seven_zip_set, at_most_64_files)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir -p '" + stage + "'");
+    for (int i = 0; i < 64; ++i)
+        write_bytes(stage + "/file" + std::to_string(i), {uint8_t(i)});
+    // Names the folder cannot hold are skipped and do not count.
+    write_bytes(stage + "/caf\xc3\xa9", {1});
+    write_bytes(stage + "/a:b", {2});
+    write_bytes(stage + "/" + std::string(64, 'n'), {3});
+    std::string path = archive(stage, "-mx=1", "64.7z");
+    ASSERT_EQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
+    EXPECT_EQ(record.count, 64);
+    remove_extracted_files(record);
+    EXPECT_FALSE(path_exists(extraction));
+
+    write_bytes(stage + "/file64", {64});
+    path = archive(stage, "-mx=1", "65.7z");
+    EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record),
+                 "the 7z archive has too many files for a ROM set");
+    EXPECT_FALSE(path_exists(extraction));
+}
+
+// The extraction never writes through a link and never replaces or removes a
+// file it did not write.
+TEST_F(seven_zip_set, leaves_what_it_did_not_write)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir -p '" + stage + "'");
+    write_bytes(stage + "/a.bin", {1, 2, 3});
+    write_bytes(stage + "/b.bin", {4, 5, 6});
+    std::string path = archive(stage, "-mx=1", "two.7z");
+
+    std::string outside = folder + "/outside";
+    write_bytes(outside, {9});
+    run_shell("mkdir -p '" + extraction + "'");
+    ASSERT_EQ(symlink(outside.c_str(), (extraction + "b.bin").c_str()), 0);
+    EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
+    EXPECT_EQ(read_bytes(outside), std::vector<uint8_t>{9});
+    EXPECT_TRUE(path_exists(extraction + "b.bin"));
+    EXPECT_FALSE(path_exists(extraction + "a.bin"));
+
+    // A file of the same name already there is neither replaced nor removed.
+    std::remove((extraction + "b.bin").c_str());
+    write_bytes(extraction + "b.bin", {7});
+    EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
+    EXPECT_EQ(read_bytes(extraction + "b.bin"), std::vector<uint8_t>{7});
+    std::remove((extraction + "b.bin").c_str());
+
+    // The folder itself a link: not followed.
+    std::string elsewhere = folder + "/elsewhere";
+    run_shell("rmdir '" + extraction + "' && mkdir '" + elsewhere + "'");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/dustmoor-7z").c_str()), 0);
+    EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
+    EXPECT_FALSE(path_exists(elsewhere + "/a.bin"));
+}
+
+TEST_F(seven_zip_set, a_file_larger_than_any_of_the_set_is_skipped)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir -p '" + stage + "'");
+    write_bytes(stage + "/large.bin", std::vector<uint8_t>(largest_rom_file + 1, 0));
+    write_bytes(stage + "/small.bin", {1});
+    std::string path = archive(stage, "-mx=1", "large.7z");
+    ASSERT_EQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
+    EXPECT_EQ(record.count, 1);
+    EXPECT_FALSE(path_exists(extraction + "large.bin"));
+    remove_extracted_files(record);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Finding and converting the set: the messages the user reads, and what a
+// conversion leaves behind.
+#include "assets/assets_loader.h"
+#include "assets/assets_pack.h"
+#include "assets/rom_set.h"
+#include "assets/rom_set_import.h"
+#include "assets/tests/forged_rom_set.h"
+#include "runtime/src/board.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct rom_set_import : testing::Test {
+    std::string folder;
+    std::string pack;
+    char message[700];
+    void SetUp() override
+    {
+        folder = make_temporary_folder("import");
+        pack = folder + "/dustmoor.assets";
+        message[0] = 0;
+    }
+    void TearDown() override { remove_tree(folder); }
+};
+
+TEST(is_7z_name_test, names)
+{
+    EXPECT_TRUE(is_7z_name("dustmoor.7z"));
+    EXPECT_TRUE(is_7z_name("a.7Z"));
+    EXPECT_TRUE(is_7z_name("x.7z"));
+    EXPECT_FALSE(is_7z_name(".7z"));
+    EXPECT_FALSE(is_7z_name("dustmoor.zip"));
+    EXPECT_FALSE(is_7z_name("dustmoor.7"));
+}
+
+TEST_F(rom_set_import, converts_a_folder_into_the_layouts_bytes)
+{
+    std::string set = folder + "/set";
+    run_shell("mkdir '" + set + "'");
+    write_loose_rows(set);
+    ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    EXPECT_TRUE(is_assets_pack(pack.c_str()));
+    // The 68000 image is only needed during the conversion.
+    EXPECT_EQ(board.program_rom, nullptr);
+    bool cleared = true;
+    for (uint8_t b : program_rom)
+        cleared = cleared && b == 0;
+    EXPECT_TRUE(cleared);
+    // The regions hold exactly the layout's bytes of the set.
+    EXPECT_EQ(*find_program_byte(0x001000), forged_set().rows[0][0x800]);
+    EXPECT_EQ(*find_program_byte(0x001001), forged_set().rows[1][0x800]);
+    EXPECT_EQ(sound_rom[0x0B3C], forged_set().rows[4][0x0B3C]);
+    EXPECT_EQ(sound_rom[0x0B3D], 0); // between two sound spans
+    EXPECT_EQ(sound_rom[0x111B], forged_set().rows[4][0x111B]);
+    EXPECT_EQ(factory_eeprom[0x7F], forged_set().rows[10][0x7F]);
+}
+
+TEST_F(rom_set_import, failures_as_the_user_reads_them)
+{
+    std::string partial = folder + "/partial";
+    run_shell("mkdir '" + partial + "'");
+    write_loose_rows(partial, 0x7FE);
+    write_bytes(folder + "/text.zip", std::vector<uint8_t>(300, 't'));
+    write_bytes(folder + "/text.7z", std::vector<uint8_t>(300, 't'));
+    std::string whole = folder + "/whole";
+    run_shell("mkdir '" + whole + "'");
+    write_loose_rows(whole);
+
+    struct failure {
+        std::string set;
+        std::string pack;
+        std::string message;
+    };
+    const failure cases[] = {
+        {partial, pack, "Not the set: no q17mxc02.8e (or not this version of it)"},
+        {folder + "/text.zip", pack, "Not the set: not a .zip"},
+        {folder + "/text.7z", pack, "Not the set: not a 7z archive: " + folder + "/text.7z"},
+        {folder + "/missing.7z", pack, "The 7z archive cannot be opened: " + folder + "/missing.7z"},
+        {whole, folder + "/no-such-folder/dustmoor.assets",
+         "The assets pack cannot be written: " + folder + "/no-such-folder/dustmoor.assets"},
+    };
+    for (const failure& c : cases) {
+        EXPECT_FALSE(convert_rom_set(c.set.c_str(), c.pack.c_str(), message, sizeof message));
+        EXPECT_EQ(std::string(message), c.message);
+        EXPECT_FALSE(path_exists(folder + "/dustmoor-7z"));
+        EXPECT_FALSE(path_exists(pack));
+    }
+}
+
+TEST_F(rom_set_import, paths_too_long_are_refused)
+{
+    std::string long_folder = folder + "/" + std::string(1090, 'f');
+    EXPECT_FALSE(find_rom_set(long_folder.c_str(), nullptr, 0, pack.c_str(), message, sizeof message));
+    EXPECT_NE(std::strstr(message, "is too long"), nullptr) << message;
+    std::string long_pack = folder + "/" + std::string(1090, 'd') + "/dustmoor.assets";
+    write_bytes(folder + "/x.7z", std::vector<uint8_t>(300, 't'));
+    EXPECT_FALSE(convert_rom_set((folder + "/x.7z").c_str(), long_pack.c_str(), message, sizeof message));
+    EXPECT_NE(std::strstr(message, "is too long"), nullptr) << message;
+}
+
+TEST_F(rom_set_import, finds_the_set)
+{
+    if (!tool_is_installed("zip"))
+        FAIL() << "Info-ZIP zip is not installed";
+    // The game path a folder holding dustmoor.zip.
+    std::string game = folder + "/game";
+    run_shell("mkdir -p '" + game + "/stage'");
+    write_loose_rows(game + "/stage");
+    ASSERT_EQ(run_shell("cd '" + game + "/stage' && zip -q -1 ../dustmoor.zip * && cd .. && rm -r stage"), 0);
+    EXPECT_TRUE(find_rom_set(game.c_str(), nullptr, 0, pack.c_str(), message, sizeof message)) << message;
+    std::remove(pack.c_str());
+
+    // A place's rom folder with the loose files.
+    std::string place = folder + "/place/";
+    run_shell("mkdir -p '" + place + "rom'");
+    write_loose_rows(place + "rom");
+    const char* places[] = {"/nowhere/", place.c_str()};
+    EXPECT_TRUE(find_rom_set(nullptr, places, 2, pack.c_str(), message, sizeof message)) << message;
+
+    // Nothing anywhere: no message.
+    const char* empty_places[] = {"/nowhere/"};
+    EXPECT_FALSE(find_rom_set(nullptr, empty_places, 1, pack.c_str(), message, sizeof message));
+    EXPECT_STREQ(message, "");
+}
+
+} // namespace
+
+#include "assets/assets_finding.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The pack in the data folder is found; a broken one is logged and skipped,
+// and without a set nothing is chosen.
+TEST_F(rom_set_import, finds_the_pack_in_the_data_folder)
+{
+    std::string set = folder + "/set";
+    run_shell("mkdir '" + set + "'");
+    write_loose_rows(set);
+    ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    setenv("BRIMVAULT_DATA", folder.c_str(), 1);
+    char path[1100];
+    const char* load_message = "unset";
+    EXPECT_TRUE(find_game_assets(nullptr, path, sizeof path, &load_message));
+    EXPECT_EQ(std::string(path), pack);
+    EXPECT_EQ(load_message, nullptr);
+    EXPECT_GT(count_program_spans(), 0u);
+
+    write_bytes(pack, {'D', 'M', 'A', 'P'});
+    EXPECT_FALSE(find_game_assets(nullptr, path, sizeof path, &load_message));
+    EXPECT_STREQ(last_pack_message(), "the file is not an assets pack");
+
+    // With --game naming the set, the search converts it into the data folder's pack.
+    EXPECT_TRUE(find_game_assets(set.c_str(), path, sizeof path, &load_message));
+    EXPECT_EQ(std::string(path), pack);
+    EXPECT_EQ(load_message, nullptr);
+    unsetenv("BRIMVAULT_DATA");
+}
+
+} // namespace
