@@ -78,6 +78,10 @@ void switch_to_main_fiber();
 void program_fiber_entry();
 
 void main_loop_frame_hook();
+// Restarts the program through the TRAP vector 0x22 (#2) or 0x23 (#3):
+// abandons the native call chain and runs the vector's routine afresh with A7
+// from the reset vector. Inside an interrupt it stops the program instead.
+[[noreturn]] void restart_program_through_vector(uint32_t vector);
 void idle_point_hook(uint32_t pc);
 void end_frame();
 void raise_vblank();

@@ -171,11 +171,18 @@ void main_loop_frame_hook()
     if (job >= job_count)
         return; // the main loop ignores jobs 33-63
     uint32_t entry = m68k_read_long(job_table + 4 * job);
-    if (entry != restart_stub_memory_tests && entry != restart_stub_main_loop)
-        return;
+    if (entry == restart_stub_memory_tests)
+        restart_program_through_vector(0x22);
+    if (entry == restart_stub_main_loop)
+        restart_program_through_vector(0x23);
+}
+
+void restart_program_through_vector(uint32_t vector)
+{
     if (runtime.depth > 0)
-        stop_68000("the program starts again inside an interrupt, at", entry, "");
-    runtime.restart_vector = entry == restart_stub_memory_tests ? 0x22 : 0x23;
+        stop_68000("the program starts again inside an interrupt, at",
+                   vector == 0x22 ? restart_stub_memory_tests : restart_stub_main_loop, "");
+    runtime.restart_vector = vector;
     std::longjmp(runtime.restart_point, 1);
 }
 

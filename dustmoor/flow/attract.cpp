@@ -1,0 +1,3 @@
+#include "dustmoor/flow/attract.h"
+
+void run_attract_state() {} // not built yet

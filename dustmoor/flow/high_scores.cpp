@@ -1,0 +1,3 @@
+#include "dustmoor/flow/high_scores.h"
+
+void load_default_high_scores() {} // not built yet

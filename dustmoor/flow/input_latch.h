@@ -1,0 +1,12 @@
+// The players' latched inputs: live in a game, from the demo's input streams
+// in the attract demo, and written out as such streams by the recorder.
+#pragma once
+
+#include <cstdint>
+
+void latch_player_inputs();
+void record_player_inputs();
+
+// The recorder's 1 KB area of player n (0-3): its pointer long at the start,
+// its stream after it.
+constexpr uint32_t recording_area(uint32_t player) { return 0x107000 + 0x400 * player; }

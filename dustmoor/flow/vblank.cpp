@@ -1,0 +1,229 @@
+// The level-4 interrupt routine: one game frame. It counts coins in every
+// vertical blank, and runs the rest (inputs, sound, scroll registers and the
+// frame routine of the game mode) only when no earlier game frame still runs.
+#include "dustmoor/flow/vblank.h"
+
+#include <initializer_list>
+
+#include "dustmoor/flow/attract.h"
+#include "dustmoor/flow/board_io.h"
+#include "dustmoor/flow/boot.h"
+#include "dustmoor/flow/coins.h"
+#include "dustmoor/flow/game_modes.h"
+#include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/flow/test_mode.h"
+#include "runtime/src/bus.h"
+#include "runtime/src/m68k_runtime.h"
+#include "runtime/src/ram_access.h"
+#if !DUSTMOOR_ARCADE
+#include "extended/front_end_hooks.h"
+#endif
+
+namespace {
+
+constexpr uint32_t frame_guard = 0x10473E;
+constexpr uint32_t vblank_count = 0x104176;
+constexpr uint32_t vblank_control_shadow = 0x1040A1;
+constexpr uint32_t game_mode = 0x104001;
+constexpr uint32_t collision_skip_104162 = 0x104162;
+constexpr uint32_t coin_event_10404c = 0x10404C;
+constexpr uint32_t scroll_mode_106118 = 0x106118;
+constexpr uint32_t scroll_mode_106119 = 0x106119;
+
+void copy_long(uint32_t to, uint32_t from) { write_work_long(to, read_work_long(from)); }
+
+void copy_byte(uint32_t to, uint32_t from) { write_work_byte(to, read_work_byte(from)); }
+
+void write_vblank_control(uint8_t shadow)
+{
+    write_work_byte(vblank_control_shadow, shadow);
+    bus_write_byte(0x603A00, shadow);
+}
+
+void run_game_mode_frame()
+{
+    switch (read_work_byte(game_mode)) {
+    case 0: run_power_on_state(); break;
+#if DUSTMOOR_ARCADE
+    case 1: run_attract_state(); break;
+    case 2: run_play_state(); break;
+#else
+    case 1: attract_frame_hook(); break;
+    case 2: game_frame_hook(); break;
+#endif
+    case 3: run_test_state(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void handle_vblank()
+{
+    write_vblank_control(uint8_t(read_work_byte(vblank_control_shadow) & ~0x04));
+
+    read_watchdog();
+    copy_byte(0x104043, 0x104042);
+    copy_byte(0x104042, 0x104041);
+    copy_byte(0x104041, 0x104040);
+    write_work_byte(0x104040, uint8_t(~bus_read_byte(0x1C0101)));
+
+    count_coins();
+
+    write_vblank_control(uint8_t(read_work_byte(vblank_control_shadow) | 0x04));
+
+    if (read_work_byte(frame_guard) != 0) {
+        return_from_interrupt();
+        return;
+    }
+    write_work_byte(frame_guard, 0xFF);
+
+    bus_write_byte(0x5A000C, 0);
+    set_status_register(0);
+    deliver_interrupts();
+
+    write_work_word(vblank_count, uint16_t(read_work_word(vblank_count) + 1));
+    send_sound_code();
+
+    update_input_history();
+
+    if (read_work_byte(scroll_mode_106118) & 0x04) {
+        write_row_scroll(0x603400, 0x1040C8, 0x106132, 0x10616C);
+        copy_long(0x10613A, 0x106136);
+        copy_long(0x106136, 0x106132);
+        copy_long(0x106174, 0x106170);
+        copy_long(0x106170, 0x10616C);
+    } else {
+        bus_write_byte(0x603402, read_work_byte(0x1040C8));
+        bus_write_byte(0x603400, read_work_byte(0x1040C9));
+    }
+    copy_long(0x104080, 0x1040E0);
+    copy_long(0x1040E0, 0x1040C8);
+    bus_write_byte(0x603018, read_work_byte(0x1040CD));
+    copy_long(0x104084, 0x1040E4);
+    copy_long(0x1040E4, 0x1040CC);
+
+    if (read_work_byte(scroll_mode_106119) & 0x04) {
+        write_row_scroll(0x603401, 0x1040D0, 0x10613E, 0x106178);
+        copy_long(0x106146, 0x106142);
+        copy_long(0x106142, 0x10613E);
+        copy_long(0x106180, 0x10617C);
+        copy_long(0x10617C, 0x106178);
+    } else {
+        bus_write_byte(0x603403, read_work_byte(0x1040D0));
+        bus_write_byte(0x603401, read_work_byte(0x1040D1));
+    }
+    copy_long(0x104088, 0x1040E8);
+    copy_long(0x1040E8, 0x1040D0);
+    bus_write_byte(0x603019, read_work_byte(0x1040D5));
+    copy_long(0x10408C, 0x1040EC);
+    copy_long(0x1040EC, 0x1040D4);
+    copy_long(0x104090, 0x1040F0);
+    copy_long(0x1040F0, 0x1040D8);
+    copy_long(0x104094, 0x1040F4);
+    copy_long(0x1040F4, 0x1040DC);
+
+    write_work_byte(collision_skip_104162, 0);
+    wait_blanking_clear();
+
+    run_game_mode_frame();
+
+    write_work_byte(coin_event_10404c, 0);
+    write_work_byte(frame_guard, 0);
+}
+
+void write_row_scroll(uint32_t first_register, uint32_t common_source, uint32_t band_1_source,
+                      uint32_t band_2_source)
+{
+    uint32_t band_1 = uint32_t(read_work_byte(0x106121)) + 1;
+    uint32_t band_2 = uint32_t(read_work_byte(0x106163)) + 1;
+    for (uint32_t i = 0; i < 32; ++i) {
+        uint32_t source = i < band_1 ? band_1_source : i < band_1 + band_2 ? band_2_source : common_source;
+        uint16_t word = read_work_word(source);
+        uint32_t entry = first_register + 0x20 * i;
+        bus_write_byte(entry, uint8_t(word));
+        bus_write_byte(entry + 2, uint8_t(word >> 8));
+    }
+}
+
+void update_input_history()
+{
+    copy_byte(0x104057, 0x104056);
+    copy_byte(0x104056, 0x104055);
+    copy_byte(0x104055, 0x104054);
+    copy_byte(0x104073, 0x104072);
+    copy_byte(0x104072, 0x104071);
+    copy_byte(0x104071, 0x104070);
+    for (uint32_t n = 0; n < 4; ++n)
+        copy_byte(0x104064 + n, 0x104060 + n);
+    for (uint32_t n = 0; n < 4; ++n)
+        copy_byte(0x104060 + n, 0x10405C + n);
+    for (uint32_t n = 0; n < 4; ++n)
+        copy_byte(0x10405C + n, 0x104058 + n);
+
+    write_work_byte(0x104054, uint8_t(~bus_read_byte(0x1C0101)));
+    uint8_t player_1 = uint8_t(~bus_read_byte(0x1C0001));
+    write_work_byte(0x104058, player_1);
+    uint8_t player_2 = uint8_t(~bus_read_byte(0x1C0003));
+    write_work_byte(0x104059, player_2);
+    write_work_byte(0x104194, uint8_t(read_work_byte(0x104194) + player_1 + player_2));
+    write_work_byte(0x10405A, uint8_t(~bus_read_byte(0x1C0005)));
+    write_work_byte(0x10405B, uint8_t(~bus_read_byte(0x1C0007)));
+    write_work_byte(0x104070, uint8_t(~read_status_byte()));
+}
+
+void set_screen_flip()
+{
+    set_sprite_offsets_upright();
+    uint8_t flip_register = read_work_byte(0x1040A7);
+    uint8_t sprite_register = read_work_byte(0x1040AC);
+    if (read_work_byte(0x10439E) != 0) {
+        set_sprite_offsets_flipped();
+        flip_register = uint8_t(flip_register | 0x01);
+        sprite_register = uint8_t(sprite_register | 0x03);
+    } else {
+        flip_register = uint8_t(flip_register & ~0x01);
+        sprite_register = uint8_t(sprite_register & ~0x03);
+    }
+    write_work_byte(0x1040A7, flip_register);
+    write_work_byte(0x1040AC, sprite_register);
+    bus_write_byte(0x603D00, flip_register);
+    bus_write_byte(0x5A0009, sprite_register);
+}
+
+void reset_scroll_registers()
+{
+    bus_write_byte(0x603900, 0);
+    for (uint32_t x : {0x1040C8u, 0x1040D0u, 0x1040D8u, 0x1040E0u, 0x1040E8u, 0x1040F0u, 0x104080u, 0x104088u,
+                       0x104090u})
+        write_work_long(x, 0x60000);
+    for (uint32_t y : {0x1040CCu, 0x1040D4u, 0x1040DCu, 0x1040E4u, 0x1040ECu, 0x1040F4u, 0x104084u, 0x10408Cu,
+                       0x104094u})
+        write_work_long(y, 0);
+    for (uint32_t a = 0x1040F8; a < 0x10411C; a += 4)
+        write_work_long(a, 0);
+    bus_write_byte(0x603400, 0x06);
+    bus_write_byte(0x603402, 0);
+    bus_write_byte(0x603018, 0);
+    bus_write_byte(0x603401, 0x06);
+    bus_write_byte(0x603403, 0);
+    bus_write_byte(0x603019, 0);
+}
+
+void clear_row_scroll()
+{
+    bus_write_byte(0x603900, 0);
+    write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & ~0x04));
+    write_work_byte(scroll_mode_106119, uint8_t(read_work_byte(scroll_mode_106119) & ~0x04));
+    for (uint32_t a : {0x106132u, 0x106136u, 0x10613Eu, 0x106142u, 0x10613Au, 0x106146u, 0x10612Au})
+        write_work_long(a, 0);
+    for (uint32_t i = 0; i < 32; ++i) {
+        uint32_t entry = 0x603400 + 0x20 * i;
+        bus_write_byte(entry, 0);
+        bus_write_byte(entry + 1, 0);
+        bus_write_byte(entry + 2, 0);
+        bus_write_byte(entry + 3, 0);
+    }
+}
+
+void nudge_scroll_shadow_1040d8() { write_work_long(0x1040D8, read_work_long(0x1040D8) + 0x10000); }

@@ -1,0 +1,3 @@
+#include "dustmoor/stages/palettes.h"
+
+void load_palettes(uint32_t) {} // not built yet

@@ -1,0 +1,157 @@
+// The vertical-blank handler, delivered as the runtime delivers it: the frame
+// guard, the input histories, the scroll registers and the mode dispatch.
+#include <gtest/gtest.h>
+
+#include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/flow/vblank.h"
+#include "dustmoor/tests/flow_test_support.h"
+
+namespace {
+
+void run_vblank()
+{
+    board.irq_pending = true;
+    set_status_register(0x2000);
+    deliver_interrupts();
+}
+
+int sound_interrupts;
+void count_sound_interrupt() { ++sound_interrupts; }
+
+struct vblank_test : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_EQ(load_boot_program(boot_program()), nullptr);
+        start_board_for_routines();
+        write_work_byte(0x1040A1, 0x04);
+        bus_write_byte(0x603A00, 0x04);
+        write_work_byte(0x104001, 4); // a mode without a frame routine
+        write_work_long(sound_ring_read, sound_ring_start);
+        write_work_long(sound_ring_write, sound_ring_start);
+    }
+};
+
+} // namespace
+
+TEST_F(vblank_test, a_frame_still_running_only_counts_coins)
+{
+    write_work_byte(0x10473E, 0xFF);
+    write_work_byte(0x104021, 1); // one coin a credit
+    write_work_byte(0x104022, 1);
+    board.input_ports[0] = 0xFE; // coin slot 1
+    board.input_ports[1] = 0xEF; // player 1 shoot
+    run_vblank();
+    EXPECT_EQ(read_work_byte(0x104044), 1) << "the coin was credited";
+    EXPECT_EQ(read_work_word(0x104176), 0) << "no game frame ran";
+    EXPECT_EQ(read_work_byte(0x104058), 0);
+    EXPECT_EQ(read_work_byte(0x10473E), 0xFF);
+    EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04) << "the next vertical blank can interrupt";
+    EXPECT_FALSE(board.irq_pending);
+    EXPECT_EQ(get_status_register(), 0x2000) << "the handler returned with its RTE";
+    EXPECT_EQ(interrupt_depth(), 0u);
+}
+
+TEST_F(vblank_test, a_game_frame_latches_the_inputs_and_clears_the_guard)
+{
+    write_work_byte(0x10404C, 0x01);
+    board.input_ports[1] = 0xEF; // shoot held for one frame
+    board.input_ports[5] = 0;    // test switch held
+    run_vblank();
+    EXPECT_EQ(read_work_word(0x104176), 1);
+    EXPECT_EQ(read_work_byte(0x104058), 0x10);
+    EXPECT_EQ(read_work_byte(0x104194), 0x10);
+    EXPECT_TRUE(read_work_byte(0x104070) & 0x80);
+    EXPECT_EQ(read_work_byte(0x10473E), 0) << "a mode above 3 runs nothing but still clears the guard";
+    EXPECT_EQ(read_work_byte(0x10404C), 0);
+
+    board.input_ports[1] = 0xFF;
+    run_vblank();
+    EXPECT_EQ(read_work_byte(0x104058), 0x00);
+    EXPECT_EQ(read_work_byte(0x10405C), 0x10) << "the press moved into the previous frame's byte";
+    run_vblank();
+    EXPECT_EQ(read_work_byte(0x104060), 0x10);
+    EXPECT_EQ(read_work_byte(0x10405C), 0x00);
+}
+
+TEST_F(vblank_test, sound_codes_reach_the_latch_one_a_frame)
+{
+    board.z80_irq_hook = count_sound_interrupt;
+    sound_interrupts = 0;
+    for (uint8_t code = 1; code <= 10; ++code)
+        push_sound_code(code);
+    for (uint8_t code = 1; code <= 10; ++code) {
+        run_vblank();
+        EXPECT_EQ(board.sound_latches[0], code);
+        EXPECT_EQ(sound_interrupts, code);
+    }
+    run_vblank();
+    EXPECT_EQ(sound_interrupts, 10) << "an empty ring sends nothing";
+    board.z80_irq_hook = nullptr;
+}
+
+namespace {
+
+struct row_scroll_case {
+    uint8_t first_band_entries_minus_one;
+    uint8_t second_band_entries_minus_one;
+    int first_band_end;  // entries before this come from the first band
+    int second_band_end; // then the second band, then the common source
+};
+
+} // namespace
+
+TEST_F(vblank_test, row_scroll_entries_come_from_the_bands_then_the_layer)
+{
+    for (row_scroll_case c : {row_scroll_case{7, 7, 8, 16}, row_scroll_case{40, 0, 32, 32},
+                              row_scroll_case{0, 2, 1, 4}}) {
+        write_work_byte(0x106118, 0x04);
+        write_work_byte(0x106121, c.first_band_entries_minus_one);
+        write_work_byte(0x106163, c.second_band_entries_minus_one);
+        write_work_long(0x106132, 0x12340000);
+        write_work_long(0x10616C, 0x56780000);
+        write_work_long(0x1040C8, 0x9ABC0000);
+        run_vblank();
+        for (int i = 0; i < 32; ++i) {
+            uint16_t expected = i < c.first_band_end ? 0x1234 : i < c.second_band_end ? 0x5678 : 0x9ABC;
+            uint32_t entry = 0x603400 + 0x20 * uint32_t(i);
+            EXPECT_EQ(tile_byte(entry), expected & 0xFF) << "entry " << i;
+            EXPECT_EQ(tile_byte(entry + 2), expected >> 8) << "entry " << i;
+        }
+        EXPECT_EQ(read_work_long(0x106136), 0x12340000u) << "the band history moved on";
+        EXPECT_EQ(read_work_long(0x106170), 0x56780000u);
+    }
+}
+
+TEST_F(vblank_test, reset_scroll_registers_puts_both_layers_at_x_6)
+{
+    write_work_long(0x1040C8, 0x11223344);
+    write_work_long(0x1040D4, 0x55667788);
+    reset_scroll_registers();
+    EXPECT_EQ(tile_byte(0x603400), 0x06);
+    EXPECT_EQ(tile_byte(0x603401), 0x06);
+    EXPECT_EQ(tile_byte(0x603402), 0x00);
+    EXPECT_EQ(tile_byte(0x603403), 0x00);
+    EXPECT_EQ(tile_byte(0x603018), 0x00);
+    EXPECT_EQ(tile_byte(0x603019), 0x00);
+    EXPECT_EQ(read_work_long(0x1040C8), 0x60000u);
+    EXPECT_EQ(read_work_long(0x1040D4), 0u);
+    // The handler writes the same registers from the shadows.
+    run_vblank();
+    EXPECT_EQ(tile_byte(0x603400), 0x06);
+    EXPECT_EQ(tile_byte(0x603402), 0x00);
+    EXPECT_EQ(read_work_long(0x1040E0), 0x60000u);
+}
+
+TEST_F(vblank_test, set_screen_flip_follows_the_setting)
+{
+    write_work_byte(0x10439E, 1);
+    set_screen_flip();
+    EXPECT_EQ(tile_byte(0x603D00), 0x01);
+    EXPECT_EQ(board.vs7320_registers[5], 0x03);
+    EXPECT_EQ(board.vs7320_registers[1], 0x5D);
+    write_work_byte(0x10439E, 0);
+    set_screen_flip();
+    EXPECT_EQ(tile_byte(0x603D00), 0x00);
+    EXPECT_EQ(board.vs7320_registers[5], 0x00);
+    EXPECT_EQ(board.vs7320_registers[1], 0xA3);
+}

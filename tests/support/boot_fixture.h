@@ -1,0 +1,60 @@
+// Test support: the smallest program data with which the real program boots
+// (reset, boot tests, main loop) on the board runtime, and helpers to run it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tests/support/board_fixture.h"
+
+// The settings the fixture's factory record holds.
+constexpr uint8_t boot_price_extra = 0;   // byte 1: extra coins of a player's first credit
+constexpr uint8_t boot_coins = 1;         // byte 2: coins of a credit
+constexpr uint8_t boot_credits = 1;       // byte 3: credits a payment gives
+constexpr uint8_t boot_lives = 3;         // byte 16
+constexpr uint8_t boot_demo_sound = 1;    // byte 17
+constexpr uint8_t boot_stereo = 1;        // byte 20
+// The signature, EEPROM bytes 120-125.
+constexpr std::array<uint8_t, 6> boot_signature = {'D', 'M', 'O', 'O', 'R', '1'};
+
+// Where the fixture puts its texts: error text i (for bit i of the error
+// word) prints the character 'A' + i at cell i of the fixed layer's row 2.
+constexpr uint32_t boot_error_text(uint32_t bit) { return 0x001F00 + 8 * bit; }
+constexpr uint32_t boot_error_text_cell(uint32_t bit) { return 0x600100 + 2 * bit; }
+// The tile address at which the report prints its ROM sums.
+constexpr uint32_t boot_sums_tile_address = 0x600400;
+
+// The 16-bit sum of the bytes of a settings image.
+uint16_t settings_sum(const std::array<uint8_t, 128>& image);
+// The fixture's factory record (program data 0x019A52): bytes 118-119 and
+// 126-127 a complement pair, so that the written image validates.
+std::array<uint8_t, 128> boot_factory_record();
+// The image the factory settings leave in the EEPROM: the record's settings,
+// the signature and the checksums.
+std::array<uint8_t, 128> boot_factory_eeprom();
+// Recomputes bytes 118-119 and 126-127 of an image so that it validates.
+void seal_settings_image(std::array<uint8_t, 128>& image);
+
+// base_program() and: the boot texts (empty, but for the error texts), the
+// RAM tests' mask tables, the boot colours, the signature, the report's text
+// pointers and sums position, the factory record and the default high scores.
+synthetic_program boot_program();
+
+// Loads the program and puts `eeprom` (default: boot_factory_eeprom()) in the
+// board's factory image, which every start copies into the EEPROM.
+const char* load_boot_program(const synthetic_program& program);
+const char* load_boot_program(const synthetic_program& program, const std::array<uint8_t, 128>& eeprom);
+
+// Starts the board with start_game_program (no sound board), for tests that
+// call routines directly on the main task.
+void start_board_for_routines(bool service = false);
+
+// A watchdog hook that notices a halt: when the program reads the watchdog
+// 150,000 times without a frame end, it records the halt and switches back to
+// the main task (the runtime's own watchdog would stop at 200,000).
+struct halt_watch_record {
+    bool halted;
+    uint32_t watchdog_reads;
+};
+extern halt_watch_record halt_watch;
+void install_halt_watch();
