@@ -33,3 +33,6 @@ struct sound_table_record {
 };
 constexpr int sound_table_count = 21;
 extern const sound_table_record sound_table_records[sound_table_count];
+// The host pointers through which the sound program reads those tables, in
+// the same order; resolved at every reset_sound_board.
+extern const uint8_t* sound_table_pointers[sound_table_count];

@@ -1,0 +1,169 @@
+// Speed of the sound board's models: the YM2151 with all eight channels
+// playing, the VP7330 with all four voices, and whole sound frames with the
+// Z80 program running, each also as a multiple of real time.
+#include <ctime>
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/src/board.h"
+#include "sound/sound_board.h"
+#include "sound/vp7330.h"
+#include "sound/ym2151.h"
+
+namespace {
+
+constexpr double output_rate = 3579545.0 / 64.0;
+constexpr double frame_rate = 16000000.0 / double(frame_cycles);
+constexpr double measure_seconds = 1.0;
+
+// Processor time of this program, so that other work on the machine does not
+// count against the models.
+double now() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+void fm_register(uint8_t r, uint8_t v)
+{
+    ym2151_write(0, r);
+    ym2151_write(1, v);
+}
+
+// Eight channels, each with its own algorithm, all four operators keyed and
+// sustained; with pitch modulation every phase step is computed each sample.
+void play_fm(bool lfo)
+{
+    for (int c = 0; c < 8; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            int slot = c + 8 * row;
+            fm_register(uint8_t(0x40 + slot), uint8_t(row + 1));
+            fm_register(uint8_t(0x60 + slot), uint8_t(20 + 4 * row));
+            fm_register(uint8_t(0x80 + slot), 0x1F);
+            fm_register(uint8_t(0xA0 + slot), uint8_t((lfo ? 0x80 : 0) | 2));
+            fm_register(uint8_t(0xC0 + slot), 0x00);
+            fm_register(uint8_t(0xE0 + slot), 0x8F);
+        }
+        fm_register(uint8_t(0x20 + c), uint8_t(0xC0 | 5 << 3 | c));
+        fm_register(uint8_t(0x28 + c), uint8_t(0x30 + 0x11 * c / 2));
+        fm_register(uint8_t(0x38 + c), lfo ? 0x52 : 0x00);
+        fm_register(0x08, uint8_t(0x78 | c));
+    }
+    if (lfo) {
+        fm_register(0x18, 0xC0);
+        fm_register(0x19, 0x40);
+        fm_register(0x19, 0xC0);
+        fm_register(0x1B, 2);
+    }
+}
+
+void set_up_fm(bool lfo)
+{
+    ym2151_set_callbacks(nullptr, nullptr, nullptr, nullptr);
+    ym2151_reset();
+    play_fm(lfo);
+}
+
+// Four looping voices at different pitches, two of them ADPCM.
+void play_pcm()
+{
+    for (int v = 0; v < 4; ++v) {
+        uint32_t base = 0x08 + 8 * uint32_t(v);
+        uint16_t pitch = uint16_t(0x600 + 0x100 * v);
+        vp7330_write(base + 0, uint8_t(pitch));
+        vp7330_write(base + 1, uint8_t(pitch >> 8));
+        vp7330_write(base + 2, 0xFF);
+        vp7330_write(base + 3, 0x3F);
+        vp7330_write(base + 4, 0x00);
+        vp7330_write(base + 5, 0x00);
+        vp7330_write(base + 6, uint8_t(v));
+        vp7330_write(base + 7, 0x60);
+    }
+    vp7330_write(0x2A, 0xCF); // all loop, voices 2 and 3 ADPCM
+    vp7330_write(0x2C, 2 | 6 << 3);
+    vp7330_write(0x2D, 3 | 5 << 3);
+    vp7330_write(0x2F, 2);
+    vp7330_write(0x28, 0x0F);
+}
+
+volatile int32_t sink;
+
+template <typename sample_function>
+double samples_per_second(sample_function sample)
+{
+    int16_t out[2];
+    int64_t count = 0;
+    int32_t sum = 0;
+    double start = now();
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 4096; ++i) {
+            sample(out);
+            sum += out[0] ^ out[1];
+        }
+        count += 4096;
+        elapsed = now() - start;
+    } while (elapsed < measure_seconds);
+    sink = sum;
+    return double(count) / elapsed;
+}
+
+void report(const char* what, double per_second)
+{
+    std::printf("%-44s %12.0f samples a second, %7.1f x real time\n", what, per_second, per_second / output_rate);
+}
+
+bool run_frames(const char* what, bool playing)
+{
+    reset_board();
+    board.sound_rom_reader = nullptr;
+    if (const char* message = reset_sound_board()) {
+        std::printf("the sound board does not start: %s\n", message);
+        return false;
+    }
+    connect_sound_board();
+    if (playing) {
+        play_fm(true);
+        play_pcm();
+    }
+    uint64_t frame = 0;
+    uint64_t values = 0;
+    double start = now();
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 16; ++i) {
+            ++frame;
+            board.cpu_time = frame * frame_cycles;
+            run_sound_frame(board.cpu_time);
+            uint32_t count = 0;
+            get_sound_output(&count);
+            values += count;
+        }
+        elapsed = now() - start;
+    } while (elapsed < measure_seconds);
+    double per_frame = elapsed / double(frame);
+    std::printf("%-44s %12.1f microseconds a frame, %7.1f x real time (%llu samples in %llu frames)\n", what,
+                per_frame * 1e6, 1.0 / (per_frame * frame_rate), static_cast<unsigned long long>(values / 2),
+                static_cast<unsigned long long>(frame));
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    set_up_fm(false);
+    report("YM2151, 8 channels of 4 operators", samples_per_second(ym2151_sample));
+    set_up_fm(true);
+    report("YM2151, 8 channels with LFO AM and PM", samples_per_second(ym2151_sample));
+    vp7330_reset(sample_rom, sample_rom_size);
+    for (uint32_t i = 0; i < sample_rom_size; ++i)
+        sample_rom[i] = uint8_t((i * 37) ^ (i >> 3));
+    play_pcm();
+    report("VP7330, 4 voices (2 PCM, 2 ADPCM)", samples_per_second(vp7330_sample));
+
+    // Whole frames: the stand-in Z80 program paces its passes on timer B
+    // (polling the YM2151 as the board's program does), first with both chips
+    // silent, then with both playing as above.
+    for (uint32_t i = 0; i < sample_rom_size; ++i)
+        sample_rom[i] = uint8_t((i * 37) ^ (i >> 3));
+    if (!run_frames("Sound frame, chips silent", false) || !run_frames("Sound frame, both chips playing", true))
+        return 1;
+    return 0;
+}
