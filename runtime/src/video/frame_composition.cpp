@@ -1,0 +1,207 @@
+// Frame composition, the priority mixer and colours.
+//
+// The colour table's products are single-precision and computed in one fixed
+// order; the build passes -ffp-contract=off and no fast-math, so the
+// picture is the same in every build.
+#include <cstring>
+
+#include "runtime/src/video/renderer_state.h"
+
+namespace video {
+
+namespace {
+
+inline uint32_t channel(unsigned c5, float multiplier)
+{
+    float c8 = static_cast<float>((c5 << 3) | (c5 >> 2));
+    float product = c8 * multiplier;
+    int value = static_cast<int>(product); // truncated toward zero
+    if (value < 0)
+        value = 0;
+    if (value > 255)
+        value = 255;
+    return static_cast<uint32_t>(value);
+}
+
+inline uint32_t pixel_of(unsigned red, unsigned green, unsigned blue, float multiplier)
+{
+    return channel(red, multiplier) << 16 | channel(green, multiplier) << 8 | channel(blue, multiplier);
+}
+
+// Steps 2 and 3: colour bases and the layers' order from the mixer's registers.
+void read_priority_mixer()
+{
+    const uint8_t* reg = board.priority_registers;
+    const int r9 = reg[9] & 0x3F, r10 = reg[10] & 0x3F;
+    state.background_entry = static_cast<uint16_t>((r9 & 3) * 512);
+    state.sprite_colour_base = ((r9 >> 2) & 3) * 32;
+    const int bases[layer_count] = {((r9 >> 4) & 3) * 32, ((r10 >> 3) & 7) * 16, (r10 & 7) * 16};
+    for (int layer = 0; layer < layer_count; ++layer) {
+        if (state.layer_colour_base[layer] != bases[layer])
+            state.layers[layer].all_dirty = true;
+        state.layer_colour_base[layer] = bases[layer];
+    }
+
+    state.layer_priority[0] = reg[2] & 0x3F;
+    state.layer_priority[1] = reg[4] & 0x3F;
+    state.layer_priority[2] = reg[3] & 0x3F;
+    // Back to front: the largest value at the back; between equal values the
+    // lower-numbered layer further back.
+    int order[layer_count] = {0, 1, 2};
+    for (int i = 1; i < layer_count; ++i)
+        for (int j = i; j > 0; --j) {
+            int a = order[j - 1], b = order[j];
+            bool b_further_back = state.layer_priority[b] > state.layer_priority[a] ||
+                                  (state.layer_priority[b] == state.layer_priority[a] && b < a);
+            if (!b_further_back)
+                break;
+            order[j - 1] = b;
+            order[j] = a;
+        }
+    for (int i = 0; i < layer_count; ++i)
+        state.layer_order[i] = order[i];
+    state.sorted_priority[0] = state.layer_priority[order[2]]; // front
+    state.sorted_priority[1] = state.layer_priority[order[1]]; // middle
+    state.sorted_priority[2] = state.layer_priority[order[0]]; // back
+}
+
+void clear_frame_buffers()
+{
+    const clip_rect& clip = state.clip;
+    const int count = clip.right - clip.left + 1;
+    const uint16_t background = state.background_entry; // a copy: the stores cannot change it
+    for (int y = clip.top; y <= clip.bottom; ++y) {
+        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        for (int i = 0; i < count; ++i)
+            colour[i] = background;
+        std::memset(&state.priority[y][clip.left + buffer_origin], 0, count);
+    }
+}
+
+void draw_layers()
+{
+    static constexpr uint8_t bits[layer_count] = {1, 2, 4}; // back, middle, front
+    for (int i = 0; i < layer_count; ++i) {
+        const int layer = state.layer_order[i];
+        if (layer != 0) {
+            draw_tilemap_layer(layer, bits[i], state.clip, 0);
+            continue;
+        }
+        // The fixed layer has only the board's 288 columns: its top lines
+        // shifted by the narrow shift, the rest in place.
+        const int n = state.narrow_lines;
+        const int s = state.narrow_shift;
+        if (n > 0)
+            draw_tilemap_layer(0, bits[i], {board_left + s, board_right + s, first_line, first_line + n - 1}, s);
+        if (first_line + n <= last_line)
+            draw_tilemap_layer(0, bits[i], {board_left, board_right, first_line + n, last_line}, 0);
+    }
+}
+
+void update_colour_table()
+{
+    float factors[8];
+    compute_bank_dimming(factors);
+    const uint8_t* palette = board.palette_ram;
+    for (int bank = 0; bank < 8; ++bank) {
+        const bool all = !state.colour_table_converted || factors[bank] != state.bank_factor[bank];
+        for (int i = bank * 256; i < bank * 256 + 256; ++i) {
+            uint16_t word = static_cast<uint16_t>(palette[2 * i] << 8 | palette[2 * i + 1]);
+            if (all || word != state.palette_copy[i]) {
+                convert_colour(i, word, factors[bank]);
+                state.palette_copy[i] = word;
+            }
+        }
+        state.bank_factor[bank] = factors[bank];
+    }
+    state.colour_table_converted = true;
+}
+
+void write_output(uint32_t* frame)
+{
+    const clip_rect& clip = state.clip;
+    const int width = clip.right - clip.left + 1;
+    const bool wide = width > frame_width;
+    const int left_margin = board_left - clip.left;
+    for (int y = first_line; y <= last_line; ++y) {
+        const uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
+                              : frame + (y - first_line) * frame_width;
+        for (int i = 0; i < width; ++i) {
+            const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety
+            line[i] = state.colour_table[entry < colour_table_size ? entry : entry % colour_table_size];
+        }
+        if (wide)
+            std::memcpy(frame + (y - first_line) * frame_width, line + left_margin, frame_width * sizeof(uint32_t));
+    }
+    state.wide_width = wide ? width : frame_width;
+    state.wide_left = wide ? left_margin : 0;
+}
+
+} // namespace
+
+void compute_bank_dimming(float factors[8])
+{
+    int level = board.shadow_level & 7;
+    if (!(board.video_bits_1c0200 & 0x10))
+        level += 8;
+    const double product = static_cast<double>(level) * static_cast<double>(0.4f) * 0.125;
+    const float factor = static_cast<float>(1.0 - product);
+    for (int k = 0; k < 8; ++k)
+        factors[k] = 1.0f;
+    const int r5 = board.priority_registers[5] & 0x3F;
+    if (r5 == 0x3E)
+        return;
+    factors[(state.layer_colour_base[1] / 16) & 7] = factor;
+    if (!(r5 & 0x10)) {
+        const int sprite_bank = state.sprite_colour_base / 16;
+        factors[sprite_bank & 7] = factor;
+        factors[(sprite_bank | 1) & 7] = factor;
+        factors[(state.layer_colour_base[2] / 16) & 7] = factor;
+    }
+}
+
+void convert_colour(int index, uint16_t word, float factor)
+{
+    const unsigned red = word & 31, green = (word >> 5) & 31, blue = (word >> 10) & 31;
+    const float shadowed = factor * 0.6f;
+    const float highlighted = factor * 1.6666666f;
+    state.colour_table[index] = pixel_of(red, green, blue, factor);
+    state.colour_table[index + colour_entries] = pixel_of(red, green, blue, shadowed);
+    state.colour_table[index + 2 * colour_entries] = pixel_of(red, green, blue, highlighted);
+}
+
+} // namespace video
+
+using namespace video;
+
+void render_frame(uint32_t* frame)
+{
+    // 1. Highlight mode and the shading offset.
+    const bool highlight = !(board.video_bits_1c0200 & 0x10);
+    state.shading_offset = highlight ? 4096 : 2048;
+    // 2-3. The mixer's colour bases and layer order.
+    read_priority_mixer();
+    // 4. Background.
+    clear_frame_buffers();
+    // 5. Layers, back to front.
+    draw_layers();
+    // 6. Sprites.
+    draw_sprites(highlight);
+    // 7. Colours.
+    update_colour_table();
+    // 8. Output.
+    write_output(frame);
+}
+
+uint64_t picture_hash(const uint32_t* frame)
+{
+    uint64_t hash = fnv1a_basis;
+    for (int i = 0; i < frame_pixel_count; ++i) {
+        const uint32_t p = frame[i];
+        const uint8_t bytes[3] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                  static_cast<uint8_t>(p)};
+        hash = fnv1a_add(hash, bytes, 3);
+    }
+    return hash;
+}

@@ -1,0 +1,209 @@
+// The renderer's inner loops: pens of planar tile rows, a tile row of a layer
+// written into the frame buffers, and a span of sprite pens put through the
+// sprite pixel rule. SSE2 (every x86-64) where available, with plain
+// loops that give the same result elsewhere.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// DUSTMOOR_VIDEO_NO_SIMD builds the plain loops only (to check that they give
+// the same pictures).
+#if defined(__SSE2__) && !defined(DUSTMOOR_VIDEO_NO_SIMD)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#define DUSTMOOR_VIDEO_SSE2 1
+#endif
+
+#include "runtime/src/video/renderer_state.h"
+
+namespace video {
+
+// Pen words keep pixel i in byte i, which is the byte at address i only on a
+// little-endian host (x86-64, ARM64); the priority bytes are updated through them.
+static_assert(std::endian::native == std::endian::little, "the renderer's pen words assume a little-endian host");
+
+// byte_spread[b]: the eight bits of a planar byte moved to bit 0 of the bytes of
+// their pixels (bit 7 is the leftmost pixel, byte 0).
+constexpr std::array<uint64_t, 256> make_byte_spread()
+{
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint64_t v = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (b & (1u << bit))
+                v |= uint64_t{1} << (8 * (7 - bit));
+        table[b] = v;
+    }
+    return table;
+}
+inline constexpr std::array<uint64_t, 256> byte_spread = make_byte_spread();
+
+// The eight pens of a tile row (4 planar bytes), pixel i in byte i.
+inline uint64_t tile_row_pen_bytes(const uint8_t* row)
+{
+    return byte_spread[row[0]] | byte_spread[row[1]] << 1 | byte_spread[row[2]] << 2 | byte_spread[row[3]] << 3;
+}
+
+inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
+
+// 0x01 in each byte whose pen is not 0 (pens are 0-15).
+inline uint64_t opaque_bytes(uint64_t pens)
+{
+    return ((pens + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7;
+}
+
+// Eight pixels of a layer: an opaque pen p sets the colour entry base + p and
+// ORs bit into the priority byte; pen 0 leaves both.
+inline void write_layer_run8(uint16_t* colour, uint8_t* priority, uint64_t pens, uint16_t entry_base, uint8_t bit)
+{
+    const uint64_t opaque = opaque_bytes(pens);
+    uint64_t prio;
+    std::memcpy(&prio, priority, 8);
+    prio |= opaque * bit;
+    std::memcpy(priority, &prio, 8);
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(pens)), zero);
+    const __m128i transparent = _mm_cmpeq_epi16(p, zero);
+    const __m128i value = _mm_add_epi16(p, _mm_set1_epi16(static_cast<short>(entry_base)));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+    const __m128i merged = _mm_or_si128(_mm_and_si128(transparent, old), _mm_andnot_si128(transparent, value));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), merged);
+#else
+    for (int i = 0; i < 8; ++i) {
+        unsigned pen = (pens >> (8 * i)) & 0xFF;
+        if (pen)
+            colour[i] = static_cast<uint16_t>(entry_base + pen);
+    }
+#endif
+}
+
+// The sprite pixel rule (plot_sprite_pixel) on 16 positions at once.
+//
+// The vector form relies on what the priority bytes can hold: the layers' bits
+// 0-7, 31 once a sprite pen closed the position, and bits 6-7 added by a
+// shadow; so d & 31 is 0-7 or 31 and "bit (d & 31) of the layer mask" is
+// "d & 31 is 31, or d & 7 reaches the first layer value the mask hides".
+#ifdef DUSTMOOR_VIDEO_SSE2
+struct sprite_rule_vectors {
+    __m128i threshold, shadow_bits, shade, base, shadow_sprite;
+    bool shadow;
+
+    explicit sprite_rule_vectors(const sprite_pen_rule& rule)
+    {
+        // 0xF0 -> 4, 0xFC -> 2, 0xFE -> 1, none -> 8
+        const uint32_t m = rule.layer_mask & 0xFF;
+        threshold = _mm_set1_epi8(static_cast<char>(m == 0 ? 8 : __builtin_ctz(m)));
+        shadow_bits = _mm_set1_epi8(static_cast<char>(rule.shadow_bits));
+        shade = _mm_set1_epi16(static_cast<short>(rule.shading));
+        base = _mm_set1_epi16(static_cast<short>(rule.colour16));
+        shadow_sprite = rule.shadow ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+        shadow = rule.shadow;
+    }
+};
+
+// True when all 16 positions are closed (priority 31): no pen can change them.
+[[gnu::always_inline]] inline bool all_closed16(const uint8_t* priority)
+{
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(priority));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_set1_epi8(31))) == 0xFFFF;
+}
+
+[[gnu::always_inline]] inline void plot_sprite_pixels16(uint16_t* colour, uint8_t* priority, __m128i p,
+                                                       const sprite_rule_vectors& v)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b31 = _mm_set1_epi8(31);
+    const __m128i transparent = _mm_cmpeq_epi8(p, zero);
+    if (_mm_movemask_epi8(transparent) == 0xFFFF)
+        return;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(priority));
+    if (!v.shadow && _mm_movemask_epi8(d) == 0) {
+        // The common case: no shadow pen and nothing shaded here (every d below
+        // 128, so d is 0-7 or 31 and d >= the threshold is "hidden").
+        const __m128i hidden = _mm_cmpeq_epi8(_mm_max_epu8(d, v.threshold), d);
+        const __m128i draw = _mm_andnot_si128(_mm_or_si128(hidden, transparent), _mm_set1_epi8(-1));
+        const __m128i new_d = _mm_or_si128(_mm_andnot_si128(transparent, b31), _mm_and_si128(transparent, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(priority), new_d);
+        const __m128i draw_low = _mm_unpacklo_epi8(draw, draw), draw_high = _mm_unpackhi_epi8(draw, draw);
+        __m128i* target = reinterpret_cast<__m128i*>(colour);
+        const __m128i old_low = _mm_loadu_si128(target), old_high = _mm_loadu_si128(target + 1);
+        const __m128i value_low = _mm_add_epi16(v.base, _mm_unpacklo_epi8(p, zero));
+        const __m128i value_high = _mm_add_epi16(v.base, _mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(draw_low, value_low), _mm_andnot_si128(draw_low, old_low)));
+        _mm_storeu_si128(target + 1,
+                         _mm_or_si128(_mm_and_si128(draw_high, value_high), _mm_andnot_si128(draw_high, old_high)));
+        return;
+    }
+    const __m128i layers = _mm_and_si128(d, _mm_set1_epi8(7));
+    const __m128i hidden = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(d, b31), b31),
+                                        _mm_cmpeq_epi8(_mm_max_epu8(layers, v.threshold), layers));
+    const __m128i shading_pen = _mm_and_si128(v.shadow_sprite, _mm_cmpeq_epi8(p, _mm_set1_epi8(15)));
+    const __m128i normal = _mm_andnot_si128(_mm_or_si128(transparent, shading_pen), _mm_set1_epi8(-1));
+    const __m128i draw = _mm_andnot_si128(hidden, normal);
+    const __m128i b127 = _mm_set1_epi8(127);
+    const __m128i unshaded = _mm_cmpeq_epi8(_mm_max_epu8(d, b127), b127); // d < 128
+    const __m128i shades = _mm_andnot_si128(hidden, _mm_and_si128(shading_pen, unshaded));
+    const __m128i shaded_before = _mm_cmpeq_epi8(_mm_max_epu8(d, _mm_set1_epi8(static_cast<char>(192))), d);
+
+    // 31 under a normal pen (hidden or not), d | the shadow bits under a shade.
+    __m128i new_d = _mm_or_si128(_mm_and_si128(normal, b31), _mm_andnot_si128(normal, d));
+    new_d = _mm_or_si128(new_d, _mm_and_si128(shades, v.shadow_bits));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(priority), new_d);
+
+    const __m128i limit = _mm_set1_epi16(colour_entries);
+    for (int half = 0; half < 2; ++half) {
+        auto widen = [half](__m128i bytes) {
+            return half == 0 ? _mm_unpacklo_epi8(bytes, bytes) : _mm_unpackhi_epi8(bytes, bytes);
+        };
+        const __m128i pen16 = half == 0 ? _mm_unpacklo_epi8(p, zero) : _mm_unpackhi_epi8(p, zero);
+        __m128i* target = reinterpret_cast<__m128i*>(colour + 8 * half);
+        const __m128i old = _mm_loadu_si128(target);
+        const __m128i draw16 = widen(draw);
+        const __m128i value = _mm_add_epi16(_mm_add_epi16(v.base, pen16), _mm_and_si128(widen(shaded_before), v.shade));
+        const __m128i shade16 = _mm_and_si128(widen(shades), _mm_cmplt_epi16(old, limit));
+        __m128i result = _mm_add_epi16(old, _mm_and_si128(shade16, v.shade));
+        result = _mm_or_si128(_mm_and_si128(draw16, value), _mm_andnot_si128(draw16, result));
+        _mm_storeu_si128(target, result);
+    }
+}
+#endif
+
+// A sprite's pens (one byte a pixel, 0 = transparent) over count buffer
+// positions from colour / priority; pens (i) gives the pen of position i.
+//
+// The vector form works on whole chunks of 16: a last, shorter chunk is filled
+// with pen 0, which leaves its positions as they are (they read and write back
+// the same values). The buffer lines have room for the 15 positions past the
+// clip's right edge.
+template <typename pen_source>
+inline void plot_sprite_span(uint16_t* colour, uint8_t* priority, int count, const sprite_pen_rule& rule,
+                             pen_source pens)
+{
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const sprite_rule_vectors v(rule);
+    for (int i = 0; i < count; i += 16) {
+        if (all_closed16(priority + i))
+            continue;
+        // Built in registers, not stored byte by byte (a vector load of
+        // freshly stored bytes would stall).
+        const int n = count - i < 16 ? count - i : 16;
+        uint64_t low = 0, high = 0;
+        for (int k = 0; k < n && k < 8; ++k)
+            low |= static_cast<uint64_t>(pens(i + k)) << (8 * k);
+        for (int k = 8; k < n; ++k)
+            high |= static_cast<uint64_t>(pens(i + k)) << (8 * (k - 8));
+        plot_sprite_pixels16(colour + i, priority + i,
+                             _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)), v);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        if (const unsigned pen = pens(i))
+            plot_sprite_pixel(colour + i, priority + i, pen, rule);
+#endif
+}
+
+} // namespace video

@@ -1,0 +1,414 @@
+// Sprites of the VS7320: sorting by order number, placement,
+// zoom, flips and mirrors, and the pixel rule against the layers.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "runtime/src/video/pixel_kernels.h"
+#include "runtime/src/video/renderer_state.h"
+
+namespace video {
+
+bool allow_ssse3 = true;
+
+namespace {
+
+// The 16 pens of a sprite tile's row, pixel i in byte i of left (0-7) or
+// right (8-15).
+struct row_pens {
+    uint64_t left, right;
+    bool any() const { return (left | right) != 0; }
+    uint8_t at(int i) const { return static_cast<uint8_t>((i < 8 ? left : right) >> (8 * (i & 7))); }
+    row_pens reversed() const { return {reverse_bytes(right), reverse_bytes(left)}; }
+};
+
+inline row_pens sprite_row(uint32_t code, int r)
+{
+    const uint8_t* row = sprite_rom + (code & 0x3FFF) * 128 + (r & 7) * 4 + (r & 8) * 8;
+    return {tile_row_pen_bytes(row), tile_row_pen_bytes(row + 32)};
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+bool cpu_has_ssse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has && allow_ssse3;
+}
+#endif
+
+// Word 1's low five bits rearranged: new bit 1 = bit 2, 2 = bit 4, 3 = bit 1, 4 = bit 3.
+inline uint32_t sprite_code(uint16_t word)
+{
+    uint32_t code = word & ~0x1Eu;
+    code |= ((word >> 2) & 1) << 1;
+    code |= ((word >> 4) & 1) << 2;
+    code |= ((word >> 1) & 1) << 3;
+    code |= ((word >> 3) & 1) << 4;
+    return code;
+}
+
+inline clip_rect intersect(const clip_rect& a, int left, int right, int top, int bottom)
+{
+    return {std::max(a.left, left), std::min(a.right, right), std::max(a.top, top), std::min(a.bottom, bottom)};
+}
+
+inline const uint16_t* sprite_entry(int entry) { return board.sprite_buffer + 8 * entry; }
+
+} // namespace
+
+void sort_sprites()
+{
+    std::fill(std::begin(state.sprite_order), std::end(state.sprite_order), -1);
+    for (int r = 0; r < sprite_count; ++r) {
+        uint16_t w0 = sprite_entry(r)[0];
+        if (!(w0 & 0x8000))
+            continue;
+        int order = w0 & 0x7F;
+        if (r != 0 && order == 0)
+            continue;
+        if (state.sprite_order[order] < 0)
+            state.sprite_order[order] = r;
+    }
+}
+
+bool sprite_spans_picture(int entry)
+{
+    const uint16_t* w = sprite_entry(entry);
+    int width = 16 << ((w[0] >> 8) & 3);
+    if (width < 64)
+        return false;
+    if (w[4] != 64 || (!(w[0] & 0x4000) && w[5] != 64))
+        return false;
+    unsigned bits = 0;
+    for (int slot = 0; slot < sprite_count; ++slot) {
+        int other = state.sprite_order[slot];
+        if (other < 0)
+            continue;
+        const uint16_t* o = sprite_entry(other);
+        if (((o[0] ^ w[0]) & 0x7F00) || o[1] != w[1] || o[2] != w[2] || o[4] != 64 || o[6] != w[6])
+            continue;
+        int dx = (o[3] - w[3]) & 511;
+        if (dx % width)
+            continue;
+        bits |= 1u << (dx / width);
+    }
+    return bits == (1u << (512 / width)) - 1;
+}
+
+void draw_sprite_tile(uint32_t code, int x, int y, bool hflip, bool vflip, const clip_rect& clip,
+                      const sprite_pen_rule& rule)
+{
+    const int x0 = std::max(x, clip.left), x1 = std::min(x + 15, clip.right);
+    const int y0 = std::max(y, clip.top), y1 = std::min(y + 15, clip.bottom);
+    if (x0 > x1 || y0 > y1)
+        return;
+    const int offset = x0 - x, count = x1 - x0 + 1;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const sprite_rule_vectors v(rule);
+#endif
+    for (int line = y0; line <= y1; ++line) {
+        row_pens pens = sprite_row(code, vflip ? 15 - (line - y) : line - y);
+        if (!pens.any())
+            continue; // a row whose 16 pens are all 0
+        if (hflip)
+            pens = pens.reversed();
+        uint16_t* colour = &state.colour[line][x0 + buffer_origin];
+        uint8_t* priority = &state.priority[line][x0 + buffer_origin];
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if (count == 16) { // the whole row
+            if (!all_closed16(priority))
+                plot_sprite_pixels16(colour, priority,
+                                     _mm_set_epi64x(static_cast<long long>(pens.right),
+                                                    static_cast<long long>(pens.left)),
+                                     v);
+            continue;
+        }
+#endif
+        plot_sprite_span(colour, priority, count, rule, [&pens, offset](int i) { return pens.at(offset + i); });
+    }
+}
+
+void draw_zoomed_sprite_tile(uint32_t code, int x, int y, int width, int height, bool hflip, bool vflip,
+                             const clip_rect& clip, const sprite_pen_rule& rule)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int x0 = std::max(x, clip.left), x1 = std::min(x + width - 1, clip.right);
+    const int y0 = std::max(y, clip.top), y1 = std::min(y + height - 1, clip.bottom);
+    if (x0 > x1 || y0 > y1)
+        return;
+    const int step_x = 0x100000 / width;
+    const int step_y = 0x100000 / height;
+    // The texel column of each visible pixel.
+    const int count = x1 - x0 + 1;
+    uint8_t texel_column[buffer_width];
+    for (int px = x0; px <= x1; ++px) {
+        const int k = px - x;
+        texel_column[px - x0] =
+            static_cast<uint8_t>(hflip ? ((width - 1) * step_x - k * step_x) >> 16 : (k * step_x) >> 16);
+    }
+    int last_texel_row = -1;
+    row_pens pens{0, 0};
+    for (int line = y0; line <= y1; ++line) {
+        const int k = line - y;
+        const int texel_row = vflip ? ((height - 1) * step_y - k * step_y) >> 16 : (k * step_y) >> 16;
+        if (texel_row != last_texel_row) {
+            last_texel_row = texel_row;
+            pens = sprite_row(code, texel_row);
+        }
+        if (!pens.any())
+            continue;
+        uint16_t* colour = &state.colour[line][x0 + buffer_origin];
+        uint8_t* priority = &state.priority[line][x0 + buffer_origin];
+        plot_sprite_span(colour, priority, count, rule,
+                         [&pens, &texel_column](int i) { return pens.at(texel_column[i]); });
+    }
+}
+
+namespace {
+
+// A sprite's tiles: box j spans columns box_left [j] to box_left [j + 1] - 1,
+// box n lines box_top [n] to box_top [n + 1] - 1.
+struct sprite_layout {
+    int width, height; // tiles
+    int box_left[9], box_top[9];
+    uint32_t tile[8][8]; // [n][j]
+    bool column_flip[8], row_flip[8];
+};
+
+// Step 10 tile by tile: the unzoomed drawer for 16 x 16 boxes, the zoomed one
+// for any other.
+void draw_sprite_tiles(const sprite_layout& s, int copy, const clip_rect& clip, const sprite_pen_rule& rule,
+                       bool unzoomed)
+{
+    for (int n = 0; n < s.height; ++n) {
+        const int box_top = s.box_top[n], box_bottom = s.box_top[n + 1] - 1;
+        if (box_bottom < clip.top || box_top > clip.bottom)
+            continue;
+        for (int j = 0; j < s.width; ++j) {
+            const int box_left = s.box_left[j] + copy, box_right = s.box_left[j + 1] - 1 + copy;
+            if (box_left > clip.right || box_right < clip.left)
+                continue;
+            if (unzoomed)
+                draw_sprite_tile(s.tile[n][j], box_left, box_top, s.column_flip[j], s.row_flip[n], clip, rule);
+            else
+                draw_zoomed_sprite_tile(s.tile[n][j], box_left, box_top, box_right - box_left + 1,
+                                        box_bottom - box_top + 1, s.column_flip[j], s.row_flip[n], clip, rule);
+        }
+    }
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// Step 10 line by line across the whole sprite, with SSSE3. The tiles' boxes
+// do not overlap, so drawing a line of the sprite at once gives what drawing
+// it tile by tile gives; the pixel of box column k reads texel column
+// (k x step) >> 16 (mirrored with the column's flip), step = 0x100000 / box
+// width, which for a 16-pixel box is the unzoomed drawer's k. Each chunk of 16
+// pixels picks its pens from the texel rows of the tiles it crosses.
+__attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layout& s, int copy,
+                                                              const clip_rect& clip, const sprite_pen_rule& rule)
+{
+    const int x0 = std::max(s.box_left[0] + copy, clip.left);
+    const int x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
+    const int y0 = std::max(s.box_top[0], clip.top);
+    const int y1 = std::min(s.box_top[s.height] - 1, clip.bottom);
+    if (x0 > x1 || y0 > y1)
+        return;
+
+    // The plan of a line: for each chunk its parts, each a tile column j and
+    // the texel columns of the chunk's pixels in box j (0x80 elsewhere).
+    constexpr int max_parts = (buffer_width / 16 + 2) + 8;
+    alignas(16) uint8_t index[max_parts][16];
+    uint8_t part_column[max_parts];
+    uint8_t chunk_parts[buffer_width / 16 + 2]; // parts of chunk c end at chunk_parts [c]
+    int parts = 0, chunks = 0;
+    int j = 0;
+    while (s.box_left[j + 1] + copy <= x0) // the first box with visible pixels
+        ++j;
+    for (int start = x0; start <= x1; start += 16, ++chunks) {
+        const int end = std::min(start + 15, x1);
+        for (int column = j; column < s.width && s.box_left[column] + copy <= end; ++column) {
+            const int box_left = s.box_left[column] + copy, box_width = s.box_left[column + 1] - s.box_left[column];
+            if (box_width <= 0 || box_left + box_width - 1 < start)
+                continue;
+            const int step = 0x100000 / box_width;
+            uint8_t* texels = index[parts];
+            for (int i = 0; i < 16; ++i) {
+                const int k = start + i - box_left;
+                texels[i] = start + i > end || k < 0 || k >= box_width
+                                ? 0x80
+                                : static_cast<uint8_t>(s.column_flip[column] ? ((box_width - 1) * step - k * step) >> 16
+                                                                             : (k * step) >> 16);
+            }
+            part_column[parts++] = static_cast<uint8_t>(column);
+        }
+        chunk_parts[chunks] = static_cast<uint8_t>(parts);
+        while (j < s.width && s.box_left[j + 1] + copy <= end + 1) // boxes that end in this chunk
+            ++j;
+    }
+
+    const sprite_rule_vectors v(rule);
+    __m128i row[8];
+    bool any = false;
+    int n = 0, last_texel_row = -1;
+    while (s.box_top[n + 1] <= y0)
+        ++n;
+    for (int line = y0; line <= y1; ++line) {
+        while (s.box_top[n + 1] <= line) {
+            ++n;
+            last_texel_row = -1;
+        }
+        const int box_height = s.box_top[n + 1] - s.box_top[n];
+        const int step = 0x100000 / box_height;
+        const int k = line - s.box_top[n];
+        const int texel_row = s.row_flip[n] ? ((box_height - 1) * step - k * step) >> 16 : (k * step) >> 16;
+        if (texel_row != last_texel_row) {
+            last_texel_row = texel_row;
+            uint64_t all = 0;
+            for (int column = 0; column < s.width; ++column) {
+                const row_pens pens = sprite_row(s.tile[n][column], texel_row);
+                all |= pens.left | pens.right;
+                row[column] = _mm_set_epi64x(static_cast<long long>(pens.right), static_cast<long long>(pens.left));
+            }
+            any = all != 0;
+        }
+        if (!any)
+            continue;
+        uint16_t* colour = &state.colour[line][x0 + buffer_origin];
+        uint8_t* priority = &state.priority[line][x0 + buffer_origin];
+        int part = 0;
+        for (int c = 0; c < chunks; ++c) {
+            const int first = part;
+            part = chunk_parts[c];
+            if (all_closed16(priority + 16 * c))
+                continue;
+            __m128i pens = _mm_setzero_si128();
+            for (int q = first; q < part; ++q)
+                pens = _mm_or_si128(pens, _mm_shuffle_epi8(row[part_column[q]],
+                                                           _mm_load_si128(reinterpret_cast<const __m128i*>(index[q]))));
+            plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, pens, v);
+        }
+    }
+}
+#endif
+
+} // namespace
+
+void draw_sprites(bool highlight)
+{
+    sort_sprites();
+    const uint8_t* reg = board.vs7320_registers;
+    const int x_offset = reg[0] * 256 + reg[1];
+    const int y_offset = reg[2] * 256 + reg[3];
+    const bool screen_flip_x = reg[5] & 1;
+    const bool screen_flip_y = reg[5] & 2;
+    const bool has_margins = state.clip.left < board_left || state.clip.right > board_right;
+    const int front = state.sorted_priority[0];
+    const int middle = state.sorted_priority[1];
+    const int back = state.sorted_priority[2];
+
+    for (int slot = sprite_count - 1; slot >= 0; --slot) {
+        const int entry = state.sprite_order[slot];
+        if (entry < 0)
+            continue;
+        const uint16_t* w = sprite_entry(entry);
+
+        // 1-2. Code, colour and the layer mask.
+        const uint32_t code = sprite_code(w[1]);
+        const int p = 32 + 8 * ((w[6] >> 5) & 3);
+        uint32_t mask = p <= front ? 0 : p <= middle ? 0xF0 : p <= back ? 0xFC : 0xFE;
+        sprite_pen_rule rule;
+        rule.layer_mask = mask | 0x80000000u;
+        rule.colour16 = static_cast<uint16_t>(((w[6] & 0x1F) + state.sprite_colour_base) << 4);
+        rule.shading = static_cast<uint16_t>(state.shading_offset);
+        rule.shadow_bits = highlight ? 0xC0 : 0x80;
+        rule.shadow = w[6] & 0x80;
+
+        // 3. Steps.
+        const uint32_t zoom_y = w[4];
+        const uint32_t zoom_x = (w[0] & 0x4000) ? w[4] : w[5];
+        if (zoom_y > 0x2000 || zoom_x > 0x2000)
+            continue;
+        const int step_y = sprite_zoom_step(zoom_y);
+        const int step_x = sprite_zoom_step(zoom_x);
+
+        // 4-5. Flips, mirrors and position.
+        const bool mirror_x = w[6] & 0x100;
+        const bool mirror_y = w[6] & 0x200;
+        bool flip_x = mirror_x ? false : (w[0] & 0x1000) != 0;
+        bool flip_y = (w[0] & 0x2000) != 0;
+        int v = x_offset + w[3] - 96;
+        if (screen_flip_x) {
+            v = 320 - v;
+            if (!mirror_x)
+                flip_x = !flip_x;
+        }
+        int y = w[2];
+        if (screen_flip_y) {
+            y = -y;
+            if (!mirror_y)
+                flip_y = !flip_y;
+        }
+        int centre_x = (v + 93) & 1023;
+        if (centre_x >= 768)
+            centre_x -= 1024;
+        int centre_y = (-7 - y - y_offset) & 1023;
+        if (centre_y >= 640)
+            centre_y -= 1024;
+
+        // 6-7. Wrap and the sprite's clip.
+        const int wrap = has_margins && sprite_spans_picture(entry) ? 512 : 0;
+        const clip_rect clip = intersect(state.clip, centre_x - wrap - 512, centre_x + wrap + 511,
+                                         centre_y - 256, centre_y + 255);
+        if (clip.left > clip.right || clip.top > clip.bottom)
+            continue;
+
+        // 8-9. The tiles and their boxes.
+        sprite_layout layout;
+        layout.width = 1 << ((w[0] >> 8) & 3);
+        layout.height = 1 << ((w[0] >> 10) & 3);
+        const int left = centre_x - static_cast<int>((static_cast<int64_t>(layout.width) * step_x) >> 13);
+        const int top = centre_y - static_cast<int>((static_cast<int64_t>(layout.height) * step_y) >> 13);
+        for (int j = 0; j <= layout.width; ++j)
+            layout.box_left[j] = left + static_cast<int>((2048 + static_cast<int64_t>(j) * step_x) >> 12);
+        for (int n = 0; n <= layout.height; ++n)
+            layout.box_top[n] = top + static_cast<int>((2048 + static_cast<int64_t>(n) * step_y) >> 12);
+        int columns[8], rows[8];
+        for (int j = 0; j < layout.width; ++j) {
+            if (mirror_x) { // the left half as it is, the right half mirrored
+                const bool right_half = j >= layout.width / 2;
+                columns[j] = right_half ? layout.width - 1 - j : j;
+                layout.column_flip[j] = right_half;
+            } else {
+                columns[j] = flip_x ? layout.width - 1 - j : j;
+                layout.column_flip[j] = flip_x;
+            }
+        }
+        for (int n = 0; n < layout.height; ++n) {
+            if (mirror_y) { // the rows for which (2n >= height) equals the flip are mirrored
+                const bool mirrored = (2 * n >= layout.height) == flip_y;
+                rows[n] = mirrored ? layout.height - 1 - n : n;
+                layout.row_flip[n] = mirrored;
+            } else {
+                rows[n] = flip_y ? layout.height - 1 - n : n;
+                layout.row_flip[n] = flip_y;
+            }
+        }
+        for (int n = 0; n < layout.height; ++n)
+            for (int j = 0; j < layout.width; ++j)
+                layout.tile[n][j] = ((code + columns[j] + 8 * rows[n]) & 0x3F) | (code & ~0x3Fu);
+
+        // 10. Each tile at its box, and 512 pixels left and right when wrapped.
+        for (int copy = -wrap; copy <= wrap; copy += 512) {
+#ifdef DUSTMOOR_VIDEO_SSE2
+            if (cpu_has_ssse3()) {
+                draw_sprite_lines_ssse3(layout, copy, clip, rule);
+                continue;
+            }
+#endif
+            draw_sprite_tiles(layout, copy, clip, rule, step_x == 0x10000 && step_y == 0x10000);
+        }
+    }
+}
+
+} // namespace video

@@ -1,0 +1,298 @@
+// Tilemap layers of the VT7310: the shadow of the chip's store,
+// cell decoding, the scroll tables and the drawing of one layer.
+#include <array>
+#include <cstring>
+
+#include "runtime/src/video/pixel_kernels.h"
+#include "runtime/src/video/renderer_state.h"
+
+namespace video {
+
+namespace {
+
+void mark_cells_with_bank(int bank)
+{
+    for (int layer = 0; layer < layer_count; ++layer) {
+        layer_record& rec = state.layers[layer];
+        const uint8_t* attributes = state.tile_shadow + layer * 0x800;
+        for (int c = 0; c < layer_cells; ++c)
+            if (((attributes[c] >> 2) & 3) == bank)
+                rec.dirty[c] = 1;
+    }
+}
+
+void shadow_register_changed(uint32_t offset, uint8_t old_value, uint8_t value)
+{
+    switch (offset) {
+    case control_offset:
+        state.control = value;
+        mark_all_layers_dirty();
+        break;
+    case scroll_mode_offset:
+        state.scroll_mode = value;
+        break;
+    case bank_01_offset:
+    case bank_23_offset: {
+        int first = offset == bank_01_offset ? 0 : 2;
+        uint8_t low = value & 15, high = value >> 4;
+        if (low != state.bank[first]) {
+            state.bank[first] = low;
+            mark_cells_with_bank(first);
+        }
+        if (high != state.bank[first + 1]) {
+            state.bank[first + 1] = high;
+            mark_cells_with_bank(first + 1);
+        }
+        break;
+    }
+    case flip_offset: {
+        if ((old_value ^ value) & 6)
+            for (layer_record& rec : state.layers)
+                rec.all_dirty = true;
+        state.flip = value & 7;
+        bool screen_flip = value & 1;
+        for (layer_record& rec : state.layers) {
+            if (rec.screen_flip != screen_flip)
+                rec.all_dirty = true;
+            rec.screen_flip = screen_flip;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
+inline uint16_t scroll_word(uint32_t base, int m)
+{
+    const uint8_t* s = state.tile_shadow;
+    return static_cast<uint16_t>(s[base + 0x1A01 + 2 * m] << 8 | s[base + 0x1A00 + 2 * m]);
+}
+
+} // namespace
+
+void mark_all_layers_dirty()
+{
+    for (layer_record& rec : state.layers)
+        rec.all_dirty = true;
+}
+
+void sync_tile_shadow()
+{
+    constexpr uint32_t block = 64;
+    const uint8_t* store = board.tile_ram;
+    uint8_t* shadow = state.tile_shadow;
+    for (uint32_t start = 0; start < tile_ram_store_size; start += block) {
+        if (std::memcmp(store + start, shadow + start, block) == 0)
+            continue;
+        for (uint32_t i = start; i < start + block; ++i) {
+            uint8_t value = store[i];
+            uint8_t old_value = shadow[i];
+            if (value == old_value)
+                continue;
+            shadow[i] = value;
+            if ((i & 0x1FFF) < 0x1800)
+                state.layers[(i >> 11) & 3].dirty[i & 0x7FF] = 1;
+            else
+                shadow_register_changed(i, old_value, value);
+        }
+    }
+}
+
+void decode_layer_cells(int layer)
+{
+    layer_record& rec = state.layers[layer];
+    if (rec.all_dirty) {
+        std::memset(rec.dirty, 1, sizeof rec.dirty);
+        rec.all_dirty = false;
+    }
+    const uint8_t* attributes = state.tile_shadow + layer * 0x800;
+    const uint8_t* codes = state.tile_shadow + 0x2000 + layer * 0x800;
+    const bool own_bits = state.control & 0x40;
+    const bool cell_vflip = state.flip & 4;
+    const int colour_base = state.layer_colour_base[layer];
+    for (int c = 0; c < layer_cells; ++c) {
+        if (!rec.dirty[c])
+            continue;
+        rec.dirty[c] = 0;
+        unsigned a = attributes[c];
+        unsigned e = codes[c];
+        unsigned bank = state.bank[(a >> 2) & 3];
+        unsigned bits = own_bits ? (a >> 2) & 3 : bank & 3;
+        unsigned code = e | (a & 3) << 8 | ((a >> 4) & 1) << 10 | bits << 11 | (bank >> 2) << 13;
+        decoded_cell& cell = rec.cells[c];
+        cell.code = static_cast<uint16_t>(code & 0x7FFF);
+        cell.colour = static_cast<uint8_t>(((a >> 5) + colour_base) & 0x7F);
+        cell.vflip = (a & 2) && cell_vflip;
+    }
+}
+
+void capture_scroll_tables()
+{
+    for (int layer = 1; layer <= 2; ++layer) {
+        layer_record& rec = state.layers[layer];
+        const uint32_t b = layer == 1 ? 0 : 0x2000;
+        const uint8_t* s = state.tile_shadow;
+        unsigned mode = (state.scroll_mode >> (3 * (layer - 1))) & 7;
+        static constexpr int counts[4] = {1, 1, 32, 256};
+        int count = counts[mode & 3];
+        bool column_scroll = mode & 4;
+        if (!column_scroll) {
+            rec.v_count = 1;
+            rec.v_values[0] = s[b + 0x180C];
+            if (count == 1) {
+                rec.h_count = 1;
+                rec.h_values[0] = scroll_word(b, 0);
+            } else {
+                unsigned v = s[b + 0x180C];
+                rec.h_count = 256;
+                for (int j = 0; j < 256; ++j)
+                    rec.h_values[(v + j) & 0xFF] = scroll_word(b, count == 256 ? j & 0xFF : j & 0xF8);
+            }
+        } else {
+            rec.v_count = 64;
+            if (count == 1) {
+                uint16_t x = scroll_word(b, 0);
+                rec.h_count = 1;
+                rec.h_values[0] = x;
+                for (int k = 0; k < 64; ++k)
+                    rec.v_values[((x >> 3) + k) & 0x3F] = s[b + 0x1800 + k];
+            } else {
+                int factor = count == 256 ? 1 : 8;
+                rec.h_count = count;
+                for (int k = 0; k < count; ++k)
+                    rec.h_values[k] = scroll_word(b, k * factor);
+                for (int k = 0; k < 64; ++k)
+                    rec.v_values[k] = s[b + 0x1800 + k];
+            }
+        }
+    }
+    layer_record& fixed = state.layers[0];
+    fixed.h_count = 1;
+    fixed.v_count = 1;
+    fixed.h_values[0] = 0;
+    fixed.v_values[0] = 0;
+}
+
+namespace {
+
+// How the tilemap row of a run is found (its three cases).
+enum class row_mode { combined, one_vertical, per_column };
+
+// The lines of a layer for one scroll case and flip, so that the per-run
+// choices are made once.
+template <row_mode mode, bool flip>
+void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+                      const clip_rect& clip, int shift)
+{
+    const int lines_per_h = 256 / nh;
+    const int pixels_per_v = 512 / nv;
+    const decoded_cell* cells = rec.cells;
+    for (int y = clip.top; y <= clip.bottom; ++y) {
+        int hx, t = 0, e = 0;
+        if constexpr (mode == row_mode::combined) {
+            const int g = y / lines_per_h;
+            hx = h[g];
+            const int d = rec.h_values[flip ? nh - 1 - g : g] & ~7; // the raw value
+            e = flip ? d : -d;
+        } else if constexpr (mode == row_mode::one_vertical) {
+            t = (y - w[0]) & 255;
+            hx = h[t / lines_per_h];
+        } else {
+            hx = h[0];
+        }
+        int f = (clip.left - hx - shift) & 511;
+        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        uint8_t* priority = &state.priority[y][clip.left + buffer_origin];
+        int remaining = clip.right - clip.left + 1;
+        while (remaining > 0) {
+            const int start = f & 7;
+            const int run = 8 - start < remaining ? 8 - start : remaining;
+            int u;
+            if constexpr (mode == row_mode::combined)
+                u = (y - w[(((f & ~7) + e) >> 3) & 63]) & 255; // arithmetic shift
+            else if constexpr (mode == row_mode::one_vertical)
+                u = t;
+            else
+                u = (y - w[f / pixels_per_v]) & 255;
+            const int tx = flip ? 511 - f : f;
+            const int ty = flip ? 255 - u : u;
+            const decoded_cell& cell = cells[(tx >> 3) + 64 * (ty >> 3)];
+            const int row = cell.vflip ? 7 - (ty & 7) : ty & 7;
+            uint64_t pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
+            if (flip)
+                pens = reverse_bytes(pens); // pixel X & 7 leftwards: byte F & 7 on
+            if (pens != 0) {
+                const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
+                if (run == 8) {
+                    write_layer_run8(colour, priority, pens, entry_base, bit);
+                } else {
+                    uint64_t p = pens >> (8 * start);
+                    for (int i = 0; i < run; ++i, p >>= 8) {
+                        const unsigned pen = p & 0xFF;
+                        if (pen) {
+                            colour[i] = static_cast<uint16_t>(entry_base + pen);
+                            priority[i] |= bit;
+                        }
+                    }
+                }
+            }
+            colour += run;
+            priority += run;
+            remaining -= run;
+            f = (f + run) & 511;
+        }
+    }
+}
+
+template <row_mode mode>
+void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+                      const clip_rect& clip, int shift)
+{
+    if (rec.screen_flip)
+        draw_layer_lines<mode, true>(rec, h, w, nh, nv, bit, clip, shift);
+    else
+        draw_layer_lines<mode, false>(rec, h, w, nh, nv, bit, clip, shift);
+}
+
+} // namespace
+
+void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift)
+{
+    decode_layer_cells(layer);
+    const layer_record& rec = state.layers[layer];
+    const bool flip = rec.screen_flip;
+    int nh = rec.h_count, nv = rec.v_count;
+    const int base = rec.x_base;
+
+    // Effective scroll values.
+    int h[256], w[64];
+    for (int i = 0; i < nh; ++i)
+        h[i] = flip ? (rec.h_values[nh - 1 - i] - base - 192) & 511 : (base - rec.h_values[i]) & 511;
+    for (int i = 0; i < nv; ++i)
+        w[i] = flip ? rec.v_values[nv - 1 - i] : (-rec.v_values[i]) & 255;
+    // Two or more values in both lists: the combined mode, even when they are
+    // equal. Otherwise a list of equal values counts as one value.
+    const bool combined = nh >= 2 && nv >= 2;
+    if (!combined) {
+        bool equal = true;
+        for (int i = 1; i < nh && equal; ++i)
+            equal = h[i] == h[0];
+        if (equal)
+            nh = 1;
+        equal = true;
+        for (int i = 1; i < nv && equal; ++i)
+            equal = w[i] == w[0];
+        if (equal)
+            nv = 1;
+    }
+    if (combined)
+        draw_layer_lines<row_mode::combined>(rec, h, w, nh, nv, bit, clip, shift);
+    else if (nv == 1)
+        draw_layer_lines<row_mode::one_vertical>(rec, h, w, nh, nv, bit, clip, shift);
+    else
+        draw_layer_lines<row_mode::per_column>(rec, h, w, nh, nv, bit, clip, shift);
+}
+
+} // namespace video
