@@ -1,5 +1,7 @@
 #include "assets/assets_finding.h"
 
+#include "assets/folder/folder_build.h"
+
 #include "assets/assets_pack.h"
 #include "assets/assets_paths.h"
 #include "assets/rom_set_window.h"
@@ -82,13 +84,6 @@ bool is_assets_folder(const char* folder)
     return true;
 }
 
-const char* build_assets_from_folder(const char* folder, const assets_region_target*)
-{
-    static char message[512];
-    std::snprintf(message, sizeof message, "%.400s is not an assets pack, and this build reads no assets folders yet",
-                  folder);
-    return message;
-}
 
 const char* load_game_assets(const char* path)
 {
@@ -96,7 +91,7 @@ const char* load_game_assets(const char* path)
         return read_assets_pack(path);
     assets_region_target targets[assets_max_regions];
     board_region_targets(targets);
-    return build_assets_from_folder(path, targets);
+    return build_folder_assets(path, targets);
 }
 
 bool find_game_assets(const char* game_path, char* path, size_t path_size, const char** message)

@@ -21,7 +21,7 @@ bool find_game_assets(const char* game_path, char* path, size_t path_size, const
 
 // A pack (by its tag) is read as a pack; anything else is built as an assets folder.
 const char* load_game_assets(const char* path);
-const char* build_assets_from_folder(const char* folder, const assets_region_target* targets);
+
 bool is_assets_folder(const char* folder);
 
 // The last message of a pack that was found and failed to load (or empty).

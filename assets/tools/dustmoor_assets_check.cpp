@@ -9,6 +9,8 @@
 #include "assets/assets_pack.h"
 #include "assets/rom_set_import.h"
 
+#include "assets/folder/folder_build.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -54,8 +56,20 @@ bool write_layout_source(std::FILE* file, const assets_spec& spec)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-folder") == 0) {
+        // Writes the editable assets folder of a pack or a set.
+        const char* message = load_source(argv[3]);
+        if (!message)
+            message = write_assets_folder(argv[2]);
+        if (message) {
+            std::fprintf(stderr, "%s\n", message);
+            return 2;
+        }
+        return 0;
+    }
     if (argc != 4 || std::strcmp(argv[1], "--write-layout") != 0) {
-        std::fprintf(stderr, "Usage: dustmoor_assets_check --write-layout OUTPUT.cpp SOURCE\n");
+        std::fprintf(stderr, "Usage: dustmoor_assets_check --write-layout OUTPUT.cpp SOURCE; "
+                             "dustmoor_assets_check --write-folder FOLDER SOURCE\n");
         return 1;
     }
     const char* output = argv[2];

@@ -1,11 +1,10 @@
 #include "assets/prepare.h"
-
-#include <cstdio>
+#include "runtime/src/host/host_main.h"
 
 int main(int argc, char** argv)
 {
+    // The launcher's one-time extraction looks at no other option and opens no window.
     if (has_prepare_option(argc, argv))
         return run_prepare(argc, argv);
-    std::fprintf(stderr, "The host shell is not built yet.\n");
-    return 0;
+    return run_host(argc, argv);
 }

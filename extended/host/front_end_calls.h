@@ -1,0 +1,42 @@
+// What the host shell calls of the extended edition's front end, wide picture
+// and multiplayer.
+#pragma once
+
+#include <cstdint>
+
+struct frame_canvas_view {
+    uint32_t* pixels;
+    int stride;      // in pixels
+    int left_extra;  // canvas columns left of the board's 288
+    int right_extra; // canvas columns right of them
+};
+
+// Front end.
+bool reset_front_end(const char* folder);
+int current_wide_mode();
+void set_auto_wide_mode(int mode);
+void update_wide_picture();
+void route_player_inputs(const uint8_t inputs[4], uint8_t start_presses);
+void add_menu_keys(uint8_t keys);
+void note_attract_press();
+bool take_defaults_request();
+int controls_screen_player();
+int control_being_bound();
+void end_control_binding();
+bool controls_row_position(int row, int* x, int* y);
+void draw_small_text(const frame_canvas_view& canvas, int x, int y, const char* text);
+void draw_front_end_overlay(const frame_canvas_view& canvas);
+void insert_coin(int player);
+bool coin_play_active();
+bool pause_allowed();
+bool start_opens_pause(int player);
+void run_pause_menu();
+bool fast_forward_wanted();
+bool exit_requested();
+
+// Multiplayer.
+bool multiplayer_active();
+bool run_multiplayer_frame(uint32_t inputs, bool player1_start);
+void leave_multiplayer();
+bool multiplayer_start_pending();
+void start_multiplayer_game();

@@ -1,0 +1,221 @@
+#include "runtime/src/host/host_frame.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "runtime/src/board.h"
+#include "runtime/src/host/eeprom_file.h"
+#include "runtime/src/host/host_input.h"
+#include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/src/host/picture_output.h"
+#include "runtime/src/host/sound_output.h"
+#include "runtime/src/m68k_runtime.h"
+#include "runtime/src/video/renderer.h"
+#include "sound/sound_board.h"
+
+#if !DUSTMOOR_ARCADE
+#include "extended/host/front_end_calls.h"
+#include "extended/host/settings.h"
+#endif
+
+namespace {
+
+void sleep_nanoseconds(uint64_t nanoseconds)
+{
+    timespec wait = {time_t(nanoseconds / 1000000000u), long(nanoseconds % 1000000000u)};
+    timespec left{};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &left) == EINTR)
+        wait = left;
+}
+
+bool script_has_ended()
+{
+    return host.script && host.script_end_frame != 0 && board.frame_count >= host.script_end_frame;
+}
+
+void write_hash_line(const hash_file_record& hash_file, uint64_t hash)
+{
+    if (hash_file.file)
+        std::fprintf(hash_file.file, "%llu %016llx\n", (unsigned long long)board.frame_count,
+                     (unsigned long long)hash);
+}
+
+bool close_hash_file(hash_file_record& hash_file)
+{
+    if (!hash_file.file)
+        return true;
+    bool failed = std::ferror(hash_file.file) != 0;
+    failed = std::fclose(hash_file.file) != 0 || failed;
+    hash_file.file = nullptr;
+    if (failed)
+        std::fprintf(stderr, "%s: cannot be written\n", hash_file.path);
+    return !failed;
+}
+
+#if !DUSTMOOR_ARCADE
+// The players' inputs in one of three ways: the script, the network game or
+// the local controls.
+void route_inputs()
+{
+    if (host.script) {
+        for (int player = 0; player < 4; ++player)
+            board.input_ports[1 + player] = host.script_ports[player];
+        feed_script(host.script, board.frame_count);
+        uint8_t inputs[4];
+        for (int player = 0; player < 4; ++player) {
+            host.script_ports[player] = board.input_ports[1 + player];
+            inputs[player] = uint8_t(~host.script_ports[player] & 0x3F);
+        }
+        route_player_inputs(inputs, 0);
+        return;
+    }
+    uint8_t inputs[4];
+    uint8_t start_presses = 0;
+    if (multiplayer_active()) {
+        sample_player_inputs(inputs, &start_presses);
+        host.menu_keys = 0;
+        uint32_t packed = uint32_t(inputs[0]) | uint32_t(inputs[1]) << 8 | uint32_t(inputs[2]) << 16 |
+                          uint32_t(inputs[3]) << 24;
+        while (!run_multiplayer_frame(packed, (start_presses & 1) != 0)) {
+            pump_events();
+            host.menu_keys = 0;
+            if (host.pause_request) {
+                host.pause_request = false;
+                leave_multiplayer();
+                break;
+            }
+            compose_and_present();
+            pace_frame();
+        }
+        return;
+    }
+    if (take_defaults_request())
+        restore_default_controls(controls_screen_player());
+    sample_player_inputs(inputs, &start_presses);
+    for (int player = 0; player < 4; ++player) {
+        if ((start_presses & (1 << player)) && start_opens_pause(player)) {
+            host.pause_request = true;
+            start_presses = uint8_t(start_presses & ~(1 << player));
+        }
+    }
+    add_menu_keys(control_being_bound() < 0 ? host.menu_keys : 0);
+    route_player_inputs(inputs, start_presses);
+    host.menu_keys = 0;
+}
+#endif
+
+} // namespace
+
+uint64_t frame_period_ticks() { return SDL_GetPerformanceFrequency() * 101376ull / 6000000ull; }
+
+uint64_t next_pace_deadline(uint64_t deadline, uint64_t now, uint64_t period)
+{
+    if (deadline != 0 && now <= deadline + 4 * period)
+        return deadline + period;
+    return now + period;
+}
+
+void pace_frame()
+{
+    uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t period = frame_period_ticks();
+    uint64_t now = SDL_GetPerformanceCounter();
+    host.pace_deadline = next_pace_deadline(host.pace_deadline, now, period);
+    while (now < host.pace_deadline) {
+        uint64_t remaining = (host.pace_deadline - now) * 1000000000ull / frequency;
+        if (remaining > 1000000)
+            sleep_nanoseconds(remaining - 1000000);
+        now = SDL_GetPerformanceCounter();
+    }
+}
+
+void finish_sound_frame()
+{
+    if (sound_board_on())
+        run_sound_frame(board.cpu_time);
+}
+
+void write_hash_lines()
+{
+    write_hash_line(host_options.hashes, host_options.hashes.file ? board_state_hash() : 0);
+    write_hash_line(host_options.video_hashes, host_options.video_hashes.file ? picture_hash(host_frame) : 0);
+    if (host_options.sound_hashes.file)
+        std::fprintf(host_options.sound_hashes.file, "%llu %016llx %016llx\n",
+                     (unsigned long long)board.frame_count, (unsigned long long)sound_output_hash(),
+                     (unsigned long long)sound_ram_hash());
+}
+
+bool close_hash_files()
+{
+    bool all_written = close_hash_file(host_options.hashes);
+    all_written = close_hash_file(host_options.video_hashes) && all_written;
+    return close_hash_file(host_options.sound_hashes) && all_written;
+}
+
+#if DUSTMOOR_ARCADE
+
+void run_host_frame()
+{
+    pump_events();
+    if (host.script)
+        feed_script(host.script, board.frame_count);
+    else
+        sample_arcade_inputs();
+    finish_sound_frame();
+    update_eeprom_file(false);
+    queue_frame_sound(5);
+    write_hash_lines();
+    compose_and_present();
+    if (script_has_ended())
+        switch_to_main_fiber();
+    if (!host_options.fast)
+        pace_frame();
+}
+
+#else
+
+void run_host_frame()
+{
+    pump_events();
+    route_inputs();
+    update_wide_picture();
+    finish_sound_frame();
+    update_eeprom_file(multiplayer_active());
+    if (fast_forward_wanted()) {
+        if (++host.fast_forward_count % 8 == 0) {
+            host.pace_deadline = SDL_GetPerformanceCounter();
+            compose_and_present();
+        }
+        return;
+    }
+    queue_frame_sound(settings.volume);
+    write_hash_lines();
+    compose_and_present();
+    if (host.pause_request) {
+        if (multiplayer_active())
+            leave_multiplayer();
+        else if (pause_allowed())
+            run_pause_menu();
+        host.pause_request = false;
+    }
+    if (!multiplayer_start_pending()) {
+        if (settings.settings_dirty) {
+            settings.settings_dirty = false;
+            if (!multiplayer_active())
+                write_settings_file();
+            apply_vsync(settings.vsync && !host_options.fast);
+        }
+        if (!exit_requested() && !script_has_ended()) {
+            if (!host_options.fast)
+                pace_frame();
+            return;
+        }
+    }
+    switch_to_main_fiber();
+}
+
+#endif

@@ -1,0 +1,285 @@
+#include "runtime/src/host/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/src/board.h"
+#include "runtime/src/bus.h"
+
+const script_input_name script_inputs[script_input_count] = {
+    {"coin1", 0, 0x01},    {"coin2", 0, 0x02},    {"coin3", 0, 0x04},    {"coin4", 0, 0x08},
+    {"service1", 0, 0x10}, {"service2", 0, 0x20}, {"service3", 0, 0x40}, {"service4", 0, 0x80},
+    {"test", 5, 0x01},
+    {"left1", 1, 0x01},    {"right1", 1, 0x02},   {"up1", 1, 0x04},      {"down1", 1, 0x08},
+    {"shoot1", 1, 0x10},   {"jump1", 1, 0x20},
+    {"left2", 2, 0x01},    {"right2", 2, 0x02},   {"up2", 2, 0x04},      {"down2", 2, 0x08},
+    {"shoot2", 2, 0x10},   {"jump2", 2, 0x20},
+    {"left3", 3, 0x01},    {"right3", 3, 0x02},   {"up3", 3, 0x04},      {"down3", 3, 0x08},
+    {"shoot3", 3, 0x10},   {"jump3", 3, 0x20},
+    {"left4", 4, 0x01},    {"right4", 4, 0x02},   {"up4", 4, 0x04},      {"down4", 4, 0x08},
+    {"shoot4", 4, 0x10},   {"jump4", 4, 0x20},
+};
+
+namespace {
+
+constexpr int max_words = 6; // one more than a line may hold, to tell "too many"
+constexpr size_t word_size = 32; // words are read with at most 31 characters
+constexpr uint32_t max_press_frames = 100000;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Splits the line into words of at most 31 characters (a longer word goes on
+// as the next word); returns how many there are, at most max_words.
+int split_words(const char* line, char words[max_words][word_size])
+{
+    int count = 0;
+    const char* p = line;
+    while (count < max_words) {
+        while (*p && is_blank(*p))
+            ++p;
+        if (!*p)
+            break;
+        size_t length = 0;
+        while (*p && !is_blank(*p) && length < word_size - 1)
+            words[count][length++] = *p++;
+        words[count][length] = 0;
+        ++count;
+    }
+    return count;
+}
+
+// A decimal number of digits only, without overflow.
+bool read_decimal(const char* text, uint64_t* value)
+{
+    if (!*text)
+        return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        uint64_t digit = uint64_t(*p - '0');
+        if (v > (UINT64_MAX - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+// A hexadecimal number as strtoull reads base 16 (an optional 0x), with no
+// sign and nothing after the digits, at most `limit`.
+bool read_hexadecimal(const char* text, uint64_t limit, uint64_t* value)
+{
+    if (!*text || *text == '-' || *text == '+' || is_blank(*text))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text, &end, 16);
+    if (errno != 0 || end == text || *end != 0 || v > limit)
+        return false;
+    *value = v;
+    return true;
+}
+
+int find_input(const char* name)
+{
+    for (int i = 0; i < script_input_count; ++i)
+        if (std::strcmp(script_inputs[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+bool append_event(input_script* script, const script_event& event)
+{
+    if (script->count == script->capacity) {
+        size_t capacity = script->capacity ? script->capacity * 2 : 64;
+        void* grown = std::realloc(script->events, capacity * sizeof(script_event));
+        if (!grown)
+            return false;
+        script->events = static_cast<script_event*>(grown);
+        script->capacity = capacity;
+    }
+    script->events[script->count++] = event;
+    return true;
+}
+
+void set_input(int input, bool down)
+{
+    uint8_t& port = board.input_ports[script_inputs[input].port];
+    if (down)
+        port = uint8_t(port & ~script_inputs[input].bit);
+    else
+        port = uint8_t(port | script_inputs[input].bit);
+}
+
+} // namespace
+
+const char* parse_script_line(const char* line, uint64_t previous_frame, script_event* event, char* reason,
+                              size_t reason_size)
+{
+    char words[max_words][word_size];
+    int count = split_words(line, words);
+    if (count < 2 || count > 5)
+        return "expected 'FRAME ACTION [ARGUMENTS]'";
+
+    *event = {};
+    uint64_t frame = 0;
+    if (words[0][0] == '+') {
+        uint64_t offset = 0;
+        if (!read_decimal(words[0] + 1, &offset) || offset > UINT64_MAX - previous_frame) {
+            std::snprintf(reason, reason_size, "bad relative frame '%s'", words[0]);
+            return reason;
+        }
+        frame = previous_frame + offset;
+    } else if (!read_decimal(words[0], &frame)) {
+        std::snprintf(reason, reason_size, "bad frame '%s'", words[0]);
+        return reason;
+    }
+    event->frame = frame;
+
+    const char* action = words[1];
+    if (std::strcmp(action, "press") == 0 || std::strcmp(action, "hold") == 0 || std::strcmp(action, "release") == 0) {
+        bool press = action[0] == 'p';
+        if (count < 3 || (!press && count > 3) || count > 4) {
+            std::snprintf(reason, reason_size, "expected '%s INPUT%s'", action, press ? " [FRAMES]" : "");
+            return reason;
+        }
+        int input = find_input(words[2]);
+        if (input < 0) {
+            std::snprintf(reason, reason_size, "unknown input '%s'", words[2]);
+            return reason;
+        }
+        event->input = uint8_t(input);
+        event->kind = press ? script_press : action[0] == 'h' ? script_hold : script_release;
+        if (press) {
+            uint64_t frames = 4;
+            if (count == 4 && (!read_decimal(words[3], &frames) || frames < 1 || frames > max_press_frames)) {
+                std::snprintf(reason, reason_size, "bad frame count '%s'", words[3]);
+                return reason;
+            }
+            event->frames = uint32_t(frames);
+        }
+        return nullptr;
+    }
+    if (std::strcmp(action, "poke") == 0) {
+        uint64_t address = 0, value = 0;
+        if (count != 4 || !read_hexadecimal(words[2], 0xFFFFFF, &address) || !read_hexadecimal(words[3], 0xFF, &value))
+            return "expected 'poke ADDRESS VALUE' in hexadecimal, a 24-bit address and a byte";
+        event->kind = script_poke;
+        event->address = uint32_t(address);
+        event->value = uint8_t(value);
+        return nullptr;
+    }
+    if (std::strcmp(action, "end") == 0) {
+        if (count != 2)
+            return "expected 'end' with no arguments";
+        event->kind = script_end;
+        return nullptr;
+    }
+    std::snprintf(reason, reason_size, "unknown action '%s'", action);
+    return reason;
+}
+
+input_script* read_script(const char* path, char* message, size_t message_size)
+{
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) {
+        std::snprintf(message, message_size, "%s: cannot be read", path);
+        return nullptr;
+    }
+    input_script* script = static_cast<input_script*>(std::calloc(1, sizeof(input_script)));
+    if (!script) {
+        std::fclose(file);
+        std::snprintf(message, message_size, "%s: out of memory", path);
+        return nullptr;
+    }
+
+    char line[256];
+    uint32_t line_number = 0;
+    uint64_t previous_frame = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        ++line_number;
+        if (char* comment = std::strchr(line, '#'))
+            *comment = 0;
+        const char* p = line;
+        while (*p && is_blank(*p))
+            ++p;
+        if (!*p)
+            continue;
+        script_event event;
+        char reason[160];
+        if (const char* failure = parse_script_line(line, previous_frame, &event, reason, sizeof reason)) {
+            std::snprintf(message, message_size, "%s:%u: %s", path, unsigned(line_number), failure);
+            std::fclose(file);
+            free_script(script);
+            return nullptr;
+        }
+        previous_frame = event.frame;
+        event.line = line_number;
+        if (event.kind == script_end) {
+            // The run ends after frame FRAME + 1; the earliest end wins.
+            uint64_t end = event.frame + 1;
+            if (end != 0 && (script->end_frame == 0 || end < script->end_frame))
+                script->end_frame = end;
+            continue;
+        }
+        if (!append_event(script, event)) {
+            std::snprintf(message, message_size, "%s: out of memory", path);
+            std::fclose(file);
+            free_script(script);
+            return nullptr;
+        }
+    }
+    std::fclose(file);
+    std::sort(script->events, script->events + script->count, [](const script_event& a, const script_event& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.line < b.line;
+    });
+    return script;
+}
+
+uint64_t script_end_frame(const input_script* script) { return script ? script->end_frame : 0; }
+
+void free_script(input_script* script)
+{
+    if (!script)
+        return;
+    std::free(script->events);
+    std::free(script);
+}
+
+void feed_script(input_script* script, uint64_t frame)
+{
+    if (!script)
+        return;
+    for (int i = 0; i < script_input_count; ++i) {
+        if (script->press_end[i] != 0 && script->press_end[i] <= frame) {
+            set_input(i, false);
+            script->press_end[i] = 0;
+        }
+    }
+    while (script->next < script->count && script->events[script->next].frame <= frame) {
+        const script_event& event = script->events[script->next++];
+        switch (event.kind) {
+        case script_press:
+            set_input(event.input, true);
+            script->press_end[event.input] = frame + event.frames;
+            break;
+        case script_hold:
+            set_input(event.input, true);
+            script->press_end[event.input] = 0;
+            break;
+        case script_release:
+            set_input(event.input, false);
+            script->press_end[event.input] = 0;
+            break;
+        case script_poke:
+            bus_write_word(event.address & ~1u, uint16_t(event.value * 0x101), byte_lane(event.address));
+            break;
+        default:
+            break;
+        }
+    }
+}

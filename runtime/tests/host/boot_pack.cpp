@@ -1,0 +1,29 @@
+#include "runtime/tests/host/boot_pack.h"
+
+#include <cstring>
+#include <vector>
+
+#include "assets/assets_loader.h"
+#include "assets/assets_pack.h"
+#include "tests/support/boot_fixture.h"
+
+const char* write_boot_pack(const char* path)
+{
+    // Whole-region images: the fixture's program and factory EEPROM, zeros
+    // for the graphics, the samples and the sound program's data.
+    synthetic_program program = boot_program();
+    std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
+    std::vector<std::vector<uint8_t>> regions;
+    uint8_t* images[assets_max_regions] = {};
+    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
+        regions.emplace_back(size_t(assets_pack_spec.regions[region].size), 0);
+        images[region] = regions.back().data();
+    }
+    std::memcpy(images[region_program], program.image.data(), program.image.size());
+    std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
+        return message;
+    return write_assets_pack(path);
+}

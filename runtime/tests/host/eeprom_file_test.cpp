@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include "runtime/src/board.h"
+#include "runtime/src/host/eeprom_file.h"
+#include "runtime/src/host/host_services.h"
+#include "runtime/tests/host/host_test_files.h"
+
+namespace {
+
+std::vector<uint8_t> image_bytes() { return std::vector<uint8_t>(board.eeprom_image, board.eeprom_image + eeprom_size); }
+
+std::vector<uint8_t> pattern(uint8_t seed, size_t size = eeprom_size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(seed + 3 * i);
+    return bytes;
+}
+
+struct eeprom_file_test : testing::Test {
+    std::string folder;
+    std::string path;
+    void SetUp() override
+    {
+        folder = make_test_folder("eeprom");
+        path = folder + "/dustmoor.nv";
+        std::memcpy(factory_eeprom, pattern(0x40).data(), eeprom_size);
+        reset_board();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        eeprom_file = {};
+        remove_folder(folder);
+    }
+    // Runs host frames until the file changes or `limit` frames pass; returns the frames run.
+    int frames_until_written(int limit)
+    {
+        std::vector<uint8_t> before = read_file(path);
+        for (int frame = 1; frame <= limit; ++frame) {
+            update_eeprom_file(false);
+            if (read_file(path) != before)
+                return frame;
+        }
+        return -1;
+    }
+};
+
+TEST_F(eeprom_file_test, only_a_file_of_exactly_128_bytes_is_taken)
+{
+    struct length_case {
+        size_t size;
+        bool taken;
+        const char* log;
+    };
+    const length_case cases[] = {
+        {128, true, "EEPROM: %s\n"},
+        {127, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
+        {129, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
+        {0, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
+    };
+    for (const length_case& c : cases) {
+        reset_board();
+        write_file(path, pattern(0x90, c.size));
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        load_eeprom_file(path.c_str());
+        char expected[1300];
+        std::snprintf(expected, sizeof expected, c.log, path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << c.size;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(image_bytes(), c.taken ? pattern(0x90) : pattern(0x40)) << c.size;
+        // Nothing changed since the load: the file stays as it is, even at shutdown.
+        save_eeprom_file();
+        EXPECT_EQ(read_file(path), pattern(0x90, c.size)) << c.size;
+    }
+}
+
+TEST_F(eeprom_file_test, a_missing_file_leaves_the_factory_image)
+{
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    load_eeprom_file(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: the factory's (no " + path + ")\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(image_bytes(), pattern(0x40));
+    save_eeprom_file();
+    EXPECT_FALSE(file_exists(path));
+}
+
+TEST_F(eeprom_file_test, written_60_frames_after_the_last_change_through_a_new_file)
+{
+    write_file(path, pattern(0x90, 127));
+    // A second name of the old file: a rename over the path leaves it whole.
+    ASSERT_EQ(link(path.c_str(), (folder + "/old").c_str()), 0);
+    load_eeprom_file(path.c_str());
+    update_eeprom_file(false);
+    board.eeprom_image[5] ^= 0xFF;
+    EXPECT_EQ(frames_until_written(30), -1);
+    board.eeprom_image[6] ^= 0xFF; // a further change starts the count again
+    // The first frame sees the change; the file is written 60 frames later.
+    EXPECT_EQ(frames_until_written(200), 61);
+    EXPECT_EQ(read_file(path), image_bytes());
+    EXPECT_EQ(read_file(folder + "/old"), pattern(0x90, 127));
+    EXPECT_FALSE(file_exists(path + ".new"));
+    EXPECT_EQ(frames_until_written(200), -1);
+}
+
+TEST_F(eeprom_file_test, the_first_frame_that_sees_the_change_starts_the_countdown)
+{
+    load_eeprom_file(path.c_str());
+    board.eeprom_image[0] ^= 1;
+    update_eeprom_file(false); // sees the change
+    for (int frame = 1; frame < 60; ++frame)
+        update_eeprom_file(false);
+    EXPECT_FALSE(file_exists(path));
+    update_eeprom_file(false);
+    EXPECT_EQ(read_file(path), image_bytes());
+}
+
+TEST_F(eeprom_file_test, an_unwritable_file_is_reported_and_tried_again)
+{
+    std::string blocked = folder + "/no_such_folder/dustmoor.nv";
+    load_eeprom_file(blocked.c_str());
+    board.eeprom_image[1] ^= 1;
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    save_eeprom_file();
+    save_eeprom_file();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "EEPROM: " + blocked + " cannot be written\nEEPROM: " + blocked + " cannot be written\n");
+    testing::internal::CaptureStderr();
+}
+
+TEST_F(eeprom_file_test, a_failed_rename_keeps_the_old_file_and_reports)
+{
+    // The path is a folder: the .new file is written, the rename over it fails.
+    std::string occupied = folder + "/occupied";
+    ASSERT_EQ(mkdir(occupied.c_str(), 0755), 0);
+    load_eeprom_file(occupied.c_str());
+    board.eeprom_image[2] ^= 1;
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    save_eeprom_file();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + occupied + " cannot be written\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_file(occupied + ".new"), image_bytes());
+}
+
+TEST_F(eeprom_file_test, no_path_writes_nothing)
+{
+    load_eeprom_file(nullptr);
+    board.eeprom_image[3] ^= 1;
+    for (int frame = 0; frame < 70; ++frame)
+        update_eeprom_file(false);
+    save_eeprom_file();
+    EXPECT_TRUE(folder_names(folder).empty());
+}
+
+TEST_F(eeprom_file_test, a_network_game_never_reaches_the_file)
+{
+    write_file(path, pattern(0x90));
+    load_eeprom_file(path.c_str());
+    board.eeprom_image[4] ^= 1;
+    std::vector<uint8_t> own = image_bytes();
+    freeze_eeprom_file(); // saves the player's own image first
+    EXPECT_EQ(read_file(path), own);
+    board.eeprom_image[7] ^= 0x55;
+    for (int frame = 0; frame < 100; ++frame)
+        update_eeprom_file(true);
+    save_eeprom_file();
+    EXPECT_EQ(read_file(path), own);
+    update_eeprom_file(false); // thaws: the player's own image is back
+    EXPECT_FALSE(eeprom_file.frozen);
+    EXPECT_EQ(image_bytes(), own);
+    for (int frame = 0; frame < 100; ++frame)
+        update_eeprom_file(false);
+    EXPECT_EQ(read_file(path), own);
+}
+
+TEST(data_folder, brimvault_data_gets_a_final_separator)
+{
+    struct folder_case {
+        const char* value;
+        const char* folder;
+    };
+    const folder_case cases[] = {
+        {"/data/dustmoor", "/data/dustmoor/"},
+        {"/data/dustmoor/", "/data/dustmoor/"},
+        {"C:\\games\\dustmoor\\", "C:\\games\\dustmoor\\"},
+        {"d", "d/"},
+    };
+    const char* saved = std::getenv("BRIMVAULT_DATA");
+    std::string kept = saved ? saved : "";
+    for (const folder_case& c : cases) {
+        setenv("BRIMVAULT_DATA", c.value, 1);
+        char* folder = get_data_folder();
+        ASSERT_NE(folder, nullptr);
+        EXPECT_STREQ(folder, c.folder);
+        std::free(folder);
+    }
+    setenv("BRIMVAULT_DATA", "", 1);
+    char* own = get_data_folder();
+    char* base = SDL_GetBasePath();
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own, base);
+    std::free(own);
+    SDL_free(base);
+    if (saved)
+        setenv("BRIMVAULT_DATA", kept.c_str(), 1);
+    else
+        unsetenv("BRIMVAULT_DATA");
+}
+
+} // namespace

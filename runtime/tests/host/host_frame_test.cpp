@@ -1,0 +1,96 @@
+// The host frame callback on the real boot, in this edition's form: scripted
+// inputs reach the board's ports and the script's end ends the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/src/board.h"
+#include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/src/host/picture_output.h"
+#include "runtime/src/m68k_runtime.h"
+#include "runtime/src/video/renderer.h"
+#include "runtime/tests/host/boot_pack.h"
+#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/boot_fixture.h"
+
+namespace {
+
+struct frame_ports {
+    uint64_t frame;
+    uint8_t ports[6];
+};
+std::vector<frame_ports> seen;
+
+void recording_frame()
+{
+    run_host_frame();
+    frame_ports record{board.frame_count, {}};
+    for (int port = 0; port < 6; ++port)
+        record.ports[port] = board.input_ports[port];
+    seen.push_back(record);
+}
+
+struct host_frame_run : testing::Test {
+    std::string folder;
+    void SetUp() override
+    {
+        folder = make_test_folder("host_frame");
+        // The same assets as the real programs' runs: the pack's whole spans.
+        const char* message = write_boot_pack((folder + "/dustmoor.assets").c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        seen.clear();
+    }
+    void TearDown() override
+    {
+        free_script(host.script);
+        host = {};
+        host_options = {};
+        board.frame_callback = nullptr;
+        remove_folder(folder);
+    }
+    // Runs the program as main does for a scripted --fast run.
+    void run_script(const std::string& text)
+    {
+        write_text(folder + "/run.script", text);
+        char message[256];
+        host.script = read_script((folder + "/run.script").c_str(), message, sizeof message);
+        ASSERT_NE(host.script, nullptr) << message;
+        host.script_end_frame = script_end_frame(host.script);
+        host_options.fast = true;
+        ASSERT_EQ(start_game_program(false, true), nullptr);
+        reset_renderer();
+        board.video_callback_early = early_video_callback;
+        board.video_callback_late = late_video_callback;
+        feed_script(host.script, 0);
+        for (int player = 0; player < 4; ++player)
+            host.script_ports[player] = board.input_ports[1 + player];
+        board.frame_callback = recording_frame;
+        start_program_fiber();
+    }
+};
+
+TEST_F(host_frame_run, scripted_inputs_reach_the_ports_and_the_end_frame_ends_the_run)
+{
+    run_script("0 hold coin1\n2 hold left1\n5 press jump2 2\n9 end\n");
+    // Frames 1 to 9 came back from the host frame; frame 10 ended the run.
+    ASSERT_EQ(seen.size(), 9u);
+    for (const frame_ports& record : seen) {
+        uint64_t f = record.frame;
+#if DUSTMOOR_ARCADE
+        // The arcade edition's ports are exactly what the script made.
+        EXPECT_EQ(record.ports[0], 0xFE) << f;
+#else
+        // The front end puts its own coin output in byte 0.
+        EXPECT_EQ(record.ports[0], 0xFF) << f;
+#endif
+        EXPECT_EQ(record.ports[1], f >= 2 ? 0xFE : 0xFF) << f;
+        EXPECT_EQ(record.ports[2], f >= 5 && f < 7 ? 0xDF : 0xFF) << f;
+        EXPECT_EQ(record.ports[5], 1) << f;
+    }
+    EXPECT_EQ(board.frame_count, 10u);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The sound queue's decisions, the pacing schedule and the controller
+// mappings' platform filter.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <SDL.h>
+
+#include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/sound_output.h"
+#include "runtime/src/host/start_up_steps.h"
+
+namespace {
+
+std::vector<std::vector<int16_t>> queued_pieces;
+
+void record_piece(const void* bytes, uint32_t size)
+{
+    const int16_t* values = static_cast<const int16_t*>(bytes);
+    queued_pieces.emplace_back(values, values + size / 2);
+}
+
+std::vector<int16_t> frame_samples(uint32_t count)
+{
+    std::vector<int16_t> samples(count);
+    for (uint32_t i = 0; i < count; ++i)
+        samples[i] = int16_t((i % 7) * 9000 - 27000);
+    return samples;
+}
+
+TEST(frame_sound, an_empty_queue_gets_two_blocks_of_silence_first)
+{
+    std::vector<int16_t> samples = frame_samples(1890);
+    queued_pieces.clear();
+    EXPECT_EQ(queue_sound_samples(samples.data(), 1890, 0, 5, record_piece), 2u * 3780 + 3780);
+    ASSERT_EQ(queued_pieces.size(), 3u);
+    EXPECT_EQ(queued_pieces[0], std::vector<int16_t>(1890, 0));
+    EXPECT_EQ(queued_pieces[1], std::vector<int16_t>(1890, 0));
+    EXPECT_EQ(queued_pieces[2], samples);
+
+    // A longer frame: the silence blocks are 4096 bytes at most.
+    std::vector<int16_t> longer = frame_samples(3000);
+    queued_pieces.clear();
+    queue_sound_samples(longer.data(), 3000, 0, 5, record_piece);
+    ASSERT_EQ(queued_pieces.size(), 3u);
+    EXPECT_EQ(queued_pieces[0].size(), 2048u);
+    EXPECT_EQ(queued_pieces[1].size(), 2048u);
+}
+
+TEST(frame_sound, a_backlog_of_six_frames_is_the_most_that_still_takes_a_frame)
+{
+    std::vector<int16_t> samples = frame_samples(1890);
+    queued_pieces.clear();
+    EXPECT_EQ(queue_sound_samples(samples.data(), 1890, 6 * 3780, 5, record_piece), 3780u);
+    ASSERT_EQ(queued_pieces.size(), 1u);
+    EXPECT_EQ(queued_pieces[0], samples);
+    queued_pieces.clear();
+    EXPECT_EQ(queue_sound_samples(samples.data(), 1890, 6 * 3780 + 1, 5, record_piece), 0u);
+    EXPECT_TRUE(queued_pieces.empty());
+    EXPECT_EQ(queue_sound_samples(samples.data(), 0, 0, 5, record_piece), 0u);
+    EXPECT_TRUE(queued_pieces.empty());
+}
+
+TEST(frame_sound, the_volume_scales_towards_zero_and_clamps)
+{
+    const std::vector<int16_t> samples = {0, 1, -1, 7, -7, 20000, -20000, 32767, -32768};
+    struct volume_case {
+        int volume;
+        std::vector<int16_t> expected;
+    };
+    const volume_case cases[] = {
+        {0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1, {0, 0, 0, 1, -1, 4000, -4000, 6553, -6553}},
+        {4, {0, 0, 0, 5, -5, 16000, -16000, 26213, -26214}},
+        {10, {0, 2, -2, 14, -14, 32767, -32768, 32767, -32768}},
+    };
+    for (const volume_case& c : cases) {
+        queued_pieces.clear();
+        queue_sound_samples(samples.data(), uint32_t(samples.size()), 100, c.volume, record_piece);
+        ASSERT_EQ(queued_pieces.size(), 1u) << c.volume;
+        EXPECT_EQ(queued_pieces[0], c.expected) << c.volume;
+    }
+    // At most 8192 values are scaled and put.
+    std::vector<int16_t> many = frame_samples(9000);
+    queued_pieces.clear();
+    EXPECT_EQ(queue_sound_samples(many.data(), 9000, 100, 3, record_piece), 8192u * 2);
+}
+
+TEST(pacing, late_frames_are_made_up_only_up_to_four_periods)
+{
+    const uint64_t period = 1000;
+    EXPECT_EQ(next_pace_deadline(0, 5000, period), 6000u);         // the first paced frame
+    EXPECT_EQ(next_pace_deadline(10000, 9500, period), 11000u);    // on time
+    EXPECT_EQ(next_pace_deadline(10000, 14000, period), 11000u);   // four periods behind: caught up
+    EXPECT_EQ(next_pace_deadline(10000, 14001, period), 15001u);   // more: the schedule restarts
+    EXPECT_EQ(frame_period_ticks(), SDL_GetPerformanceFrequency() * 101376 / 6000000);
+}
+
+TEST(gamepad_mappings, lines_for_another_platform_are_left_out)
+{
+    struct line_case {
+        const char* line;
+        bool kept;
+    };
+    const line_case cases[] = {
+        {"0300,Pad,a:b0,platform:Linux,", true},
+        {"0300,Pad,a:b0,platform:Windows,", false},
+        {"0300,Pad,a:b0,platform:Linux", false},  // the name must be followed by ','
+        {"0300,Pad,a:b0,platform:Linuxes,", false},
+        {"0300,Pad,a:b0,", true},                // no platform: for every platform
+    };
+    for (const line_case& c : cases)
+        EXPECT_EQ(mapping_line_for_platform(c.line, "Linux"), c.kept) << c.line;
+}
+
+} // namespace

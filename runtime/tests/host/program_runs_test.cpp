@@ -1,0 +1,349 @@
+// Runs of the real programs, headless, on a pack made from the boot fixture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/tests/host/boot_pack.h"
+#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/boot_fixture.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: dustmoor [--script FILE [--fast]] [--hashes FILE] [--video-hashes FILE] [--sound-hashes FILE] "
+    "[--service] [--assets FOLDER or PACK] [--game ROMSET] [--write-pack FILE] [--eeprom FILE]; "
+    "dustmoor --prepare --game ROMSET\n";
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct run_settings {
+    std::string data_folder;    // BRIMVAULT_DATA, or unset when empty
+    bool close_error = false;   // started without standard error
+};
+
+run_result run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+               const run_settings& settings = {})
+{
+    std::string out_path = folder + "/run.out", err_path = folder + "/run.err";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        if (settings.close_error)
+            close(2);
+        else
+            dup2(err, 2);
+        close(out);
+        close(err);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        close(in);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (settings.data_folder.empty())
+            unsetenv("BRIMVAULT_DATA");
+        else
+            setenv("BRIMVAULT_DATA", settings.data_folder.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run_result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_text(out_path);
+    result.err = read_text(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+const std::string extended_program = DUSTMOOR_PROGRAM;
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+struct program_runs : testing::Test {
+    static std::string pack_folder;
+    static std::string pack;
+    std::string folder;
+
+    static void SetUpTestSuite()
+    {
+        pack_folder = make_test_folder("host_pack");
+        pack = pack_folder + "/dustmoor.assets";
+        const char* message = write_boot_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+    }
+    static void TearDownTestSuite() { remove_folder(pack_folder); }
+    void SetUp() override { folder = make_test_folder("host_run"); }
+    void TearDown() override { remove_folder(folder); }
+
+    std::string script(const std::string& text)
+    {
+        std::string path = folder + "/run.script";
+        write_text(path, text);
+        return path;
+    }
+    // A scripted --fast run with the three hash files; their texts in order.
+    run_result hashed_run(const std::string& program, const std::string& script_path, std::vector<std::string>* texts,
+                          std::vector<std::string> more = {}, const run_settings& settings = {})
+    {
+        std::vector<std::string> arguments = {"--assets", pack, "--script", script_path, "--fast",
+                                              "--hashes", folder + "/h", "--video-hashes", folder + "/v",
+                                              "--sound-hashes", folder + "/s"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        run_result result = run(program, arguments, folder, settings);
+        texts->clear();
+        for (const char* name : {"/h", "/v", "/s"}) {
+            texts->push_back(read_text(folder + name));
+            std::remove((folder + name).c_str());
+        }
+        return result;
+    }
+};
+
+std::string program_runs::pack_folder;
+std::string program_runs::pack;
+
+TEST_F(program_runs, a_script_run_writes_a_line_a_frame_until_its_end_and_repeats_exactly)
+{
+    for (const std::string& program : {arcade_program, extended_program}) {
+        std::string path = script("# boot and a few inputs\n30 press coin1\n+20 hold shoot1\n119 end\n");
+        std::vector<std::string> first, second;
+        run_result result = hashed_run(program, path, &first);
+        ASSERT_EQ(result.status, 0) << program << "\n" << result.err;
+        for (size_t file = 0; file < 3; ++file) {
+            std::vector<std::string> lines = lines_of(first[file]);
+            ASSERT_EQ(lines.size(), 120u) << program << " file " << file;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                std::string frame = std::to_string(k + 1) + " ";
+                ASSERT_EQ(lines[k].compare(0, frame.size(), frame), 0) << lines[k];
+                ASSERT_EQ(lines[k].size(), frame.size() + (file == 2 ? 33 : 16)) << lines[k];
+            }
+        }
+        // The boot changes the board from frame to frame.
+        std::vector<std::string> board_lines = lines_of(first[0]);
+        EXPECT_NE(board_lines[0].substr(board_lines[0].find(' ')), board_lines[119].substr(board_lines[119].find(' ')));
+        ASSERT_EQ(hashed_run(program, path, &second).status, 0);
+        EXPECT_EQ(first, second) << program;
+    }
+}
+
+TEST_F(program_runs, the_picture_and_board_of_both_editions_agree_on_the_boot)
+{
+    std::string path = script("59 end\n");
+    std::vector<std::string> arcade, extended;
+    ASSERT_EQ(hashed_run(arcade_program, path, &arcade).status, 0);
+    ASSERT_EQ(hashed_run(extended_program, path, &extended).status, 0);
+    EXPECT_EQ(arcade[1], extended[1]);
+}
+
+TEST_F(program_runs, the_command_line_takes_only_its_options)
+{
+    struct line_case {
+        std::vector<std::string> arguments;
+    };
+    const line_case cases[] = {
+        {{"--bogus"}},
+        {{"--assets", pack, "-x"}},
+        {{"--eeprom"}},
+        {{"--assets", pack, "--script"}},
+        {{"--hashes"}},
+        {{"--game"}},
+    };
+    for (const std::string& program : {arcade_program, extended_program}) {
+        for (const line_case& c : cases) {
+            run_result result = run(program, c.arguments, folder);
+            EXPECT_EQ(result.status, 1) << c.arguments.back();
+            EXPECT_EQ(result.err, usage) << c.arguments.back();
+        }
+    }
+}
+
+TEST_F(program_runs, prepare_looks_at_no_other_option)
+{
+    std::string data = folder + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    run_result missing = run(arcade_program, {"--bogus", "--prepare", "--game"}, folder, {data + "/"});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.out,
+              "progress 0.1 Looking for the game's assets\n--prepare takes the ROM set: --game=dustmoor.zip\n");
+    write_file(data + "/dustmoor.assets", read_file(pack));
+    run_result built = run(extended_program, {"--eeprom", "--prepare", "--hashes"}, folder, {data});
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out, "progress 0.1 Looking for the game's assets\nprogress 1 Already built\n");
+}
+
+TEST_F(program_runs, a_hash_file_that_cannot_be_written_fails_the_run)
+{
+    std::string path = script("9 end\n");
+    std::string blocked = folder + "/no_such_folder/h";
+    run_result unopened = run(arcade_program, {"--hashes", blocked, "--assets", pack, "--script", path}, folder);
+    EXPECT_EQ(unopened.status, 1);
+    EXPECT_EQ(unopened.err, blocked + ": cannot be written\n");
+
+    // A file that opens but takes no bytes (a full disk): the run must not end as a success.
+    for (const char* option : {"--hashes", "--video-hashes", "--sound-hashes"}) {
+        run_result full = run(extended_program, {"--assets", pack, "--script", path, "--fast", option, "/dev/full"},
+                              folder);
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_NE(full.err.find("/dev/full: cannot be written\n"), std::string::npos) << option << full.err;
+    }
+}
+
+TEST_F(program_runs, a_bad_script_ends_the_program_before_it_runs)
+{
+    std::string path = script("10 hold up1\n20 tap shoot1\n");
+    run_result result = run(arcade_program, {"--assets", pack, "--script", path}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(path + ":2: unknown action 'tap'\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Renderer:"), std::string::npos);
+
+    run_result missing = run(arcade_program, {"--assets", pack, "--script", folder + "/none"}, folder);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(folder + "/none: cannot be read\n"), std::string::npos);
+}
+
+TEST_F(program_runs, unreadable_assets_end_the_program)
+{
+    std::string path = script("9 end\n");
+    run_result result = run(arcade_program, {"--assets", folder + "/nothing.assets", "--script", path}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("The game's assets in " + folder + "/nothing.assets cannot be read: "),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(program_runs, an_eeprom_file_of_another_length_leaves_the_factory_image)
+{
+    std::string path = script("99 end\n");
+    std::vector<std::string> factory, other_length, own;
+    ASSERT_EQ(hashed_run(arcade_program, path, &factory, {"--eeprom", folder + "/absent.nv"}).status, 0);
+    EXPECT_FALSE(file_exists(folder + "/absent.nv")); // the factory image is valid: nothing to write
+
+    std::array<uint8_t, 128> image = boot_factory_eeprom();
+    image[16] = 5; // five lives: a different, valid image
+    seal_settings_image(image);
+    std::vector<uint8_t> own_bytes(image.begin(), image.end());
+    for (size_t size : {size_t(127), size_t(129)}) {
+        std::vector<uint8_t> bytes(own_bytes);
+        bytes.resize(size, 0x77);
+        write_file(folder + "/other.nv", bytes);
+        run_result result = hashed_run(arcade_program, path, &other_length, {"--eeprom", folder + "/other.nv"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("EEPROM: " + folder + "/other.nv is not 128 bytes, the factory's taken\n"),
+                  std::string::npos);
+        EXPECT_EQ(other_length[0], factory[0]) << size;
+        EXPECT_EQ(read_file(folder + "/other.nv"), bytes) << size;
+    }
+    write_file(folder + "/own.nv", own_bytes);
+    ASSERT_EQ(hashed_run(arcade_program, path, &own, {"--eeprom", folder + "/own.nv"}).status, 0);
+    EXPECT_NE(own[0], factory[0]);
+    EXPECT_EQ(read_file(folder + "/own.nv"), own_bytes);
+}
+
+TEST_F(program_runs, a_changed_eeprom_is_written_through_a_new_file)
+{
+    // With the test switch held from power-on the boot rewrites the whole
+    // EEPROM with test patterns and then the factory settings.
+    std::string path = script("99 end\n");
+    std::string nv = folder + "/dustmoor.nv";
+    std::array<uint8_t, 128> own = boot_factory_eeprom();
+    own[16] = 5;
+    seal_settings_image(own);
+    std::vector<uint8_t> old_bytes(own.begin(), own.end());
+    write_file(nv, old_bytes);
+    ASSERT_EQ(link(nv.c_str(), (folder + "/old.nv").c_str()), 0);
+    std::vector<std::string> texts;
+    run_result result = hashed_run(arcade_program, path, &texts, {"--service", "--eeprom", nv});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("EEPROM: " + nv + "\n"), std::string::npos) << result.err;
+    std::array<uint8_t, 128> factory = boot_factory_eeprom();
+    EXPECT_EQ(read_file(nv), std::vector<uint8_t>(factory.begin(), factory.end()));
+    EXPECT_EQ(read_file(folder + "/old.nv"), old_bytes); // replaced by a rename, never rewritten in place
+    EXPECT_FALSE(file_exists(nv + ".new"));
+}
+
+TEST_F(program_runs, a_script_without_eeprom_reads_and_writes_no_files_of_the_data_folder)
+{
+    std::string data = folder + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    std::string path = script("199 end\n");
+    for (const std::string& program : {arcade_program, extended_program}) {
+        std::vector<std::string> without, with;
+        ASSERT_EQ(hashed_run(program, path, &without, {"--service"}, {data}).status, 0);
+        EXPECT_TRUE(folder_names(data).empty()) << program;
+
+        std::array<uint8_t, 128> image = boot_factory_eeprom();
+        image[16] = 5;
+        seal_settings_image(image);
+        std::vector<uint8_t> nv(image.begin(), image.end());
+        write_file(data + "/dustmoor.nv", nv);
+        write_text(data + "/controls.ini", "version = 1\n");
+        write_text(data + "/dustmoor.ini", "volume = 0\n");
+        run_result result = hashed_run(program, path, &with, {"--service"}, {data});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(with, without) << program;
+        EXPECT_EQ(read_file(data + "/dustmoor.nv"), nv);
+        EXPECT_EQ(read_text(data + "/controls.ini"), "version = 1\n");
+        EXPECT_EQ(read_text(data + "/dustmoor.ini"), "volume = 0\n");
+        EXPECT_EQ(folder_names(data), (std::vector<std::string>{"controls.ini", "dustmoor.ini", "dustmoor.nv"}));
+        for (const std::string& name : folder_names(data))
+            std::remove((data + "/" + name).c_str());
+    }
+}
+
+TEST_F(program_runs, without_standard_error_the_log_goes_to_the_data_folder_with_two_older_logs)
+{
+    std::string data = folder + "/data/";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    std::string path = script("4 end\n");
+    std::vector<std::string> texts;
+    for (int run_number = 1; run_number <= 4; ++run_number) {
+        run_settings settings{data, true};
+        ASSERT_EQ(hashed_run(arcade_program, path, &texts, {}, settings).status, 0);
+        write_text(data + "dustmoor-arcade.log", read_text(data + "dustmoor-arcade.log") + std::to_string(run_number));
+    }
+    EXPECT_EQ(folder_names(data),
+              (std::vector<std::string>{"dustmoor-arcade.1.log", "dustmoor-arcade.2.log", "dustmoor-arcade.log"}));
+    std::string log = read_text(data + "dustmoor-arcade.log");
+    EXPECT_NE(log.find("SDL "), std::string::npos) << log;
+    EXPECT_EQ(log.back(), '4');
+    EXPECT_EQ(read_text(data + "dustmoor-arcade.1.log").back(), '3');
+    EXPECT_EQ(read_text(data + "dustmoor-arcade.2.log").back(), '2');
+
+    ASSERT_EQ(hashed_run(extended_program, path, &texts, {}, {data, true}).status, 0);
+    EXPECT_TRUE(file_exists(data + "dustmoor.log"));
+}
+
+} // namespace
