@@ -1,9 +1,18 @@
-// Until the front end runs its own frame, the hooks let the game run every frame.
+// Until the front end runs its own frame, the hooks let the game run every
+// frame and draw its panels as the arcade edition does.
 #include "extended/front_end_hooks.h"
 
 #include "dustmoor/flow/attract.h"
 #include "dustmoor/flow/game_modes.h"
+#include "dustmoor/flow/player_panels.h"
 
 void attract_frame_hook() { run_attract_state(); }
 
 void game_frame_hook() { run_play_state(); }
+
+void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record)
+{
+    draw_player_panel(tile_address, player, record);
+}
+
+void draw_panel_press_start(uint8_t player) { draw_player_join_text(player); }

@@ -2,6 +2,12 @@
 // where the arcade edition calls the game's own routines.
 #pragma once
 
+#include <cstdint>
+
 // In place of run_attract_state (game_mode 1) and run_play_state (game_mode 2).
 void attract_frame_hook();
 void game_frame_hook();
+// In place of each draw_player_panel call of draw_player_panels.
+void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record);
+// Where a panel on the continue screen prompts a player to join.
+void draw_panel_press_start(uint8_t player);

@@ -22,4 +22,19 @@ constexpr int cell_sum_1 = 15;
 constexpr int cell_sum_2 = 17;
 constexpr int cell_sum_3 = 19;
 
+// The text printers' work values: the current tile address (where the last
+// glyph ended), the current colour (already in bits 5-7) and the current size
+// flag (0 tall, non-zero big). The size flag shares its cell with the boot's
+// error word, which the boot hands on as a value before any text is printed.
+constexpr int cell_text_address = 2;
+constexpr int cell_text_colour = 21;
+constexpr int cell_text_size = 10;
+// The decimal digit buffer of the number printers: six digits packed as three
+// BCD bytes, the most significant digit in bits 20-23.
+constexpr int cell_decimal_digits = 4;
+// The picture decoder's current attribute, kept from one picture to the next.
+constexpr int cell_picture_attribute = 0;
+// The metatile base that the fixed layer's metatile window takes from its caller.
+constexpr int cell_metatile_base = 3;
+
 inline uint32_t* cell(int index) { return &register_file.cell[index]; }

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+constexpr uint32_t message_attribute = 0x104130;
+constexpr uint32_t picture_list_pointer = 0x104132;
+constexpr uint32_t last_job_parameter = 0x104138;
+constexpr uint32_t credit_count = 0x104044;
+constexpr uint32_t free_play_setting = 0x104380;
+
 void print_game_text_job(uint8_t parameter);           // job 1
 void set_message_attribute_job(uint8_t parameter);     // job 2
 void set_number_attribute_job(uint8_t parameter);      // job 3
@@ -18,3 +24,8 @@ void print_stage_text_job(uint8_t parameter);          // job 15
 void print_giant_text_job(uint8_t parameter);          // job 16
 void fill_layers_job(uint8_t parameter);               // jobs 17 and 23
 void draw_full_screen_map_job(uint8_t parameter);      // job 28
+
+// The continue and game-over screens' three bars.
+void draw_vertical_bars();
+// One step of the palette sequence numbered by byte 0x106157 (the ending).
+void step_palette_sequence();

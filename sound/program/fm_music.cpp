@@ -179,56 +179,6 @@ void start_note(uint16_t record, int ch, uint16_t address, uint8_t note, uint32_
     ym_write_register(0x08, uint8_t(0x78 | ch));
 }
 
-// Loops A and B: an opening marker, or a closing one with its count.
-uint16_t loop_marker(uint16_t record, uint16_t address, uint16_t start_field, uint16_t count_field)
-{
-    z80_cycles(52);
-    if (field16(record, start_field) == 0) {
-        set_field16(record, start_field, uint16_t(address + 1));
-        set_field8(record, count_field, 0);
-        return uint16_t(address + 1);
-    }
-    uint8_t count = uint8_t(field8(record, count_field) + 1);
-    set_field8(record, count_field, count);
-    if (count == z80_read_byte(uint16_t(address + 1))) {
-        set_field16(record, start_field, 0);
-        return uint16_t(address + 2);
-    }
-    return field16(record, start_field);
-}
-
-uint16_t call_marker(uint16_t record, uint16_t address, uint16_t return_field)
-{
-    z80_cycles(52);
-    uint16_t back = field16(record, return_field);
-    if (back == 0) {
-        set_field16(record, return_field, uint16_t(address + 3));
-        return z80_read_word(uint16_t(address + 1));
-    }
-    set_field16(record, return_field, 0);
-    return back;
-}
-
-uint16_t section_marker(uint16_t record, uint16_t address)
-{
-    z80_cycles(52);
-    uint8_t n = uint8_t(field8(record, section_count) + 1);
-    set_field8(record, section_count, n);
-    if (n == 1) {
-        set_field16(record, section_start, address);
-        return uint16_t(address + 1);
-    }
-    if ((n & 1) == 0)
-        return n == 2 ? uint16_t(address + 1) : field16(record, section_resume);
-    uint16_t resume = uint16_t(address + 1);
-    if (z80_read_byte(resume) == 0xFE) {
-        resume = uint16_t(address + 2);
-        set_field8(record, section_count, 0xFF);
-    }
-    set_field16(record, section_resume, resume);
-    return uint16_t(field16(record, section_start) + 1);
-}
-
 uint16_t sweep_marker(uint16_t record, uint16_t address)
 {
     z80_cycles(52);
@@ -507,19 +457,19 @@ void read_track(uint16_t record, int ch)
             address = uint16_t(x | y << 8);
             break;
         case 0x19A4:
-            address = loop_marker(record, address, loop_a_start, loop_a_count);
+            address = fm_loop_marker(record, address, loop_a_start, loop_a_count);
             break;
         case 0x19D6:
-            address = loop_marker(record, address, loop_b_start, loop_b_count);
+            address = fm_loop_marker(record, address, loop_b_start, loop_b_count);
             break;
         case 0x1A08:
-            address = call_marker(record, address, call_a_return);
+            address = fm_call_marker(record, address, call_a_return);
             break;
         case 0x1A32:
-            address = call_marker(record, address, call_b_return);
+            address = fm_call_marker(record, address, call_b_return);
             break;
         case 0x1A5C:
-            address = section_marker(record, address);
+            address = section_marker(record, address, section_count, section_start, section_resume);
             break;
         case 0x1A9F: // end
             z80_cycles(20);

@@ -322,26 +322,6 @@ uint16_t call_marker_b(uint16_t record, uint16_t address)
     return uint16_t(back + 1);
 }
 
-uint16_t section_marker(uint16_t record, uint16_t address)
-{
-    z80_cycles(52);
-    uint8_t n = uint8_t(field8(record, section_count) + 1);
-    set_field8(record, section_count, n);
-    if (n == 1) {
-        set_field16(record, section_start, address);
-        return uint16_t(address + 1);
-    }
-    if ((n & 1) == 0)
-        return n == 2 ? uint16_t(address + 1) : field16(record, section_resume);
-    uint16_t resume = uint16_t(address + 1);
-    if (z80_read_byte(resume) == 0xFE) {
-        resume = uint16_t(address + 2);
-        set_field8(record, section_count, 0xFF);
-    }
-    set_field16(record, section_resume, resume);
-    return uint16_t(field16(record, section_start) + 1);
-}
-
 uint16_t sweep_marker(uint16_t record, uint16_t address)
 {
     z80_cycles(52);
@@ -606,7 +586,7 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             address = call_marker_b(record, address);
             break;
         case 0x4BC4:
-            address = section_marker(record, address);
+            address = section_marker(record, address, section_count, section_start, section_resume);
             break;
         case 0x4C07: // end
             z80_cycles(20);

@@ -79,3 +79,14 @@ inline uint8_t voice_high_bit() { return uint8_t(ram8(pcm_voice_mask) & 0xF0); }
 void write_pcm_key_bits(uint8_t value);
 // Waits in blocks while 0xFA29 shows the voice being run playing.
 void wait_pcm_voice_stopped();
+
+// Track markers shared by the sequencers (each record kind keeps the fields at
+// its own offsets). The FM sequencers' loops A and B: an opening marker, or a
+// closing one with its count; their calls A and B: the first pass jumps to the
+// address after the marker and notes the way back, the second returns.
+uint16_t fm_loop_marker(uint16_t record, uint16_t address, uint16_t start_field, uint16_t count_field);
+uint16_t fm_call_marker(uint16_t record, uint16_t address, uint16_t return_field);
+// Sections: the first marker notes the start, odd markers after it go back to
+// the start once more (a following 0xFE ends the repeats), even ones resume.
+uint16_t section_marker(uint16_t record, uint16_t address, uint16_t count_field, uint16_t start_field,
+                        uint16_t resume_field);

@@ -21,7 +21,8 @@ constexpr std::array<uint8_t, 6> boot_signature = {'D', 'M', 'O', 'O', 'R', '1'}
 // word) prints the character 'A' + i at cell i of the fixed layer's row 2.
 constexpr uint32_t boot_error_text(uint32_t bit) { return 0x001F00 + 8 * bit; }
 constexpr uint32_t boot_error_text_cell(uint32_t bit) { return 0x600100 + 2 * bit; }
-// The tile address at which the report prints its ROM sums.
+// The tile address at which the report prints its first ROM sum; the
+// others follow five cells apart (the longs at 0x001E80-0x001E8F).
 constexpr uint32_t boot_sums_tile_address = 0x600400;
 
 // The 16-bit sum of the bytes of a settings image.
@@ -38,7 +39,28 @@ void seal_settings_image(std::array<uint8_t, 128>& image);
 // base_program() and: the boot texts (empty, but for the error texts), the
 // RAM tests' mask tables, the boot colours, the signature, the report's text
 // pointers and sums position, the factory record and the default high scores.
+// It also holds the main loop's palette record (0x00D1AA: the boot colours
+// in the first two palettes of bank 0x140000).
 synthetic_program boot_program();
+
+// boot_program() with texts in its boot text lists, for a picture a person
+// can read: the power-on EEPROM test's lists print "TEST" (0x00175C),
+// "RELEASE TEST SWITCH" (0x001770), and "TEST SWITCH HELD" with
+// "DUSTMOOR BOOT" (0x001790); the memory tests' list prints "MEMORY TEST"
+// (0x001CD4). Palette 0 draws pen 15 white, palette 1 yellow.
+synthetic_program boot_program_with_texts();
+// Where the texts stand: the first cell of each (fixed layer).
+constexpr uint32_t boot_release_text_cell = 0x600000 + 128 * 12 + 2 * 18;
+constexpr uint32_t boot_held_text_cell = 0x600000 + 128 * 14 + 2 * 18;
+constexpr uint32_t boot_title_text_cell = 0x600000 + 128 * 18 + 2 * 20;
+
+// Writes a small font into the tile ROM (after the program is loaded, which
+// empties it): tiles 0x00-0x09 the digits, 0x11-0x2A the letters A-Z, in
+// pen 15 on transparent pixels, five pixels wide from pixel 1, rows 0-6; the
+// blank tile 0x10 and every other tile stay transparent.
+void put_boot_font();
+// The 5 x 7 pattern of a digit or letter: row r's pixels in bits 4 (left) to 0.
+uint8_t boot_font_row(char character, int row);
 
 // Loads the program and puts `eeprom` (default: boot_factory_eeprom()) in the
 // board's factory image, which every start copies into the EEPROM.

@@ -1,0 +1,18 @@
+// The four players' status panels on the fixed layer and the continue
+// countdown that they run.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t continue_screen_active = 0x1041A2;
+constexpr uint32_t continue_players = 0x104175;
+constexpr uint32_t coin_inserted_players = 0x10404F;
+constexpr uint32_t separate_credits_setting = 0x104386;
+// Panel tile address of player 0-3 (row 3 of the fixed layer).
+constexpr uint32_t panel_tile_address(uint32_t player) { return 0x60019C + 18 * player; }
+
+void draw_player_panels();
+void draw_player_panel(uint32_t tile_address, uint8_t player, uint32_t record);
+void draw_player_join_text(uint8_t player);
+void clear_panel_credit_line(uint32_t tile_address);
+void draw_big_countdown_number(uint8_t value, uint32_t address);

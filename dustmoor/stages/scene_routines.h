@@ -1,0 +1,6 @@
+// Scene routines of the stage ends and the full-screen pictures.
+#pragma once
+
+// Blanks the side columns (0-13 and 50-63) of every row of the fixed layer
+// with the fill tile 0x90.
+void clear_tilemap_columns_600004();
