@@ -88,17 +88,7 @@ const char* read_piece_layout(piece_table& table, const char* text, size_t size,
     size_t length;
     while (next_line(reader, &start, &length)) {
         size_t kept = 0;
-        bool too_long = false;
-        for (size_t i = 0; i < length; ++i) {
-            if (start[i] == '\r')
-                continue;
-            if (kept == longest_layout_line) {
-                too_long = true;
-                break;
-            }
-            line[kept++] = start[i];
-        }
-        line[kept] = 0;
+        bool too_long = !copy_text_line(start, length, line, longest_layout_line, &kept);
         if (too_long)
             return not_a_layout_line(message, line);
         if (kept == 0 || line[0] == '#')

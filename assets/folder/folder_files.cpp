@@ -125,3 +125,21 @@ bool next_line(line_reader& reader, const char** line, size_t* length)
     reader.position += count + (end ? 1 : 0);
     return true;
 }
+
+bool copy_text_line(const char* start, size_t length, char* line, size_t longest, size_t* kept)
+{
+    size_t count = 0;
+    bool fits = true;
+    for (size_t i = 0; i < length; ++i) {
+        if (start[i] == '\r')
+            continue;
+        if (count == longest) {
+            fits = false;
+            break;
+        }
+        line[count++] = start[i];
+    }
+    line[count] = 0;
+    *kept = count;
+    return fits;
+}

@@ -68,3 +68,8 @@ struct line_reader {
     size_t position;
 };
 bool next_line(line_reader& reader, const char** line, size_t* length);
+
+// Copies a line into `line` (room for `longest` characters and the 0 byte),
+// dropping carriage returns; `kept` gets the characters copied. False when the
+// line is longer than `longest` (what fits is copied).
+bool copy_text_line(const char* start, size_t length, char* line, size_t longest, size_t* kept);

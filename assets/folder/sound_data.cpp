@@ -209,17 +209,7 @@ const char* read_sound_family(const char* family, const char* text, size_t size)
     char line_failure[300];
     while (!failure && next_line(reader, &start, &length)) {
         size_t kept = 0;
-        bool too_long = false;
-        for (size_t i = 0; i < length; ++i) {
-            if (start[i] == '\r')
-                continue;
-            if (kept == longest_layout_line) {
-                too_long = true;
-                break;
-            }
-            line[kept++] = start[i];
-        }
-        line[kept] = 0;
+        bool too_long = !copy_text_line(start, length, line, longest_layout_line, &kept);
         if (kept > 0 && line[0] == '[' && !too_long) {
             if (piece && (failure = finish_sound_section(family, piece, bytes)))
                 break;
