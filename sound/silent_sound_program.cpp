@@ -58,9 +58,7 @@ void silent_main_loop_pass()
     z80_disable_interrupts();
     z80_cycles(30);
     z80_write_byte(0xF800, 0x14);
-    do
-        z80_cycles(22);
-    while (!(z80_read_byte(0xF801) & 2));
+    z80_poll_fm_timer_flag(0x02, 22);
     z80_cycles(34);
     z80_write_byte(0xF801, 0x2A);
 }

@@ -2,6 +2,7 @@
 #include "sound/z80_runtime.h"
 
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,6 +112,23 @@ void z80_cycles(uint32_t n)
 }
 
 void z80_add_cycles(uint32_t n) { z80_runtime.z80_time += n; }
+
+void z80_poll_fm_timer_flag(uint8_t flag, uint32_t n)
+{
+    z80_cycles(n);
+    while (!(z80_read_byte(0xF801) & flag)) {
+        // A timer flag changes only when a timer expires, which the turn that
+        // starts at or after its expiry serves; with no interrupt to take,
+        // the turns before it would read the same status, so they are
+        // counted at once. The stream's samples come out the same when it is
+        // caught up in one step.
+        uint64_t t = z80_runtime.z80_time;
+        uint64_t due = std::min(chip_events.fm_timer_expiry[0], chip_events.fm_timer_expiry[1]);
+        if (!(z80_runtime.iff1 && z80_runtime.irq_line) && due != z80_time_off && due > t)
+            z80_runtime.z80_time = t + (due - t + n - 1) / n * n;
+        z80_cycles(n);
+    }
+}
 
 void z80_disable_interrupts() { z80_runtime.iff1 = z80_runtime.iff2 = 0; }
 

@@ -65,6 +65,11 @@ extern const sound_program_entry_table* next_sound_program;
 void z80_cycles(uint32_t n);
 // Cycles that only one path of a branch takes.
 void z80_add_cycles(uint32_t n);
+// A wait for a YM2151 timer flag (bit 0 timer A, bit 1 timer B) in a loop of
+// n T-states a turn: the same as
+//   do z80_cycles(n); while (!(z80_read_byte(0xF801) & flag));
+// but the turns that cannot see the flag change are not taken one by one.
+void z80_poll_fm_timer_flag(uint8_t flag, uint32_t n);
 void z80_disable_interrupts();
 void z80_enable_interrupts();
 uint8_t z80_read_byte(uint16_t address);

@@ -382,9 +382,7 @@ void sound_main_loop_pass()
     // Wait for timer B's overflow, then reset its flag.
     z80_cycles(30);
     select_fm_register(0x14);
-    do
-        z80_cycles(22);
-    while (!(z80_read_byte(0xF801) & 2));
+    z80_poll_fm_timer_flag(0x02, 22);
     z80_cycles(34);
     write_fm_value(0x2A);
 
