@@ -1,0 +1,136 @@
+// A synthetic song played by the real dustmoor-arcade, headless: the 68000
+// program boots on the boot fixture, a script sends the song's code through
+// the sound latch as the program's vertical blank does, and the sound board
+// plays it from the pack's sound data. Two runs write the same sound hashes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/assets_loader.h"
+#include "assets/assets_pack.h"
+#include "sound/program/tests/sound_fixture.h"
+#include "tests/support/boot_fixture.h"
+
+namespace {
+
+std::string temporary_folder()
+{
+    char name[] = "/tmp/dustmoor-song-XXXXXX";
+    const char* made = mkdtemp(name);
+    return made ? made : "";
+}
+
+// The boot fixture's program and factory EEPROM with the synthetic sound data
+// and sample memory.
+const char* write_song_pack(const char* path)
+{
+    build_synthetic_sound_data();
+    put_bytes(track_area, {0xE0, 0x02, 0x01, 0x04, 0x60, 0xF4, 0xEB, 0x40, 0x52, 0x72, 0x92, 0xFA, 0x41, 0x61,
+                           0xFA, 0x02, 0xFF});
+    put_bytes(uint16_t(track_area + 0x40), {0xE0, 0x02, 0x00, 0x08, 0x00, 0xF6, 0x32, 0x52, 0x02, 0x72, 0xFF});
+    put_song(0x80, 0, {track_area, end_track, end_track, end_track, end_track, end_track,
+                       uint16_t(track_area + 0x40), end_track});
+
+    synthetic_program program = boot_program();
+    std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
+    std::vector<std::vector<uint8_t>> regions;
+    uint8_t* images[assets_max_regions] = {};
+    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
+        regions.emplace_back(size_t(assets_pack_spec.regions[region].size), 0);
+        images[region] = regions.back().data();
+    }
+    std::memcpy(images[region_program], program.image.data(), program.image.size());
+    std::memcpy(images[region_sound], sound_rom, sound_rom_size);
+    std::memcpy(images[region_samples], sample_rom, sample_rom_size);
+    std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
+    assets_region_target targets[assets_max_regions];
+    board_region_targets(targets);
+    if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
+        return message;
+    return write_assets_pack(path);
+}
+
+int run_arcade(const std::vector<std::string>& arguments, const std::string& error_path)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int err = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        close(err);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(DUSTMOOR_ARCADE_PROGRAM));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(DUSTMOOR_ARCADE_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
+{
+    std::string folder = temporary_folder();
+    ASSERT_FALSE(folder.empty());
+    std::string pack = folder + "/song.assets";
+    ASSERT_EQ(write_song_pack(pack.c_str()), nullptr);
+
+    // Once the sound program has run its self-tests (about 27 frames): code
+    // 0x80 into latch 0 (the byte 0x5C0601), then the sound board's interrupt.
+    std::string script = folder + "/song.txt";
+    std::ofstream(script) << "40 poke 5C0601 80\n40 poke 5C0605 00\n150 end\n";
+
+    std::string hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string path = folder + "/sound" + std::to_string(run) + ".txt";
+        int status = run_arcade({"--assets", pack, "--script", script, "--fast", "--sound-hashes", path},
+                                folder + "/run.err");
+        ASSERT_EQ(status, 0) << read_text(folder + "/run.err");
+        hashes[run] = read_text(path);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+
+    // One line a frame; the output hash changes from frame to frame once the
+    // song plays.
+    std::istringstream lines(hashes[0]);
+    std::string line;
+    std::vector<std::string> outputs;
+    unsigned long long frame = 0, output = 0, ram = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(std::sscanf(line.c_str(), "%llu %llx %llx", &frame, &output, &ram), 3) << line;
+        outputs.push_back(line.substr(line.find(' ') + 1, 16));
+    }
+    ASSERT_EQ(outputs.size(), 151u);
+    int changes = 0;
+    for (size_t i = 1; i < outputs.size(); ++i)
+        if (outputs[i] != outputs[i - 1])
+            ++changes;
+    EXPECT_EQ(outputs[39], outputs[30]) << "silent before the code";
+    EXPECT_GT(changes, 10);
+    std::filesystem::remove_all(folder);
+}
