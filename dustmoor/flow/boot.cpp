@@ -304,14 +304,14 @@ void print_boot_text(uint32_t list)
     }
 }
 
-void print_test_text(uint8_t attribute, uint32_t tile_address, uint32_t text)
+uint32_t print_test_text(uint8_t attribute, uint32_t tile_address, uint32_t text)
 {
     uint32_t p = text;
     uint32_t position = tile_address;
     for (;;) {
         uint8_t ch = *m68k_byte_pointer(p++);
         if (ch == '?')
-            return;
+            return position;
         if (ch == '/') {
             position = m68k_read_long(p);
             p += 4;

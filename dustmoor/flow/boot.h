@@ -25,7 +25,9 @@ void handle_vblank();             // 0x001EF2, the level-4 autovector
 
 void draw_boot_screen();
 void print_boot_text(uint32_t list);
-void print_test_text(uint8_t attribute, uint32_t tile_address, uint32_t text);
+// Prints a plain-font text ('/' and a long move to a new tile address, '?'
+// ends it); returns the address after its last cell.
+uint32_t print_test_text(uint8_t attribute, uint32_t tile_address, uint32_t text);
 // Sums one program-ROM chip of the checksum table entry into *sum, sets bit 0
 // of *error_word on a mismatch, then shifts the error word left by one.
 void check_rom_chip(uint32_t entry, uint32_t* error_word, uint32_t* sum);

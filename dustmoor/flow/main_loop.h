@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/src/calculation_device.h"
+
 // Work RAM of the job queue.
 constexpr uint32_t job_queue_start = 0x104540;
 constexpr uint32_t job_queue_last = 0x1046FF;
@@ -10,7 +12,6 @@ constexpr uint32_t job_queue_write = 0x104010;
 constexpr uint32_t job_queue_read = 0x104014;
 constexpr uint32_t pending_jobs = 0x104136;
 constexpr uint32_t screen_flag_1060ac = 0x1060AC;
-constexpr uint32_t calc_device_command = 0x1058FC;
 
 void queue_job(uint16_t word);
 void queue_job_list(uint32_t address);

@@ -80,3 +80,37 @@ struct halt_watch_record {
 };
 extern halt_watch_record halt_watch;
 void install_halt_watch();
+
+// boot_program_with_texts() and the data of test mode: its dispatch tables,
+// its pages' step lists, its messages (job 25), the settings pages' display
+// records, texts and highlight tables, the input test's joystick pictures,
+// the sound test's and ROM check's texts, and the palettes they load.
+// The menu's items open, in order: 1 the game settings, 2 the coin settings,
+// 3 a page of two texts that waits for shoot, 4 the input test, 5 the sound
+// test, 6 the ROM check, 7 the screen picture and 8 the exit.
+// The menu prints "TEST MENU" (message 0x27) on row 4 and item n (messages
+// 0x26 + 2n plain, 0x27 + 2n highlighted in palette 1) on row 6 + 2n.
+synthetic_program test_mode_program();
+// The job words of the settings pages' highlight tables and of the save prompt.
+constexpr uint16_t test_game_item_plain(uint32_t item) { return uint16_t(0x1964 + item); }
+constexpr uint16_t test_game_item_highlighted(uint32_t item) { return uint16_t(0x1919 + item); }
+constexpr uint16_t test_coin_item_plain(uint32_t item) { return uint16_t(0x1904 + item); }
+constexpr uint16_t test_coin_item_highlighted(uint32_t item) { return uint16_t(0x1937 + item); }
+constexpr uint16_t test_prompt_plain(uint32_t choice) { return uint16_t(0x1944 + choice); }
+constexpr uint16_t test_prompt_highlighted(uint32_t choice) { return uint16_t(0x1946 + choice); }
+// The game page's display records: tile address of item i's value.
+constexpr uint32_t test_game_value_cell(uint32_t item) { return 0x600000 + 128 * (6 + 2 * item) + 2 * 34; }
+constexpr uint32_t test_coin_value_cell(uint32_t item) { return 0x600000 + 128 * (8 + 2 * item) + 2 * 34; }
+// The extend table's entries (first extend score, second extend score) and the coins/credits table.
+constexpr uint32_t test_first_extend(uint32_t setting) { return 0x00100000u * (setting + 1); }
+constexpr uint32_t test_second_extend(uint32_t setting) { return setting == 1 ? 0xFFFFFFFFu : 0x00500000u * (setting + 1); }
+constexpr uint16_t test_coins_credits(uint32_t entry) { return uint16_t((1 + entry / 4) << 8 | (1 + entry % 4)); }
+// The cabinet table's pairs at +0 and +4.
+constexpr uint8_t test_cabinet_pair_0[2] = {0x11, 0x22};
+constexpr uint8_t test_cabinet_pair_4[2] = {0x33, 0x44};
+// The graphics sums the ROM check expects (program data 0x00CC98).
+constexpr uint16_t test_expected_sums[4] = {0x0000, 0x0000, 0x0000, 0x0000};
+// Where the ROM check prints its countdown.
+constexpr uint32_t test_countdown_cell = 0x600000 + 128 * 16 + 2 * 30;
+// ROM-test text n (8, 10-15) prints the letter 'A' + n - 8 at this cell.
+constexpr uint32_t test_rom_text_cell(uint32_t n) { return 0x600000 + 128 * 20 + 2 * (16 + n); }
