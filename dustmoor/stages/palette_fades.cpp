@@ -1,6 +1,7 @@
 // Palette fades: up to six palettes move from their current colours to
 // target palettes over 2^n frames, each component in 8.8 fixed point.
 #include "dustmoor/flow/main_loop.h"
+#include "runtime/src/calculation_device.h"
 #include "dustmoor/stages/palettes.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t calc_device_argument = 0x105A0A;
 
 uint32_t slot_address(uint32_t slot) { return fade_slots + fade_slot_size * slot; }
 // The value word of component c (0 red, 1 green, 2 blue) of colour k; its step follows.

@@ -2,6 +2,7 @@
 // cells in run-length form: a header, then runs, each led by a kind byte
 // that the program's table turns into one of six run routines.
 #include "dustmoor/stages/pictures.h"
+#include "runtime/src/calculation_device.h"
 
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/program_cells.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t calc_device_argument = 0x105A0A;
 constexpr uint32_t flip_shadow = 0x1040A7;
 constexpr uint32_t picture_table_05adae = 0x05ADAE;
 constexpr uint32_t picture_set_table_05a4d0 = 0x05A4D0;

@@ -1,4 +1,245 @@
+// The stage map build fills both scrolling layers around the camera: it moves
+// each layer back by a screen's width, then steps it forward 4 pixels at a
+// time with its streamers running until it is back where it was.
 #include "dustmoor/stages/stage_map.h"
+#include "runtime/src/calculation_device.h"
 
-void build_stage_map(uint8_t) {} // not built yet
-void set_up_scene(uint8_t) {}    // not built yet
+#include "dustmoor/flow/main_loop.h"
+#include "dustmoor/flow/vblank.h"
+#include "dustmoor/stages/layer_map_scripts.h"
+#include "dustmoor/stages/pictures.h"
+#include "dustmoor/stages/scene_sprites.h"
+#include "runtime/src/bus.h"
+#include "runtime/src/m68k_runtime.h"
+#include "dustmoor/stages/map_streaming.h"
+#include "dustmoor/stages/scrolling.h"
+#include "runtime/src/ram_access.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr uint32_t stage_number = 0x104300;
+constexpr uint32_t layer_mode = 0x106008;
+constexpr uint32_t saved_layer_mode = 0x1060AB;
+constexpr uint32_t build_steps = 0x1060AA;
+constexpr uint32_t return_x_a = 0x10609A;
+constexpr uint32_t return_x_b = 0x10609E;
+constexpr int32_t four_pixels = 0x40000;
+
+// Moves a layer a screen's width against its direction, aligned down to 32 pixels.
+void move_back(uint32_t x, uint32_t speed, bool toward_smaller_x)
+{
+    uint32_t value = read_work_long(x);
+    value = toward_smaller_x ? value + 0x1600000 : value - 0x1600000;
+    write_work_long(x, value & 0xFFE00000);
+    write_work_long(speed, uint32_t(toward_smaller_x ? -four_pixels : four_pixels));
+}
+
+// Steps a layer on in 4-pixel steps until its x (integer, unsigned) reaches the
+// remembered one. A layer that does not move (the camera held) would never
+// get there: the stepping ends when a step leaves the layer where it was.
+void step_until_return(uint32_t x, uint32_t target, bool layer_b)
+{
+    while (read_work_word(x) < read_work_word(target)) {
+        uint32_t before = read_work_long(x);
+        if (layer_b) {
+            set_frame_step_b(four_pixels, true);
+            step_layer_b();
+        } else {
+            set_frame_step_a(four_pixels, true);
+            step_layer_a();
+        }
+        if (read_work_long(x) == before)
+            break;
+    }
+}
+
+} // namespace
+
+void start_map_redraw()
+{
+    write_work_byte(redraw_pending_106043, 1);
+    uint8_t count = read_work_byte(redraw_count_106042);
+    if (count == 0) {
+        uint8_t mode = read_work_byte(layer_mode);
+        write_work_byte(saved_layer_mode, mode);
+        write_work_byte(layer_mode, uint8_t((mode & 0x6E) | 0x11));
+        write_work_long(return_x_a, read_work_long(layer_a_x));
+        write_work_long(return_x_b, read_work_long(layer_b_x));
+        for (uint32_t a = 0x106000; a < 0x106008; a += 2)
+            write_work_word(a, 0);
+        write_work_byte(scroll_direction_104302, 0);
+        write_work_byte(screen_flag_1060ac, 1);
+        write_work_byte(build_steps, 88);
+        uint8_t directions = read_work_byte(0x106009);
+        move_back(layer_a_x, speed_a_x, directions & 0x01);
+        move_back(layer_b_x, speed_b_x, directions & 0x04);
+        if (read_work_byte(stage_number) == 4)
+            write_work_long(layer_b_x, 0);
+        queue_job(0x1300);
+        write_work_byte(redraw_count_106042, uint8_t(count + 1));
+    } else if (count == 1 && read_work_byte(screen_flag_1060ac) == 0) {
+        write_work_byte(redraw_pending_106043, 0);
+    }
+}
+
+void build_stage_map(uint8_t)
+{
+    write_work_word(0x10604A, 0);
+    write_work_word(0x106054, 0);
+    resync_columns(column_streamer_a, streamer_flags_a());
+    resync_columns(column_streamer_b, streamer_flags_b());
+    for (uint32_t k = read_work_byte(build_steps); k > 0; --k) {
+        set_frame_step_a(four_pixels, true);
+        set_frame_step_b(four_pixels, true);
+        step_layer_a();
+        step_layer_b();
+    }
+    if (read_work_byte(stage_number) == 4)
+        for (int k = 0; k < 40; ++k) {
+            set_frame_step_b(four_pixels, true);
+            step_layer_b();
+        }
+    step_until_return(layer_a_x, return_x_a, false);
+    uint32_t x = read_work_long(return_x_a);
+    for (uint32_t a : {layer_a_x, 0x106022u, 0x106122u, 0x106164u})
+        write_work_long(a, x);
+    write_work_long(0x106026, read_work_long(layer_a_y));
+    write_work_long(speed_a_x, read_work_long(0x1060A2));
+    write_work_long(speed_a_y, read_work_long(0x1060AE));
+    step_until_return(layer_b_x, return_x_b, true);
+    x = read_work_long(return_x_b);
+    for (uint32_t a : {layer_b_x, 0x10602Au, 0x106126u, 0x106168u})
+        write_work_long(a, x);
+    write_work_long(0x10602E, read_work_long(layer_b_y));
+    write_work_long(speed_b_x, read_work_long(0x1060A6));
+    write_work_long(speed_b_y, read_work_long(0x1060B2));
+    write_work_byte(layer_mode, read_work_byte(saved_layer_mode));
+    if (read_work_byte(0x10600C) > 1) {
+        resync_rows(row_streamer_a, streamer_flags_a());
+        resync_rows(row_streamer_b, streamer_flags_b());
+        // The phases run 0, 1, 2; a phase table that names no phase routine
+        // would never get there, so the rounds are bounded.
+        for (int round = 0; round < 3 && read_work_byte(0x106055) < 2; ++round) {
+            stream_rows(row_streamer_a, streamer_flags_a());
+            stream_rows(row_streamer_b, streamer_flags_b());
+        }
+    }
+    write_work_byte(screen_flag_1060ac, 0);
+}
+
+void draw_scene_map(uint32_t descriptor, bool piece)
+{
+    if (descriptor == 0xFFFFFFFF)
+        return;
+    if (!piece) {
+        decode_tilemap_picture(descriptor);
+        return;
+    }
+    draw_map_piece(m68k_read_long(descriptor + 4), *m68k_byte_pointer(descriptor + 12),
+                   *m68k_byte_pointer(descriptor + 13), m68k_read_word(descriptor + 14), m68k_read_long(descriptor),
+                   m68k_read_long(descriptor + 8), m68k_read_long(descriptor + 16));
+}
+
+namespace {
+
+void set_byte_bits(uint32_t address, uint8_t bits) { write_work_byte(address, read_work_byte(address) | bits); }
+
+// Sets a layer's two bits of the scroll-mode register to 2 (row scroll).
+void set_row_scroll_mode(bool layer_b)
+{
+    uint16_t mode = bus_read_word(0x603900, lane_high) >> 8;
+    mode = layer_b ? uint16_t((mode & ~0x18) | 0x10) : uint16_t((mode & ~0x03) | 0x02);
+    bus_write_word(0x603900, uint16_t(mode << 8), lane_high);
+}
+
+void run_scene_set_up_routine(uint32_t routine)
+{
+    switch (routine) {
+    case 0x05A7A2:
+        set_row_scroll_mode(false);
+        set_byte_bits(scroll_mode_106118, 0x04);
+        write_work_long(0x106122, read_work_long(layer_a_x));
+        write_work_long(0x106164, read_work_long(layer_a_x));
+        write_work_word(0x10612E, 0);
+        write_work_word(0x106130, 0);
+        write_work_byte(0x106121, 19);
+        write_work_byte(0x106163, 1);
+        write_work_long(speed_a_x, 0x60000);
+        write_work_word(0x10612A, 0x0100);
+        write_work_word(0x10612C, 0x0300);
+        break;
+    case 0x05A808:
+        lay_out_scene_sprites(0x069BC2);
+        set_row_scroll_mode(true);
+        set_byte_bits(scroll_mode_106119, 0x04);
+        write_work_long(0x106126, read_work_long(layer_b_x));
+        write_work_long(0x106168, read_work_long(layer_b_x));
+        write_work_long(0x10612A, 0);
+        write_work_byte(0x106121, 7);
+        write_work_byte(0x106163, 7);
+        write_work_word(0x10611A, 4);
+        write_work_word(0x10611C, 4);
+        write_work_word(0x10619E, 2);
+        write_work_word(0x1061A0, 0x20);
+        write_work_word(0x106114, 0x40);
+        write_work_word(0x106116, 0x40);
+        break;
+    case 0x05A88E: {
+        lay_out_scene_sprites_at(0x069DA6, 0x180180, 1);
+        for (uint32_t record = 0x180000; record < 0x180600; record += 0x80)
+            write_sprite_byte(record + 0x0F, 160);
+        static constexpr uint32_t groups[4][2] = {
+            {0x180000, 0xFF0000D0}, {0x180180, 0xFF8000E0}, {0x180300, 0x008000F0}, {0x180480, 0x01000100}};
+        for (const auto& group : groups)
+            write_sprite_long(group[0] + 0x70, group[1]);
+        scale_scene_groups();
+        break;
+    }
+    default: break; // the scenes' own routines run from their stage-end steps
+    }
+}
+
+} // namespace
+
+void set_up_scene(uint8_t parameter)
+{
+    if (parameter != 19)
+        for (uint32_t a = 0x180000; a < 0x184000; a += 4)
+            write_sprite_long(a, 0);
+    clear_row_scroll();
+    reset_scroll_registers();
+    stop_screen_sway();
+    for (uint32_t a : {layer_a_x, layer_b_x, layer_a_y, layer_b_y})
+        write_work_word(a, 0);
+    for (uint32_t a = speed_a_x; a < 0x104108; a += 4)
+        write_work_long(a, 0);
+
+    write_work_word(calc_device_argument, parameter);
+    write_work_word(calc_device_command, 0x6004);
+    uint32_t record = 0x05A938 + 24u * bus_read_word(0x1C0800, 0xFFFF);
+    write_work_word(layer_a_x, m68k_read_word(record));
+    write_work_word(layer_b_x, m68k_read_word(record + 2));
+    write_work_word(layer_a_y, m68k_read_word(record + 4));
+    write_work_word(layer_b_y, m68k_read_word(record + 6));
+    uint8_t form_1 = *m68k_byte_pointer(record + 8);
+    uint8_t form_2 = *m68k_byte_pointer(record + 9);
+    bus_write_word(0x5C0708, form_1 & 0x7F, lane_low);
+    bus_write_word(0x5C0706, form_2 & 0x7F, lane_low);
+    bus_write_word(0x603B00, uint16_t(*m68k_byte_pointer(record + 10) << 8), lane_high);
+    bus_write_word(0x603E00, uint16_t(*m68k_byte_pointer(record + 11) << 8), lane_high);
+
+    advance_scroll_positions();
+    bus_write_byte(0x603402, read_work_byte(0x1040C8));
+    bus_write_byte(0x603400, read_work_byte(0x1040C9));
+    bus_write_byte(0x603018, read_work_byte(0x1040CD));
+    bus_write_byte(0x603403, read_work_byte(0x1040D0));
+    bus_write_byte(0x603401, read_work_byte(0x1040D1));
+    bus_write_byte(0x603019, read_work_byte(0x1040D5));
+
+    draw_scene_map(m68k_read_long(record + 12), form_1 & 0x80);
+    draw_scene_map(m68k_read_long(record + 16), form_2 & 0x80);
+    run_scene_set_up_routine(m68k_read_long(record + 20));
+    write_work_byte(screen_flag_1060ac, 0);
+}

@@ -1,0 +1,176 @@
+// Map streaming on the synthetic stage: a layer at 1 pixel a frame, a jump of
+// 32 pixels, a map lower than the window, the row streamer and chunk preload.
+#include "dustmoor/stages/map_streaming.h"
+#include "dustmoor/stages/metatiles.h"
+#include "dustmoor/stages/scrolling.h"
+#include "dustmoor/tests/stages/stage_test_support.h"
+
+namespace {
+
+struct map_streaming_test : stage_test {
+    void start_stage()
+    {
+        start();
+        write_work_byte(0x104300, 0);
+        init_stage_scroll();
+        fill_layer(0x601000, 0x55, 0x55);
+        fill_layer(0x602000, 0x55, 0x55);
+        for (uint32_t k = 0; k < 0x800; ++k)
+            write_work_byte(terrain_attributes + k, 0x77);
+        // The row streamers run while these longs are not 0.
+        write_work_long(0x10604C, 1);
+        write_work_long(0x106050, 1);
+        // No row waits to be drawn.
+        write_work_byte(0x106055, 2);
+        write_work_byte(0x10604B, 2);
+    }
+    // Moves both layers to x (integer) with the previous x given, then streams them.
+    void move_to(uint16_t previous, uint16_t x)
+    {
+        write_work_word(0x106022, previous);
+        write_work_word(0x10602A, previous);
+        write_work_word(0x106012, x);
+        write_work_word(0x10601A, x);
+        write_work_word(0x106026, read_work_word(0x106186));
+        write_work_word(0x10602E, read_work_word(0x10618A));
+        stream_layer_a();
+        stream_layer_b();
+    }
+};
+
+// The column that x 385-415 brings in: tile column 60 from tile row 2; map column 12.
+constexpr uint32_t column_a = 0x601000 + 128 * 2 + 2 * 60;
+constexpr uint32_t column_b = 0x602000 + 128 * 2 + 2 * 60;
+constexpr uint32_t column_terrain = terrain_attributes + 64 * 2 + 60;
+
+} // namespace
+
+TEST_F(map_streaming_test, one_pixel_a_frame_draws_each_column_once_in_its_steps)
+{
+    start_stage();
+    move_to(382, 383);
+    move_to(383, 384); // a new 32-pixel block: the set-up only
+    EXPECT_EQ(code_at(column_a), 0x55);
+    move_to(384, 385); // step 0: layer A's tiles
+    EXPECT_EQ(code_at(column_a), 8 * 12 + 1);
+    EXPECT_EQ(attribute_at(column_a + 128 * 3 + 6), 15);
+    EXPECT_EQ(code_at(column_a + 128 * 4), 8 * 12 + 2);
+    EXPECT_EQ(code_at(column_a + 128 * 26), 8 * 12 + 7) << "27 tile rows: the seventh metatile's first three";
+    EXPECT_EQ(code_at(column_a + 128 * 27), 0x55);
+    EXPECT_EQ(code_at(column_b), 0x55) << "layer B waits for step 1";
+    EXPECT_EQ(read_work_byte(column_terrain), 0x77) << "attributes wait for step 2";
+
+    fill_layer(0x601000, 0x55, 0x55);
+    for (uint16_t x = 386; x < 392; ++x)
+        move_to(uint16_t(x - 1), x);
+    EXPECT_EQ(code_at(column_a), 0x55) << "drawn once";
+    move_to(391, 392); // step 1: layer B's tiles
+    EXPECT_EQ(code_at(column_b), test_map_b_byte(12));
+    EXPECT_EQ(attribute_at(column_b + 2), 0x21);
+    EXPECT_EQ(read_work_byte(column_terrain), 0x77);
+    for (uint16_t x = 393; x <= 400; ++x)
+        move_to(uint16_t(x - 1), x); // step 2 at 400: layer A's attributes
+    EXPECT_EQ(read_work_byte(column_terrain), 0);
+    EXPECT_EQ(read_work_byte(column_terrain + 64 * 23 + 3), 0) << "metatile row 5 is free";
+    EXPECT_EQ(read_work_byte(column_terrain + 64 * 24), solid) << "metatile row 6 is solid";
+    EXPECT_EQ(read_work_byte(column_terrain + 64 * 27), 0x77);
+    EXPECT_EQ(code_at(column_a), 0x55);
+}
+
+TEST_F(map_streaming_test, a_jump_of_32_pixels_restarts_the_column_without_drawing)
+{
+    start_stage();
+    move_to(383, 384);
+    move_to(384, 385);
+    EXPECT_EQ(code_at(column_a), 8 * 12 + 1);
+    fill_layer(0x601000, 0x55, 0x55);
+    move_to(385, 417);
+    EXPECT_EQ(read_work_byte(0x106054), 0) << "phase 0 again";
+    EXPECT_EQ(code_at(0x601000 + 128 * 2), 0x55) << "nothing drawn in the jump's frame";
+    move_to(417, 417);
+    EXPECT_EQ(code_at(0x601000 + 128 * 2), 8 * 13 + 1) << "the next frame draws the new column (column 0)";
+}
+
+TEST_F(map_streaming_test, a_map_lower_than_the_window_leaves_blank_rows_above)
+{
+    start_stage();
+    write_work_word(0x106186, 250); // the window's top at map y 267, the map's at 256
+    move_to(383, 384);
+    move_to(384, 385);
+    uint32_t top = 0x601000 + 2 * 60; // tile row 31 - ((250 >> 3) & 31) = 0
+    EXPECT_EQ(attribute_at(top), 0);
+    EXPECT_EQ(code_at(top), 0x10);
+    EXPECT_EQ(code_at(top + 128), 0x10);
+    EXPECT_EQ(code_at(top + 128 * 2), 8 * 12 + 1) << "the map's top row starts after two blank rows";
+    EXPECT_EQ(code_at(top + 128 * 30), 8 * 12 + 8);
+}
+
+TEST_F(map_streaming_test, the_row_streamer_draws_tiles_then_attributes)
+{
+    start_stage();
+    write_work_word(0x106012, 352);
+    write_work_word(0x106022, 352);
+    write_work_word(0x106026, 232);
+    write_work_word(0x106186, 231);
+    uint8_t flags = streamer_flags_a();
+    stream_rows(row_streamer_a, flags); // set-up
+    write_work_word(0x106026, 231);
+    uint32_t row = 0x601000 + 128 * 3;
+    EXPECT_EQ(code_at(row + 2 * 12), 0x55);
+    stream_rows(row_streamer_a, flags); // tiles: tile row 1 of map row 0, from column 12
+    for (uint32_t n = 0; n < 16; ++n) {
+        uint32_t cell = row + 2 * ((12 + 4 * n) & 63);
+        EXPECT_EQ(code_at(cell), 8 * n + 1) << n;
+        EXPECT_EQ(attribute_at(cell), 4) << n;
+    }
+    EXPECT_EQ(read_work_byte(terrain_attributes + 64 * 3 + 12), 0x77);
+    stream_rows(row_streamer_a, flags); // attributes of map row 0 (free)
+    EXPECT_EQ(read_work_byte(terrain_attributes + 64 * 3 + 12), 0);
+    EXPECT_EQ(read_work_byte(0x106055), 2);
+}
+
+TEST_F(map_streaming_test, stage_5_blanks_layer_b_rows_with_its_own_cell)
+{
+    start_stage();
+    write_work_byte(0x104300, 5);
+    write_work_word(0x10601A, 352);
+    write_work_word(0x10602E, 240);
+    write_work_word(0x10618A, 248); // above the map: no row inside it
+    uint8_t flags = streamer_flags_b();
+    stream_rows(row_streamer_b, flags);
+    write_work_word(0x10602E, 248);
+    stream_rows(row_streamer_b, flags);
+    uint32_t row = 0x602000 + 128 * ((uint32_t(-249) & 0xF8) / 8);
+    EXPECT_EQ(attribute_at(row + 2 * 12), 5);
+    EXPECT_EQ(code_at(row + 2 * 12), 0x61);
+}
+
+TEST_F(map_streaming_test, the_chunk_preload_restarts_at_most_once)
+{
+    // Strip 0 holds chunk 2 (metatile 0x41), strip 1 ends the list.
+    put_bytes(program, test_chunk_list, {2, 0xFF});
+    put_bytes(program, test_chunk_list + 0x10, {0x80, 0x80});
+    start_stage();
+    write_work_byte(0x106008, 0x06); // layer A chunked, map words
+    write_work_byte(0x1060C0, 1);
+    write_work_long(0x1060C4, test_chunk_list);
+    write_work_long(0x1060C8, test_chunk_data);
+    write_work_long(0x106092, 0x106200);
+    write_work_long(0x106082, 0x1062FE);
+    move_to(383, 416); // strip 1: the list ends, the map starts over at strip 0
+    EXPECT_EQ(read_work_word(0x106012), 0);
+    for (uint32_t j = 0; j < 8; ++j)
+        EXPECT_EQ(read_work_word(0x106200 + 16 * j), 0x41) << j;
+
+    // A list that ends at once on every strip: one restart, then blank entries.
+    write_work_long(0x1060C4, test_chunk_list + 0x10);
+    for (uint32_t j = 0; j < 8; ++j)
+        write_work_word(0x106200 + 16 * j + 2, 0x1234);
+    move_to(383, 417 + 16);
+    EXPECT_EQ(read_work_word(0x106012), 0);
+    for (uint32_t j = 0; j < 8; ++j)
+    {
+        EXPECT_EQ(read_work_word(0x106200 + 16 * j), 0) << j;
+        EXPECT_EQ(read_work_word(0x106200 + 16 * j + 2), 0x1234) << "only the column's own entries";
+    }
+}
