@@ -15,9 +15,6 @@ namespace {
 
 char pack_failure[400];
 
-// The ROM-set window is titled as the extended edition's window.
-const char window_title[] = "Gallowmoor Ironbrand Edition";
-
 bool file_is_there(const char* folder, const char* name)
 {
     char path[assets_path_size];
@@ -128,7 +125,7 @@ bool find_game_assets(const char* game_path, char* path, size_t path_size, const
         char pack[assets_path_size];
         const char* place = data ? data : base_text;
         if (format_path(pack, sizeof pack, "%sdustmoor.assets", place) &&
-            run_rom_set_window(window_title, base_text, data, pack, pack_failure[0] ? pack_failure : nullptr,
+            run_rom_set_window(rom_set_window_title, base_text, data, pack, pack_failure[0] ? pack_failure : nullptr,
                                game_path))
             chosen = format_path(path, path_size, "%s", pack);
     }

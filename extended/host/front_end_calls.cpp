@@ -1,9 +1,12 @@
-// The front end's calls in their resting state: no menus, no wide picture and
+// The front end's calls in their resting state: no menus (the CONTROLS screen is
+// a record that nothing shows yet), no wide picture and
 // no network game; the players' inputs reach the board unchanged, so the
 // extended edition runs the board's own game until the front end is built.
 #include "extended/host/front_end_calls.h"
 
 #include "runtime/src/board.h"
+
+controls_screen_record controls_screen = {false, 0, -1, false};
 
 namespace {
 
@@ -33,11 +36,27 @@ void route_player_inputs(const uint8_t inputs[4], uint8_t)
 
 void add_menu_keys(uint8_t) {}
 void note_attract_press() {}
-bool take_defaults_request() { return false; }
-int controls_screen_player() { return 0; }
-int control_being_bound() { return -1; }
-void end_control_binding() {}
-bool controls_row_position(int, int*, int*) { return false; }
+bool take_defaults_request()
+{
+    bool requested = controls_screen.shown && controls_screen.defaults_requested;
+    controls_screen.defaults_requested = false;
+    return requested;
+}
+
+int controls_screen_player() { return controls_screen.player; }
+
+int control_being_bound() { return controls_screen.shown ? controls_screen.bound_row : -1; }
+
+void end_control_binding() { controls_screen.bound_row = -1; }
+
+bool controls_row_position(int row, int* x, int* y)
+{
+    if (!controls_screen.shown || row < 0 || row > 7)
+        return false;
+    *x = 128;
+    *y = 52 + 16 * row;
+    return true;
+}
 void draw_small_text(const frame_canvas_view&, int, int, const char*) {}
 void draw_front_end_overlay(const frame_canvas_view&) {}
 void insert_coin(int) {}

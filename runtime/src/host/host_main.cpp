@@ -8,6 +8,7 @@
 
 #include "assets/assets_finding.h"
 #include "assets/assets_pack.h"
+#include "assets/rom_set_window.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_frame.h"
@@ -16,6 +17,7 @@
 #include "runtime/src/host/host_state.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/src/host/picture_output.h"
+#include "runtime/src/host/rom_set_window_host.h"
 #include "runtime/src/host/sound_output.h"
 #include "runtime/src/host/start_up_steps.h"
 #include "runtime/src/m68k_runtime.h"
@@ -67,6 +69,8 @@ void load_assets()
     }
     char path[host_path_size];
     const char* message = nullptr;
+    rom_set_window_title = window_title;
+    rom_set_window_display = show_rom_set_window;
     if (!find_game_assets(host_options.game, path, sizeof path, &message)) {
         SDL_Quit();
         std::exit(0);
@@ -74,6 +78,21 @@ void load_assets()
     if (message)
         fatal_error_with("The game's assets in %s cannot be read: %s", path, message);
 }
+
+#if !DUSTMOOR_ARCADE
+void load_glyph_sheet(const char* base)
+{
+    char path[host_path_size];
+    std::snprintf(path, sizeof path, "%sinput_prompts.bmp", base ? base : "");
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (loaded) {
+        host.glyph_sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!host.glyph_sheet)
+        std::fprintf(stderr, "%s cannot be read: CONTROLS shows the names alone\n", path);
+}
+#endif
 
 void start_board(bool service)
 {
@@ -88,6 +107,10 @@ void start_board(bool service)
     free_script(host.script);
     host.script = nullptr;
     close_sound_output();
+    close_gamepad_slots();
+    if (host.glyph_sheet)
+        SDL_FreeSurface(host.glyph_sheet);
+    host.glyph_sheet = nullptr;
     close_window();
     SDL_Quit();
     std::fflush(stderr);
@@ -153,6 +176,7 @@ int run_host(int argc, char** argv)
     char* base = SDL_GetBasePath();
     if (!reset_front_end(base))
         std::fprintf(stderr, "%starnwickports.bmp cannot be read: the splash is left black\n", base ? base : "");
+    load_glyph_sheet(base);
     SDL_free(base);
     apply_vsync(settings.vsync && !host_options.fast);
 #endif

@@ -54,5 +54,6 @@ struct host_objects_record {
     uint32_t fast_forward_count;
     input_script* script;
     uint64_t script_end_frame;      // 0: the script does not end the run
+    SDL_Surface* glyph_sheet;       // the controls glyphs (32-bit ARGB), or none
 };
 extern host_objects_record host;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/src/host/host_frame.h"
 #include "runtime/src/host/host_services.h"
@@ -16,16 +18,6 @@
 uint32_t host_frame[frame_pixel_count];
 
 namespace {
-
-#if !DUSTMOOR_ARCADE
-constexpr int wide_extra_widths[4] = {0, 55, 105, 35};
-
-int picture_width()
-{
-    int mode = current_wide_mode();
-    return frame_width + 2 * wide_extra_widths[mode >= 0 && mode <= 3 ? mode : 0];
-}
-#endif
 
 [[noreturn]] void window_failure()
 {
@@ -41,17 +33,113 @@ bool present_is_late()
            SDL_GetPerformanceCounter() > host.pace_deadline + frame_period_ticks();
 }
 
-void present_picture()
+SDL_Texture* create_frame_texture(int width)
+{
+    SDL_Texture* texture =
+        SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, frame_height);
+    if (texture)
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+#if !DUSTMOOR_ARCADE
+
+constexpr int wide_extra_widths[4] = {0, 55, 105, 35};
+
+// The upscale texture of the smooth and crt filters, with its whole factor.
+SDL_Texture* upscale_texture;
+int upscale_factor = -1;
+// The CRT mask, with its size.
+SDL_Texture* crt_mask;
+int crt_mask_width = -1, crt_mask_height = -1;
+
+// What the window upkeep applied last (-1: nothing yet) and the last screen size measured.
+int applied_scale = -1, applied_full_screen = -1, applied_width = -1;
+int measured_w = -1, measured_h = -1;
+
+// The frames-a-second count.
+uint32_t fps_start;
+int fps_count;
+
+void destroy_upscale_texture()
+{
+    if (upscale_texture)
+        SDL_DestroyTexture(upscale_texture);
+    upscale_texture = nullptr;
+    upscale_factor = -1;
+}
+
+void measure_screen()
+{
+    int w = 0, h = 0;
+    SDL_DisplayMode mode{};
+    bool full = host.window && (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (host.window && !full && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(host.window), &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+    } else if (host.renderer) {
+        SDL_GetRendererOutputSize(host.renderer, &w, &h);
+    }
+    if (w > 0 && h > 0 && (w != measured_w || h != measured_h)) {
+        measured_w = w;
+        measured_h = h;
+        set_auto_wide_mode(auto_wide_mode_for(w, h));
+    }
+}
+
+void count_frames(const frame_canvas_view& canvas)
+{
+    ++fps_count;
+    uint32_t now = SDL_GetTicks();
+    if (now - fps_start >= 1000) {
+        fps_shown = fps_count;
+        fps_count = 0;
+        fps_start = now;
+    }
+    if (settings.fps && fps_shown >= 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", fps_shown);
+        draw_small_text(canvas, canvas.left_extra + 264, 4, text);
+    }
+}
+
+// The smooth and crt filters: a whole-factor upscale with nearest pixels on
+// the GPU, then the remaining factor filtered linearly.
+void draw_upscaled(const SDL_Rect& destination, float scale)
+{
+    int factor = scale >= 1 ? int(scale) : 1;
+    if (!upscale_texture || upscale_factor != factor) {
+        destroy_upscale_texture();
+        upscale_texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            host.frame_texture_width * factor, frame_height * factor);
+        if (upscale_texture) {
+            SDL_SetTextureScaleMode(upscale_texture, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(upscale_texture, SDL_BLENDMODE_NONE);
+            upscale_factor = factor;
+        }
+    }
+    if (!upscale_texture) {
+        SDL_RenderCopy(host.renderer, host.frame_texture, nullptr, &destination);
+        return;
+    }
+    SDL_SetRenderTarget(host.renderer, upscale_texture);
+    SDL_RenderCopy(host.renderer, host.frame_texture, nullptr, nullptr);
+    SDL_SetRenderTarget(host.renderer, nullptr);
+    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host.renderer);
+    SDL_RenderCopy(host.renderer, upscale_texture, nullptr, &destination);
+}
+
+#else
+
+// The arcade edition's picture: 288 x 224 from the board's frame.
+void present_arcade_picture()
 {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(host.renderer, &w, &h) != 0)
         return;
-    int picture_w = host.frame_texture_width;
-    float s = float(w) / float(picture_w);
-    if (float(h) / frame_height < s)
-        s = float(h) / frame_height;
-    int dw = int(float(picture_w) * s), dh = int(frame_height * s);
-    SDL_Rect destination = {(w - dw) / 2, (h - dh) / 2, dw, dh};
+    SDL_Rect destination = picture_rectangle(w, h, frame_width, arcade_picture.integer_scale);
+    SDL_SetTextureScaleMode(host.frame_texture, arcade_picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
     SDL_RenderClear(host.renderer);
     SDL_RenderCopy(host.renderer, host.frame_texture, nullptr, &destination);
@@ -59,7 +147,48 @@ void present_picture()
         SDL_RenderPresent(host.renderer);
 }
 
+#endif
+
 } // namespace
+
+SDL_Rect picture_rectangle(int w, int h, int picture_w, bool integer_scale, float* scale)
+{
+    float s = float(w) / float(picture_w);
+    if (float(h) / float(frame_height) < s)
+        s = float(h) / float(frame_height);
+    if (integer_scale && s >= 1)
+        s = std::floor(s);
+    if (scale)
+        *scale = s;
+    int dw = int(float(picture_w) * s), dh = int(float(frame_height) * s);
+    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+}
+
+int auto_wide_mode_for(int w, int h)
+{
+    long long larger = w > h ? w : h, smaller = w > h ? h : w;
+    if (larger >= 2 * smaller)
+        return 2;
+    if (9 * larger >= 16 * smaller)
+        return 1;
+    if (2 * larger >= 3 * smaller)
+        return 3;
+    return 0;
+}
+
+uint32_t crt_mask_pixel(int column, int row, int width, int height)
+{
+    double p = (row + 0.5) * 224.0 / height;
+    double f = std::sin((p - std::floor(p)) * M_PI);
+    double scan = 1 - (1 - f) * 0.45;
+    double y = 2.0 * row / height - 1;
+    double x = 2.0 * column / width - 1;
+    double b = (1 - x * x * y * y * 0.18) * scan * 255;
+    static const double weights[3][3] = {{1, 0.8, 0.8}, {0.8, 1, 0.8}, {0.8, 0.8, 1}};
+    const double* weight = weights[column % 3];
+    uint32_t red = uint32_t(b * weight[0]), green = uint32_t(b * weight[1]), blue = uint32_t(b * weight[2]);
+    return 0xFF000000u | red << 16 | green << 8 | blue;
+}
 
 void early_video_callback() { capture_video_state(); }
 
@@ -84,18 +213,23 @@ void open_window()
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(host.renderer, &info) == 0)
         std::fprintf(stderr, "Renderer: %s\n", info.name);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    host.frame_texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                           texture_width, frame_height);
+    host.frame_texture = create_frame_texture(texture_width);
     if (!host.frame_texture)
         window_failure();
-    SDL_SetTextureScaleMode(host.frame_texture, SDL_ScaleModeNearest);
     host.frame_texture_width = texture_width;
     SDL_RaiseWindow(host.window);
 }
 
 void close_window()
 {
+#if !DUSTMOOR_ARCADE
+    if (crt_mask)
+        SDL_DestroyTexture(crt_mask);
+    crt_mask = nullptr;
+    crt_mask_width = crt_mask_height = -1;
+    destroy_upscale_texture();
+    applied_scale = applied_full_screen = applied_width = -1;
+#endif
     if (host.frame_texture)
         SDL_DestroyTexture(host.frame_texture);
     if (host.renderer)
@@ -114,13 +248,143 @@ void apply_vsync(bool wanted)
     host.vsync_state = wanted && SDL_RenderSetVSync(host.renderer, wanted ? 1 : 0) == 0;
 }
 
+#if DUSTMOOR_ARCADE
+
+arcade_picture_record arcade_picture;
+
 void compose_and_present()
 {
     if (!host.renderer || !host.frame_texture)
         return;
-    // The board's frame, centred in the frame texture (wider in a wide mode).
-    int left = (host.frame_texture_width - frame_width) / 2;
-    SDL_Rect area = {left, 0, frame_width, frame_height};
-    SDL_UpdateTexture(host.frame_texture, &area, host_frame, frame_width * 4);
+    SDL_UpdateTexture(host.frame_texture, nullptr, host_frame, frame_width * 4);
+    present_arcade_picture();
+}
+
+#else
+
+uint32_t frame_canvas[frame_height * canvas_stride];
+int fps_shown = -1;
+
+int picture_width()
+{
+    int mode = current_wide_mode();
+    return frame_width + 2 * wide_extra_widths[mode >= 0 && mode <= 3 ? mode : 0];
+}
+
+void update_window()
+{
+    if (!host.script)
+        measure_screen();
+    int width = picture_width();
+    apply_vsync(settings.vsync && !host_options.fast);
+    if (!host.window)
+        return;
+    if (host.frame_texture_width != width && host.renderer) {
+        if (host.frame_texture)
+            SDL_DestroyTexture(host.frame_texture);
+        host.frame_texture = create_frame_texture(width);
+        host.frame_texture_width = host.frame_texture ? width : -1;
+        upscale_factor = -1; // the next present builds it again
+    }
+    int full = settings.full_screen ? 1 : 0;
+    if (settings.window_scale == applied_scale && full == applied_full_screen && host.frame_texture_width == applied_width)
+        return;
+    applied_scale = settings.window_scale;
+    applied_full_screen = full;
+    applied_width = host.frame_texture_width;
+    SDL_SetWindowFullscreen(host.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full)
+        SDL_SetWindowSize(host.window, width * settings.window_scale, frame_height * settings.window_scale);
+}
+
+frame_canvas_view place_frame(uint32_t* canvas)
+{
+    int width = picture_width();
+    wide_picture_view wide = get_wide_picture();
+    const uint32_t* source = host_frame;
+    int stride = frame_width, a = wide.width, c = 0;
+    if (a <= frame_width || a > width || !wide.pixels) {
+        a = frame_width;
+    } else {
+        source = wide.pixels;
+        stride = wide_picture_stride;
+        c = wide_picture_left();
+    }
+    int d = (width - a) / 2;
+    for (int row = 0; row < frame_height; ++row) {
+        uint32_t* line = canvas + row * canvas_stride;
+        std::memset(line, 0, size_t(width) * 4);
+        std::memcpy(line + d, source + row * stride, size_t(a) * 4);
+    }
+    return frame_canvas_view{canvas, canvas_stride, d + c, width - d - c - frame_width};
+}
+
+void update_crt_mask(int width, int height)
+{
+    if (crt_mask && crt_mask_width == width && crt_mask_height == height)
+        return;
+    if (crt_mask)
+        SDL_DestroyTexture(crt_mask);
+    crt_mask = nullptr;
+    crt_mask_width = crt_mask_height = -1;
+    if (width <= 0 || height <= 0)
+        return;
+    crt_mask = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!crt_mask)
+        return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(crt_mask, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(crt_mask);
+        crt_mask = nullptr;
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        uint32_t* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(row) * size_t(pitch));
+        for (int column = 0; column < width; ++column)
+            line[column] = crt_mask_pixel(column, row, width, height);
+    }
+    SDL_UnlockTexture(crt_mask);
+    SDL_SetTextureBlendMode(crt_mask, SDL_BLENDMODE_MOD);
+    crt_mask_width = width;
+    crt_mask_height = height;
+}
+
+void present_picture()
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(host.renderer, &w, &h) != 0)
+        return;
+    float s = 1;
+    SDL_Rect destination = picture_rectangle(w, h, host.frame_texture_width, settings.integer_scale, &s);
+    int pixels = settings.pixels;
+    SDL_SetTextureScaleMode(host.frame_texture, pixels == 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host.renderer);
+    if (pixels == 1 || pixels == 3)
+        draw_upscaled(destination, s);
+    else
+        SDL_RenderCopy(host.renderer, host.frame_texture, nullptr, &destination);
+    if (pixels == 3) {
+        update_crt_mask(destination.w, destination.h);
+        if (crt_mask)
+            SDL_RenderCopy(host.renderer, crt_mask, nullptr, &destination);
+    }
+    if (!present_is_late())
+        SDL_RenderPresent(host.renderer);
+}
+
+void compose_and_present()
+{
+    update_window();
+    frame_canvas_view canvas = place_frame(frame_canvas);
+    draw_front_end_overlay(canvas);
+    draw_control_glyphs(canvas);
+    count_frames(canvas);
+    if (!host.renderer || !host.frame_texture)
+        return;
+    SDL_UpdateTexture(host.frame_texture, nullptr, frame_canvas, canvas_stride * 4);
     present_picture();
 }
+
+#endif
