@@ -54,15 +54,22 @@ function(dustmoor_make_editions)
   endforeach()
 endfunction()
 
-# A test program of an area: links one edition's core, the test support and GoogleTest.
+# A test program of an area: links one edition's core, the test support and
+# GoogleTest. The tests run headless: tools/run_tests.sh sets
+# SDL_VIDEODRIVER=dummy too (a property holds one variable here).
 function(dustmoor_test name)
-  cmake_parse_arguments(T "ARCADE" "" "SOURCES;LIBS" ${ARGN})
+  # SERIAL: the program's tests run alone (tests that time a real window).
+  cmake_parse_arguments(T "ARCADE;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   set(core dustmoor_extended_core)
   if(T_ARCADE)
     set(core dustmoor_arcade_core)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE dustmoor_test_support ${core} ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
 endfunction()

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Headless: no window and no sound device (the window tests start their own
+# X server and set the driver for the programs they run).
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSTMOOR_WERROR=ON -DDUSTMOOR_SANITIZE=ON \
         -DDUSTMOOR_BENCHMARKS=OFF

@@ -250,6 +250,10 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
     ASSERT_NE(window, 0u) << log();
     wait_for_picture();
+    // The window SDL first shows may be replaced when its renderer starts:
+    // take the one that shows the picture.
+    window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
+    ASSERT_NE(window, 0u) << log();
 
     // Window scale 3 of the 288 x 224 picture: 864 x 672, filled by the picture.
     int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -344,6 +348,10 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
     unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
     ASSERT_NE(window, 0u) << log();
     wait_for_picture();
+    // The window SDL first shows may be replaced when its renderer starts:
+    // take the one that shows the picture.
+    window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
+    ASSERT_NE(window, 0u) << log();
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     ASSERT_EQ(ww, 864);
@@ -379,6 +387,10 @@ TEST_F(window_run, the_arcade_edition_opens_864_by_672_and_scales_with_its_windo
     unsigned long window = wait_for_window(server, "Gallowmoor Arcade", 20);
     ASSERT_NE(window, 0u) << log();
     wait_for_picture();
+    // The window SDL first shows may be replaced when its renderer starts:
+    // take the one that shows the picture.
+    window = wait_for_window(server, "Gallowmoor Arcade", 20);
+    ASSERT_NE(window, 0u) << log();
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 864);
