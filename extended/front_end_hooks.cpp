@@ -3,8 +3,10 @@
 #include "extended/front_end_hooks.h"
 
 #include "dustmoor/flow/attract.h"
+#include "dustmoor/flow/difficulty_rank.h"
 #include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/player_panels.h"
+#include "dustmoor/objects/collision_pass.h"
 
 void attract_frame_hook() { run_attract_state(); }
 
@@ -16,3 +18,7 @@ void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record)
 }
 
 void draw_panel_press_start(uint8_t player) { draw_player_join_text(player); }
+
+uint8_t difficulty_rank_hook() { return update_difficulty_rank(); }
+
+void collision_pass_hook() { run_collision_pass(); }

@@ -11,3 +11,7 @@ void game_frame_hook();
 void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record);
 // Where a panel on the continue screen prompts a player to join.
 void draw_panel_press_start(uint8_t player);
+// In place of update_difficulty_rank in both object frames; returns the rank.
+uint8_t difficulty_rank_hook();
+// In place of run_collision_pass in both object frames.
+void collision_pass_hook();

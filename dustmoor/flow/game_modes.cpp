@@ -1,5 +1,4 @@
-// The power-on mode: it sets up the screen and sound, clears a layer, and
-// starts the attract mode as soon as that job is done.
+// The power-on mode, the game mode's phases and the screen changes they share.
 #include "dustmoor/flow/game_modes.h"
 
 #include "dustmoor/flow/main_loop.h"
@@ -74,4 +73,27 @@ void check_test_switch()
         write_work_word(a, 0);
 }
 
-void run_play_state() {} // not built yet
+void reset_screen()
+{
+    bus_write_byte(0x5C0713, 0x04);
+    bus_write_byte(0x5C0715, 0x25);
+    bus_write_byte(0x5C070B, 0x26);
+    uint8_t shadow = uint8_t(read_work_byte(0x1040A0) & 0x0F);
+    write_work_byte(0x1040A0, shadow);
+    bus_write_byte(0x1C0301, shadow);
+    reset_scroll_registers();
+}
+
+void clear_layers()
+{
+    write_work_byte(pending_jobs, uint8_t(read_work_byte(pending_jobs) + 1));
+    queue_job(0x0007);
+}
+
+void run_play_state() {}        // not built yet
+void run_stage_intro() {}       // not built yet
+void run_stage_setup() {}       // not built yet
+void run_stage_end() {}         // not built yet
+void run_all_players_out() {}   // not built yet
+void collect_player_starts() {} // not built yet
+void start_stage_waves() {}     // not built yet

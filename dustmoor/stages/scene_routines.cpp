@@ -16,3 +16,5 @@ void clear_tilemap_columns_600004()
         }
     }
 }
+
+void run_stage_end_steps() {} // not built yet

@@ -1,0 +1,3 @@
+#include "dustmoor/objects/projectiles.h"
+
+void run_projectiles() {} // not built yet
