@@ -3,6 +3,7 @@
 // into credits, or into lives for a player already playing.
 #include "dustmoor/flow/coins.h"
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
@@ -14,12 +15,8 @@ constexpr uint32_t coin_counter_1 = 0x104034;
 constexpr uint32_t coin_counter_2 = 0x104037;
 constexpr uint32_t coin_history = 0x104040;
 constexpr uint32_t player_credits = 0x104044;
-constexpr uint32_t coin_event_10404c = 0x10404C;
-constexpr uint32_t active_players_10404d = 0x10404D;
 constexpr uint32_t coin_presses = 0x10404E;
 constexpr uint32_t coin_inserted_players = 0x10404F;
-constexpr uint32_t port_1c0300_shadow = 0x1040A0;
-constexpr uint32_t game_mode = 0x104001;
 constexpr uint32_t price_extra_setting = 0x104381;
 constexpr uint32_t lives_setting = 0x104390;
 constexpr uint32_t raw_inputs = 0x104058;

@@ -2,6 +2,7 @@
 // 6 makes the player join; the count says for how many frames the byte holds.
 #include "dustmoor/flow/input_latch.h"
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
@@ -9,15 +10,11 @@
 namespace {
 
 constexpr uint32_t raw_inputs = 0x104058;
-constexpr uint32_t latched_inputs = 0x104068;
 constexpr uint32_t previous_inputs = 0x10406C;
 constexpr uint32_t input_recording = 0x104161;
-constexpr uint32_t joined_players = 0x104170;
-constexpr uint32_t players_to_start = 0x104172;
 constexpr uint32_t demo_countdowns = 0x104178;
 constexpr uint32_t demo_stream_pointers = 0x10417C;
 constexpr uint32_t game_in_progress = 0x10418C;
-constexpr uint32_t join_flags = 0x1041E0;
 
 void copy_four_bytes(uint32_t to, uint32_t from)
 {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "dustmoor/flow/coins.h"
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_jobs.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t vblank_count_low = 0x104177;
 constexpr uint32_t panel_waiting = 0x004A02;
 constexpr uint32_t panel_credits = 0x004A2A;
 constexpr uint32_t panel_playing = 0x004A52;

@@ -3,6 +3,7 @@
 // digits by adding BCD powers of two from the program's table.
 #include "dustmoor/flow/scores.h"
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
 #include "runtime/src/bus.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint32_t score_address_table = 0x0087B6;
 constexpr uint32_t bcd_power_table_008bbe = 0x008BBE;
-constexpr uint32_t vblank_count_low = 0x104177;
 constexpr uint32_t player_score_tiles[4] = {0x60019E, 0x6001B0, 0x6001C2, 0x6001D4};
 
 // One byte of a BCD addition with decimal adjust, the carry in and out.

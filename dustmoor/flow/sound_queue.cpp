@@ -3,12 +3,12 @@
 // code between two sends overwrites unsent ones, as on the board.
 #include "dustmoor/flow/sound_queue.h"
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
 
-constexpr uint32_t game_mode = 0x104001;
 constexpr uint32_t game_in_progress = 0x10418C;
 constexpr uint32_t demo_sound_enabled = 0x104391;
 

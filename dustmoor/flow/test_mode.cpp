@@ -7,6 +7,7 @@
 
 #include "dustmoor/flow/boot.h"
 #include "dustmoor/flow/eeprom.h"
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/rom_checks.h"
 #include "dustmoor/flow/scores.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint32_t mode_and_phase_long = 0x104004; // mode_countdown, game_phase, phase_countdown, game_phase_step
-constexpr uint32_t mode_countdown = 0x104004;
 constexpr uint32_t stereo_setting = 0x104394;
 constexpr uint32_t live_flip_setting = 0x10439E;
 constexpr uint32_t input_player_1 = 0x104058;
@@ -46,9 +46,6 @@ constexpr uint32_t free_play_offset = 0x00;
 constexpr uint32_t extra_coins_offset = 0x01;
 constexpr uint32_t separate_credits_offset = 0x06;
 
-uint8_t byte_at(uint32_t address) { return read_work_byte(address); }
-void set_byte(uint32_t address, uint8_t value) { write_work_byte(address, value); }
-void add_to_byte(uint32_t address, int delta) { set_byte(address, uint8_t(byte_at(address) + delta)); }
 
 void queue_message(uint8_t message) { queue_job(uint16_t(0x1900 | message)); }
 

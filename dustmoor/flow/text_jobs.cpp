@@ -5,6 +5,7 @@
 // reader: an index past a table reads the program data that follows it.
 #include "dustmoor/flow/text_jobs.h"
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
@@ -19,14 +20,10 @@
 
 namespace {
 
-constexpr uint32_t joined_players = 0x104170;
-constexpr uint32_t stage_number = 0x104300;
-constexpr uint32_t round_flag_10430b = 0x10430B;
 constexpr uint32_t second_extend_shown = 0x104395;
 constexpr uint32_t first_extend_score = 0x10439A;
 constexpr uint32_t second_extend_score = 0x104396;
 constexpr uint32_t palette_sequence_number = 0x106157;
-constexpr uint32_t sequence_step = 0x10400B;
 constexpr uint32_t stage_map_pairs = 0x008DFE;
 constexpr uint32_t vertical_bar_addresses = 0x009892;
 constexpr uint32_t full_screen_picture = 0x05D502;

@@ -17,15 +17,6 @@ constexpr uint32_t row_bytes = 128;
 uint8_t current_colour() { return uint8_t(*cell(cell_text_colour)); }
 uint8_t current_size() { return uint8_t(*cell(cell_text_size)); }
 
-// A plain-font character: '[' is code 0xED with attribute bit 0 set.
-void write_plain_character(uint32_t address, uint8_t attribute, uint8_t character)
-{
-    if (character == bracket)
-        write_cell(address, uint8_t(attribute | 0x01), bracket_code);
-    else
-        write_cell(address, attribute, glyph_of(character));
-}
-
 // The characters of one font text record from `text` at `address`: returns
 // the address of the character that ended it ('/' or '?').
 uint32_t draw_glyph_characters(uint32_t table, uint32_t text, uint32_t address)
@@ -189,7 +180,15 @@ void erase_font_text(uint32_t text)
         erase_font_text_records(end + 1);
 }
 
-void print_text_records(uint32_t records)
+void write_plain_character(uint32_t address, uint8_t attribute, uint8_t character)
+{
+    if (character == bracket)
+        write_cell(address, uint8_t(attribute | 0x01), bracket_code);
+    else
+        write_cell(address, attribute, glyph_of(character));
+}
+
+uint32_t walk_text_records(uint32_t records, text_cell_writer write)
 {
     for (;;) {
         uint32_t address = m68k_read_long(records);
@@ -198,36 +197,28 @@ void print_text_records(uint32_t records)
         for (;; ++text, address += 2) {
             uint8_t character = program_byte(text);
             if (character == text_end)
-                return;
+                return address;
             if (character == record_end)
                 break;
-            write_plain_character(address, attribute, character);
+            write(address, attribute, character);
         }
         records = text + 1;
     }
 }
 
+void erase_plain_character(uint32_t address, uint8_t attribute, uint8_t /*character*/)
+{
+    write_cell(address, attribute, blank_tile);
+}
+
+uint32_t print_text_records(uint32_t records) { return walk_text_records(records, write_plain_character); }
+
 void print_rom_test_text(uint8_t n)
 {
-    if (!(n & 0x80)) {
+    if (!(n & 0x80))
         print_text_records(program_table_element(rom_test_texts, n));
-        return;
-    }
-    uint32_t records = program_table_element(rom_test_texts, n & 0x7Fu);
-    for (;;) {
-        uint32_t address = m68k_read_long(records);
-        uint8_t attribute = program_byte(records + 4);
-        uint32_t text = records + 5;
-        for (;; ++text, address += 2) {
-            uint8_t character = program_byte(text);
-            if (character == text_end)
-                return;
-            if (character == record_end)
-                break;
-            write_cell(address, attribute, blank_tile);
-        }
-        records = text + 1;
-    }
+    else
+        walk_text_records(program_table_element(rom_test_texts, n & 0x7Fu), erase_plain_character);
 }
 
 void draw_tile_list(uint32_t tile_address, uint32_t list)

@@ -49,7 +49,16 @@ uint32_t erase_glyph(uint8_t size_flag, uint32_t address);
 void erase_font_text_records(uint32_t records);
 void erase_font_text_chars(uint32_t tile_address, uint32_t text);
 void erase_font_text(uint32_t text);
-void print_text_records(uint32_t records);
+// Walks text records (a long tile address, an attribute byte, characters,
+// '/' before the next record, '?' at the end), handing each character's cell
+// to `write`; returns the address after the last character.
+using text_cell_writer = void (*)(uint32_t address, uint8_t attribute, uint8_t character);
+uint32_t walk_text_records(uint32_t records, text_cell_writer write);
+// The plain font's cell of a character ('[' has its own code), and the blank.
+void write_plain_character(uint32_t address, uint8_t attribute, uint8_t character);
+void erase_plain_character(uint32_t address, uint8_t attribute, uint8_t character);
+// Text records in the plain font; returns where the last character ended.
+uint32_t print_text_records(uint32_t records);
 void print_rom_test_text(uint8_t n);
 void draw_tile_list(uint32_t tile_address, uint32_t list);
 void draw_panel_tile_list(uint32_t tile_address, uint32_t list);

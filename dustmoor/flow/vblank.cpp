@@ -9,6 +9,7 @@
 #include "dustmoor/flow/board_io.h"
 #include "dustmoor/flow/boot.h"
 #include "dustmoor/flow/coins.h"
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/test_mode.h"
@@ -24,9 +25,7 @@ namespace {
 constexpr uint32_t frame_guard = 0x10473E;
 constexpr uint32_t vblank_count = 0x104176;
 constexpr uint32_t vblank_control_shadow = 0x1040A1;
-constexpr uint32_t game_mode = 0x104001;
 constexpr uint32_t collision_skip_104162 = 0x104162;
-constexpr uint32_t coin_event_10404c = 0x10404C;
 constexpr uint32_t scroll_mode_106118 = 0x106118;
 constexpr uint32_t scroll_mode_106119 = 0x106119;
 

@@ -8,6 +8,7 @@
 #include "dustmoor/flow/vblank.h"
 #include "dustmoor/stages/layer_map_scripts.h"
 #include "dustmoor/stages/pictures.h"
+#include "dustmoor/stages/scene_routines.h"
 #include "dustmoor/stages/scene_sprites.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
@@ -197,7 +198,18 @@ void run_scene_set_up_routine(uint32_t routine)
         scale_scene_groups();
         break;
     }
-    default: break; // the scenes' own routines run from their stage-end steps
+    case 0x05A6C0: scene_routine_05a6c0(); break;
+    case 0x05A6DC: scene_routine_05a6dc(); break;
+    case 0x05A6F2: scene_routine_05a6f2(); break;
+    case 0x05A6FE: scene_routine_05a6fe(); break;
+    case 0x05A70A: scene_routine_05a70a(); break;
+    case 0x05A71A: scene_routine_05a71a(); break;
+    case 0x05A726: scene_routine_05a726(); break;
+    case 0x05A732: scene_routine_05a732(); break;
+    case 0x05A742: scene_routine_05a742(); break;
+    case 0x05A76C: scene_routine_05a76c(); break;
+    case 0x05A796: scene_routine_05a796(); break;
+    default: break; // an unknown routine does nothing
     }
 }
 

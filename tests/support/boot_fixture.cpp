@@ -178,10 +178,13 @@ synthetic_program boot_program()
     // The factory record; its bytes 126 and 127 are two tables of their own.
     std::array<uint8_t, 128> record = boot_factory_record();
     put_bytes(program, 0x019A52, std::vector<uint8_t>(record.begin(), record.end()));
-    // Default high scores: ten record pointers, ten records of 8 bytes, the best score.
+    // Default high scores: ten record pointers, ten records of 8 bytes (three
+    // initials, the end mark, the BCD score), the best score.
     for (uint32_t place = 0; place < 10; ++place) {
         put_long(program, 0x00AC54 + 4 * (9 - place), 0x00AC90 + 8 * place);
-        put_bytes(program, 0x00AC90 + 8 * place, {0x00, 0x01, uint8_t(0x50 - 5 * place), 0x00, 'D', 'M', 'R', 0x00});
+        uint32_t thousands = 50 - 5 * place; // 15000 down to 10500, in BCD
+        put_bytes(program, 0x00AC90 + 8 * place,
+                  {'D', 'M', 'R', '?', 0x00, 0x01, uint8_t((thousands / 10) << 4 | thousands % 10), 0x00});
     }
     put_long(program, 0x00AC80, 0x00015000);
     // The main loop's palette record: bank 0x140000 from a list of eight

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/queue_readers.h"
+
 #include "dustmoor/flow/test_mode.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/tests/flow_test_support.h"
@@ -39,9 +41,6 @@ bool menu_waits_for_input();
 
 // For routine calls: the board started, game_mode 3, empty queues.
 void start_test_mode_routines();
-std::vector<uint16_t> queued_jobs();
-std::vector<uint8_t> queued_sounds();
-void clear_queues();
 // The player 1 input bytes of this frame and the previous one, and the new presses.
 void set_player_1(uint8_t now, uint8_t before);
 
