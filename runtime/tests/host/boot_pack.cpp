@@ -7,11 +7,8 @@
 #include "assets/assets_pack.h"
 #include "tests/support/boot_fixture.h"
 
-const char* write_boot_pack(const char* path)
+const char* write_program_pack(const char* path, const synthetic_program& program, pack_painter paint)
 {
-    // Whole-region images: the fixture's program and factory EEPROM, zeros
-    // for the graphics, the samples and the sound program's data.
-    synthetic_program program = boot_program();
     std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
     std::vector<std::vector<uint8_t>> regions;
     uint8_t* images[assets_max_regions] = {};
@@ -21,9 +18,13 @@ const char* write_boot_pack(const char* path)
     }
     std::memcpy(images[region_program], program.image.data(), program.image.size());
     std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
+    if (paint)
+        paint(images);
     assets_region_target targets[assets_max_regions];
     board_region_targets(targets);
     if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
         return message;
     return write_assets_pack(path);
 }
+
+const char* write_boot_pack(const char* path) { return write_program_pack(path, boot_program(), nullptr); }

@@ -1,6 +1,19 @@
-// An assets pack made from the boot fixture's program data and factory
-// EEPROM, for runs of the real programs.
+// Assets packs made from synthetic program data and the boot fixture's
+// factory EEPROM, for runs of the real programs.
 #pragma once
 
-// Writes the pack; returns the failure's text, or none.
+#include <cstdint>
+
+#include "tests/support/board_fixture.h"
+
+// Paints the region images (indexed by region) before the pack is written:
+// the graphics a test wants to see.
+using pack_painter = void (*)(uint8_t* const* images);
+
+// Writes a pack of the program's data, the boot fixture's factory EEPROM and
+// zeros in every other region, after `paint` (or none); returns the
+// failure's text, or none.
+const char* write_program_pack(const char* path, const synthetic_program& program, pack_painter paint);
+
+// The pack of boot_program().
 const char* write_boot_pack(const char* path);

@@ -8,21 +8,14 @@
 
 #include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
+#include "runtime/tests/host/boot_pack.h"
 #include "tests/support/boot_fixture.h"
 
-const char* write_picture_pack(const char* path)
+namespace {
+
+// The boot font: tiles 0x00-0x2A as '0'-'Z', pen 15, pixels 1-5 of rows 0-6.
+void paint_boot_font(uint8_t* const* images)
 {
-    synthetic_program program = boot_program_with_texts();
-    std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
-    std::vector<std::vector<uint8_t>> regions;
-    uint8_t* images[assets_max_regions] = {};
-    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
-        regions.emplace_back(size_t(assets_pack_spec.regions[region].size), 0);
-        images[region] = regions.back().data();
-    }
-    std::memcpy(images[region_program], program.image.data(), program.image.size());
-    std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
-    // The boot font: tiles 0x00-0x2A as '0'-'Z', pen 15, pixels 1-5 of rows 0-6.
     uint8_t* tiles = images[region_tiles];
     for (int character = '0'; character <= 'Z'; ++character) {
         size_t tile = size_t(character - 0x30);
@@ -32,11 +25,13 @@ const char* write_picture_pack(const char* path)
                 tiles[32 * tile + 4 * size_t(row) + plane] = pixels;
         }
     }
-    assets_region_target targets[assets_max_regions];
-    board_region_targets(targets);
-    if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
-        return message;
-    return write_assets_pack(path);
+}
+
+} // namespace
+
+const char* write_picture_pack(const char* path)
+{
+    return write_program_pack(path, boot_program_with_texts(), paint_boot_font);
 }
 
 bool write_window_font(const std::string& path)
