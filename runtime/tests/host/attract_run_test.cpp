@@ -292,58 +292,6 @@ TEST_F(attract_run, a_coin_brings_back_the_credit_screen_from_the_story_the_titl
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
-struct program_result {
-    int status;
-    std::string err;
-};
-
-program_result run_program_file(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::string& folder)
-{
-    std::string err_path = folder + "/run.err";
-    pid_t child = fork();
-    if (child == 0) {
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int none = open("/dev/null", O_RDWR);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(err, 2);
-        close(err);
-        close(none);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("BRIMVAULT_DATA", (folder + "/").c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    program_result result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.err = read_text(err_path);
-    std::remove(err_path.c_str());
-    return result;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The script: the story, the title and the start of the first demo without
 // credits; a coin in the demo's play brings the credit screen, a second one
 // draws it again, the story follows and a coin ends it, then the credit
@@ -375,13 +323,15 @@ struct attract_program_runs : testing::Test {
     static void TearDownTestSuite() { remove_folder(folder); }
 
     // A --fast run of a script; the board and picture hash files' texts.
-    program_result hashed_run(const std::string& program, const char* script, std::string* board_hashes,
+    run_result hashed_run(const std::string& program, const char* script, std::string* board_hashes,
                               std::string* video_hashes)
     {
-        program_result result = run_program_file(program,
-                                                 {"--assets", pack, "--script", folder + "/" + script, "--fast",
-                                                  "--hashes", folder + "/h", "--video-hashes", folder + "/v"},
-                                                 folder);
+        run_settings settings;
+        settings.data_folder = folder + "/";
+        run_result result = run(program,
+                                {"--assets", pack, "--script", folder + "/" + script, "--fast", "--hashes",
+                                 folder + "/h", "--video-hashes", folder + "/v"},
+                                folder, settings);
         *board_hashes = read_text(folder + "/h");
         *video_hashes = read_text(folder + "/v");
         std::remove((folder + "/h").c_str());
@@ -389,7 +339,7 @@ struct attract_program_runs : testing::Test {
         return result;
     }
 
-    void expect_clean_run(const program_result& result, const std::string& board_hashes,
+    void expect_clean_run(const run_result& result, const std::string& board_hashes,
                           const std::string& video_hashes, size_t frames)
     {
         ASSERT_EQ(result.status, 0) << result.err;
@@ -412,7 +362,7 @@ std::string attract_program_runs::pack;
 TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_and_repeats_its_hashes_exactly)
 {
     std::string board_first, video_first, board_second, video_second;
-    program_result first = hashed_run(arcade_program, "coins.script", &board_first, &video_first);
+    run_result first = hashed_run(arcade_program, "coins.script", &board_first, &video_first);
     expect_clean_run(first, board_first, video_first, coin_script_frames);
     // The screens keep changing the picture.
     std::set<std::string> pictures;
@@ -420,7 +370,7 @@ TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_a
         pictures.insert(line.substr(line.find(' ')));
     EXPECT_GT(pictures.size(), 100u);
 
-    program_result second = hashed_run(arcade_program, "coins.script", &board_second, &video_second);
+    run_result second = hashed_run(arcade_program, "coins.script", &board_second, &video_second);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(board_first == board_second) << "the board hashes differ between two runs";
     EXPECT_TRUE(video_first == video_second) << "the picture hashes differ between two runs";
@@ -431,9 +381,9 @@ TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_a
 TEST_F(attract_program_runs, both_editions_agree_on_the_board_and_picture_of_attract_mode_without_coins)
 {
     std::string arcade_board, arcade_video, extended_board, extended_video;
-    program_result arcade = hashed_run(arcade_program, "plain.script", &arcade_board, &arcade_video);
+    run_result arcade = hashed_run(arcade_program, "plain.script", &arcade_board, &arcade_video);
     expect_clean_run(arcade, arcade_board, arcade_video, plain_script_frames);
-    program_result extended = hashed_run(extended_program, "plain.script", &extended_board, &extended_video);
+    run_result extended = hashed_run(extended_program, "plain.script", &extended_board, &extended_video);
     expect_clean_run(extended, extended_board, extended_video, plain_script_frames);
     EXPECT_TRUE(arcade_board == extended_board) << "the board hashes of the editions differ";
     EXPECT_TRUE(arcade_video == extended_video) << "the picture hashes of the editions differ";

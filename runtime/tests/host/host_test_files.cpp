@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 std::string make_test_folder(const char* name)
@@ -75,4 +77,61 @@ std::vector<std::string> folder_names(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+run_result run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+               const run_settings& settings)
+{
+    std::string out_path = folder + "/run.out", err_path = folder + "/run.err";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        if (settings.close_error)
+            close(2);
+        else
+            dup2(err, 2);
+        close(out);
+        close(err);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        close(in);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (settings.data_folder.empty())
+            unsetenv("BRIMVAULT_DATA");
+        else
+            setenv("BRIMVAULT_DATA", settings.data_folder.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run_result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_text(out_path);
+    result.err = read_text(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }

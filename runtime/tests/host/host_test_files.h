@@ -16,3 +16,21 @@ std::string read_text(const std::string& path);
 bool file_exists(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> folder_names(const std::string& folder);
+
+// A run of a real program in a child process, headless (SDL's dummy drivers),
+// with standard input from /dev/null.
+struct run_result {
+    int status;      // the exit status, or 128 + the signal
+    std::string out; // standard output
+    std::string err; // standard error
+};
+struct run_settings {
+    std::string data_folder;  // BRIMVAULT_DATA, or unset when empty
+    bool close_error = false; // started without standard error
+};
+// The output files are written in `folder` and removed afterwards.
+run_result run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+               const run_settings& settings = {});
+
+// A text's lines, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
