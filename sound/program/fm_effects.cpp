@@ -595,19 +595,5 @@ void jitter_fm_effect_pitch(uint16_t record)
 
 uint16_t glide_fm_effect_pitch(uint16_t record, uint16_t target)
 {
-    z80_cycles(48);
-    uint8_t active = field8(record, glide_active);
-    if (!(active & 1))
-        return target;
-    uint16_t current = field16(record, glide_pitch);
-    if (current == target) {
-        set_field8(record, glide_active, uint8_t(active & ~1));
-        return target;
-    }
-    uint16_t d = target > current ? uint16_t(target - current) : uint16_t(current - target);
-    z80_add_cycles(64);
-    uint16_t step_size = scale_by_fraction(d, field8(record, glide_rate));
-    if (step_size == 0)
-        step_size = 1;
-    return target > current ? uint16_t(current + step_size) : uint16_t(current - step_size);
+    return glide_toward(record, target, glide_active, glide_pitch, glide_rate);
 }

@@ -18,6 +18,9 @@
 
 using namespace fm_music;
 
+// Where this sequencer's channel records keep their tempo.
+constexpr tempo_fields tempo = {unit, step, halved_step, stretch_period, stretch_counter};
+
 namespace {
 
 const uint8_t release_registers[4] = {0xE0, 0xF0, 0xE8, 0xF8}; // M1, C1, M2, C2
@@ -290,37 +293,17 @@ void read_track(uint16_t record, int ch)
             set_field8(record, release_bytes + 3, uint8_t(y & 0x0F));
             address = uint16_t(address + 3);
             break;
-        case 0x1714: { // step toggle
-            z80_cycles(20);
-            uint8_t u = field8(record, unit);
-            set_field8(record, step, field8(record, step) == u ? uint8_t(3 * u) : u);
-            address = uint16_t(address + 1);
+        case 0x1714: // step toggle
+            address = toggle_step(record, address, tempo);
             break;
-        }
         case 0x172C:
             z80_cycles(20);
             set_field8(record, channel_flags, uint8_t(field8(record, channel_flags) | 0x20));
             address = uint16_t(address + 1);
             break;
-        case 0x1733: { // halving toggle
-            z80_cycles(20);
-            uint8_t s = field8(record, step);
-            if (field8(record, halved_step) == 0) {
-                set_field8(record, halved_step, s);
-                if (s & 1) {
-                    set_field8(record, stretch_period, s);
-                    set_field8(record, stretch_counter, uint8_t(s - 1));
-                }
-                set_field8(record, step, uint8_t(s >> 1));
-            } else {
-                set_field8(record, step, field8(record, halved_step));
-                set_field8(record, stretch_counter, 0);
-                set_field8(record, stretch_period, 0);
-                set_field8(record, halved_step, 0);
-            }
-            address = uint16_t(address + 1);
+        case 0x1733: // halving toggle
+            address = toggle_halving(record, address, tempo);
             break;
-        }
         case 0x1761: { // set-up
             z80_cycles(96);
             uint16_t a = uint16_t(address + 1);
@@ -551,21 +534,7 @@ uint16_t load_fm_voice(uint16_t address)
 
 uint16_t glide_fm_pitch(uint16_t record, uint16_t target)
 {
-    z80_cycles(48);
-    uint8_t active = field8(record, glide_active);
-    if (!(active & 1))
-        return target;
-    uint16_t current = field16(record, glide_pitch);
-    if (current == target) {
-        set_field8(record, glide_active, uint8_t(active & ~1));
-        return target;
-    }
-    uint16_t d = target > current ? uint16_t(target - current) : uint16_t(current - target);
-    z80_add_cycles(64);
-    uint16_t step_size = scale_by_fraction(d, field8(record, glide_rate));
-    if (step_size == 0)
-        step_size = 1;
-    return target > current ? uint16_t(current + step_size) : uint16_t(current - step_size);
+    return glide_toward(record, target, glide_active, glide_pitch, glide_rate);
 }
 
 bool step_fm_pitch_shape(uint16_t record)

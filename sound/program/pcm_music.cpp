@@ -21,6 +21,9 @@
 
 using namespace pcm;
 
+// Where this sequencer's channel records keep their tempo.
+constexpr tempo_fields tempo = {unit, step, halved_step, stretch_period, stretch_counter};
+
 void write_pcm_key_bits(uint8_t value)
 {
     set8(pcm_key_bits, value);
@@ -429,37 +432,17 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
                 set_field8(record, gate, 0);
             address = uint16_t(address + 2);
             break;
-        case 0x4895: { // step toggle
-            z80_cycles(20);
-            uint8_t u = field8(record, unit);
-            set_field8(record, step, field8(record, step) == u ? uint8_t(3 * u) : u);
-            address = uint16_t(address + 1);
+        case 0x4895: // step toggle
+            address = toggle_step(record, address, tempo);
             break;
-        }
         case 0x48AD:
             z80_cycles(20);
             set_field8(record, voice_flags, uint8_t(field8(record, voice_flags) | 0x20));
             address = uint16_t(address + 1);
             break;
-        case 0x48B4: { // halving toggle
-            z80_cycles(20);
-            uint8_t s = field8(record, step);
-            if (field8(record, halved_step) == 0) {
-                set_field8(record, halved_step, s);
-                if (s & 1) {
-                    set_field8(record, stretch_period, s);
-                    set_field8(record, stretch_counter, uint8_t(s - 1));
-                }
-                set_field8(record, step, uint8_t(s >> 1));
-            } else {
-                set_field8(record, step, field8(record, halved_step));
-                set_field8(record, stretch_counter, 0);
-                set_field8(record, stretch_period, 0);
-                set_field8(record, halved_step, 0);
-            }
-            address = uint16_t(address + 1);
+        case 0x48B4: // halving toggle
+            address = toggle_halving(record, address, tempo);
             break;
-        }
         case 0x48E5: // set-up
             z80_cycles(96);
             if (x >= 0x10) {
@@ -749,21 +732,7 @@ uint16_t select_pcm_sample(uint16_t record, uint16_t address)
 
 uint16_t glide_pcm_rate(uint16_t record, uint16_t target)
 {
-    z80_cycles(48);
-    uint8_t active = field8(record, glide_active);
-    if (!(active & 1))
-        return target;
-    uint16_t current = field16(record, glide_rate_value);
-    if (current == target) {
-        set_field8(record, glide_active, uint8_t(active & ~1));
-        return target;
-    }
-    uint16_t d = target > current ? uint16_t(target - current) : uint16_t(current - target);
-    z80_add_cycles(64);
-    uint16_t step_size = scale_by_fraction(d, field8(record, glide_rate));
-    if (step_size == 0)
-        step_size = 1;
-    return target > current ? uint16_t(current + step_size) : uint16_t(current - step_size);
+    return glide_toward(record, target, glide_active, glide_rate_value, glide_rate);
 }
 
 void step_pcm_pitch_shape(uint16_t record)

@@ -90,3 +90,23 @@ uint16_t fm_call_marker(uint16_t record, uint16_t address, uint16_t return_field
 // the start once more (a following 0xFE ends the repeats), even ones resume.
 uint16_t section_marker(uint16_t record, uint16_t address, uint16_t count_field, uint16_t start_field,
                         uint16_t resume_field);
+
+// The tempo fields of a music channel record (an FM and a PCM channel keep
+// them at other offsets).
+struct tempo_fields {
+    uint16_t unit;
+    uint16_t step;
+    uint16_t halved_step;
+    uint16_t stretch_period;
+    uint16_t stretch_counter;
+};
+// The step toggle (the step goes between the unit and three units) and the
+// halving toggle (an odd step is stretched over its halves); both return the
+// address after the command byte.
+uint16_t toggle_step(uint16_t record, uint16_t address, const tempo_fields& fields);
+uint16_t toggle_halving(uint16_t record, uint16_t address, const tempo_fields& fields);
+// One step of a glide toward `target`: while bit 0 of the active byte is set
+// the value (a word) moves by the rate's fraction of the distance, at least
+// 1, and the glide ends where it arrives; returns the value to use.
+uint16_t glide_toward(uint16_t record, uint16_t target, uint16_t active_field, uint16_t value_field,
+                      uint16_t rate_field);

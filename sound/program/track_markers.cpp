@@ -1,4 +1,4 @@
-// The track markers that the sequencers share.
+// The track markers, tempo commands and glide step that the sequencers share.
 #include "sound/program/sound_program_internal.h"
 
 uint16_t fm_loop_marker(uint16_t record, uint16_t address, uint16_t start_field, uint16_t count_field)
@@ -49,4 +49,52 @@ uint16_t section_marker(uint16_t record, uint16_t address, uint16_t count_field,
     }
     set_field16(record, resume_field, resume);
     return uint16_t(field16(record, start_field) + 1);
+}
+
+uint16_t toggle_step(uint16_t record, uint16_t address, const tempo_fields& f)
+{
+    z80_cycles(20);
+    uint8_t u = field8(record, f.unit);
+    set_field8(record, f.step, field8(record, f.step) == u ? uint8_t(3 * u) : u);
+    return uint16_t(address + 1);
+}
+
+uint16_t toggle_halving(uint16_t record, uint16_t address, const tempo_fields& f)
+{
+    z80_cycles(20);
+    uint8_t s = field8(record, f.step);
+    if (field8(record, f.halved_step) == 0) {
+        set_field8(record, f.halved_step, s);
+        if (s & 1) {
+            set_field8(record, f.stretch_period, s);
+            set_field8(record, f.stretch_counter, uint8_t(s - 1));
+        }
+        set_field8(record, f.step, uint8_t(s >> 1));
+    } else {
+        set_field8(record, f.step, field8(record, f.halved_step));
+        set_field8(record, f.stretch_counter, 0);
+        set_field8(record, f.stretch_period, 0);
+        set_field8(record, f.halved_step, 0);
+    }
+    return uint16_t(address + 1);
+}
+
+uint16_t glide_toward(uint16_t record, uint16_t target, uint16_t active_field, uint16_t value_field,
+                      uint16_t rate_field)
+{
+    z80_cycles(48);
+    uint8_t active = field8(record, active_field);
+    if (!(active & 1))
+        return target;
+    uint16_t current = field16(record, value_field);
+    if (current == target) {
+        set_field8(record, active_field, uint8_t(active & ~1));
+        return target;
+    }
+    uint16_t d = target > current ? uint16_t(target - current) : uint16_t(current - target);
+    z80_add_cycles(64);
+    uint16_t step_size = scale_by_fraction(d, field8(record, rate_field));
+    if (step_size == 0)
+        step_size = 1;
+    return target > current ? uint16_t(current + step_size) : uint16_t(current - step_size);
 }
