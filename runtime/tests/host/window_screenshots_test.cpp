@@ -180,6 +180,20 @@ struct window_run : testing::Test {
         }
         pause_for(500);
     }
+
+    // Starts `program` on the picture pack and finds the window that shows
+    // its picture: the window SDL first shows may be replaced when its
+    // renderer starts.
+    void start_on_picture_pack(const std::string& program, const char* title, unsigned long* window)
+    {
+        std::string pack = folder + "/picture.assets";
+        ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
+        run = start_program(&server, program, {"--assets", pack, "--service"}, folder, data);
+        ASSERT_NE(wait_for_window(server, title, 20), 0u) << log();
+        wait_for_picture();
+        *window = wait_for_window(server, title, 20);
+        ASSERT_NE(*window, 0u) << log();
+    }
 };
 
 // The board's boot screen of the picture pack shows white texts on black.
@@ -244,16 +258,8 @@ uint32_t brightest(const screenshot& shot, const rectangle& area)
 
 TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_picture)
 {
-    std::string pack = folder + "/picture.assets";
-    ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
-    run = start_program(&server, extended_program, {"--assets", pack, "--service"}, folder, data);
-    unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
-    ASSERT_NE(window, 0u) << log();
-    wait_for_picture();
-    // The window SDL first shows may be replaced when its renderer starts:
-    // take the one that shows the picture.
-    window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
-    ASSERT_NE(window, 0u) << log();
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(start_on_picture_pack(extended_program, "Gallowmoor Ironbrand Edition", &window));
 
     // Window scale 3 of the 288 x 224 picture: 864 x 672, filled by the picture.
     int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -342,16 +348,8 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
 {
     // Full screen is the window manager's work: a small one runs here.
     ASSERT_TRUE(start_window_manager(server));
-    std::string pack = folder + "/picture.assets";
-    ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
-    run = start_program(&server, extended_program, {"--assets", pack, "--service"}, folder, data);
-    unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
-    ASSERT_NE(window, 0u) << log();
-    wait_for_picture();
-    // The window SDL first shows may be replaced when its renderer starts:
-    // take the one that shows the picture.
-    window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
-    ASSERT_NE(window, 0u) << log();
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(start_on_picture_pack(extended_program, "Gallowmoor Ironbrand Edition", &window));
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     ASSERT_EQ(ww, 864);
@@ -381,16 +379,8 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
 
 TEST_F(window_run, the_arcade_edition_opens_864_by_672_and_scales_with_its_window)
 {
-    std::string pack = folder + "/picture.assets";
-    ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
-    run = start_program(&server, arcade_program, {"--assets", pack, "--service"}, folder, data);
-    unsigned long window = wait_for_window(server, "Gallowmoor Arcade", 20);
-    ASSERT_NE(window, 0u) << log();
-    wait_for_picture();
-    // The window SDL first shows may be replaced when its renderer starts:
-    // take the one that shows the picture.
-    window = wait_for_window(server, "Gallowmoor Arcade", 20);
-    ASSERT_NE(window, 0u) << log();
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(start_on_picture_pack(arcade_program, "Gallowmoor Arcade", &window));
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 864);
