@@ -194,9 +194,6 @@ void read_effect_data(uint16_t record, int ch)
             start_effect_note(record, ch, address, uint16_t(base + (b >> 4) * (b & 0x0F)));
             return;
         }
-        uint8_t x = z80_read_byte(uint16_t(address + 1));
-        uint8_t y = z80_read_byte(uint16_t(address + 2));
-        uint8_t z = z80_read_byte(uint16_t(address + 3));
         uint16_t handler = table_word(table_track_commands, uint32_t(b - 0xD0) * 2);
         switch (handler) {
         case 0x1FC9: // volume step
@@ -206,16 +203,20 @@ void read_effect_data(uint16_t record, int ch)
             set_flag_bits(record, 0x08);
             address = uint16_t(address + 1);
             break;
-        case 0x1FE4:
+        case 0x1FE4: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, step_scale, x > 18 ? 18 : x);
             address = uint16_t(address + 2);
             break;
-        case 0x1FF3:
+        }
+        case 0x1FF3: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             ym_write_register(uint8_t(0x20 + ch), uint8_t(x << 6 | field8(record, connection)));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x200E: // rest
             z80_cycles(20);
             set_field16(record, track_pointer, address);
@@ -229,6 +230,8 @@ void read_effect_data(uint16_t record, int ch)
             address = uint16_t(address + 1);
             break;
         case 0x2062: { // set-up
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(96);
             set_field8(record, channel_flags, legato_flags(x));
             set_field8(record, event_length, y);
@@ -239,33 +242,41 @@ void read_effect_data(uint16_t record, int ch)
             address = uint16_t(a + 2);
             break;
         }
-        case 0x2085:
+        case 0x2085: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, channel_flags, legato_flags(x));
             address = uint16_t(address + 2);
             break;
-        case 0x2094:
+        }
+        case 0x2094: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, event_length, x);
             set_field8(record, event_counter, x);
             address = uint16_t(address + 2);
             break;
+        }
         case 0x209F:
             z80_cycles(31);
             address = uint16_t(load_fm_effect_voice(record, uint16_t(address + 1)) + 1);
             if (field8(record, channel_flags) & 0x02)
                 release_for_key_on(record, ch);
             break;
-        case 0x20AC:
+        case 0x20AC: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, attenuation, x);
             set_flag_bits(record, 0x08);
             address = uint16_t(address + 2);
             break;
-        case 0x20B8: // pitch shape
+        }
+        case 0x20B8: { // pitch shape
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, shape_number, x);
             if (x) {
+                uint8_t y = track_operand(address, 2);
                 set_field16(record, shape_pointer, table_word(table_fm_shapes, rotate_left(x)));
                 set_field8(record, shape_delay, uint8_t(((y >> 3) & 0x1E) | 1));
                 set_field8(record, shape_scale, uint8_t(y & 0x0F));
@@ -274,12 +285,16 @@ void read_effect_data(uint16_t record, int ch)
                 address = uint16_t(address + 2);
             }
             break;
-        case 0x20E4: // jitter
+        }
+        case 0x20E4: { // jitter
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, jitter_period, x);
             if (x) {
-                uint8_t w = z80_read_byte(uint16_t(address + 4));
-                uint8_t v = z80_read_byte(uint16_t(address + 5));
+                uint8_t y = track_operand(address, 2);
+                uint8_t z = track_operand(address, 3);
+                uint8_t w = track_operand(address, 4);
+                uint8_t v = track_operand(address, 5);
                 set_field16(record, jitter_mask, uint16_t(y << 8 | z));
                 set_field16(record, jitter_bits, uint16_t(w << 8 | v));
                 address = uint16_t(address + 6);
@@ -288,10 +303,14 @@ void read_effect_data(uint16_t record, int ch)
                 address = uint16_t(address + 2);
             }
             break;
-        case 0x210D: // slide
+        }
+        case 0x210D: { // slide
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, slide_period, x);
             if (x) {
+                uint8_t y = track_operand(address, 2);
+                uint8_t z = track_operand(address, 3);
                 uint16_t size = uint16_t((y << 8 | z) & 0x7FFF);
                 set_field16(record, slide_step, y & 0x80 ? uint16_t(-size) : size);
                 address = uint16_t(address + 4);
@@ -300,10 +319,13 @@ void read_effect_data(uint16_t record, int ch)
             }
             set_field16(record, slide_offset, 0);
             break;
-        case 0x213F: // fade
+        }
+        case 0x213F: { // fade
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, fade_period, x);
             if (x) {
+                uint8_t y = track_operand(address, 2);
                 set_field8(record, fade_counter, x);
                 set_field8(record, fade_step, uint8_t(y & 0x80 ? (y & 0x7F) : -(y & 0x7F)));
                 set_field8(record, fade_offset, 0);
@@ -314,10 +336,14 @@ void read_effect_data(uint16_t record, int ch)
                 address = uint16_t(address + 2);
             }
             break;
+        }
         case 0x2160: { // LFO
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
+            uint8_t z = track_operand(address, 3);
             z80_cycles(44);
-            uint8_t w = z80_read_byte(uint16_t(address + 4));
-            uint8_t v = z80_read_byte(uint16_t(address + 5));
+            uint8_t w = track_operand(address, 4);
+            uint8_t v = track_operand(address, 5);
             ym_write_register(0x18, x);
             ym_write_register(0x19, uint8_t(y | 0x80));
             ym_write_register(0x19, uint8_t(z & 0x7F));
@@ -327,28 +353,37 @@ void read_effect_data(uint16_t record, int ch)
             address = uint16_t(address + 6);
             break;
         }
-        case 0x218F:
+        case 0x218F: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, lfo_delay, x);
             address = uint16_t(address + 2);
             break;
-        case 0x2197:
+        }
+        case 0x2197: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, glide_rate, x);
             address = uint16_t(address + 2);
             break;
-        case 0x219F:
+        }
+        case 0x219F: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field16(record, detune, signed_magnitude(x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x21B5:
             address = sweep_marker(record, address);
             break;
-        case 0x225B: // slide from now
+        case 0x225B: { // slide from now
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, slide_period, x);
             if (x) {
+                uint8_t y = track_operand(address, 2);
+                uint8_t z = track_operand(address, 3);
                 set_field8(record, slide_counter, x);
                 uint16_t size = uint16_t((y & 0x7F) << 8 | z);
                 set_field16(record, slide_step, y & 0x80 ? uint16_t(-size) : size);
@@ -358,14 +393,18 @@ void read_effect_data(uint16_t record, int ch)
                 address = uint16_t(address + 2);
             }
             break;
+        }
         case 0x2292:
             release_for_key_on(record, ch);
             address = uint16_t(address + 1);
             break;
-        case 0x22D6:
+        case 0x22D6: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(30);
             address = uint16_t(x | y << 8);
             break;
+        }
         case 0x22E1:
             address = fm_loop_marker(record, address, loop_a_start, loop_a_count);
             break;

@@ -252,8 +252,6 @@ void read_track(uint16_t record, int ch)
             start_note(record, ch, address, b, (b & 0x0F) ? (b & 0x0F) : 16);
             return;
         }
-        uint8_t x = z80_read_byte(uint16_t(address + 1));
-        uint8_t y = z80_read_byte(uint16_t(address + 2));
         uint16_t handler = table_word(table_track_commands_2, uint32_t(b - 0xD0) * 2);
         switch (handler) {
         case 0x167E: // volume step
@@ -263,15 +261,18 @@ void read_track(uint16_t record, int ch)
             set_field8(record, channel_flags, uint8_t(field8(record, channel_flags) | 0x08));
             address = uint16_t(address + 1);
             break;
-        case 0x169F:
+        case 0x169F: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, step_scale, x > 18 ? 18 : x);
             address = uint16_t(address + 2);
             break;
+        }
         case 0x16AE:
             long_note(record, ch, address);
             return;
         case 0x16C2: { // pan
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             uint8_t value = uint8_t(x << 6 | field8(record, connection));
             if (ram8(stereo_output) == 0)
@@ -280,12 +281,16 @@ void read_track(uint16_t record, int ch)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x16E7:
+        case 0x16E7: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, gate, x);
             address = uint16_t(address + 2);
             break;
-        case 0x16EF:
+        }
+        case 0x16EF: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(44);
             set_field8(record, release_bytes + 0, uint8_t(x >> 4));
             set_field8(record, release_bytes + 1, uint8_t(x & 0x0F));
@@ -293,6 +298,7 @@ void read_track(uint16_t record, int ch)
             set_field8(record, release_bytes + 3, uint8_t(y & 0x0F));
             address = uint16_t(address + 3);
             break;
+        }
         case 0x1714: // step toggle
             address = toggle_step(record, address, tempo);
             break;
@@ -305,10 +311,12 @@ void read_track(uint16_t record, int ch)
             address = toggle_halving(record, address, tempo);
             break;
         case 0x1761: { // set-up
+            uint8_t x = track_operand(address, 1);
             z80_cycles(96);
             uint16_t a = uint16_t(address + 1);
             uint8_t u = x;
             if (x == 0) {
+                uint8_t y = track_operand(address, 2);
                 set8(tempo_period, y);
                 set8(tempo_counter, y);
                 a = uint16_t(address + 3);
@@ -322,34 +330,42 @@ void read_track(uint16_t record, int ch)
             address = uint16_t(a + 3);
             break;
         }
-        case 0x178A:
+        case 0x178A: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, channel_flags, x);
             address = uint16_t(address + 2);
             break;
-        case 0x1792:
+        }
+        case 0x1792: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, unit, x);
             set_field8(record, step, uint8_t(3 * x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x17A0:
             z80_cycles(31);
             address = uint16_t(load_fm_voice(uint16_t(address + 1)) + 1);
             break;
-        case 0x17A6:
+        case 0x17A6: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, attenuation, x);
             set_field8(record, channel_flags, uint8_t(field8(record, channel_flags) | 0x08));
             address = uint16_t(address + 2);
             break;
-        case 0x17B2: // pitch shape
+        }
+        case 0x17B2: { // pitch shape
+            uint8_t x = track_operand(address, 1);
             z80_cycles(70);
             if (x == 0) {
                 set_field16(record, shape_offset, 0);
                 set_field8(record, shape_delay, 0);
                 address = uint16_t(address + 2);
             } else {
+                uint8_t y = track_operand(address, 2);
                 set_field8(record, shape_number, x);
                 set_field16(record, shape_pointer, table_word(table_fm_shapes, rotate_left(x)));
                 set_field8(record, shape_delay, uint8_t((y >> 4) * field8(record, step) + 1));
@@ -357,7 +373,9 @@ void read_track(uint16_t record, int ch)
                 address = uint16_t(address + 3);
             }
             break;
+        }
         case 0x17FD: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             uint8_t period = uint8_t(ram8(tempo_period) + x);
             set8(tempo_period, period);
@@ -370,15 +388,17 @@ void read_track(uint16_t record, int ch)
             z80_cycles(20);
             address = uint16_t(address + 1);
             break;
-        case 0x180D: // LFO
+        case 0x180D: { // LFO
+            uint8_t x = track_operand(address, 1);
             z80_cycles(70);
             if (x == 0) {
                 set_field8(record, lfo_delay, 0);
                 address = uint16_t(address + 2);
             } else {
-                uint8_t z = z80_read_byte(uint16_t(address + 3));
-                uint8_t w = z80_read_byte(uint16_t(address + 4));
-                uint8_t v = z80_read_byte(uint16_t(address + 5));
+                uint8_t y = track_operand(address, 2);
+                uint8_t z = track_operand(address, 3);
+                uint8_t w = track_operand(address, 4);
+                uint8_t v = track_operand(address, 5);
                 ym_write_register(0x18, x);
                 ym_write_register(0x19, uint8_t(y | 0x80));
                 ym_write_register(0x19, uint8_t(z & 0x7F));
@@ -388,17 +408,23 @@ void read_track(uint16_t record, int ch)
                 address = uint16_t(address + 6);
             }
             break;
-        case 0x1840:
+        }
+        case 0x1840: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, lfo_delay, x ? x : 1);
             address = uint16_t(address + 2);
             break;
-        case 0x184C:
+        }
+        case 0x184C: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, glide_rate, uint8_t(-x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x1856: { // transposition
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             uint8_t value = uint8_t(table_byte(table_octave_steps, (x >> 4) & 3) + (x & 0x0F));
             if (x & 0x80)
@@ -410,20 +436,25 @@ void read_track(uint16_t record, int ch)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x1881:
+        case 0x1881: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field16(record, detune, signed_magnitude(x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x1897:
             address = sweep_marker(record, address);
             break;
-        case 0x1923:
+        case 0x1923: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(44);
             set16(global_attenuation, signed_magnitude(x));
             set16(pcm_global_attenuation, signed_magnitude(y));
             address = uint16_t(address + 3);
             break;
+        }
         case 0x194F:
             z80_cycles(20);
             set_field8(record, octave, table_byte(table_octave_steps, b & 0x0F));
@@ -435,10 +466,13 @@ void read_track(uint16_t record, int ch)
             write_release_bytes(record, ch, true);
             address = uint16_t(address + 1);
             break;
-        case 0x199A:
+        case 0x199A: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(30);
             address = uint16_t(x | y << 8);
             break;
+        }
         case 0x19A4:
             address = fm_loop_marker(record, address, loop_a_start, loop_a_count);
             break;

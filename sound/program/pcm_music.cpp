@@ -393,8 +393,6 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             start_pcm_note(v, record, registers, address, b, (b & 0x0F) ? (b & 0x0F) : 16);
             return;
         }
-        uint8_t x = z80_read_byte(uint16_t(address + 1));
-        uint8_t y = z80_read_byte(uint16_t(address + 2));
         uint16_t handler = table_word(table_track_commands_3, uint32_t((b + 0x30) & 0x7F) * 2);
         switch (handler) {
         case 0x480E: { // volume step
@@ -406,12 +404,15 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             address = uint16_t(address + 1);
             break;
         }
-        case 0x4834:
+        case 0x4834: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, step_scale, x);
             address = uint16_t(address + 2);
             break;
-        case 0x4852: // pan
+        }
+        case 0x4852: { // pan
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, pan, x);
             set_field8(record, track_pan, x);
@@ -419,12 +420,16 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
                 set_field16(record, pan_shape_pointer, shape_entry(table_pcm_shapes_62, x));
             address = uint16_t(address + 2);
             break;
-        case 0x4873:
+        }
+        case 0x4873: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, gate, x);
             address = uint16_t(address + 2);
             break;
-        case 0x487B:
+        }
+        case 0x487B: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, release_step, uint8_t(x & 0x0F));
             set_field8(record, release_period, uint8_t(x >> 4));
@@ -432,6 +437,7 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
                 set_field8(record, gate, 0);
             address = uint16_t(address + 2);
             break;
+        }
         case 0x4895: // step toggle
             address = toggle_step(record, address, tempo);
             break;
@@ -443,9 +449,11 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
         case 0x48B4: // halving toggle
             address = toggle_halving(record, address, tempo);
             break;
-        case 0x48E5: // set-up
+        case 0x48E5: { // set-up
+            uint8_t x = track_operand(address, 1);
             z80_cycles(96);
             if (x >= 0x10) {
+                uint8_t y = track_operand(address, 2);
                 set_field8(record, octave, uint8_t((x >> 4) - 1));
                 set_field8(record, unit, uint8_t(x & 0x0F));
                 set_field8(record, step, uint8_t(3 * (x & 0x0F)));
@@ -462,7 +470,9 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
                 address = uint16_t(a + 3);
             }
             break;
-        case 0x492B:
+        }
+        case 0x492B: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, voice_flags, uint8_t(field8(record, voice_flags) & ~0x80));
             if (x) {
@@ -471,25 +481,32 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             }
             address = uint16_t(address + 2);
             break;
-        case 0x4940:
+        }
+        case 0x4940: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, unit, x);
             set_field8(record, step, uint8_t(3 * x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x494E:
             z80_cycles(31);
             address = uint16_t(select_pcm_sample(record, uint16_t(address + 1)) + 1);
             break;
-        case 0x4954:
+        case 0x4954: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, attenuation, uint8_t(x & 0x7F));
             address = uint16_t(address + 2);
             break;
-        case 0x495E: // pitch shape
+        }
+        case 0x495E: { // pitch shape
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             set_field8(record, pitch_shape_number, x);
             if (x) {
+                uint8_t y = track_operand(address, 2);
                 set_field16(record, pitch_shape_pointer, shape_entry(table_pcm_shapes_60, x));
                 set_field8(record, pitch_shape_delay, uint8_t((y >> 4) * field8(record, step)));
                 set_field8(record, pitch_shape_scale, (y & 0x0F) ? uint8_t(y & 0x0F) : 1);
@@ -498,7 +515,9 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
                 address = uint16_t(address + 2);
             }
             break;
-        case 0x499C: // level shape
+        }
+        case 0x499C: { // level shape
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             if (x == 0) {
                 set_field8(record, level, field8(record, saved_level));
@@ -509,12 +528,16 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             }
             address = uint16_t(address + 2);
             break;
-        case 0x49C9:
+        }
+        case 0x49C9: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field8(record, glide_rate, x);
             address = uint16_t(address + 2);
             break;
+        }
         case 0x49D1: { // transposition
+            uint8_t x = track_operand(address, 1);
             z80_cycles(44);
             uint8_t value = uint8_t(12 * ((x >> 4) & 3) + (x & 0x0F));
             if (x & 0x80)
@@ -526,20 +549,25 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x4A00:
+        case 0x4A00: {
+            uint8_t x = track_operand(address, 1);
             z80_cycles(31);
             set_field16(record, detune, signed_magnitude(x));
             address = uint16_t(address + 2);
             break;
+        }
         case 0x4A17:
             address = sweep_marker(record, address);
             break;
-        case 0x4AB3:
+        case 0x4AB3: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(44);
             set16(global_attenuation, signed_magnitude(x));
             set16(pcm_global_attenuation, signed_magnitude(y));
             address = uint16_t(address + 3);
             break;
+        }
         case 0x4AE1:
             z80_cycles(20);
             if (field8(record, voice_flags) & 0x02)
@@ -552,10 +580,13 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             z80_cycles(20);
             address = uint16_t(address + 1);
             break;
-        case 0x4AFB:
+        case 0x4AFB: {
+            uint8_t x = track_operand(address, 1);
+            uint8_t y = track_operand(address, 2);
             z80_cycles(30);
             address = uint16_t(x | y << 8);
             break;
+        }
         case 0x4B06:
             address = loop_marker(record, address, loop_a_start, loop_a_count);
             break;

@@ -48,6 +48,11 @@ inline void chip_write(uint16_t address, uint8_t value)
         chip_write_observer(address, value);
 }
 
+// Operand k (1 the byte after the code) of the track command at `address`.
+// A handler reads only the operands of its own command, so that a command on
+// the last byte of a piece reads nothing beyond it.
+inline uint8_t track_operand(uint16_t address, int k) { return z80_read_byte(uint16_t(address + k)); }
+
 // Sign-and-magnitude operands: bits 6-0 the size, bit 7 the sign.
 inline uint16_t signed_magnitude(uint8_t x) { return uint16_t(x & 0x80 ? -(x & 0x7F) : (x & 0x7F)); }
 

@@ -1,7 +1,8 @@
 // A synthetic song played by the real dustmoor-arcade, headless: the 68000
 // program boots on the boot fixture, a script sends the song's code through
 // the sound latch as the program's vertical blank does, and the sound board
-// plays it from the pack's sound data. Two runs write the same sound hashes.
+// plays it from the pack's sound data. Two runs write the same sound hashes,
+// and their digest is the recorded one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +85,22 @@ int run_arcade(const std::vector<std::string>& arguments, const std::string& err
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// FNV-1a over the whole --sound-hashes text.
+uint64_t text_digest(const std::string& text)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+// The digest of the song's 151 lines of sound hashes. Any change of a T-state
+// of the sound program, of the Z80 runtime's timing or of a chip model's
+// output changes it. Re-record it only for a change meant to alter what the
+// board plays: run this test, check that the change explains the new sound,
+// and write the digest the failure prints here.
+constexpr uint64_t recorded_song_digest = 0x9C126E1E2F0297CAull;
+
 std::string read_text(const std::string& path)
 {
     std::ifstream file(path);
@@ -114,6 +132,8 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
         hashes[run] = read_text(path);
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(text_digest(hashes[0]), recorded_song_digest)
+        << "the song's sound hashes changed; their digest is now 0x" << std::hex << text_digest(hashes[0]);
 
     // One line a frame; the output hash changes from frame to frame once the
     // song plays.

@@ -26,6 +26,15 @@ void log_chip_write(uint16_t address, uint8_t value)
     chip_log.push_back({logging_pass, address, 0, value});
 }
 
+uint16_t missing_first, missing_last;
+
+const uint8_t* sound_bytes_but_the_missing(uint32_t z80_address)
+{
+    if (z80_address >= missing_first && z80_address <= missing_last)
+        return nullptr;
+    return &sound_rom[z80_address];
+}
+
 const uint8_t note_codes[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
 
 } // namespace
@@ -90,6 +99,13 @@ void put_effect(uint8_t code, uint8_t effect_class, uint8_t decay, uint8_t prior
         put_word(p, d);
         p = uint16_t(p + 2);
     }
+}
+
+void leave_out_sound_bytes(uint16_t first, uint16_t last)
+{
+    missing_first = first;
+    missing_last = last;
+    board.sound_rom_reader = sound_bytes_but_the_missing;
 }
 
 void build_synthetic_sound_data()

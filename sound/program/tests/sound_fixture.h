@@ -51,6 +51,9 @@ void put_effect(uint8_t code, uint8_t effect_class, uint8_t decay, uint8_t prior
                 std::initializer_list<uint16_t> data);
 // Fills the image and the sample memory with the synthetic data.
 void build_synthetic_sound_data();
+// Until the board's next restart the program bytes first..last are not in the
+// sound data, as between two pieces of a pack: reading one stops the program.
+void leave_out_sound_bytes(uint16_t first, uint16_t last);
 
 // One logged chip write: YM2151 registers as (register, value) with address
 // 0xF801; VP7330 writes with their address.

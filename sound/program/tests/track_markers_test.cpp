@@ -1,12 +1,97 @@
-// The tempo commands that the FM and PCM music sequencers share, on a channel
-// record of each layout.
+// Reading of the three sequencers' data: a command takes only its own
+// operands, so that a piece may end on its last command; and the tempo
+// commands that the FM and PCM music sequencers share, on a channel record of
+// each layout.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "sound/program/sound_program.h"
 #include "sound/program/sound_program_internal.h"
 #include "sound/program/tests/sound_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
+
+struct piece_end_case {
+    const char* name;
+    uint8_t code;         // the song or effect that plays the data
+    uint16_t record;      // where it plays
+    uint16_t last_byte;   // the piece's last present byte
+    std::function<void()> put;
+};
+
+const uint16_t subroutine = uint16_t(track_area + 0x40);
+const uint8_t sub_lo = uint8_t(subroutine), sub_hi = uint8_t(subroutine >> 8);
+
+// Song 0x80 with FM channel 0 or PCM voice 0 playing `track`.
+void put_fm_song(uint16_t track) { put_song(0x80, 0, {track}); }
+void put_pcm_song(uint16_t track)
+{
+    put_song(0x80, 0, {end_track, end_track, end_track, end_track, end_track, end_track, track});
+}
+
+const piece_end_case piece_end_cases[] = {
+    {"fm_music_end", 0x80, fm_record(0), track_area + 7,
+     [] {
+         put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0xF4, 0x11, 0xFF});
+         put_fm_song(track_area);
+     }},
+    {"fm_music_call_return", 0x80, fm_record(0), subroutine + 1,
+     [] {
+         put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0xF4, 0xFC, sub_lo, sub_hi, 0x21, 0xFF});
+         put_bytes(subroutine, {0x11, 0xFC});
+         put_fm_song(track_area);
+     }},
+    {"pcm_music_end", 0x80, pcm_record(0), track_area + 6,
+     [] {
+         put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0x11, 0xFF});
+         put_pcm_song(track_area);
+     }},
+    {"pcm_music_call_return", 0x80, pcm_record(0), subroutine + 1,
+     [] {
+         put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0xFD, sub_lo, sub_hi, 0x21, 0xFF});
+         put_bytes(subroutine, {0x11, 0xFD});
+         put_pcm_song(track_area);
+     }},
+    {"fm_effect_end", 0x30, fm_record(7), effect_data_area + 7,
+     [] {
+         put_bytes(effect_data_area, {0xDC, 0x00, 0x02, 0x00, 0x00, 0x10, 0x00, 0xFF});
+         put_effect(0x30, 3, 0, 4, {effect_data_area});
+     }},
+    {"fm_effect_jump", 0x30, fm_record(7), effect_data_area + 9,
+     [] {
+         put_bytes(effect_data_area, {0xDC, 0x00, 0x02, 0x00, 0x00, 0x10, 0x00, 0xED, uint8_t(end_track),
+                                      uint8_t(end_track >> 8)});
+         put_effect(0x30, 3, 0, 4, {effect_data_area});
+     }},
+};
+
+void PrintTo(const piece_end_case& c, std::ostream* os) { *os << c.name; }
+
+class piece_end : public sound_program_fixture, public testing::WithParamInterface<piece_end_case> {};
+
+TEST_P(piece_end, a_piece_may_end_on_its_last_command)
+{
+    const piece_end_case& c = GetParam();
+    c.put();
+    start();
+    // The three bytes after the piece are in no asset.
+    leave_out_sound_bytes(uint16_t(c.last_byte + 1), uint16_t(c.last_byte + 3));
+    child_result r = run_in_child([&] {
+        command(c.code);
+        run_passes(12);
+        std::fprintf(stderr, "sound code %02X\n", unsigned(z80_ram[c.record + sound_code - 0xF000]));
+    });
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.error_text, "sound code 00\n") << "the piece played to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, piece_end, testing::ValuesIn(piece_end_cases),
+                         [](const testing::TestParamInfo<piece_end_case>& info) { return std::string(info.param.name); });
 
 using tempo_commands = sound_program_fixture;
 
