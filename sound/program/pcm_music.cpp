@@ -105,9 +105,12 @@ void update_rate(uint16_t record, uint16_t registers, bool at_note_start)
         rate = glide_pcm_rate(record, rate);
     }
     set_field16(record, glide_rate_value, rate);
-    if (!at_note_start && !glide && field8(record, pitch_shape_number) == 0)
+    bool shaped = field8(record, pitch_shape_number) != 0;
+    if (!at_note_start && !glide && !shaped)
         return;
-    if (field8(record, pitch_shape_number))
+    // quirk: a glide runs the pitch shape too, even with no shape number,
+    // over the bytes the record's shape pointer still names.
+    if (shaped || glide)
         run_pitch_shape(record);
     uint16_t sounding = uint16_t(rate + field16(record, pitch_shape_offset));
     set_field16(record, sounding_rate, sounding);

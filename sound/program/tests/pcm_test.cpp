@@ -205,6 +205,37 @@ TEST_F(pcm_sequencer, a_drum_note_starts_its_one_shot)
     EXPECT_EQ(ram(uint16_t(pcm_record(0) + pcm::gate_counter)), 10);
 }
 
+TEST_F(pcm_sequencer, a_glide_moves_the_rate_and_runs_the_pitch_shape_without_a_shape_number)
+{
+    // Shape 1: +0x10, held. E5 01 sets its pointer, E5 00 clears the shape
+    // number and keeps the pointer. A first note without a glide at semitone
+    // 73 (rate 0xD20), then glide rate 0x40 (a quarter of the distance each
+    // tick) to semitone 75 (rate 0xD60).
+    put_word(0x55D9 + 2, 0x9200);
+    put_bytes(0x9200, {0x10, 0xFF});
+    put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0xE5, 0x01, 0x01, 0xE5, 0x00, 0xF6, 0x11, 0xEB, 0x40,
+                           0x31, 0xFF});
+    put_pcm_song(track_area);
+    start();
+    command(0x80);
+    run_passes(5);
+    // The rate written to voice 0 at a pass, from its two rate registers.
+    auto written_rate = [&](int p) {
+        std::vector<uint8_t> low = values_at(pcm_writes(0xFA08), p), high = values_at(pcm_writes(0xFA09), p);
+        return low.size() == 1 && high.size() == 1 ? low[0] | high[0] << 8 : -1;
+    };
+    // Without glide or shape number the note is written once, unshaped.
+    EXPECT_EQ(written_rate(1), 0xD20);
+    EXPECT_EQ(written_rate(2), -1);
+    // The glide starts from the first note's rate; the shape's offset comes on top.
+    EXPECT_EQ(written_rate(4), 0xD30 + 0x10);
+    EXPECT_EQ(written_rate(5), 0xD3C + 0x10);
+    EXPECT_EQ(written_rate(6), 0xD45 + 0x10);
+    const uint16_t record = pcm_record(0);
+    EXPECT_EQ(ram(uint16_t(record + pcm::glide_rate_value)) | ram(uint16_t(record + pcm::glide_rate_value + 1)) << 8,
+              0xD45);
+}
+
 using pcm_effects = sound_program_fixture;
 
 TEST_F(pcm_effects, a_one_shot_releases_after_its_gate_and_frees_its_record)
