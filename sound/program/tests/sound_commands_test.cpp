@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "sound/program/tests/sound_fixture.h"
@@ -39,6 +40,32 @@ TEST_F(sound_start, reports_a_passed_ram_test_and_takes_commands_after_the_self_
     run_passes(10);
     double per_pass = double(z80_runtime.z80_time - before) / 10;
     EXPECT_NEAR(per_pass, 14336.0 * 8000000.0 / 3579545.0, 200.0) << per_pass;
+}
+
+// Z80 times of the first YM2151 select and value writes.
+uint64_t first_select_time, first_value_time;
+
+void note_first_fm_writes(uint16_t address, uint8_t)
+{
+    uint64_t& t = address == 0xF800 ? first_select_time : first_value_time;
+    if ((address == 0xF800 || address == 0xF801) && t == 0)
+        t = z80_runtime.z80_time;
+}
+
+TEST_F(sound_start, the_reset_routine_and_the_start_of_the_initialisation_take_their_exact_cycles)
+{
+    first_select_time = first_value_time = 0;
+    chip_write_observer = note_first_fm_writes;
+    start();
+    // Latches and the first read 52 + 81; the program check 0xF000 x 46 +
+    // 0xEFFF x 5 + 21 + 21 + 16 + 7; the RAM test 10 + 4 x (2048 x 55 + 25)
+    // + 16; then 38. The initialisation: 121, the clearing copy 2046 x 21,
+    // then the first early write: one poll 22, 24 and the select; 318, one
+    // poll 22, 24 and the value.
+    const uint64_t reset = 133 + (0xF000ull * 46 + 0xEFFF * 5 + 58 + 7) + (10 + 4 * (2048 * 55 + 25) + 16) + 38;
+    EXPECT_EQ(reset, 3584357u);
+    EXPECT_EQ(first_select_time, reset + 121 + 2046 * 21 + 22 + 24);
+    EXPECT_EQ(first_value_time, first_select_time + 318 + 22 + 24);
 }
 
 TEST_F(sound_start, the_latest_code_before_the_window_wins)
@@ -172,6 +199,8 @@ struct class_case {
     std::vector<uint16_t> started; // in start order
 };
 
+void PrintTo(const class_case& c, std::ostream* os) { *os << c.name; }
+
 class effect_class_start : public sound_program_fixture, public testing::WithParamInterface<class_case> {};
 
 const uint16_t fm6 = fm_record(6), fm7 = fm_record(7), v2 = pcm_record(2), v3 = pcm_record(3),
@@ -211,13 +240,15 @@ TEST_P(effect_class_start, starts_the_records_the_class_and_the_priorities_allow
     std::vector<uint16_t> expected = c.started;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(started, expected);
-    // Each started record took the header's data addresses in start order.
+    // Each started record took the header's data addresses in start order:
+    // an FM effect has read its set-up and stands on its first note's last
+    // byte, 6 bytes into its own data; a PCM effect keeps its drum record.
     for (size_t i = 0; i < c.started.size(); ++i) {
         uint16_t pointer = uint16_t(ram(uint16_t(c.started[i] + 6)) | ram(uint16_t(c.started[i] + 7)) << 8);
         if (c.started[i] < pcm_record_base)
-            EXPECT_NE(pointer, 0);
+            EXPECT_EQ(pointer, fm_effect_data(int(i)) + 6) << "start " << i << std::hex << " on " << c.started[i];
         else
-            EXPECT_EQ(pointer, effect_drum_record);
+            EXPECT_EQ(pointer, effect_drum_record) << "start " << i;
     }
 }
 
@@ -249,6 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                                {pcm_record(0), pcm_record(1), v2, v3}},
                     class_case{"class12", 12, 1, {}, {fm_record(0), fm_record(1), fm_record(2), fm_record(3),
                                                     fm_record(4), fm_record(5), fm6, fm7}},
+                    class_case{"class13", 13, 1, {{fm6, 9, 9}, {v3, 9, 9}},
+                               {fm_record(0), fm_record(1), fm_record(2), fm_record(3), fm_record(4), fm_record(5),
+                                fm6, fm7, pcm_record(0), pcm_record(1), v2, v3}},
+                    class_case{"class14", 14, 1, {},
+                               {fm_record(0), fm_record(1), fm_record(2), fm_record(3), fm_record(4), fm_record(5),
+                                fm6, fm7, pcm_record(0), pcm_record(1), v2, v3}},
                     class_case{"class15", 15, 1, {{v2, 9, 9}}, {v2}}),
     [](const testing::TestParamInfo<class_case>& info) { return std::string(info.param.name); });
 
