@@ -301,6 +301,14 @@ TEST_F(pcm_effects, music_voice_3_is_not_heard_while_the_voice3_channel_plays)
     EXPECT_GT(after, before) << "the music part goes on";
     for (const chip_write_event& e : pcm_writes(0xFA23))
         EXPECT_NE(e.value, 0x02) << "pass " << e.pass;
+    // Nor its volume (sample 1's level 0x7F; the effect's is 0x40 and falls),
+    // its rate, or its pan: the channel has no pan shape, so nothing writes
+    // the pan register of voices 2 and 3.
+    EXPECT_FALSE(pcm_writes(0xFA27).empty());
+    for (const chip_write_event& e : pcm_writes(0xFA27))
+        EXPECT_LE(e.value, 0x40) << "pass " << e.pass;
+    EXPECT_TRUE(pcm_writes(0xFA20).empty());
+    EXPECT_TRUE(pcm_writes(0xFA2D).empty());
     EXPECT_EQ(vp7330.voices[3].length, 0xFFFF);
 }
 
