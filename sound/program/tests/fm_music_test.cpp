@@ -242,6 +242,24 @@ TEST_F(fm_music_sequencer, pitch_shapes_and_glides_move_the_sounding_pitch_betwe
     EXPECT_EQ(written_pitch(fm_writes(0x29), fm_writes(0x31), 16), note + 0x30);
 }
 
+TEST_F(fm_music_sequencer, a_sweep_loop_steps_the_pitch_and_the_attenuation_each_pass)
+{
+    // Voice 0 (only C2 sounds, TL 0); EE: 3 passes, +2 semitones and +1
+    // attenuation each pass (period 1); then a note after the loop, back at
+    // the start.
+    put_bytes(track_area, {0xE0, 0x01, 0x00, 0x00, 0x00, 0xF4, 0xEE, 0x03, 0x02, 0x91, 0x11, 0xEE, 0x21, 0xFF});
+    put_song(0x80, 0, {track_area});
+    start();
+    command(0x80);
+    run_passes(10);
+    EXPECT_EQ(key_ons(0), (std::vector<int>{1, 4, 7, 10}));
+    EXPECT_EQ(values_of(fm_writes(0x28)), (std::vector<uint8_t>{synthetic_key_code(49), synthetic_key_code(51),
+                                                                 synthetic_key_code(53), synthetic_key_code(50)}));
+    // The passes change the attenuation, the loop's end clears it: each time
+    // the note rewrites C2's level.
+    EXPECT_EQ(values_of(fm_writes(0x78)), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0x00}));
+}
+
 TEST_F(fm_music_sequencer, a_track_that_jumps_to_itself_ends_the_program_with_a_message)
 {
     put_bytes(track_area, {0xF9, uint8_t(track_area), uint8_t(track_area >> 8)});

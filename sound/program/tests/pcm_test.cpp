@@ -205,6 +205,13 @@ TEST_F(pcm_sequencer, a_drum_note_starts_its_one_shot)
     EXPECT_EQ(ram(uint16_t(pcm_record(0) + pcm::gate_counter)), 10);
 }
 
+// The rate written to a voice at a pass, from its two rate registers.
+int rate_at(const std::vector<chip_write_event>& low, const std::vector<chip_write_event>& high, int p)
+{
+    std::vector<uint8_t> l = values_at(low, p), h = values_at(high, p);
+    return l.size() == 1 && h.size() == 1 ? l[0] | h[0] << 8 : -1;
+}
+
 TEST_F(pcm_sequencer, a_glide_moves_the_rate_and_runs_the_pitch_shape_without_a_shape_number)
 {
     // Shape 1: +0x10, held. E5 01 sets its pointer, E5 00 clears the shape
@@ -219,11 +226,7 @@ TEST_F(pcm_sequencer, a_glide_moves_the_rate_and_runs_the_pitch_shape_without_a_
     start();
     command(0x80);
     run_passes(5);
-    // The rate written to voice 0 at a pass, from its two rate registers.
-    auto written_rate = [&](int p) {
-        std::vector<uint8_t> low = values_at(pcm_writes(0xFA08), p), high = values_at(pcm_writes(0xFA09), p);
-        return low.size() == 1 && high.size() == 1 ? low[0] | high[0] << 8 : -1;
-    };
+    auto written_rate = [&](int p) { return rate_at(pcm_writes(0xFA08), pcm_writes(0xFA09), p); };
     // Without glide or shape number the note is written once, unshaped.
     EXPECT_EQ(written_rate(1), 0xD20);
     EXPECT_EQ(written_rate(2), -1);
@@ -234,6 +237,66 @@ TEST_F(pcm_sequencer, a_glide_moves_the_rate_and_runs_the_pitch_shape_without_a_
     const uint16_t record = pcm_record(0);
     EXPECT_EQ(ram(uint16_t(record + pcm::glide_rate_value)) | ram(uint16_t(record + pcm::glide_rate_value + 1)) << 8,
               0xD45);
+}
+
+TEST_F(pcm_sequencer, a_pitch_shape_byte_0x80_makes_the_next_byte_a_value)
+{
+    // Shape 1: speed 1, then the escaped 0xF5 (-0x75), then +3, held.
+    put_word(0x55D9 + 2, 0x9200);
+    put_bytes(0x9200, {0xF1, 0x80, 0xF5, 0x03, 0xFF});
+    put_bytes(track_area, {0xE0, 0x0F, 0x00, 0x00, 0x00, 0xE5, 0x01, 0x01, 0xF6, 0x11, 0xFF});
+    put_pcm_song(track_area);
+    start();
+    command(0x80);
+    run_passes(2);
+    EXPECT_EQ(rate_at(pcm_writes(0xFA08), pcm_writes(0xFA09), 1), 0xD20 - 0x75);
+    EXPECT_EQ(rate_at(pcm_writes(0xFA08), pcm_writes(0xFA09), 2), 0xD20 + 3);
+    EXPECT_EQ(rate_at(pcm_writes(0xFA08), pcm_writes(0xFA09), 3), 0xD20 + 3);
+}
+
+TEST_F(pcm_sequencer, a_pan_shape_holds_its_values_and_each_voice_keeps_its_own_pan_field)
+{
+    // Voice 0: pan 5 from the track. Voice 1: pan shape 1: speed 1, pan 2
+    // held for 2 ticks, then pan 3 for one tick at a time.
+    put_word(0x5603 + 2, 0x9300);
+    put_bytes(0x9300, {0xF1, 0x22, 0x03, 0xFF});
+    put_bytes(track_area, {0xE0, 0x0F, 0x00, 0x00, 0x00, 0xDA, 0x05, 0xF6, 0xC0, 0xFF});
+    put_bytes(uint16_t(track_area + 0x20), {0xE0, 0x0F, 0x00, 0x00, 0x00, 0xDA, 0x81, 0xF6, 0xC0, 0xFF});
+    put_song(0x80, 0, {end_track, end_track, end_track, end_track, end_track, end_track, track_area,
+                       uint16_t(track_area + 0x20)});
+    start();
+    command(0xFB); // stereo
+    command(0x80); // pass 2
+    run_passes(4);
+    // Voices 0 and 1 share register 0xFA2C: voice 0 in bits 2-0, voice 1 in
+    // bits 5-3. Voice 1 writes last in each pass.
+    std::vector<uint8_t> last;
+    for (int p = 2; p <= 6; ++p)
+        last.push_back(values_at(pcm_writes(0xFA2C), p).back());
+    EXPECT_EQ(last, (std::vector<uint8_t>{0x15, 0x15, 0x1D, 0x1D, 0x1D}));
+    EXPECT_EQ(ram(pcm_pan_copy_01), 0x1D);
+    EXPECT_EQ(vp7330.voices[0].pan, 5);
+    EXPECT_EQ(vp7330.voices[1].pan, 3);
+}
+
+TEST_F(pcm_sequencer, a_sweep_loop_steps_the_pitch_and_the_attenuation_each_pass)
+{
+    // Attenuation 0x10; EE: 3 passes, +2 semitones and +2 attenuation each
+    // pass (period 1); then a note after the loop, back at the start.
+    put_bytes(track_area, {0xE0, 0x01, 0x00, 0x10, 0x00, 0xF6, 0xEE, 0x03, 0x02, 0x92, 0x11, 0xEE, 0x21, 0xFF});
+    put_pcm_song(track_area);
+    start();
+    command(0x80);
+    run_passes(10);
+    std::vector<int> rates;
+    std::vector<uint8_t> volumes;
+    for (int p : {1, 4, 7, 10}) {
+        rates.push_back(rate_at(pcm_writes(0xFA08), pcm_writes(0xFA09), p));
+        volumes.push_back(values_at(pcm_writes(0xFA0F), p).back());
+    }
+    EXPECT_EQ(rates, (std::vector<int>{synthetic_pcm_rate(73), synthetic_pcm_rate(75), synthetic_pcm_rate(77),
+                                       synthetic_pcm_rate(74)}));
+    EXPECT_EQ(volumes, (std::vector<uint8_t>{0x6F, 0x6D, 0x6B, 0x6F}));
 }
 
 using pcm_effects = sound_program_fixture;
