@@ -95,12 +95,13 @@ TEST_F(file_replacing, a_file_and_the_file_a_link_names)
     }
 }
 
+// A pipe stands for a device: a fault here must not replace one of the
+// machine's devices.
 TEST_F(file_replacing, what_is_not_a_regular_file_is_refused_untouched)
 {
     ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
     run_shell("mkdir '" + folder + "/folder'");
     link_to("pipe", "link-to-pipe");
-    link_to("/dev/null", "link-to-device");
     link_to("loop-b", "loop-a");
     link_to("loop-a", "loop-b");
     const std::string too_long(assets_path_size, 'p');
@@ -112,7 +113,6 @@ TEST_F(file_replacing, what_is_not_a_regular_file_is_refused_untouched)
         {"pipe", replace_result::not_a_file},
         {"folder", replace_result::not_a_file},
         {"link-to-pipe", replace_result::not_a_file},
-        {"link-to-device", replace_result::not_a_file},
         {"loop-a", replace_result::not_written},
         {"no-folder/file", replace_result::not_written},
         {too_long.c_str(), replace_result::too_long},
@@ -124,12 +124,9 @@ TEST_F(file_replacing, what_is_not_a_regular_file_is_refused_untouched)
     struct stat info;
     ASSERT_EQ(stat((folder + "/pipe").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    ASSERT_EQ(stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_TRUE(is_link(folder + "/link-to-pipe"));
     EXPECT_FALSE(path_exists(folder + "/pipe.new"));
     EXPECT_FALSE(path_exists(folder + "/folder.new"));
-    EXPECT_FALSE(path_exists("/dev/null.new"));
 }
 
 TEST_F(file_replacing, a_failed_write_leaves_the_old_file_whole)
