@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -285,27 +284,25 @@ const char* write_pack_file(const assets_spec& spec, const char* path)
     if (!image)
         return fail("%s", build_message);
 
-    // The new pack goes to "%s.new" and replaces the old one only once it is
-    // whole on disk; a failure removes the new file alone.
-    char new_path[assets_path_size];
-    if (!format_path(new_path, sizeof new_path, "%s.new", path)) {
-        std::free(image);
-        return fail("%s", path_too_long_message(path));
-    }
-    std::FILE* file = std::fopen(new_path, "wb");
-    if (!file) {
-        std::free(image);
-        return fail("the assets pack cannot be written");
-    }
-    bool written = std::fwrite(image, 1, size, file) == size;
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
+    // The new pack replaces the old one only once it is whole on disk.
+    struct pack_image {
+        const uint8_t* bytes;
+        size_t size;
+    } whole = {image, size};
+    replace_result result = replace_file(
+        path,
+        [](std::FILE* file, const void* context) {
+            const pack_image& pack = *static_cast<const pack_image*>(context);
+            return std::fwrite(pack.bytes, 1, pack.size, file) == pack.size;
+        },
+        &whole);
     std::free(image);
-    if (!written || std::rename(new_path, path) != 0) {
-        std::remove(new_path);
+    if (result == replace_result::not_a_file)
+        return fail("not a regular file, so the assets pack is not written over it");
+    if (result == replace_result::too_long)
+        return fail("%s", path_too_long_message(path));
+    if (result != replace_result::replaced)
         return fail("the assets pack cannot be written");
-    }
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Paths are built in buffers of this size.
 constexpr size_t assets_path_size = 1100;
@@ -23,3 +24,14 @@ bool can_open_for_reading(const char* path);
 
 // The length of the folder part of a path: up to and including its last '/'.
 size_t folder_part_length(const char* path);
+
+// Replacing a file whole. A link is followed to the file it finally names,
+// which is the one replaced (the link stays a link); an existing target that
+// is not a regular file (a device, a folder, a pipe) is refused untouched.
+// The new contents go to "%s.new" beside the target, reach the disk, and are
+// renamed over it: a failure anywhere leaves the old file whole and removes
+// the new one.
+enum class replace_result { replaced, not_a_file, too_long, not_written };
+// Writes the new contents into the open file; false when it could not.
+using file_contents_writer = bool (*)(std::FILE* file, const void* context);
+replace_result replace_file(const char* path, file_contents_writer write, const void* context);

@@ -155,14 +155,15 @@ void assemble_images(const rom_slots& slots)
 const char* fill_slots(const char* path, rom_slots& slots)
 {
     uint64_t size;
-    if (is_regular_file(path, &size)) {
-        // A file is taken as a zip archive, read strictly.
+    // A file that reads whole is taken as a zip archive, read strictly; an
+    // empty one does not read, and goes on as a folder.
+    if (is_regular_file(path, &size) && size > 0) {
         if (size > largest_rom_archive)
             return not_a_zip;
         size_t read_size;
         uint8_t* zip = read_whole_file(path, largest_rom_archive, &read_size);
         if (!zip)
-            return size == 0 ? not_a_zip : "the ROM set cannot be read";
+            return "the ROM set cannot be read";
         zip_result result = scan_zip(zip, read_size, slots);
         std::free(zip);
         if (result == zip_result::not_a_zip)

@@ -143,13 +143,18 @@ const char* describe_read_failure(struct archive* reader, struct archive_entry* 
     return message_unreadable;
 }
 
-// Reads the current entry's data whole into `bytes` (room for the largest ROM
-// file and one byte more). The byte count, or -1 with a message.
+// Reads the current entry's data to its end, the first bytes into `bytes`
+// (room for the largest ROM file and one byte more). The byte count, at most
+// that room (a file too large for the set, which the caller skips), or -1
+// with a message. Files that are skipped are read through as well: libarchive
+// loses its place in a solid block when a file before others is left unread.
 long read_entry(struct archive* reader, struct archive_entry* entry, uint8_t* bytes, const char** message)
 {
+    constexpr size_t room = largest_rom_file + 1;
     size_t total = 0;
     for (;;) {
-        la_ssize_t got = archive_read_data(reader, bytes + total, largest_rom_file + 1 - total);
+        size_t kept = total < room ? total : 0; // past the room, later bytes are dropped
+        la_ssize_t got = archive_read_data(reader, bytes + kept, room - kept);
         if (got == 0)
             return long(total);
         if (got == ARCHIVE_WARN) {
@@ -161,9 +166,7 @@ long read_entry(struct archive* reader, struct archive_entry* entry, uint8_t* by
             *message = describe_read_failure(reader, entry);
             return -1;
         }
-        total += size_t(got);
-        if (total > largest_rom_file)
-            return long(total); // too large for the set: the caller skips it
+        total = total < room ? total + size_t(got) : room;
     }
 }
 
@@ -206,20 +209,22 @@ const char* extract_files(struct archive* reader, int folder_fd, extraction_reco
         if (archive_entry_filetype(entry) != AE_IFREG)
             continue;
         char name[64];
-        if (!flat_name(archive_entry_pathname_w(entry), name))
-            continue;
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > la_int64_t(largest_rom_file))
-            continue; // no file of the set is that large
-        int already = recorded_name(record, name);
-        if (already < 0 && record.count == extraction_max_files)
+        // No file of the set is larger than largest_rom_file.
+        bool usable = flat_name(archive_entry_pathname_w(entry), name) &&
+                      !(archive_entry_size_is_set(entry) && archive_entry_size(entry) > la_int64_t(largest_rom_file));
+        bool encrypted = archive_entry_is_encrypted(entry);
+        if (!usable && encrypted)
+            continue; // not decoded, so not read through either
+        int already = usable ? recorded_name(record, name) : -1;
+        if (usable && already < 0 && record.count == extraction_max_files)
             return message_too_many;
-        if (archive_entry_is_encrypted(entry))
+        if (encrypted)
             return message_method;
         const char* message = nullptr;
         long size = read_entry(reader, entry, bytes, &message);
         if (size < 0)
             return message;
-        if (size > long(largest_rom_file))
+        if (!usable || size > long(largest_rom_file))
             continue;
         if (already < 0) {
             // Recorded before it is written, so that a file half written is removed.

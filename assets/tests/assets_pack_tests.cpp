@@ -204,11 +204,10 @@ TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
     EXPECT_TRUE(path_exists(pack + ".new")); // not the writer's to remove
     run_shell("rmdir '" + pack + ".new'");
 
-    // The rename fails (a folder that is not empty in the pack's place): the
-    // new file alone goes.
+    // A folder in the pack's place is not a file to replace: nothing is written.
     std::string occupied = folder + "/occupied";
     run_shell("mkdir -p '" + occupied + "/inside'");
-    EXPECT_STREQ(write_assets_pack(occupied.c_str()), "the assets pack cannot be written");
+    EXPECT_STREQ(write_assets_pack(occupied.c_str()), "not a regular file, so the assets pack is not written over it");
     EXPECT_TRUE(path_exists(occupied + "/inside"));
     EXPECT_FALSE(path_exists(occupied + ".new"));
 

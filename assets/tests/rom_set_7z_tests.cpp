@@ -169,6 +169,56 @@ TEST_F(seven_zip_set, leaves_what_it_did_not_write)
     EXPECT_FALSE(path_exists(elsewhere + "/a.bin"));
 }
 
+// A path in a sub-folder of the archive, of so many characters.
+std::string path_of_length(size_t length, const std::string& name)
+{
+    std::string directories;
+    while (directories.size() + name.size() < length)
+        directories += std::string(std::min<size_t>(100, length - name.size() - directories.size() - 1), 'd') + "/";
+    return directories + name;
+}
+
+// A file whose path is too long or whose name the folder cannot hold is
+// skipped, and the archive, whole as 7-Zip tests it, is still read to its
+// end: the files after the skipped one in the same block are extracted.
+TEST_F(seven_zip_set, skipped_files_in_an_archive_that_is_whole)
+{
+    struct skipped_case {
+        const char* what;
+        std::string path; // of the file that holds row 4's bytes
+        const char* switches;
+        bool kept;
+    };
+    const skipped_case cases[] = {
+        {"a path of 255 characters", path_of_length(255, rom_rows[4].name), "-mx=1", true},
+        {"a path of 256 characters", path_of_length(256, rom_rows[4].name), "-mx=1", false},
+        {"a path of 300 characters, solid", path_of_length(300, rom_rows[4].name), "-mx=3 -ms=on", false},
+        {"a path of 300 characters, a block a file", path_of_length(300, rom_rows[4].name), "-mx=1 -ms=off", false},
+        {"a name with a colon", "0:q17e01.2f", "-mx=1", false},
+    };
+    for (const skipped_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string stage = folder + "/stage";
+        run_shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "'");
+        write_loose_rows(stage, 0x7FF & ~(1u << 4));
+        size_t slash = c.path.rfind('/');
+        if (slash != std::string::npos)
+            run_shell("mkdir -p '" + stage + "/" + c.path.substr(0, slash) + "'");
+        write_bytes(stage + "/" + c.path, forged_set().rows[4]);
+        std::string path = archive(stage, c.switches);
+        ASSERT_EQ(run_shell("7zz t -bd -bso0 -bsp0 '" + path + "' >/dev/null"), 0);
+
+        ASSERT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
+        EXPECT_EQ(record.count, c.kept ? rom_row_count : rom_row_count - 1);
+        EXPECT_EQ(path_exists(extraction + rom_rows[4].name), c.kept);
+        std::string bare = extraction.substr(0, extraction.size() - 1);
+        EXPECT_STREQ(read_rom_set(bare.c_str()), c.kept ? nullptr : "no q17e01.2f (or not this version of it)");
+        remove_extracted_files(record);
+        EXPECT_FALSE(path_exists(bare));
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(seven_zip_set, a_file_larger_than_any_of_the_set_is_skipped)
 {
     std::string stage = folder + "/stage";

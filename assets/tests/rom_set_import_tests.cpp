@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +89,27 @@ TEST_F(rom_set_import, failures_as_the_user_reads_them)
         EXPECT_FALSE(path_exists(folder + "/dustmoor-7z"));
         EXPECT_FALSE(path_exists(pack));
     }
+}
+
+// The pack of a conversion (as --prepare makes it in the data folder)
+// replaces only a regular file; through a link, the file the link names.
+TEST_F(rom_set_import, the_pack_replaces_only_a_file)
+{
+    std::string set = folder + "/set";
+    run_shell("mkdir '" + set + "' '" + folder + "/packs' && mkfifo '" + folder + "/pipe'");
+    write_loose_rows(set);
+    ASSERT_EQ(symlink("packs/kept.assets", pack.c_str()), 0);
+    ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    EXPECT_TRUE(is_assets_pack((folder + "/packs/kept.assets").c_str()));
+    EXPECT_EQ(read_bytes(pack), read_bytes(folder + "/packs/kept.assets"));
+    EXPECT_FALSE(path_exists(pack + ".new"));
+    std::remove(pack.c_str());
+    EXPECT_TRUE(path_exists(folder + "/packs/kept.assets")); // only the link was the pack's name
+
+    std::string pipe = folder + "/pipe";
+    EXPECT_FALSE(convert_rom_set(set.c_str(), pipe.c_str(), message, sizeof message));
+    EXPECT_EQ(std::string(message), "Not a regular file, so the assets pack is not written over it: " + pipe);
+    EXPECT_FALSE(is_assets_pack(pipe.c_str()) || path_exists(pipe + ".new"));
 }
 
 TEST_F(rom_set_import, paths_too_long_are_refused)

@@ -124,7 +124,7 @@ TEST_F(rom_set_folder, zip_reports_the_first_missing_or_damaged_row)
 TEST_F(rom_set_folder, files_that_are_not_zips)
 {
     const std::vector<uint8_t> contents[] = {
-        {},
+        std::vector<uint8_t>(1, 'x'),
         std::vector<uint8_t>(21, 'x'),
         std::vector<uint8_t>(5000, 'x'),
         {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 46, 0, 0, 0, 0xF0, 0xFF, 0, 0, 0, 0}, // directory past the end
@@ -133,6 +133,16 @@ TEST_F(rom_set_folder, files_that_are_not_zips)
         write_bytes(folder + "/not.zip", bytes);
         EXPECT_STREQ(read_rom_set((folder + "/not.zip").c_str()), "not a .zip") << bytes.size() << " bytes";
     }
+}
+
+// A file of 0 bytes does not read whole, so the path is taken as a folder,
+// which holds none of the set's files.
+TEST_F(rom_set_folder, an_empty_file_reports_the_first_missing_row)
+{
+    write_bytes(folder + "/dustmoor.zip", {});
+    EXPECT_STREQ(read_rom_set((folder + "/dustmoor.zip").c_str()), "no q17mxc02.8e (or not this version of it)");
+    size_t size = 1;
+    EXPECT_EQ(read_whole_file((folder + "/dustmoor.zip").c_str(), largest_rom_archive, &size), nullptr);
 }
 
 // An archive whose entry claims sizes and offsets that wrap around in 32 bits

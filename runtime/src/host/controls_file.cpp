@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/assets_paths.h"
 #include "runtime/src/host/host_input.h"
 
 namespace {
@@ -151,17 +152,11 @@ void read_controls_file(const char* path)
     std::fclose(file);
 }
 
-void write_controls_file()
+namespace {
+
+// The whole table as the file's text.
+bool write_controls_text(std::FILE* file, const void*)
 {
-    if (!controls_path[0])
-        return;
-    // The whole file goes to a new file first, which then replaces the old
-    // one: a write that fails half-way leaves the old bindings in place.
-    char new_path[1100];
-    std::snprintf(new_path, sizeof new_path, "%s.new", controls_path);
-    std::FILE* file = std::fopen(new_path, "w");
-    if (!file)
-        return;
     std::fputs(file_header, file);
     std::fprintf(file, "version = %d\n", 1);
     for (int player = 0; player < player_count; ++player) {
@@ -184,8 +179,16 @@ void write_controls_file()
             std::fputc('\n', file);
         }
     }
-    bool failed = std::ferror(file) != 0;
-    failed = std::fclose(file) != 0 || failed;
-    if (failed || std::rename(new_path, controls_path) != 0)
-        std::remove(new_path);
+    return std::ferror(file) == 0;
+}
+
+} // namespace
+
+void write_controls_file()
+{
+    if (!controls_path[0])
+        return;
+    // The whole file goes to a new file first, which then replaces the old
+    // one: a write that fails half-way leaves the old bindings in place.
+    replace_file(controls_path, write_controls_text, nullptr);
 }

@@ -1,8 +1,9 @@
 #include "runtime/src/host/eeprom_file.h"
 
+#include "assets/assets_paths.h"
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 eeprom_file_record eeprom_file;
 
@@ -56,19 +57,14 @@ void save_eeprom_file()
     if (eeprom_file.frozen || !eeprom_file.path[0] ||
         std::memcmp(board.eeprom_image, eeprom_file.last_written, eeprom_size) == 0)
         return;
-    char new_path[host_path_size + 8];
-    std::snprintf(new_path, sizeof new_path, "%s.new", eeprom_file.path);
-    std::FILE* file = std::fopen(new_path, "wb");
-    if (!file) {
-        report_unwritable();
-        return;
-    }
-    // The image must be on the disk before the rename makes it the file.
-    bool written = std::fwrite(board.eeprom_image, 1, eeprom_size, file) == eeprom_size;
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(new_path, eeprom_file.path) != 0) {
+    // Through "%s.new", on the disk before the rename makes it the file.
+    replace_result result = replace_file(
+        eeprom_file.path,
+        [](std::FILE* file, const void*) {
+            return std::fwrite(board.eeprom_image, 1, eeprom_size, file) == eeprom_size;
+        },
+        nullptr);
+    if (result != replace_result::replaced) {
         report_unwritable();
         return;
     }

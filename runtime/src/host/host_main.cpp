@@ -142,6 +142,7 @@ int run_host(int argc, char** argv)
     if (host_options.write_pack) {
         if (const char* message = write_assets_pack(host_options.write_pack))
             fatal_error_with("%s: %s", host_options.write_pack, message);
+        std::free(data);
         SDL_Quit();
         return 0;
     }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "runtime/src/board.h"
@@ -212,6 +213,28 @@ TEST_F(controls_fixture, a_file_that_cannot_be_replaced_keeps_the_old_bindings)
     std::remove(path.c_str());
     bind_key(0, control_jump, SDL_SCANCODE_W);
     EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos) << read_text(path);
+}
+
+// Through a link the file the link names is rewritten and the link stays; a
+// pipe in the file's place is left as it is.
+TEST_F(controls_fixture, a_link_leads_to_the_file_it_names_and_a_pipe_is_left_alone)
+{
+    ASSERT_EQ(mkdir((folder + "/kept").c_str(), 0755), 0);
+    std::rename(path.c_str(), (folder + "/kept/controls.ini").c_str());
+    ASSERT_EQ(symlink("kept/controls.ini", path.c_str()), 0);
+    bind_key(0, control_jump, SDL_SCANCODE_Q);
+    EXPECT_NE(read_text(folder + "/kept/controls.ini").find("jump = Q"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"controls.ini", "kept"}));
+
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    bind_key(0, control_jump, SDL_SCANCODE_W);
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(file_exists(path + ".new"));
 }
 
 TEST_F(controls_fixture, a_new_binding_comes_first_and_leaves_the_players_other_controls)

@@ -141,19 +141,48 @@ TEST_F(eeprom_file_test, an_unwritable_file_is_reported_and_tried_again)
     testing::internal::CaptureStderr();
 }
 
-TEST_F(eeprom_file_test, a_failed_rename_keeps_the_old_file_and_reports)
+// Only a regular file is replaced: a folder or a pipe in the file's place is
+// reported as unwritable and left as it is, with no new file beside it.
+TEST_F(eeprom_file_test, what_is_not_a_file_is_reported_and_left_alone)
 {
-    // The path is a folder: the .new file is written, the rename over it fails.
-    std::string occupied = folder + "/occupied";
-    ASSERT_EQ(mkdir(occupied.c_str(), 0755), 0);
-    load_eeprom_file(occupied.c_str());
-    board.eeprom_image[2] ^= 1;
-    testing::internal::GetCapturedStderr();
-    testing::internal::CaptureStderr();
+    for (const char* name : {"/folder", "/pipe"}) {
+        std::string occupied = folder + name;
+        load_eeprom_file(occupied.c_str()); // nothing there yet: the factory's
+        if (name[1] == 'f') {
+            ASSERT_EQ(mkdir(occupied.c_str(), 0755), 0);
+        } else {
+            ASSERT_EQ(mkfifo(occupied.c_str(), 0644), 0);
+        }
+        board.eeprom_image[2] ^= 1;
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        save_eeprom_file();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + occupied + " cannot be written\n");
+        testing::internal::CaptureStderr();
+        struct stat info;
+        ASSERT_EQ(lstat(occupied.c_str(), &info), 0);
+        EXPECT_TRUE(name[1] == 'f' ? S_ISDIR(info.st_mode) : S_ISFIFO(info.st_mode)) << name;
+        EXPECT_FALSE(file_exists(occupied + ".new")) << name;
+    }
+}
+
+// Through a link, the file the link names is replaced and the link stays.
+TEST_F(eeprom_file_test, a_link_leads_to_the_file_it_names)
+{
+    ASSERT_EQ(mkdir((folder + "/saves").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("saves/kept.nv", path.c_str()), 0);
+    load_eeprom_file(path.c_str()); // a link to no file yet
+    board.eeprom_image[5] ^= 1;
     save_eeprom_file();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "EEPROM: " + occupied + " cannot be written\n");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(read_file(occupied + ".new"), image_bytes());
+    EXPECT_EQ(read_file(folder + "/saves/kept.nv"), image_bytes());
+    board.eeprom_image[6] ^= 1;
+    save_eeprom_file(); // and again over the file now there
+    EXPECT_EQ(read_file(folder + "/saves/kept.nv"), image_bytes());
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"dustmoor.nv", "saves"}));
+    EXPECT_EQ(folder_names(folder + "/saves"), std::vector<std::string>{"kept.nv"});
 }
 
 TEST_F(eeprom_file_test, no_path_writes_nothing)

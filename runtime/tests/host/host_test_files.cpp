@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,12 @@ run_result run(const std::string& program, const std::vector<std::string>& argum
         int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         close(in);
+        if (settings.file_size_limit) {
+            // A write past the limit then fails as on a full disk.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {rlim_t(settings.file_size_limit), rlim_t(settings.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (settings.data_folder.empty())

@@ -153,6 +153,49 @@ TEST_F(program_runs, a_hash_file_that_cannot_be_written_fails_the_run)
     }
 }
 
+// --write-pack replaces only a regular file; through a link, the file the
+// link names. Whatever it cannot write ends the program as a failure.
+TEST_F(program_runs, write_pack_replaces_only_a_file)
+{
+    std::vector<uint8_t> old_bytes = {'o', 'l', 'd'};
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder + "/packs").c_str(), 0755), 0);
+    write_file(folder + "/packs/dustmoor.assets", old_bytes);
+    ASSERT_EQ(symlink("packs/dustmoor.assets", (folder + "/link.assets").c_str()), 0);
+
+    for (const std::string& refused : {folder + "/pipe", folder + "/packs"}) {
+        run_result result = run(arcade_program, {"--assets", pack, "--write-pack", refused}, folder);
+        EXPECT_EQ(result.status, 1) << refused;
+        EXPECT_NE(result.err.find(refused + ": not a regular file, so the assets pack is not written over it\n"),
+                  std::string::npos)
+            << result.err;
+    }
+    struct stat info;
+    ASSERT_EQ(stat((folder + "/pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(stat((folder + "/packs").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_FALSE(file_exists(folder + "/pipe.new"));
+
+    // A disk that takes only part of the pack.
+    run_settings full_disk;
+    full_disk.file_size_limit = 4096;
+    run_result full = run(arcade_program, {"--assets", pack, "--write-pack", folder + "/link.assets"}, folder,
+                          full_disk);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find(folder + "/link.assets: the assets pack cannot be written\n"), std::string::npos)
+        << full.err;
+    EXPECT_EQ(read_file(folder + "/packs/dustmoor.assets"), old_bytes);
+    EXPECT_FALSE(file_exists(folder + "/packs/dustmoor.assets.new"));
+
+    run_result linked = run(arcade_program, {"--assets", pack, "--write-pack", folder + "/link.assets"}, folder);
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(read_file(folder + "/packs/dustmoor.assets"), read_file(pack));
+    ASSERT_EQ(lstat((folder + "/link.assets").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_FALSE(file_exists(folder + "/link.assets.new"));
+}
+
 TEST_F(program_runs, a_bad_script_ends_the_program_before_it_runs)
 {
     std::string path = script("10 hold up1\n20 tap shoot1\n");
