@@ -533,6 +533,9 @@ TEST_F(rom_set_window_run, without_font_bmp_a_message_box_tells_why_and_the_prog
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(window_geometry(server, box, &x, &y, &w, &h));
     EXPECT_NE(w, 640); // the box, not the window
+    // The text is broken into lines: the box lies on the 1280-pixel screen.
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1280) << "a box " << w << " pixels wide";
     shoot("rom_set_window_no_font");
     ask_window_to_close(server, box);
     EXPECT_EQ(wait_for_end(run, 20), 0) << log();
