@@ -374,7 +374,9 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 864);
     EXPECT_EQ(wh, 672);
-    EXPECT_EQ(end_program(run), 0) << log();
+    // Escape ends the extended edition as it ends the arcade one.
+    send_key(server, window, "Escape");
+    EXPECT_EQ(wait_for_end(run, 20), 0) << log();
 }
 
 TEST_F(window_run, the_arcade_edition_opens_864_by_672_and_scales_with_its_window)
