@@ -191,6 +191,20 @@ void copy_cell(const frame_canvas_view& canvas, int row, int column, int cells, 
 
 } // namespace
 
+bool load_glyph_sheet(const char* base)
+{
+    char path[host_path_size];
+    std::snprintf(path, sizeof path, "%sinput_prompts.bmp", base ? base : "");
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (loaded) {
+        host.glyph_sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!host.glyph_sheet)
+        std::fprintf(stderr, "%s cannot be read: CONTROLS shows the names alone\n", path);
+    return host.glyph_sheet != nullptr;
+}
+
 void draw_prompt_glyph(const frame_canvas_view& canvas, const prompt_glyph& glyph, int x, int y)
 {
     if (!host.glyph_sheet || !host.glyph_sheet->pixels)

@@ -79,21 +79,6 @@ void load_assets()
         fatal_error_with("The game's assets in %s cannot be read: %s", path, message);
 }
 
-#if !DUSTMOOR_ARCADE
-void load_glyph_sheet(const char* base)
-{
-    char path[host_path_size];
-    std::snprintf(path, sizeof path, "%sinput_prompts.bmp", base ? base : "");
-    SDL_Surface* loaded = SDL_LoadBMP(path);
-    if (loaded) {
-        host.glyph_sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (!host.glyph_sheet)
-        std::fprintf(stderr, "%s cannot be read: CONTROLS shows the names alone\n", path);
-}
-#endif
-
 void start_board(bool service)
 {
     if (const char* message = start_game_program(service, true))

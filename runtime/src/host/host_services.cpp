@@ -9,6 +9,7 @@
 
 #include "assets/assets_finding.h"
 #include "runtime/src/host/host_state.h"
+#include "runtime/src/host/message_box.h"
 
 char* get_data_folder() { return assets_data_folder(); }
 
@@ -33,6 +34,6 @@ void fatal_error(const char* text)
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
     if (message_box_possible())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, window_title, text, nullptr);
+        show_message_box(SDL_MESSAGEBOX_ERROR, window_title, text);
     std::exit(1);
 }

@@ -71,6 +71,9 @@ void update_crt_mask(int width, int height);
 // The frames counted in the last full second; -1 before the first second.
 extern int fps_shown;
 
+// Loads "%sinput_prompts.bmp" from the base path as the glyph sheet; false
+// (after a log line) when it cannot be read.
+bool load_glyph_sheet(const char* base);
 // The controls glyphs of the CONTROLS screen's player.
 void draw_control_glyphs(const frame_canvas_view& canvas);
 struct prompt_glyph {

@@ -9,6 +9,7 @@
 #include "assets/rom_set_import.h"
 #include "assets/rom_set_window.h"
 #include "runtime/src/host/host_services.h"
+#include "runtime/src/host/message_box.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void show_missing_box(const char* title, const char* message)
     rom_set_window_missing_text(message, text, sizeof text);
     std::fprintf(stderr, "%s\n", text);
     if (message_box_possible())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr);
+        show_message_box(SDL_MESSAGEBOX_INFORMATION, title, text);
 }
 
 } // namespace

@@ -303,9 +303,6 @@ const char coin_script_text[] = "# attract mode with coins, nobody joins\n"
                                 "+200 press coin2\n"
                                 "4999 end\n";
 constexpr size_t coin_script_frames = 5000;
-// Without coins: the story, the title and the first demo's stage title.
-const char plain_script_text[] = "3199 end\n";
-constexpr size_t plain_script_frames = 3200;
 
 struct attract_program_runs : testing::Test {
     static std::string folder;
@@ -318,7 +315,6 @@ struct attract_program_runs : testing::Test {
         const char* message = write_attract_pack(pack.c_str());
         ASSERT_EQ(message, nullptr) << message;
         write_text(folder + "/coins.script", coin_script_text);
-        write_text(folder + "/plain.script", plain_script_text);
     }
     static void TearDownTestSuite() { remove_folder(folder); }
 
@@ -376,15 +372,15 @@ TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_a
     EXPECT_TRUE(video_first == video_second) << "the picture hashes differ between two runs";
 }
 
-// The extended edition's front end passes the attract frames through; its
-// coins come from its own credits, not from the coin lines of a script.
-TEST_F(attract_program_runs, both_editions_agree_on_the_board_and_picture_of_attract_mode_without_coins)
+// The extended edition's resting front end passes the attract frames and a
+// script's coins through: both editions give the same hashes.
+TEST_F(attract_program_runs, both_editions_agree_on_the_board_and_picture_of_attract_mode_with_coins)
 {
     std::string arcade_board, arcade_video, extended_board, extended_video;
-    run_result arcade = hashed_run(arcade_program, "plain.script", &arcade_board, &arcade_video);
-    expect_clean_run(arcade, arcade_board, arcade_video, plain_script_frames);
-    run_result extended = hashed_run(extended_program, "plain.script", &extended_board, &extended_video);
-    expect_clean_run(extended, extended_board, extended_video, plain_script_frames);
+    run_result arcade = hashed_run(arcade_program, "coins.script", &arcade_board, &arcade_video);
+    expect_clean_run(arcade, arcade_board, arcade_video, coin_script_frames);
+    run_result extended = hashed_run(extended_program, "coins.script", &extended_board, &extended_video);
+    expect_clean_run(extended, extended_board, extended_video, coin_script_frames);
     EXPECT_TRUE(arcade_board == extended_board) << "the board hashes of the editions differ";
     EXPECT_TRUE(arcade_video == extended_video) << "the picture hashes of the editions differ";
 }

@@ -79,13 +79,9 @@ TEST_F(host_frame_run, scripted_inputs_reach_the_ports_and_the_end_frame_ends_th
     ASSERT_EQ(seen.size(), 9u);
     for (const frame_ports& record : seen) {
         uint64_t f = record.frame;
-#if DUSTMOOR_ARCADE
-        // The arcade edition's ports are exactly what the script made.
+        // The ports are exactly what the script made; the extended edition's
+        // resting front end drives no coin line of its own here.
         EXPECT_EQ(record.ports[0], 0xFE) << f;
-#else
-        // The front end puts its own coin output in byte 0.
-        EXPECT_EQ(record.ports[0], 0xFF) << f;
-#endif
         EXPECT_EQ(record.ports[1], f >= 2 ? 0xFE : 0xFF) << f;
         EXPECT_EQ(record.ports[2], f >= 5 && f < 7 ? 0xDF : 0xFF) << f;
         EXPECT_EQ(record.ports[5], 1) << f;

@@ -1,13 +1,15 @@
-// The sound queue's decisions, the pacing schedule and the controller
-// mappings' platform filter.
+// The sound queue's decisions, the pacing schedule, the controller
+// mappings' platform filter and the message boxes' line breaks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/message_box.h"
 #include "runtime/src/host/sound_output.h"
 #include "runtime/src/host/start_up_steps.h"
 
@@ -112,6 +114,85 @@ TEST(gamepad_mappings, lines_for_another_platform_are_left_out)
     };
     for (const line_case& c : cases)
         EXPECT_EQ(mapping_line_for_platform(c.line, "Linux"), c.kept) << c.line;
+}
+
+std::string wrapped(const char* text, int width, size_t size = 4096)
+{
+    std::vector<char> out(size, '#');
+    wrap_message_text(text, width, out.data(), size);
+    return out.data();
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(message_box_text, lines_break_at_the_last_space_that_fits)
+{
+    struct wrap_case {
+        const char* text;
+        int width;
+        const char* expected;
+    };
+    const wrap_case cases[] = {
+        {"short enough", 12, "short enough"},
+        {"one two three", 7, "one two\nthree"},
+        {"one two three", 8, "one two\nthree"},  // a space right after the limit still breaks there
+        {"one two   three", 7, "one two\nthree"}, // the spaces at a break go
+        {"one\n\ntwo three", 5, "one\n\ntwo\nthree"}, // breaks of the text stay
+        {"see /usr/share/games/dustmoor/x.zip", 12, "see\n/usr/share/\ngames/\ndustmoor/\nx.zip"},
+        {"C:\\Games\\dustmoor.zip", 10, "C:\\Games\\\ndustmoor.z\nip"},
+        {"abcdefghij", 4, "abcd\nefgh\nij"},   // no place to break: cut at the width
+        {"", 10, ""},
+    };
+    for (const wrap_case& c : cases)
+        EXPECT_EQ(wrapped(c.text, c.width), c.expected) << c.text << " at " << c.width;
+}
+
+std::vector<std::string> words_of(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    while ((start = text.find_first_not_of(" \n", start)) != std::string::npos) {
+        size_t end = text.find_first_of(" \n", start);
+        words.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+TEST(message_box_text, a_long_message_keeps_its_words_in_full_lines_of_at_most_70)
+{
+    const std::string text =
+        "The game takes its graphics and sounds from the arcade ROM set (dustmoor.zip or .7z: MAME's set, 4 "
+        "Players ver MXC), and there is none beside it; the window that asks for one does not open (no font.bmp "
+        "beside the game, or no window).\n\nno dustmoor.zip, dustmoor.7z or folder rom in /home/someone/games/";
+    std::string out = wrapped(text.c_str(), message_box_line_length);
+    EXPECT_EQ(words_of(out), words_of(text));
+    std::vector<std::string> lines = lines_of(out);
+    ASSERT_EQ(lines.size(), 6u) << out;
+    EXPECT_EQ(lines[4], ""); // the text's empty line stays
+    for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_LE(lines[k].size(), 70u) << lines[k];
+        EXPECT_TRUE(lines[k].empty() || (lines[k].front() != ' ' && lines[k].back() != ' ')) << lines[k];
+        // A line the wrapping ended could not have taken the next word.
+        if (k + 1 < lines.size() && k != 3 && k != 4) {
+            EXPECT_GT(lines[k].size() + 1 + words_of(lines[k + 1])[0].size(), 70u) << lines[k];
+        }
+    }
+}
+
+TEST(message_box_text, a_text_longer_than_the_buffer_is_cut_and_ended)
+{
+    EXPECT_EQ(wrapped("one two three", 7, 6), "one t");
+    EXPECT_EQ(wrapped("one two three", 3, 9), "one\ntwo\n");
+    EXPECT_EQ(wrapped(nullptr, 70, 4), "");
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The picture's geometry, the auto wide mode, the CRT mask, the canvas, the
-// controls glyphs and the ROM-set window's text layout.
+// controls glyphs, the ROM-set window's text layout, and the font and glyph
+// sheet that the build draws beside the programs.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/rom_set_window.h"
 #include "extended/host/front_end_calls.h"
@@ -92,9 +96,50 @@ TEST(picture_canvas, the_board_picture_is_centred_with_cleared_columns)
     EXPECT_EQ(frame_canvas[223 * 512 + 288], 0xEEEEEEEEu); // beyond W: untouched
 }
 
+// A virtual PS4 controller in gamepad slot 0.
+void attach_playstation_pad(int* device)
+{
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x054C; // Sony
+    desc.product_id = 0x09CC; // a PS4 controller
+    desc.name = "Wireless Controller";
+    *device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(*device, 0) << SDL_GetError();
+    gamepad_slots[0] = SDL_GameControllerOpen(*device);
+    ASSERT_NE(gamepad_slots[0], nullptr);
+}
+
+void detach_pad(int device)
+{
+    SDL_GameControllerClose(gamepad_slots[0]);
+    gamepad_slots[0] = nullptr;
+    SDL_JoystickDetachVirtual(device);
+}
+
+// A glyph sheet in host.glyph_sheet and the CONTROLS page of player 1 shown.
+struct sheet_fixture : testing::Test {
+    void show_controls_page()
+    {
+        read_controls_file(nullptr);
+        controls_screen = {true, 0, -1, false};
+    }
+    void TearDown() override
+    {
+        SDL_FreeSurface(host.glyph_sheet);
+        host = {};
+        controls_screen = {false, 0, -1, false};
+        read_controls_file(nullptr);
+        SDL_Quit();
+    }
+};
+
 // A glyph sheet whose cell (r, c) is filled with the colour 0x01rrcc, with a
 // magenta (transparent) pixel at its top left.
-struct glyph_fixture : testing::Test {
+struct glyph_fixture : sheet_fixture {
     uint32_t canvas[224 * 512];
     frame_canvas_view view{canvas, 512, 0, 0};
     void SetUp() override
@@ -108,15 +153,7 @@ struct glyph_fixture : testing::Test {
             for (int x = 0; x < host.glyph_sheet->w; ++x)
                 pixels[y * pitch + x] = x % 16 == 0 && y % 16 == 0 ? 0xFFFF00FFu : cell_colour(y / 16, x / 16);
         std::memset(canvas, 0, sizeof canvas);
-        read_controls_file(nullptr);
-        controls_screen = {true, 0, -1, false};
-    }
-    void TearDown() override
-    {
-        SDL_FreeSurface(host.glyph_sheet);
-        host = {};
-        controls_screen = {false, 0, -1, false};
-        SDL_Quit();
+        show_controls_page();
     }
     static uint32_t cell_colour(int row, int column) { return 0x010000u | uint32_t(row) << 8 | uint32_t(column); }
     uint32_t at(int x, int y) const { return canvas[y * 512 + x]; }
@@ -161,27 +198,15 @@ TEST_F(glyph_fixture, each_row_shows_its_keys_and_pad_inputs)
 
 TEST_F(glyph_fixture, a_playstation_pad_shows_its_own_face_buttons)
 {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.vendor_id = 0x054C; // Sony
-    desc.product_id = 0x09CC; // a PS4 controller
-    desc.name = "Wireless Controller";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    gamepad_slots[0] = SDL_GameControllerOpen(device);
-    ASSERT_NE(gamepad_slots[0], nullptr);
+    int device = -1;
+    ASSERT_NO_FATAL_FAILURE(attach_playstation_pad(&device));
     ASSERT_EQ(SDL_GameControllerGetType(gamepad_slots[0]), SDL_CONTROLLER_TYPE_PS4);
     draw_control_glyphs(view);
     int y = 52 + 16 * 4;
     // a: cell (16, 23) with (16, 24) over it; dpup keeps the general glyph.
     EXPECT_EQ(at(204 + 5, y + 5), cell_colour(16, 24));
     EXPECT_EQ(at(204 + 5, 52 + 5), cell_colour(1, 1));
-    SDL_GameControllerClose(gamepad_slots[0]);
-    gamepad_slots[0] = nullptr;
-    SDL_JoystickDetachVirtual(device);
+    detach_pad(device);
 }
 
 // A font whose glyphs are all `width` pixels wide.
@@ -252,6 +277,169 @@ TEST(rom_set_window_text, messages_wrap_at_592_pixels_in_at_most_four_lines)
     // Text that fits is one line.
     ASSERT_EQ(wrap_window_message(font.widths, "Not a .zip", 0, lines, &next_y), 1);
     EXPECT_EQ(lines[0].length, 10);
+}
+
+// ---- The shipped pictures ----
+
+const std::string pictures_folder = DUSTMOOR_PICTURES_FOLDER "/";
+
+// A picture file as 32-bit ARGB pixels, or none.
+struct argb_picture {
+    SDL_Surface* surface = nullptr;
+    explicit argb_picture(const std::string& path)
+    {
+        if (SDL_Surface* loaded = SDL_LoadBMP(path.c_str())) {
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~argb_picture() { SDL_FreeSurface(surface); }
+    uint32_t at(int x, int y) const
+    {
+        return static_cast<const uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x] & 0xFFFFFF;
+    }
+};
+
+TEST(shipped_pictures, the_font_has_a_distinct_white_glyph_for_every_character_inside_its_cell)
+{
+    argb_picture font(pictures_folder + "font.bmp");
+    ASSERT_NE(font.surface, nullptr) << SDL_GetError();
+    EXPECT_EQ(font.surface->w, 256);
+    ASSERT_GE(font.surface->h, 96);
+    int widths[window_font_glyphs];
+    measure_window_font(static_cast<const unsigned*>(font.surface->pixels), font.surface->w, font.surface->h,
+                        font.surface->pitch / 4, widths);
+    std::set<std::vector<uint32_t>> pictures;
+    for (int c = 0x21; c <= 0x7E; ++c) {
+        SCOPED_TRACE(std::string(1, char(c)));
+        // Lit at the cell's left edge (the window spaces glyphs by width) and
+        // in no more than half the cell's width.
+        EXPECT_GE(widths[c - 0x20], 2);
+        EXPECT_LE(widths[c - 0x20], 12);
+        int cx = (c - 0x20) % 16 * 16, cy = (c - 0x20) / 16 * 16;
+        bool left_edge_lit = false;
+        std::vector<uint32_t> cell;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint32_t pixel = font.at(cx + x, cy + y);
+                // Only white on black: the window tints white, and black is its colour key.
+                ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << std::hex << pixel;
+                left_edge_lit = left_edge_lit || (x == 0 && pixel);
+                cell.push_back(pixel);
+            }
+        EXPECT_TRUE(left_edge_lit);
+        EXPECT_TRUE(pictures.insert(cell).second) << "the same picture as another character";
+    }
+    // The space's cell is empty; the window gives it 4 pixels.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(font.at(x, y), 0u);
+    // The window's widest text, its title at scale 2, fits its 640 pixels.
+    EXPECT_LE(window_text_width(widths, "Gallowmoor Ironbrand Edition", 28, 2), 620);
+}
+
+// The shipped sheet loaded as the programs load it, and the CONTROLS rows
+// drawn over a canvas of one colour.
+struct shipped_sheet : sheet_fixture {
+    static constexpr uint32_t paper = 0x123456;
+    uint32_t canvas[224 * 512];
+    frame_canvas_view view{canvas, 512, 0, 0};
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0);
+        ASSERT_TRUE(load_glyph_sheet(pictures_folder.c_str()));
+        EXPECT_GE(host.glyph_sheet->w, 34 * 16);
+        EXPECT_GE(host.glyph_sheet->h, 19 * 16);
+        show_controls_page();
+    }
+    // Row 0 (up) of player 1 drawn with one key and one pad input; the
+    // picture of the key's place (two cells) and of the pad's place (one).
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>> draw_row(int32_t key, int32_t pad)
+    {
+        for (uint32_t& pixel : canvas)
+            pixel = paper;
+        controls[0][control_up].keys[0] = key;
+        controls[0][control_up].keys[1] = 0;
+        controls[0][control_up].pad[0] = pad;
+        controls[0][control_up].pad[1] = -1;
+        draw_control_glyphs(view);
+        std::vector<uint32_t> keys, pads;
+        for (int y = 52; y < 68; ++y) {
+            for (int x = 128; x < 160; ++x)
+                keys.push_back(canvas[y * 512 + x]);
+            for (int x = 204; x < 220; ++x)
+                pads.push_back(canvas[y * 512 + x]);
+        }
+        return {keys, pads};
+    }
+    static size_t drawn(const std::vector<uint32_t>& pixels)
+    {
+        size_t count = 0;
+        for (uint32_t pixel : pixels)
+            count += pixel != paper;
+        return count;
+    }
+};
+
+TEST_F(shipped_sheet, every_key_with_a_glyph_shows_a_picture_of_its_own)
+{
+    // The resting front end draws no key names: only keys with a glyph draw.
+    int keys_drawn = 0;
+    std::set<std::vector<uint32_t>> pictures;
+    for (int key = 1; key < SDL_NUM_SCANCODES; ++key) {
+        std::vector<uint32_t> picture = draw_row(key, -1).first;
+        size_t count = drawn(picture);
+        if (count == 0)
+            continue;
+        ++keys_drawn;
+        EXPECT_GT(count, 150u) << SDL_GetScancodeName(SDL_Scancode(key));
+        // The cell's corners are transparent: the canvas shows through.
+        EXPECT_EQ(picture[0], paper) << SDL_GetScancodeName(SDL_Scancode(key));
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(keys_drawn, 82);
+    // The two Alt, Ctrl and Shift keys and the two Enter keys share theirs.
+    EXPECT_EQ(pictures.size(), 78u);
+    // A letter's cap and the space bar, which is two cells wide.
+    EXPECT_LT(drawn(draw_row(SDL_SCANCODE_Q, -1).first), 16u * 16u + 1u);
+    EXPECT_GT(drawn(draw_row(SDL_SCANCODE_SPACE, -1).first), 16u * 16u + 100u);
+}
+
+TEST_F(shipped_sheet, every_pad_input_with_a_glyph_shows_a_picture_of_its_own)
+{
+    std::set<std::vector<uint32_t>> pictures;
+    for (int input = 0; input <= pad_right_trigger; ++input) {
+        std::vector<uint32_t> picture = draw_row(0, input).second;
+        if (drawn(picture) == 0)
+            continue;
+        EXPECT_GT(drawn(picture), 60u) << input;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 18u);
+}
+
+TEST_F(shipped_sheet, a_playstation_pad_shows_its_symbols_over_its_buttons)
+{
+    std::vector<uint32_t> general[4];
+    const int faces[4] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+                          SDL_CONTROLLER_BUTTON_Y};
+    for (int k = 0; k < 4; ++k)
+        general[k] = draw_row(0, faces[k]).second;
+    std::vector<uint32_t> general_shoulder = draw_row(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER).second;
+    int device = -1;
+    ASSERT_NO_FATAL_FAILURE(attach_playstation_pad(&device));
+    std::set<std::vector<uint32_t>> pictures;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<uint32_t> picture = draw_row(0, faces[k]).second;
+        EXPECT_NE(picture, general[k]) << k;
+        // The symbol lies over the button: it has the button's dark face and a colour of its own.
+        std::set<uint32_t> colours(picture.begin(), picture.end());
+        EXPECT_GE(colours.size(), 4u) << k;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 4u);
+    EXPECT_NE(draw_row(0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER).second, general_shoulder);
+    detach_pad(device);
 }
 
 } // namespace

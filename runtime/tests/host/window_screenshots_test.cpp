@@ -25,6 +25,19 @@ namespace {
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
+// The font the build draws beside the programs.
+std::string shipped_font() { return extended_program.substr(0, extended_program.rfind('/') + 1) + "font.bmp"; }
+
+// The shipped font, beside the copy of the program in `folder`.
+bool place_shipped_font(const std::string& folder)
+{
+    std::vector<uint8_t> font = read_file(shipped_font());
+    if (font.empty())
+        return false;
+    write_file(folder + "/font.bmp", font);
+    return true;
+}
+
 // Screenshots are kept here for a person to look at.
 std::string screenshot_folder()
 {
@@ -374,7 +387,9 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 864);
     EXPECT_EQ(wh, 672);
-    EXPECT_EQ(end_program(run), 0) << log();
+    // Escape ends the extended edition as it ends the arcade one.
+    send_key(server, window, "Escape");
+    EXPECT_EQ(wait_for_end(run, 20), 0) << log();
 }
 
 TEST_F(window_run, the_arcade_edition_opens_864_by_672_and_scales_with_its_window)
@@ -447,7 +462,7 @@ constexpr uint32_t window_background = 0x3C1E14, window_title_colour = 0xFFBE3C,
 
 TEST_F(rom_set_window_run, a_dropped_set_is_converted_and_the_game_starts)
 {
-    ASSERT_TRUE(write_window_font(folder + "/font.bmp"));
+    ASSERT_TRUE(place_shipped_font(folder)) << shipped_font();
     run = start_program(&server, program, {"--script", folder + "/end.script"}, folder, data);
     write_text(folder + "/end.script", "30 end\n");
     unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
@@ -497,7 +512,7 @@ TEST_F(rom_set_window_run, a_dropped_set_is_converted_and_the_game_starts)
 
 TEST_F(rom_set_window_run, closing_the_window_ends_the_program_quietly)
 {
-    ASSERT_TRUE(write_window_font(folder + "/font.bmp"));
+    ASSERT_TRUE(place_shipped_font(folder)) << shipped_font();
     run = start_program(&server, program, {}, folder, data);
     unsigned long window = wait_for_window(server, "Gallowmoor Ironbrand Edition", 20);
     ASSERT_NE(window, 0u) << log();
@@ -533,6 +548,9 @@ TEST_F(rom_set_window_run, without_font_bmp_a_message_box_tells_why_and_the_prog
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(window_geometry(server, box, &x, &y, &w, &h));
     EXPECT_NE(w, 640); // the box, not the window
+    // The text is broken into lines: the box lies on the 1280-pixel screen.
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1280) << "a box " << w << " pixels wide";
     shoot("rom_set_window_no_font");
     ask_window_to_close(server, box);
     EXPECT_EQ(wait_for_end(run, 20), 0) << log();
@@ -547,7 +565,7 @@ TEST(rom_set_window_headless, without_a_display_the_program_ends_after_its_messa
     std::string program = folder + "/dustmoor";
     write_file(program, read_file(extended_program));
     ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    ASSERT_TRUE(write_window_font(folder + "/font.bmp"));
+    ASSERT_TRUE(place_shipped_font(folder)) << shipped_font();
     program_run run = start_program(nullptr, program, {}, folder, data);
     EXPECT_EQ(wait_for_end(run, 30), 0);
     EXPECT_NE(read_text(run.err_path).find(std::string(missing_window_text) + "\n"), std::string::npos)
