@@ -11,21 +11,28 @@ ym2151_record ym2151;
 
 namespace {
 
-// (power | 0x400) x 4: the amplitude before the shift by whole halvings.
-constexpr auto amplitude_table = [] {
-    std::array<uint16_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[i] = uint16_t((ym2151_power_table[i] | 0x400u) * 4);
+// An operator's output by v = the quarter wave's attenuation + 4 x its own
+// (sine entry + 4 x attenuation, below 832 x 4 + 2137 for a sounding
+// operator): ((power | 0x400) x 4) >> whole halvings; the table's second half
+// holds the same values negated, for the wave's negative half.
+constexpr uint32_t negative_half = 0x1558; // above 2137 + 831 x 4
+constexpr auto volume_table = [] {
+    std::array<int16_t, 2 * negative_half> t{};
+    for (uint32_t v = 0; v < negative_half; ++v) {
+        int32_t amplitude = int32_t(((ym2151_power_table[v & 0xFF] | 0x400u) * 4) >> (v >> 8));
+        t[v] = int16_t(amplitude);
+        t[negative_half + v] = int16_t(-amplitude);
+    }
     return t;
 }();
 
 // The whole wave by the 10 bits of phase: the quarter wave's entry, mirrored
-// by phase bit 8, with bit 15 set for the negative half (phase bit 9).
+// by phase bit 8, moved to the volume table's negative half for phase bit 9.
 constexpr auto wave_table = [] {
     std::array<uint16_t, 1024> t{};
     for (uint32_t p = 0; p < 1024; ++p) {
         uint32_t i = (p & 0x100) ? (~p & 0xFF) : (p & 0xFF);
-        t[p] = uint16_t(ym2151_sine_table[i] | ((p & 0x200) ? 0x8000 : 0));
+        t[p] = uint16_t(ym2151_sine_table[i] + ((p & 0x200) ? negative_half : 0));
     }
     return t;
 }();
@@ -156,6 +163,7 @@ void compute_operator(int channel, int slot)
         op.phase_step = compute_phase_step(op, 0);
 
     op.total_level = ym2151_tl(regs, slot) * 8;
+    op.level = op.env_attenuation + op.total_level;
     uint32_t d1l = ym2151_d1l(regs, slot);
     op.eg_sustain = d1l * 32 + (d1l == 15 ? 0x200 : 0);
 
@@ -177,6 +185,14 @@ void compute_operator(int channel, int slot)
 // the channel sounds.
 bool prepare_channel(int c)
 {
+    ym2151_channel& ch = ym2151.channels[c];
+    const uint8_t* regs = ym2151.regs;
+    ch.algorithm = uint8_t(ym2151_algorithm(regs, c));
+    uint32_t fb = ym2151_feedback(regs, c);
+    ch.feedback_shift = uint8_t(fb ? 10 - fb : 0);
+    ch.ams = uint8_t(ym2151_ams(regs, c));
+    ch.left_mask = ym2151_left_on(regs, c) ? -1 : 0;
+    ch.right_mask = ym2151_right_on(regs, c) ? -1 : 0;
     bool sounding = false;
     for (int k = 0; k < 4; ++k) {
         int slot = ym2151.channels[c].slot[k];
@@ -188,9 +204,11 @@ bool prepare_channel(int c)
             if (keyed) {
                 if (op.env_state != ym2151_attack) {
                     op.env_state = ym2151_attack;
-                    op.phase = 0;
-                    if (op.eg_rate[ym2151_attack] >= 62)
+                    ym2151.phases[slot] = 0;
+                    if (op.eg_rate[ym2151_attack] >= 62) {
                         op.env_attenuation = 0;
+                        op.level = op.total_level;
+                    }
                 }
             } else if (op.env_state != ym2151_release) {
                 op.env_state = ym2151_release;
@@ -209,11 +227,19 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
         op.env_state = ym2151_decay;
     if (op.env_state == ym2151_decay && op.env_attenuation >= op.eg_sustain)
         op.env_state = ym2151_sustain;
-    if (op.env_state == ym2151_release && op.env_attenuation >= 0x3FF)
-        return; // silent and staying so
+    // Released and silent, or at a rate that never moves (rates 0 and 1),
+    // the envelope stays as it is until a prepare changes its rates, state or
+    // level: no change of state is left due here, since the attack has not
+    // reached 0 and the decay not its sustain level.
+    if (op.env_state == ym2151_release && op.env_attenuation >= 0x3FF) {
+        op.env_idle = 1;
+        return;
+    }
     uint32_t r = op.eg_rate[op.env_state];
-    if (r < 2)
-        return; // rates 0 and 1 never move
+    if (r < 2) {
+        op.env_idle = 1;
+        return;
+    }
     uint32_t shift = r >> 2;
     uint32_t m = n << shift;
     if (m & 0x7FF)
@@ -229,6 +255,7 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
         uint32_t a = op.env_attenuation + uint32_t(inc);
         op.env_attenuation = uint16_t(a < 0x3FF ? a : 0x3FF);
     }
+    op.level = op.env_attenuation + op.total_level;
 }
 
 // Noise twice a sample, then the LFO; returns the raw pitch-modulation value.
@@ -272,10 +299,12 @@ void clock_chip()
         ym2151.pm_in_force = 0;
         ym2151.last_pm = INT32_MIN;
         ym2151.all_idle = 1;
-        for (ym2151_operator& op : ym2151.operators) {
-            op.step = op.phase_step;
+        for (int slot = 0; slot < 32; ++slot) {
+            const ym2151_operator& op = ym2151.operators[slot];
+            ym2151.steps[slot] = op.phase_step;
             if (op.phase_step == 1)
                 ym2151.pm_in_force = 1;
+            ym2151.operators[slot].env_idle = 0;
             if (op.env_state != ym2151_release || op.env_attenuation < 0x3FF)
                 ym2151.all_idle = 0;
         }
@@ -286,9 +315,9 @@ void clock_chip()
     int32_t pm = clock_noise_and_lfo();
     if (ym2151.pm_in_force && pm != ym2151.last_pm) {
         ym2151.last_pm = pm;
-        for (ym2151_operator& op : ym2151.operators)
-            if (op.phase_step == 1)
-                op.step = compute_phase_step(op, pm);
+        for (int slot = 0; slot < 32; ++slot)
+            if (ym2151.operators[slot].phase_step == 1)
+                ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
     }
     for (ym2151_channel& ch : ym2151.channels) {
         ch.feedback[0] = ch.feedback[1];
@@ -304,10 +333,11 @@ void clock_chip()
     if ((ym2151.env_counter & 3) == 0) {
         uint32_t n = ym2151.env_counter >> 2;
         for (ym2151_operator& op : ym2151.operators)
-            clock_envelope(op, n);
+            if (!op.env_idle)
+                clock_envelope(op, n);
     }
-    for (ym2151_operator& op : ym2151.operators)
-        op.phase += op.step;
+    for (int slot = 0; slot < 32; ++slot)
+        ym2151.phases[slot] += ym2151.steps[slot];
 }
 
 [[gnu::always_inline]] inline int32_t operator_volume(const ym2151_operator& op, int32_t p, uint32_t am)
@@ -315,13 +345,10 @@ void clock_chip()
     // From 832 on (and so for every attenuation above 0x380, and for the
     // total held at 1023) the shift leaves nothing of the largest amplitude,
     // 8188, whatever the phase.
-    uint32_t a = op.env_attenuation + (am & op.am_mask) + op.total_level;
+    uint32_t a = op.level + (am & op.am_mask);
     if (a >= 832)
         return 0;
-    uint32_t w = wave_table[uint32_t(p) & 0x3FF];
-    uint32_t v = (w & 0x0FFF) + a * 4;
-    int32_t result = int32_t(amplitude_table[v & 0xFF] >> (v >> 8));
-    return (w & 0x8000) ? -result : result;
+    return volume_table[wave_table[uint32_t(p) & 0x3FF] + a * 4];
 }
 
 int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
@@ -343,25 +370,25 @@ template <int input>
 
 // A channel's output through one algorithm's routing (after operator 1).
 template <int algorithm>
-int32_t route_channel(const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
+[[gnu::always_inline]] inline int32_t route_channel(const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
 {
     constexpr algorithm_row alg = algorithms[algorithm];
     const ym2151_operator& op2 = ym2151.operators[ch.slot[1]];
-    int32_t o2 = operator_volume(op2, int32_t(op2.phase >> 10) + (input_value<alg.input[0]>(o1, 0, 0) >> 1), am);
+    int32_t o2 = operator_volume(op2, int32_t(ym2151.phases[ch.slot[1]] >> 10) + (input_value<alg.input[0]>(o1, 0, 0) >> 1), am);
     const ym2151_operator& op3 = ym2151.operators[ch.slot[2]];
-    int32_t o3 = operator_volume(op3, int32_t(op3.phase >> 10) + (input_value<alg.input[1]>(o1, o2, 0) >> 1), am);
+    int32_t o3 = operator_volume(op3, int32_t(ym2151.phases[ch.slot[2]] >> 10) + (input_value<alg.input[1]>(o1, o2, 0) >> 1), am);
     const ym2151_operator& op4 = ym2151.operators[ch.slot[3]];
     int32_t o4;
     if (c == 7 && ym2151_noise_enabled(ym2151.regs)) {
         // Noise in place of operator 4's sine, at its envelope and level.
-        uint32_t a = op4.env_attenuation + (am & op4.am_mask) + op4.total_level;
+        uint32_t a = op4.level + (am & op4.am_mask);
         if (a > 1023)
             a = 1023;
         o4 = int32_t((a ^ 0x3FF) * 2);
         if (ym2151.noise_state)
             o4 = -o4;
     } else {
-        o4 = operator_volume(op4, int32_t(op4.phase >> 10) + (input_value<alg.input[2]>(o1, o2, o3) >> 1), am);
+        o4 = operator_volume(op4, int32_t(ym2151.phases[ch.slot[3]] >> 10) + (input_value<alg.input[2]>(o1, o2, o3) >> 1), am);
     }
     int32_t result = o4;
     if constexpr ((alg.sum_flags & 1) != 0)
@@ -373,33 +400,35 @@ int32_t route_channel(const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
     return result;
 }
 
-using route_function = int32_t (*)(const ym2151_channel&, int, int32_t, uint32_t);
-constexpr route_function routes[8] = {
-    route_channel<0>, route_channel<1>, route_channel<2>, route_channel<3>,
-    route_channel<4>, route_channel<5>, route_channel<6>, route_channel<7>,
-};
+// The route of each algorithm, inlined into one dispatch.
+int32_t route(uint32_t algorithm, const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
+{
+    switch (algorithm) {
+    case 0: return route_channel<0>(ch, c, o1, am);
+    case 1: return route_channel<1>(ch, c, o1, am);
+    case 2: return route_channel<2>(ch, c, o1, am);
+    case 3: return route_channel<3>(ch, c, o1, am);
+    case 4: return route_channel<4>(ch, c, o1, am);
+    case 5: return route_channel<5>(ch, c, o1, am);
+    case 6: return route_channel<6>(ch, c, o1, am);
+    default: return route_channel<7>(ch, c, o1, am);
+    }
+}
 
 void channel_output(int c, int32_t& left, int32_t& right)
 {
     ym2151_channel& ch = ym2151.channels[c];
-    const uint8_t* regs = ym2151.regs;
-    uint32_t ams = ym2151_ams(regs, c);
-    uint32_t am = ams ? uint32_t(ym2151.lfo_am) << (ams - 1) : 0;
-    uint32_t fb = ym2151_feedback(regs, c);
-    int32_t mod = fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - fb) : 0;
+    uint32_t am = ch.ams ? uint32_t(ym2151.lfo_am) << (ch.ams - 1) : 0;
+    int32_t mod = ch.feedback_shift ? (ch.feedback[0] + ch.feedback[1]) >> ch.feedback_shift : 0;
 
     const ym2151_operator& op1 = ym2151.operators[ch.slot[0]];
-    int32_t o1 = operator_volume(op1, int32_t(op1.phase >> 10) + mod, am);
+    int32_t o1 = operator_volume(op1, int32_t(ym2151.phases[ch.slot[0]] >> 10) + mod, am);
     ch.op1_output = int16_t(o1);
-    bool to_left = ym2151_left_on(regs, c);
-    bool to_right = ym2151_right_on(regs, c);
-    if (!to_left && !to_right)
+    if (!(ch.left_mask | ch.right_mask))
         return;
-    int32_t result = routes[ym2151_algorithm(regs, c)](ch, c, o1, am);
-    if (to_left)
-        left += result;
-    if (to_right)
-        right += result;
+    int32_t result = route(ch.algorithm, ch, c, o1, am);
+    left += result & ch.left_mask;
+    right += result & ch.right_mask;
 }
 
 // The floating-point DAC: a 3-bit exponent over a 10-bit mantissa.
@@ -489,9 +518,9 @@ void ym2151_reset()
         ym2151.regs[ym2151_reg_channel_control + c] = 0xC0; // both outputs on
     write_timer_control(0);
     for (ym2151_operator& op : ym2151.operators) {
-        op.phase = 0;
         op.keyon_live = 0;
         op.env_attenuation = 0x3FF;
+        op.level = 0x3FF;
         op.env_state = ym2151_release;
         op.key_state = 0;
     }

@@ -118,8 +118,9 @@ enum ym2151_envelope_states : uint8_t {
     ym2151_release = 3,
 };
 
+// An operator's phase and the step in force are kept by slot in the record
+// (phases, steps), where stepping all 32 is one pass over two arrays.
 struct ym2151_operator {
-    uint32_t phase;           // 10.10 fixed point
     uint16_t env_attenuation; // 10 bits, 0 loudest, 0x3FF silent
     uint8_t env_state;
     uint8_t key_state;
@@ -129,6 +130,7 @@ struct ym2151_operator {
     uint32_t multiple;
     uint32_t phase_step; // 1: computed anew each sample (pitch modulation)
     uint32_t total_level;
+    uint32_t level; // env_attenuation + total_level
     uint32_t eg_sustain;
     uint8_t eg_rate[4];
     // Cached register fields the per-sample pitch modulation needs.
@@ -136,9 +138,7 @@ struct ym2151_operator {
     uint8_t pms;
     uint8_t am_enabled;
     uint32_t am_mask; // all ones when the LFO's amplitude modulation applies
-    // The step in force: phase_step, or the step for the current pitch
-    // modulation where phase_step is 1.
-    uint32_t step;
+    uint8_t env_idle; // the envelope's clock changes nothing until the next prepare
 };
 
 struct ym2151_channel {
@@ -146,6 +146,13 @@ struct ym2151_channel {
     int16_t op1_output;
     // Operators in computing order: M1, C1, M2, C2 (slots c, c+16, c+8, c+24).
     uint8_t slot[4];
+    // Register fields cached at each prepare (every register write forces one
+    // before the next sample).
+    uint8_t algorithm;
+    uint8_t feedback_shift; // 10 - FB, or 0 without feedback
+    uint8_t ams;
+    int32_t left_mask;  // all ones when the channel sounds on the left
+    int32_t right_mask; // and on the right
 };
 
 struct ym2151_record {
@@ -168,6 +175,10 @@ struct ym2151_record {
     uint8_t lfo_am;
     int16_t lfo_waveforms[4][256];
     ym2151_operator operators[32];
+    uint32_t phases[32]; // by slot, 10.10 fixed point
+    // By slot, the step in force: phase_step, or the step for the current
+    // pitch modulation where phase_step is 1.
+    uint32_t steps[32];
     ym2151_channel channels[8];
 
     ym2151_timer_callback timer_callback;
