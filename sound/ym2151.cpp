@@ -415,10 +415,11 @@ int32_t route(uint32_t algorithm, const ym2151_channel& ch, int c, int32_t o1, u
     }
 }
 
-void channel_output(int c, int32_t& left, int32_t& right)
+// am_by_ams: the LFO's amplitude modulation for AMS 0-3.
+void channel_output(int c, const uint32_t (&am_by_ams)[4], int32_t& left, int32_t& right)
 {
     ym2151_channel& ch = ym2151.channels[c];
-    uint32_t am = ch.ams ? uint32_t(ym2151.lfo_am) << (ch.ams - 1) : 0;
+    uint32_t am = am_by_ams[ch.ams];
     int32_t mod = ch.feedback_shift ? (ch.feedback[0] + ch.feedback[1]) >> ch.feedback_shift : 0;
 
     const ym2151_operator& op1 = ym2151.operators[ch.slot[0]];
@@ -594,9 +595,11 @@ void ym2151_sample(int16_t out[2])
     int32_t left = 0;
     int32_t right = 0;
     uint32_t active = ym2151.active_channels;
+    uint32_t am = ym2151.lfo_am;
+    const uint32_t am_by_ams[4] = {0, am, am << 1, am << 2};
     for (int c = 0; c < 8; ++c)
         if (active & (1u << c))
-            channel_output(c, left, right);
+            channel_output(c, am_by_ams, left, right);
     out[0] = dac(left);
     out[1] = dac(right);
 }
