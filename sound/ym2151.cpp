@@ -11,11 +11,12 @@ ym2151_record ym2151;
 
 namespace {
 
-// An operator's output by v = the quarter wave's attenuation + 4 x its own
-// (sine entry + 4 x attenuation, below 832 x 4 + 2137 for a sounding
-// operator): ((power | 0x400) x 4) >> whole halvings; the table's second half
-// holds the same values negated, for the wave's negative half.
-constexpr uint32_t negative_half = 0x1558; // above 2137 + 831 x 4
+// An operator's output by v = sine entry + 4 x attenuation (an attenuation
+// below 832 for a sounding operator): ((power[v & 0xFF] | 0x400) x 4) shifted
+// right by the whole halvings, v >> 8. The second half holds the same values
+// negated, for the wave's negative half.
+constexpr uint32_t negative_half = 0x1558;
+static_assert(ym2151_sine_table[0] + 4 * 831 < negative_half);
 constexpr auto volume_table = [] {
     std::array<int16_t, 2 * negative_half> t{};
     for (uint32_t v = 0; v < negative_half; ++v) {
