@@ -53,6 +53,37 @@ void play_fm(bool lfo)
     }
 }
 
+// Eight channels playing short notes: every 1,024 samples the next channel
+// keys off and on again, so envelopes attack, decay and release all the time.
+void play_fm_notes()
+{
+    for (int c = 0; c < 8; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            int slot = c + 8 * row;
+            fm_register(uint8_t(0x40 + slot), uint8_t(row + 1));
+            fm_register(uint8_t(0x60 + slot), uint8_t(16 + 6 * row));
+            fm_register(uint8_t(0x80 + slot), uint8_t(0x14 + 2 * row));
+            fm_register(uint8_t(0xA0 + slot), 0x0C);
+            fm_register(uint8_t(0xC0 + slot), 0x06);
+            fm_register(uint8_t(0xE0 + slot), 0x47);
+        }
+        fm_register(uint8_t(0x20 + c), uint8_t(0xC0 | 3 << 3 | c));
+        fm_register(uint8_t(0x28 + c), uint8_t(0x30 + 0x11 * c / 2));
+    }
+}
+
+void sample_fm_notes(int16_t out[2])
+{
+    static uint32_t count = 0;
+    if ((count & 1023) == 0) {
+        int c = int(count >> 10) & 7;
+        fm_register(0x08, uint8_t(c));
+        fm_register(0x08, uint8_t(0x78 | c));
+    }
+    ++count;
+    ym2151_sample(out);
+}
+
 void set_up_fm(bool lfo)
 {
     ym2151_set_callbacks(nullptr, nullptr, nullptr, nullptr);
@@ -152,6 +183,9 @@ int main()
     report("YM2151, 8 channels of 4 operators", samples_per_second(ym2151_sample));
     set_up_fm(true);
     report("YM2151, 8 channels with LFO AM and PM", samples_per_second(ym2151_sample));
+    ym2151_reset();
+    play_fm_notes();
+    report("YM2151, 8 channels keyed on and off", samples_per_second(sample_fm_notes));
     vp7330_reset(sample_rom, sample_rom_size);
     for (uint32_t i = 0; i < sample_rom_size; ++i)
         sample_rom[i] = uint8_t((i * 37) ^ (i >> 3));

@@ -289,3 +289,57 @@ TEST_F(vp7330_test, four_voices_mix_and_the_sum_clamps)
     vp7330_write(0x28, 0x0F);
     EXPECT_EQ(render(4).left.back(), 32767.0);
 }
+
+TEST_F(vp7330_test, each_pan_position_has_its_pair_of_factors)
+{
+    // Volume 127 on the sample values 100 and -100: (sample x 127 x factor) >> 15,
+    // the shift rounding towards minus infinity.
+    struct pan_row {
+        int positive[2];
+        int negative[2];
+    };
+    const pan_row rows[8] = {
+        {{0, 0}, {0, 0}},
+        {{25400, 0}, {-25400, 0}},
+        {{23204, 10331}, {-23205, -10332}},
+        {{20806, 14708}, {-20807, -14709}},
+        {{17960, 17960}, {-17961, -17961}},
+        {{14708, 20806}, {-14709, -20807}},
+        {{10331, 23204}, {-10332, -23205}},
+        {{0, 25400}, {0, -25400}},
+    };
+    memory[0x5000] = 100;
+    memory[0x5001] = uint8_t(-100);
+    for (int voice : {1, 2}) {
+        for (uint8_t pan = 0; pan < 8; ++pan) {
+            for (int negative = 0; negative < 2; ++negative) {
+                vp7330_write(0x28, 0x00);
+                set_voice(voice, uint32_t(0x5000 + negative), 0, 0, 127, pan);
+                vp7330_write(0x2A, uint8_t(1 << voice)); // loop on the start byte
+                vp7330_write(0x28, uint8_t(1 << voice));
+                rendering out = render(4);
+                const int* expected = negative ? rows[pan].negative : rows[pan].positive;
+                EXPECT_EQ(out.left.back(), expected[0]) << "voice " << voice << " pan " << int(pan);
+                EXPECT_EQ(out.right.back(), expected[1]) << "voice " << voice << " pan " << int(pan);
+            }
+        }
+    }
+}
+
+TEST_F(vp7330_test, the_read_back_position_wraps_at_16_bits)
+{
+    vp7330_write(0x0C, 0x00);
+    vp7330_write(0x0D, 0x00);
+    vp7330_write(0x0E, 0x02); // voice 0 starts at 0x20000
+    memory[0x20000] = 0xA0;
+    memory[0x2FFFF] = 0xA1;
+    memory[0x30000] = 0xA2;
+    vp7330_write(0x2F, 1);
+    EXPECT_EQ(vp7330_read(0x2E), 0xA0);
+    for (int i = 1; i < 0xFFFF; ++i)
+        vp7330_read(0x2E);
+    EXPECT_EQ(vp7330_read(0x2E), 0xA1);
+    // The position after 0xFFFF is 0, not 0x10000.
+    EXPECT_EQ(vp7330.voices[0].position, 0u);
+    EXPECT_EQ(vp7330_read(0x2E), 0xA0);
+}

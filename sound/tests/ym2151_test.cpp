@@ -355,6 +355,56 @@ TEST_F(ym2151_test, attack_rate_0_stays_silent_and_a_slow_attack_rises)
     EXPECT_GT(late, 7000.0);
 }
 
+TEST_F(ym2151_test, the_attack_closes_a_sixteenth_of_the_distance_to_full_level_per_increment)
+{
+    // Each step takes (attenuation + 1) x increment / 16 off, rounded towards
+    // the louder side: rate 48 steps by 1 on every envelope tick (every third
+    // sample), rate 60 by 8.
+    struct attack_case {
+        uint8_t ar;
+        std::vector<int> first;
+        size_t steps; // ticks from key-on to full level
+    };
+    const attack_case cases[] = {
+        {24, {959, 899, 842, 789, 739, 692, 648, 607, 569, 533, 499, 467}, 73},
+        {30, {511, 255, 127, 63, 31, 15, 7, 3, 1, 0}, 10},
+    };
+    const int slot = slot_of(0, 3);
+    for (const attack_case& c : cases) {
+        ym2151_reset();
+        operator_setting s;
+        s.ar = c.ar;
+        play_tone(0, 0x1A, 0, s); // key code 0x1A: no key scaling
+        std::vector<int> values;
+        std::vector<size_t> when;
+        int last = ym2151.operators[slot].env_attenuation;
+        EXPECT_EQ(last, 0x3FF);
+        int16_t out[2];
+        for (size_t i = 0; i < 600; ++i) {
+            ym2151_sample(out);
+            int a = ym2151.operators[slot].env_attenuation;
+            if (a != last) {
+                values.push_back(a);
+                when.push_back(i);
+            }
+            last = a;
+        }
+        ASSERT_EQ(values.size(), c.steps) << int(c.ar);
+        EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + long(c.first.size())), c.first) << int(c.ar);
+        EXPECT_EQ(values.back(), 0) << int(c.ar);
+        for (size_t k = 1; k < when.size(); ++k)
+            EXPECT_EQ(when[k] - when[k - 1], 3u) << int(c.ar) << " step " << k;
+    }
+    // Rates 62 and 63 start at full level.
+    ym2151_reset();
+    operator_setting fast;
+    fast.ar = 31;
+    play_tone(0, 0x1A, 0, fast);
+    int16_t out[2];
+    ym2151_sample(out);
+    EXPECT_EQ(ym2151.operators[slot].env_attenuation, 0);
+}
+
 TEST_F(ym2151_test, key_off_releases_the_note)
 {
     operator_setting s;
@@ -527,19 +577,30 @@ TEST_F(ym2151_test, the_dac_keeps_ten_bits_of_mantissa_and_clamps)
 {
     play_tone(0, 0x4A, 0, {});
     signal_samples out = render_left(one_second / 4);
-    bool odd_small = false;
+    // By magnitude (v, or -v - 1 below 0): the low bits the DAC clears.
+    struct band {
+        int32_t from;
+        int32_t cleared;
+        size_t seen = 0;
+        bool odd_seen = false;
+    };
+    band bands[] = {{4096, 15}, {2048, 7}, {1024, 3}, {512, 1}, {0, 0}};
     for (double x : out) {
         int32_t v = int32_t(x);
         int32_t magnitude = v ^ (v >> 31);
-        if (magnitude >= 4096) {
-            EXPECT_EQ(v & 15, 0) << v;
-        } else if (magnitude >= 2048) {
-            EXPECT_EQ(v & 7, 0) << v;
-        } else if (magnitude < 512 && (v & 1)) {
-            odd_small = true;
+        for (band& b : bands) {
+            if (magnitude >= b.from) {
+                EXPECT_EQ(v & b.cleared, 0) << v;
+                b.seen++;
+                b.odd_seen |= (v & 1) != 0;
+                break;
+            }
         }
     }
-    EXPECT_TRUE(odd_small);
+    for (const band& b : bands)
+        EXPECT_GT(b.seen, 50u) << b.from;
+    // Below 512 every bit is kept.
+    EXPECT_TRUE(bands[4].odd_seen);
     EXPECT_GT(peak(out), 8000.0);
 
     // Eight channels of four full carriers overflow: the DAC clamps.
@@ -573,4 +634,49 @@ TEST_F(ym2151_test, the_output_bits_route_a_channel_left_and_right)
     rendering right_only = render(4096);
     EXPECT_EQ(peak(right_only.left), 0.0);
     EXPECT_GT(peak(right_only.right), 7000.0);
+}
+
+TEST_F(ym2151_test, csm_keys_every_operator_on_for_one_prepare_at_timer_a)
+{
+    struct csm_case {
+        uint8_t control;
+        int timer;
+        bool keys;
+    };
+    const csm_case cases[] = {
+        {0x81, 0, true},  // CSM with timer A
+        {0x01, 0, false}, // timer A without CSM
+        {0x82, 1, false}, // timer B never keys
+    };
+    for (const csm_case& c : cases) {
+        ym2151_reset();
+        set_operator(0, 3, {});
+        play_channel(0, 7, 0x4A, 0, 0x8); // channel 0 keyed by register 0x08
+        write_register(0x14, c.control);
+        render(8);
+        ym2151_timer_expired(c.timer);
+        render(1);
+        for (int slot = 0; slot < 32; ++slot) {
+            const ym2151_operator& op = ym2151.operators[slot];
+            bool keyed_by_register = slot == slot_of(0, 3);
+            EXPECT_EQ(op.key_state, (c.keys || keyed_by_register) ? 1 : 0) << int(c.control) << " slot " << slot;
+            // An operator already keyed is not restarted.
+            if (c.keys) {
+                EXPECT_EQ(op.env_state == ym2151_attack, !keyed_by_register) << slot;
+            }
+        }
+        if (!c.keys)
+            continue;
+        // The key stays on until the next prepare, here after a register write.
+        render(100);
+        EXPECT_EQ(ym2151.operators[slot_of(3, 0)].key_state, 1);
+        write_register(0x30, 0);
+        render(1);
+        for (int slot = 0; slot < 32; ++slot) {
+            const ym2151_operator& op = ym2151.operators[slot];
+            bool keyed_by_register = slot == slot_of(0, 3);
+            EXPECT_EQ(op.key_state, keyed_by_register ? 1 : 0) << slot;
+            EXPECT_EQ(op.env_state == ym2151_release, !keyed_by_register) << slot;
+        }
+    }
 }

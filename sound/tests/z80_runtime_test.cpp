@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "sound/sample_streams.h"
 #include "sound/tests/sound_test_program.h"
@@ -76,6 +77,59 @@ TEST_F(z80_runtime_test, timer_b_s_first_period_is_shortened_by_the_sample_count
     z80_cycles(1);
     EXPECT_EQ(z80_read_byte(0xF801) & 2, 2);
     EXPECT_EQ(chip_events.fm_timer_expiry[1], first + z80_cycles_for_chip_clocks(14 * 16 * 64));
+}
+
+namespace {
+
+std::vector<int> expiry_order;
+
+// The board's timer callback, noting which timer each expiry reschedules.
+void note_rescheduled_timer(void* context, int timer, int64_t clocks)
+{
+    expiry_order.push_back(timer);
+    schedule_fm_timer(context, timer, clocks);
+}
+
+} // namespace
+
+TEST_F(z80_runtime_test, timers_expiring_together_run_timer_a_first)
+{
+    struct expiry_case {
+        uint64_t a;
+        uint64_t b;
+        std::vector<int> order;
+    };
+    const expiry_case cases[] = {
+        {100, 100, {0, 1}}, // equal times: A first
+        {100, 99, {1, 0}},  // B only when strictly earlier
+        {99, 100, {0, 1}},
+    };
+    for (const expiry_case& c : cases) {
+        z80_cycles(10);
+        z80_write_byte(0xF800, 0x10);
+        z80_write_byte(0xF801, 0xFF);
+        z80_write_byte(0xF800, 0x11);
+        z80_write_byte(0xF801, 0x00); // timer A: 4 x 64 chip clocks
+        z80_write_byte(0xF800, 0x12);
+        z80_write_byte(0xF801, 0xF2);
+        z80_write_byte(0xF800, 0x14);
+        z80_write_byte(0xF801, 0x0F); // both loaded, both flags enabled
+        ym2151.timer_callback = note_rescheduled_timer;
+        expiry_order.clear();
+        uint64_t t = z80_now();
+        chip_events.fm_timer_expiry[0] = t + c.a;
+        chip_events.fm_timer_expiry[1] = t + c.b;
+        z80_cycles(150);
+        z80_cycles(1);
+        EXPECT_EQ(expiry_order, c.order) << c.a << " " << c.b;
+        EXPECT_EQ(z80_read_byte(0xF801) & 3, 3);
+        // Each period counts from its own expiry.
+        EXPECT_EQ(chip_events.fm_timer_expiry[0], t + c.a + z80_cycles_for_chip_clocks(4 * 64));
+        EXPECT_EQ(chip_events.fm_timer_expiry[1], t + c.b + z80_cycles_for_chip_clocks(14 * 16 * 64));
+        ym2151.timer_callback = schedule_fm_timer;
+        z80_write_byte(0xF800, 0x14);
+        z80_write_byte(0xF801, 0x30); // stop both, reset both flags
+    }
 }
 
 TEST_F(z80_runtime_test, the_fm_chip_is_busy_for_144_cycles_after_a_data_write)
