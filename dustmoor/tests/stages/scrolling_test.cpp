@@ -185,6 +185,40 @@ TEST_F(scrolling_test, the_sway_swings_two_pixels_for_128_frames)
     EXPECT_EQ(read_work_long(0x1040CC), uint32_t(-int32_t(read_work_long(layer_a_y)) - 0x80000));
 }
 
+TEST_F(scrolling_test, stages_1_and_4_start_row_scroll_in_the_upper_lane)
+{
+    // The renderer reads both layers' modes from the upper lane's scroll-mode
+    // byte: bits 0-2 layer A, bits 3-5 layer B. The lower lane is left alone.
+    struct row_case {
+        uint8_t stage;
+        uint8_t mode_bits;
+        uint32_t flag_byte;
+        uint32_t channel_1, channel_2, divisor_1;
+        uint8_t byte_106121;
+    };
+    const row_case cases[] = {
+        {1, 0x02, scroll_mode_106118, 0x106122, 0x106164, 0x10612A, 9},
+        {4, 0x10, 0x106119, 0x106126, 0x106168, 0x10612E, 13},
+    };
+    for (const row_case& c : cases) {
+        SCOPED_TRACE(int(c.stage));
+        start();
+        write_work_byte(0x104300, c.stage);
+        bus_write_word(0x603900, 0xFFFF, lane_low);
+        init_stage_scroll();
+        EXPECT_EQ(bus_read_word(0x603900, lane_high) >> 8, c.mode_bits);
+        EXPECT_EQ(bus_read_word(0x603900, lane_low) & 0xFF, 0xFF) << "the lower lane is not written";
+        EXPECT_EQ(read_work_byte(c.flag_byte) & 0x04, 0x04);
+        uint32_t x = read_work_long(c.stage == 1 ? layer_a_x : layer_b_x);
+        EXPECT_EQ(read_work_long(c.channel_1), x);
+        EXPECT_EQ(read_work_long(c.channel_2), x);
+        EXPECT_EQ(read_work_word(c.divisor_1), 16);
+        EXPECT_EQ(read_work_word(c.divisor_1 + 2), 8);
+        EXPECT_EQ(read_work_byte(0x106121), c.byte_106121);
+        EXPECT_EQ(read_work_byte(0x106163), 2);
+    }
+}
+
 TEST_F(scrolling_test, row_scroll_channels_divide_like_the_68000)
 {
     start_stage(1); // row scroll on layer A, divisors 16 and 8
