@@ -102,8 +102,8 @@ void watch_eeprom_patterns(uint32_t address, uint16_t, uint16_t)
     bool up = true;
     bool down = true;
     for (uint32_t k = 0; k < 128; ++k) {
-        up = up && board.eeprom_image[k] == 127 - k;
-        down = down && board.eeprom_image[k] == 255 - k;
+        up = up && board.eeprom_image[k] == 127 - k;   // i = 127 - k
+        down = down && board.eeprom_image[k] == 128 + k; // 255 - i: byte 127 holds 255, byte 0 128
     }
     if (down && !pattern_watch.counting_up_seen)
         pattern_watch.down_before_up = true;
