@@ -36,20 +36,24 @@ void copy_boot_colours(uint32_t palette_address, uint32_t colours)
         bus_write_word(palette_address + 2 * i, m68k_read_word(colours + 2 * i), lane_both);
 }
 
-// Reads back bytes 127 down to 0 of the EEPROM; each must equal first, first
-// + 1, ... in turn. True when one differs.
-bool eeprom_pattern_differs(uint8_t first)
+// The value of the test pattern at byte 127 - i: i in the first pattern,
+// 255 - i in the second.
+uint8_t eeprom_pattern_value(bool second, uint32_t i) { return uint8_t(second ? 255 - i : i); }
+
+// Reads back bytes 127 down to 0 of the EEPROM. True when one differs from
+// its pattern value.
+bool eeprom_pattern_differs(bool second)
 {
     for (uint32_t i = 0; i < 128; ++i)
-        if (read_eeprom_byte(uint16_t((127 - i) << 9)) != uint8_t(first + i))
+        if (read_eeprom_byte(uint16_t((127 - i) << 9)) != eeprom_pattern_value(second, i))
             return true;
     return false;
 }
 
-void write_eeprom_pattern(uint8_t first)
+void write_eeprom_pattern(bool second)
 {
     for (uint32_t i = 0; i < 128; ++i) {
-        write_eeprom_byte(uint16_t((127 - i) << 9), uint8_t(first + i));
+        write_eeprom_byte(uint16_t((127 - i) << 9), eeprom_pattern_value(second, i));
         read_watchdog();
     }
 }
@@ -157,11 +161,11 @@ void run_power_on_eeprom_test()
     copy_boot_colours(0x140000, boot_colours_0);
     enable_eeprom_writes();
 
-    write_eeprom_pattern(0);
-    bool failed = eeprom_pattern_differs(0);
+    write_eeprom_pattern(false);
+    bool failed = eeprom_pattern_differs(false);
     if (!failed) {
-        write_eeprom_pattern(128);
-        failed = eeprom_pattern_differs(128);
+        write_eeprom_pattern(true);
+        failed = eeprom_pattern_differs(true);
     }
     disable_eeprom_writes();
     finish_eeprom_test(failed);

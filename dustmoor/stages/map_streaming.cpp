@@ -193,7 +193,7 @@ void set_column_destination(const stream_layer& layer, uint8_t flags)
     uint32_t row = 31 - ((ya >> 3) & 31);
     uint32_t index = 64 * row + column;
     write_work_long(layer.column_destination, layer.tile_layer + 2 * index);
-    if (!layer.layer_b)
+    if (!layer.layer_b && (flags & 0x02))
         write_work_long(layer.column_terrain, terrain_attributes + index);
 }
 
@@ -240,12 +240,15 @@ void draw_column_tiles(const stream_layer& layer, uint8_t flags)
     });
 }
 
+// The attribute drawers write through the bus: with byte entries the terrain
+// destination is never set, and a write through a destination of 0 (as after
+// a stage start) lands in program space, where it changes nothing.
 void draw_column_attributes(const stream_layer& layer, uint8_t flags)
 {
     uint32_t destination = read_work_long(layer.column_terrain);
     walk_column(layer, flags, [&](bool inside, uint16_t entry, uint32_t tile_row) {
         for (uint32_t k = 0; k < 4; ++k)
-            write_work_byte(destination + k, inside ? set_attribute(entry, tile_row, k) : 0);
+            bus_write_byte(destination + k, inside ? set_attribute(entry, tile_row, k) : 0);
         destination += 64;
         if (destination >= terrain_attributes_end)
             destination -= 0x800;
@@ -294,7 +297,7 @@ void set_row_destination(const stream_layer& layer, uint8_t flags)
     uint32_t row = (uint32_t((((flags & 0x20) ? 240 : 0) - (ya & 0xFF) - 1) & 0xF8)) / 8;
     uint32_t index = 64 * row + column;
     write_work_long(layer.row_destination, layer.tile_layer + 2 * index);
-    if (!layer.layer_b)
+    if (!layer.layer_b && (flags & 0x02))
         write_work_long(layer.row_terrain, terrain_attributes + index);
 }
 
@@ -350,7 +353,7 @@ void draw_row_attributes(const stream_layer& layer, uint8_t flags)
     uint32_t destination = read_work_long(layer.row_terrain);
     walk_row(layer, flags, [&](bool inside, uint16_t entry, uint32_t tile_row) {
         for (uint32_t k = 0; k < 4; ++k)
-            write_work_byte(destination + k, inside ? set_attribute(entry, tile_row, k) : 0);
+            bus_write_byte(destination + k, inside ? set_attribute(entry, tile_row, k) : 0);
         destination = (destination & ~0x3Fu) | ((destination + 4) & 0x3F);
     });
 }

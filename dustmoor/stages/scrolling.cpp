@@ -240,12 +240,10 @@ void init_stage_scroll()
     uint8_t stage = read_work_byte(stage_number);
     if (stage == 1 || stage == 4) {
         bool a = stage == 1;
-        uint16_t mode = bus_read_word(0x603900, 0xFFFF);
-        uint16_t lanes = a ? lane_high : lane_low;
-        uint16_t bits = a ? 0x03 : 0x18;
-        uint16_t lane_value = a ? uint16_t(mode >> 8) : uint16_t(mode & 0xFF);
-        lane_value = uint16_t((lane_value & ~bits) | (a ? 0x02 : 0x10));
-        bus_write_word(0x603900, a ? uint16_t(lane_value << 8) : lane_value, lanes);
+        // Both layers' modes are in the upper lane's scroll-mode byte.
+        uint16_t mode = bus_read_word(0x603900, lane_high) >> 8;
+        mode = a ? uint16_t((mode & ~0x03) | 0x02) : uint16_t((mode & ~0x18) | 0x10);
+        bus_write_word(0x603900, uint16_t(mode << 8), lane_high);
         const scroll_layer& layer = a ? scroll_a : scroll_b;
         write_work_byte(layer.mode_byte, read_work_byte(layer.mode_byte) | 0x04);
         write_work_long(layer.channel_1, read_work_long(layer.x));

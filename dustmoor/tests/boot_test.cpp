@@ -102,8 +102,8 @@ void watch_eeprom_patterns(uint32_t address, uint16_t, uint16_t)
     bool up = true;
     bool down = true;
     for (uint32_t k = 0; k < 128; ++k) {
-        up = up && board.eeprom_image[k] == 127 - k;
-        down = down && board.eeprom_image[k] == 255 - k;
+        up = up && board.eeprom_image[k] == 127 - k;   // i = 127 - k
+        down = down && board.eeprom_image[k] == 128 + k; // 255 - i: byte 127 holds 255, byte 0 128
     }
     if (down && !pattern_watch.counting_up_seen)
         pattern_watch.down_before_up = true;
@@ -194,6 +194,63 @@ TEST_F(boot_test, a_rom_sum_error_ends_with_the_frame_watchdogs_report)
     // 0x14151617 in the job pointer.
     EXPECT_NE(result.error_text.find(stop_line(no_frame_text, 0x151617, "", 0, 0x2600, 0)), std::string::npos)
         << result.error_text;
+}
+
+TEST_F(boot_test, a_rom_chip_sums_every_other_byte_of_its_blocks_into_a_word)
+{
+    // The fixture's chips (board_fixture.h): their marks show which bytes
+    // each sum takes; the error word shifts left, with bit 0 set on a mismatch.
+    struct chip_case {
+        const char* name;
+        uint32_t chip;
+        uint16_t expected; // the word at the chip's expected-sum address
+        uint16_t sum;
+        uint32_t error_word;
+    };
+    const chip_case cases[] = {
+        {"even bytes, up to the block's last", 0, 0x1080, 0x1080, 0x08},
+        {"an odd start takes the odd bytes", 1, 0x3010, 0x3010, 0x08},
+        {"two blocks, the second from start + 8192", 2, 0x2060, 0x2060, 0x08},
+        {"a 16-bit sum that wraps", 3, 0xF000, 0xF000, 0x08},
+        {"a mismatch sets bit 0 before the shift", 2, 0x2061, 0x2060, 0x0A},
+    };
+    for (const chip_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        synthetic_program program = boot_program();
+        put_rom_chips_with_bytes(program);
+        put_word(program, rom_chip_expected(c.chip), c.expected);
+        ASSERT_EQ(load_boot_program(program), nullptr);
+        start_board_for_routines();
+        uint32_t error_word = 0x04;
+        uint32_t sum = 0xFFFF0000u;
+        check_rom_chip(0x001C8C + 10 * c.chip, &error_word, &sum);
+        EXPECT_EQ(sum, c.sum);
+        EXPECT_EQ(error_word, c.error_word);
+    }
+}
+
+TEST_F(boot_test, the_boot_sums_the_four_chips_of_the_table_and_reports_their_sums)
+{
+    synthetic_program program = boot_program();
+    put_rom_chips_with_bytes(program);
+    ASSERT_EQ(load_boot_program(program), nullptr);
+    run_boot(20, stop_at_attract);
+    EXPECT_TRUE(boot_probe.done) << "all four sums match";
+
+    put_word(program, rom_chip_expected(2), 0x2061);
+    ASSERT_EQ(load_boot_program(program), nullptr);
+    run_boot(5, nullptr, false, install_halt_watch);
+    EXPECT_TRUE(halt_watch.halted);
+    for (uint32_t bit = 1; bit <= 4; ++bit) // chip k's bit is 4 - k
+        EXPECT_EQ(tile_byte(boot_error_text_cell(bit) + 1), bit == 2 ? 'A' + bit - 0x30 : 0x10) << "bit " << bit;
+    // The four sums in hex, five cells apart: 1080 3010 2060 F000.
+    const char* printed = "1080301020601000";
+    for (uint32_t k = 0; k < 16; ++k) {
+        uint8_t digit = uint8_t(printed[k] - '0');
+        if (k == 12)
+            digit = 0x0F + 7; // F
+        EXPECT_EQ(tile_byte(boot_sums_tile_address + 10 * (k / 4) + 2 * (k % 4) + 1), digit) << k;
+    }
 }
 
 TEST_F(boot_test, loop_forever_stops_instead_of_hanging)

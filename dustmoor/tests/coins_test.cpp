@@ -152,6 +152,40 @@ TEST_F(coins_test, the_coin_counter_gives_its_pulses_61_frames_apart)
     EXPECT_EQ(read_work_byte(0x104035), 0);
 }
 
+TEST_F(coins_test, each_counter_pulse_is_on_30_frames_then_off_31)
+{
+    struct counter_case {
+        uint32_t record;
+        uint8_t bit; // of the output port's shadow
+    };
+    for (counter_case c : {counter_case{0x104034, 0x01}, counter_case{0x104037, 0x02}}) {
+        SCOPED_TRACE(c.record);
+        SetUp();
+        write_work_byte(c.record + 1, 2); // two pulses pending
+        std::vector<int> on_frames;
+        for (int frame = 0; frame < 130; ++frame) {
+            count_coins();
+            if (read_work_byte(0x1040A0) & c.bit)
+                on_frames.push_back(frame);
+            EXPECT_EQ(read_work_byte(0x1040A0) & ~c.bit & 0x03, 0) << "the other counter stays off";
+            if (frame == 0 || frame == 61) {
+                EXPECT_EQ(read_work_byte(c.record + 2), 60) << "a pulse starts its timer at 60, frame " << frame;
+            }
+        }
+        // The output goes off in the frame that finds the timer at 31: on in
+        // frames 0-29, off in 30-60 until the timer has run out, the next
+        // pulse from frame 61.
+        std::vector<int> expected;
+        for (int frame = 0; frame <= 29; ++frame)
+            expected.push_back(frame);
+        for (int frame = 61; frame <= 90; ++frame)
+            expected.push_back(frame);
+        EXPECT_EQ(on_frames, expected);
+        EXPECT_EQ(read_work_byte(c.record + 1), 0);
+        EXPECT_EQ(read_work_byte(c.record), 0);
+    }
+}
+
 TEST_F(coins_test, new_button_presses_are_the_buttons_just_pressed)
 {
     write_work_byte(0x104058, 0x33); // player 1: shoot and jump and two directions

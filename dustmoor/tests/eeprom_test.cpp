@@ -118,6 +118,14 @@ TEST_F(eeprom_test, validation_finds_a_wrong_sum_or_signature)
         set_image(e);
         EXPECT_EQ(validate_eeprom(), v.bad) << v.what;
     }
+    // Each signature byte on its own, with the checksum sealed again.
+    for (uint32_t k = 120; k < 126; ++k) {
+        std::array<uint8_t, 128> e = boot_factory_eeprom();
+        e[k] ^= 0x01;
+        seal_settings_image(e);
+        set_image(e);
+        EXPECT_TRUE(validate_eeprom()) << "signature byte " << k;
+    }
 }
 
 TEST_F(eeprom_test, the_save_job_writes_the_staging_image_with_its_checksum)

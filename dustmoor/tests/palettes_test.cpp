@@ -198,6 +198,27 @@ TEST_F(fades_test, eight_steps_reach_white_from_black_exactly)
     EXPECT_EQ(palette_word(palette), 0x7FFF);
 }
 
+TEST_F(fades_test, each_component_fades_on_its_own)
+{
+    // From red 2, green 10, blue 20 to red 30, green 4, blue 12 over two frames.
+    constexpr uint32_t target = 0x0B4040;
+    for (uint32_t k = 0; k < 16; ++k)
+        put_word(program, target + 2 * k, 0x309E);
+    put_fade(program, 0x0A0000, 1, 1, {{0x0000, target}});
+    start();
+    fill_palette_ram(0x5142);
+    start_palette_fade(0x0A0000);
+    // Colour 0's words: red value and step, green, blue.
+    const uint16_t slot_words[6] = {0x0200, 0x0E00, 0x0A00, 0xFD00, 0x1400, 0xFC00};
+    for (uint32_t w = 0; w < 6; ++w)
+        EXPECT_EQ(read_work_word(0x105304 + 2 * w), slot_words[w]) << w;
+    EXPECT_FALSE(step_palette_fade());
+    EXPECT_EQ(palette_word(0x140000), 0x40F0) << "red 16, green 7, blue 16";
+    EXPECT_TRUE(step_palette_fade());
+    EXPECT_EQ(palette_word(0x140000), 0x309E);
+    EXPECT_EQ(palette_word(0x14001E), 0x309E);
+}
+
 TEST_F(fades_test, a_fade_of_one_frame_sets_the_targets)
 {
     put_fade(program, 0x0A0000, 1, 0x40, {{0x0000, mixed}}); // duration bits 0x40: n = 0

@@ -2,6 +2,8 @@
 // guard, the input histories, the scroll registers and the mode dispatch.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/vblank.h"
 #include "dustmoor/tests/flow_test_support.h"
@@ -71,6 +73,44 @@ TEST_F(vblank_test, a_game_frame_latches_the_inputs_and_clears_the_guard)
     run_vblank();
     EXPECT_EQ(read_work_byte(0x104060), 0x10);
     EXPECT_EQ(read_work_byte(0x10405C), 0x00);
+}
+
+TEST_F(vblank_test, the_coin_history_shifts_each_frame_and_a_press_needs_two_frames_off)
+{
+    // Switches active high (the port reads them inverted), one byte a frame.
+    struct history_case {
+        const char* name;
+        std::vector<uint8_t> switches;
+        std::vector<uint8_t> presses; // coin_presses after each frame
+        uint8_t history[4];           // 0x104040-0x104043 after the last frame
+        uint8_t credits[4];           // of players 1-4
+    };
+    const history_case cases[] = {
+        {"a press after one frame off", {0x01, 0x00, 0x01}, {0x01, 0x00, 0x00}, {0x01, 0x00, 0x01, 0x00}, {1, 0, 0, 0}},
+        {"a press after two frames off", {0x01, 0x00, 0x00, 0x01}, {0x01, 0x00, 0x00, 0x01}, {0x01, 0x00, 0x00, 0x01},
+         {2, 0, 0, 0}},
+        {"a held coin", {0x02, 0x02, 0x02, 0x02}, {0x02, 0x00, 0x00, 0x00}, {0x02, 0x02, 0x02, 0x02}, {0, 1, 0, 0}},
+        {"two slots in one frame", {0x05}, {0x05}, {0x05, 0x00, 0x00, 0x00}, {1, 0, 1, 0}},
+        {"a service button beside a held coin", {0x08, 0x88}, {0x08, 0x80}, {0x88, 0x08, 0x00, 0x00}, {0, 0, 0, 2}},
+    };
+    for (const history_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (uint32_t k = 0; k < 4; ++k) { // one coin a credit
+            write_work_byte(0x104021 + 5 * k, 1);
+            write_work_byte(0x104022 + 5 * k, 1);
+        }
+        for (size_t f = 0; f < c.switches.size(); ++f) {
+            board.input_ports[0] = uint8_t(~c.switches[f]);
+            run_vblank();
+            EXPECT_EQ(read_work_byte(0x10404E), c.presses[f]) << "frame " << f;
+            EXPECT_EQ(read_work_byte(0x104054), c.switches[f]) << "the game frame's copy, frame " << f;
+        }
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(read_work_byte(0x104040 + k), c.history[k]) << "history byte " << k;
+            EXPECT_EQ(read_work_byte(0x104044 + 2 * k), c.credits[k]) << "player " << k + 1;
+        }
+    }
 }
 
 TEST_F(vblank_test, sound_codes_reach_the_latch_one_a_frame)

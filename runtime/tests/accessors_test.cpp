@@ -1,8 +1,10 @@
 // The accessors of 68000 memory and their stops.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
@@ -79,6 +81,85 @@ TEST_F(accessors_test, read_record_layout)
 
     // A long record inside work RAM is not copied, so it has no length limit.
     EXPECT_EQ(m68k_read_record(0x104100, 300), &board.work_ram[0x4000 - 0x100 - 300]);
+}
+
+namespace {
+
+// The bytes the record cases read: work RAM holds a pattern; program data
+// holds 0x0B0000-0x0B0100 and the fixture's 0xEE bytes at 0x0BFFF0-0x0BFFFF;
+// other program addresses are missing (0); the bus above 0xC0000 outside
+// work RAM is unmapped (0xFF).
+uint8_t record_case_byte(uint32_t address)
+{
+    if (address >= 0x104000 && address < 0x108000)
+        return uint8_t(address * 7 + 3);
+    if (address >= 0x0B0000 && address <= 0x0B0100)
+        return uint8_t(address * 5 + 1);
+    if (address >= 0x0BFFF0 && address < 0x0C0000)
+        return 0xEE;
+    return address < 0x0C0000 ? 0x00 : 0xFF;
+}
+
+} // namespace
+
+TEST_F(accessors_test, read_record_at_its_size_bounds)
+{
+    enum kind { in_work_ram, copied, stops };
+    struct record_case {
+        const char* name;
+        uint32_t address, n;
+        kind result;
+    };
+    const record_case cases[] = {
+        {"255 in work RAM", 0x104100, 255, in_work_ram},
+        {"256 in work RAM", 0x104100, 256, in_work_ram},
+        {"257 in work RAM (no copy, no limit)", 0x104100, 257, in_work_ram},
+        {"255 up to the end of work RAM", 0x107F01, 255, in_work_ram},
+        {"256 up to the end of work RAM", 0x107F00, 256, in_work_ram},
+        {"256 across the end of work RAM", 0x107F01, 256, copied},
+        {"257 across the end of work RAM", 0x107F00, 257, stops},
+        {"256 across the start of work RAM", 0x103FFF, 256, copied},
+        {"255 of program data", 0x0B0000, 255, copied},
+        {"256 of program data", 0x0B0000, 256, copied},
+        {"257 of program data", 0x0B0000, 257, stops},
+        {"256 across the end of program space", 0x0BFF01, 256, copied},
+        {"257 across the end of program space", 0x0BFF00, 257, stops},
+    };
+    for (const record_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        child_result result = run_in_child([&] {
+            std::vector<uint8_t> data(0x101);
+            for (uint32_t k = 0; k < data.size(); ++k)
+                data[k] = record_case_byte(0x0B0000 + k);
+            synthetic_program program = empty_program();
+            put_bytes(program, 0x0B0000, data);
+            put_bytes(program, 0x0BFFF0, std::vector<uint8_t>(16, 0xEE));
+            if (load_program(program))
+                std::exit(4);
+            reset_board();
+            register_file.sr = 0x2700;
+            for (uint32_t a = 0x104000; a < 0x108000; ++a)
+                write_work_byte(a, record_case_byte(a));
+            const uint8_t* record = m68k_read_record(c.address, c.n);
+            bool in_ram = record >= board.work_ram && record < board.work_ram + work_ram_size;
+            if (in_ram != (c.result == in_work_ram))
+                std::exit(5);
+            if (in_ram && record != &board.work_ram[0x4000 - (c.address & 0x3FFF) - c.n])
+                std::exit(6);
+            for (uint32_t k = 0; k < c.n; ++k)
+                if (record[c.n - 1 - k] != record_case_byte(c.address + k)) {
+                    std::fprintf(stderr, "byte %u\n", k);
+                    std::exit(7);
+                }
+        });
+        if (c.result == stops) {
+            EXPECT_EQ(result.exit_status, 3);
+            EXPECT_EQ(result.error_text, stop_line("the program read a record longer than the runtime copies at",
+                                                   c.address, "", 0, 0x2700, 0));
+        } else {
+            EXPECT_EQ(result.exit_status, 0) << result.error_text;
+        }
+    }
 }
 
 TEST_F(accessors_test, work_ram_pointer_and_checked_accessors)

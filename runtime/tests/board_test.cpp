@@ -225,6 +225,60 @@ TEST_F(board_test, status_byte)
     EXPECT_EQ(board.poll_idle_cycles, idle + 16);
 }
 
+TEST_F(board_test, status_bits_change_at_their_cycles)
+{
+    // Bits 4-6 always read 1 and bit 2 always 0; a frame has 264 lines of
+    // 1024 cycles and the picture is lines 16-239.
+    constexpr uint64_t line = 1024, frame = 264 * line, busy_until = 64 * line;
+    struct status_case {
+        const char* name;
+        uint64_t t;
+        uint64_t busy_until; // the EEPROM's
+        uint64_t idle;       // poll_idle_cycles
+        uint32_t reading_out; // 0: not reading; else the output register + 1
+        uint8_t test_switch;
+        uint8_t expected;
+    };
+    const status_case cases[] = {
+        {"line 15's last cycle", 16 * line - 1, 0, 0, 0, 1, 0xF3},
+        {"line 16: the picture", 16 * line, 0, 0, 0, 1, 0xFB},
+        {"line 239's last cycle", 240 * line - 1, 0, 0, 0, 1, 0xFB},
+        {"line 240: below the picture", 240 * line, 0, 0, 0, 1, 0xF3},
+        {"line 263's last cycle", frame - 1, 0, 0, 0, 1, 0xF3},
+        {"the next frame's line 15", frame + 16 * line - 1, 0, 0, 0, 1, 0xF3},
+        {"the next frame's line 16", frame + 16 * line, 0, 0, 0, 1, 0xFB},
+        {"the EEPROM busy one cycle more", busy_until - 1, busy_until, 0, 0, 1, 0xF9},
+        {"the EEPROM ready at its time", busy_until, busy_until, 0, 0, 1, 0xFB},
+        {"idle cycles count toward ready", busy_until - 16, busy_until, 16, 0, 1, 0xFB},
+        {"idle cycles one short", busy_until - 16, busy_until, 15, 0, 1, 0xF9},
+        {"reading, the output's bit 31 set", 0, 0, 0, 0x80000000u + 1, 1, 0xF3},
+        {"reading, the output's bit 31 clear", 0, 0, 0, 0x7FFFFFFFu + 1, 1, 0xF2},
+        {"the test switch held", 0, 0, 0, 0, 0, 0x73},
+    };
+    for (const status_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_board();
+        board.cpu_time = c.t;
+        board.last_poll_time = c.t + 1; // not a repeated read
+        board.poll_idle_cycles = c.idle;
+        board.eeprom.eeprom_busy_until = c.busy_until;
+        if (c.reading_out) {
+            board.eeprom.eeprom_state = eeprom_reading;
+            board.eeprom.output_register = c.reading_out - 1;
+        }
+        board.input_ports[5] = c.test_switch;
+        EXPECT_EQ(bus_read_byte(0x1C0103), c.expected);
+        EXPECT_EQ(bus_read_word(0x1C0102, lane_both) >> 8, 0) << "the high byte is 0";
+    }
+
+    // A read repeated at one time adds its 16 idle cycles before ready is taken.
+    reset_board();
+    board.eeprom.eeprom_busy_until = busy_until;
+    board.cpu_time = busy_until - 16;
+    EXPECT_EQ(bus_read_byte(0x1C0103) & 0x02, 0);
+    EXPECT_EQ(bus_read_byte(0x1C0103) & 0x02, 0x02);
+}
+
 TEST_F(board_test, watchdog_counts_reads_and_writes)
 {
     bus_read_word(0x1C0400, lane_both);

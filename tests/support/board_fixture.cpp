@@ -83,6 +83,27 @@ synthetic_program base_program()
     return program;
 }
 
+void put_rom_chips_with_bytes(synthetic_program& program)
+{
+    std::vector<uint8_t> bytes(0x8000);
+    for (uint32_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = (k & 1) ? 0x03 : (k >= 0x6000 ? 0xFF : 0x01);
+    bytes[0x1FFE] = 0x81;
+    bytes[0x1FFF] = 0x13;
+    bytes[0x2000] = 0x41;
+    bytes[0x4000] = 0x21;
+    put_bytes(program, 0x0A0000, bytes);
+    const uint32_t starts[4] = {0x0A0000, 0x0A0001, 0x0A2000, 0x0A6000};
+    const uint16_t blocks[4] = {1, 1, 2, 1};
+    for (uint32_t chip = 0; chip < 4; ++chip) {
+        uint32_t at = 0x001C8C + 10 * chip;
+        put_long(program, at, starts[chip]);
+        put_word(program, at + 4, blocks[chip]);
+        put_long(program, at + 6, rom_chip_expected(chip));
+        put_word(program, rom_chip_expected(chip), rom_chip_sums[chip]);
+    }
+}
+
 const char* load_program(const synthetic_program& program)
 {
     assets_region_target targets[assets_max_regions];

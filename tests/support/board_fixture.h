@@ -27,6 +27,17 @@ synthetic_program empty_program();
 // every named program table (zeros).
 synthetic_program base_program();
 
+// Replaces base_program()'s empty ROM chips by four with bytes, in the 32 KB
+// at 0x0A0000: even bytes 0x01, odd bytes 0x03, and these marks:
+//   chip 0: 0x0A0000, 1 block (the even bytes): 0x0A1FFE, its last, holds 0x81;
+//   chip 1: 0x0A0001, 1 block (the odd bytes):  0x0A1FFF, its last, holds 0x13;
+//   chip 2: 0x0A2000, 2 blocks: 0x0A2000 holds 0x41, 0x0A4000 (block 2) 0x21;
+//   chip 3: 0x0A6000, 1 block whose even bytes are 0xFF (its sum wraps).
+// Chip k expects the word at rom_chip_expected(k), which holds its sum.
+constexpr uint16_t rom_chip_sums[4] = {0x1080, 0x3010, 0x2060, 0xF000};
+constexpr uint32_t rom_chip_expected(uint32_t chip) { return 0x0A8000 + 2 * chip; }
+void put_rom_chips_with_bytes(synthetic_program& program);
+
 void put_bytes(synthetic_program& program, uint32_t address, std::initializer_list<uint8_t> bytes);
 void put_bytes(synthetic_program& program, uint32_t address, const std::vector<uint8_t>& bytes);
 void put_word(synthetic_program& program, uint32_t address, uint16_t value);

@@ -255,14 +255,15 @@ TEST_F(high_scores_test, game_over_check_gives_tied_player_1_the_higher_place_an
         uint32_t scores[4];
         uint8_t places[4];
     };
-    // A place of 10 stands for any place of 10 or more: not entered.
+    // A place of 10 or more: not entered. A score that is not entered takes
+    // place 10, which moves the earlier places of 10 and more on by one too.
     const check_case cases[] = {
         // P1 at 5, P2 (tied) below at 6, P3 above all moves both down, P4 not entered.
         {"tie and shift", {bcd(5500), bcd(5500), bcd(20000), 0}, {6, 7, 0, 10}},
         // P2's better score takes P1's place and moves P1 down.
-        {"same place", {bcd(5500), bcd(5600), 0, 0}, {6, 5, 10, 10}},
+        {"same place", {bcd(5500), bcd(5600), 0, 0}, {6, 5, 11, 10}},
         // P1 enters tenth, P2's better score pushes P1 out of the table.
-        {"pushed out", {bcd(1001), bcd(20000), 0, 0}, {10, 0, 10, 10}},
+        {"pushed out", {bcd(1001), bcd(20000), 0, 0}, {12, 0, 11, 10}},
         // Insertions below an earlier one leave it; P4 ties P1 and pushes
         // P2 and P3 down, P3 out of the table.
         {"below", {bcd(9500), bcd(3500), bcd(3500), bcd(9500)}, {1, 9, 10, 2}},
@@ -278,11 +279,7 @@ TEST_F(high_scores_test, game_over_check_gives_tied_player_1_the_higher_place_an
         write_work_word(sequence_timer, 0);
         check_high_scores();
         for (uint32_t player = 0; player < 4; ++player) {
-            uint8_t place = read_work_byte(high_score_player_places + player);
-            if (c.places[player] < 10)
-                EXPECT_EQ(place, c.places[player]) << "player " << player + 1;
-            else
-                EXPECT_GE(place, 10) << "player " << player + 1;
+            EXPECT_EQ(read_work_byte(high_score_player_places + player), c.places[player]) << "player " << player + 1;
         }
         for (uint32_t player = 0; player < 4; ++player) {
             if (c.places[player] < 10) {

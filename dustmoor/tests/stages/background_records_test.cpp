@@ -120,3 +120,19 @@ TEST_F(background_records_test, layer_b_entries_move_by_layer_a_speeds)
     EXPECT_EQ(read_work_word(record_at(0) + 2), 200 - 5);
     EXPECT_EQ(read_work_word(record_at(0) + 4), 100);
 }
+
+TEST_F(background_records_test, records_move_against_their_layers_frame_deltas)
+{
+    start_stage();
+    start_background_records(1, 200, 100, single_list);
+    start_background_records(2, 200, 100, single_list);
+    write_work_word(0x104110, 3);              // layer A: x delta +3, y delta -2
+    write_work_word(0x104112, uint16_t(-2));
+    write_work_word(0x104114, uint16_t(-5));   // layer B: x delta -5, y delta +4
+    write_work_word(0x104116, 4);
+    run_background_records();
+    EXPECT_EQ(read_work_word(record_at(0) + 2), 197) << "x minus the x delta";
+    EXPECT_EQ(read_work_word(record_at(0) + 4), 98) << "y plus the y delta";
+    EXPECT_EQ(read_work_word(record_at(1) + 2), 205);
+    EXPECT_EQ(read_work_word(record_at(1) + 4), 104);
+}

@@ -87,3 +87,57 @@ TEST_F(colour_animations_test, a_colour_base_script_runs_its_routines_on_time)
     run_colour_base_script(0x0B7500);
     EXPECT_EQ(read_work_byte(0x10400D), 2) << "the second routine 30 frames later";
 }
+
+TEST_F(colour_animations_test, each_colour_base_routine_sets_its_own_bases)
+{
+    // One entry a frame for each routine, an unknown address, then the end.
+    struct routine_case {
+        uint32_t routine;
+        uint8_t base_0712, base_0714; // the priority chip's registers 9 and 10
+        uint16_t bank_140c00;         // 0x1234: left alone
+    };
+    const routine_case cases[] = {
+        {0x05C20A, 0x04, 0x25, 0x1234}, {0x05C21C, 0x0C, 0x36, 0x0000}, {0x05C236, 0x04, 0x36, 0x1234},
+        {0x05C248, 0x0C, 0x36, 0x7FFF}, {0x05C262, 0x04, 0x3F, 0x1234}, {0x05C270, 0x11, 0x22, 0x1234},
+    };
+    constexpr uint32_t script = 0x0B7500;
+    for (uint32_t k = 0; k < 6; ++k) {
+        put_word(program, script + 6 * k, 1);
+        put_long(program, script + 6 * k + 2, cases[k].routine);
+    }
+    put_word(program, script + 36, 0xFFFF);
+    start();
+    write_work_byte(0x10400C, 1);
+    write_work_byte(0x10400D, 0);
+    for (const routine_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        bus_write_byte(0x5C0713, 0x11);
+        bus_write_byte(0x5C0715, 0x22);
+        for (uint32_t a = 0x140C00; a < 0x141000; a += 2)
+            bus_write_word(a, 0x1234, 0xFFFF);
+        run_colour_base_script(script);
+        EXPECT_EQ(board.priority_registers[9], c.base_0712);
+        EXPECT_EQ(board.priority_registers[10], c.base_0714);
+        EXPECT_EQ(colour(0x140C00), c.bank_140c00);
+        EXPECT_EQ(colour(0x140FFE), c.bank_140c00);
+        EXPECT_EQ(colour(0x140BFE), 0) << "the bank before is not filled";
+    }
+    run_colour_base_script(script);
+    EXPECT_EQ(read_work_byte(0x10400D), 6) << "the end mark stops the script";
+}
+
+TEST_F(colour_animations_test, the_flagged_step_runs_only_bank_0_slots)
+{
+    start();
+    start_colour_animations(list_ab); // A (bank 0) in slot 0, delay 2; B (bank 1) in slot 1, delay 1
+    ASSERT_EQ(read_work_byte(colour_animation_slots + 10), 0);
+    step_flagged_colour_animations();
+    EXPECT_EQ(read_work_byte(colour_event_bits), 0) << "B's end (event bit 1) is not reached";
+    step_flagged_colour_animations();
+    step_flagged_colour_animations();
+    EXPECT_EQ(read_work_byte(colour_animation_slots + 11), 1) << "B waits";
+    EXPECT_EQ(colour(0x140006), 0x0002) << "A took its second entry after 2 frames";
+    EXPECT_EQ(read_work_byte(colour_animation_slots + 1), 2);
+    step_colour_animations();
+    EXPECT_EQ(read_work_byte(colour_animation_slots + 11), 0) << "the plain step ends B";
+}

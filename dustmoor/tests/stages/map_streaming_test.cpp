@@ -4,6 +4,7 @@
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/scrolling.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
+#include "runtime/src/board.h"
 
 namespace {
 
@@ -23,6 +24,19 @@ struct map_streaming_test : stage_test {
         // No row waits to be drawn.
         write_work_byte(0x106055, 2);
         write_work_byte(0x10604B, 2);
+    }
+    // Layer A at x 352 moves up from y 232 to 231: the row streamer's set-up
+    // runs; its next steps draw tile row 3's tiles, then its attributes.
+    uint8_t set_up_row_at_231()
+    {
+        write_work_word(0x106012, 352);
+        write_work_word(0x106022, 352);
+        write_work_word(0x106026, 232);
+        write_work_word(0x106186, 231);
+        uint8_t flags = streamer_flags_a();
+        stream_rows(row_streamer_a, flags);
+        write_work_word(0x106026, 231);
+        return flags;
     }
     // Moves both layers to x (integer) with the previous x given, then streams them.
     void move_to(uint16_t previous, uint16_t x)
@@ -108,13 +122,7 @@ TEST_F(map_streaming_test, a_map_lower_than_the_window_leaves_blank_rows_above)
 TEST_F(map_streaming_test, the_row_streamer_draws_tiles_then_attributes)
 {
     start_stage();
-    write_work_word(0x106012, 352);
-    write_work_word(0x106022, 352);
-    write_work_word(0x106026, 232);
-    write_work_word(0x106186, 231);
-    uint8_t flags = streamer_flags_a();
-    stream_rows(row_streamer_a, flags); // set-up
-    write_work_word(0x106026, 231);
+    uint8_t flags = set_up_row_at_231();
     uint32_t row = 0x601000 + 128 * 3;
     EXPECT_EQ(code_at(row + 2 * 12), 0x55);
     stream_rows(row_streamer_a, flags); // tiles: tile row 1 of map row 0, from column 12
@@ -173,4 +181,40 @@ TEST_F(map_streaming_test, the_chunk_preload_restarts_at_most_once)
         EXPECT_EQ(read_work_word(0x106200 + 16 * j), 0) << j;
         EXPECT_EQ(read_work_word(0x106200 + 16 * j + 2), 0x1234) << "only the column's own entries";
     }
+}
+
+namespace {
+int program_space_writes;
+void count_program_space_writes(uint32_t address, uint16_t, uint16_t)
+{
+    if (address < program_rom_size)
+        ++program_space_writes;
+}
+} // namespace
+
+TEST_F(map_streaming_test, byte_entries_of_layer_a_draw_no_terrain)
+{
+    // With byte entries the destinations never point at the terrain: after a
+    // stage start they are 0, so the attribute drawers write into program
+    // space through the bus, which changes nothing.
+    start_stage();
+    write_work_byte(0x106008, 0x00); // layer A: byte entries, riders' push
+    program_space_writes = 0;
+    board.write_observer_hook = count_program_space_writes;
+    for (uint16_t x = 384; x <= 400; ++x)
+        move_to(uint16_t(x - 1), x); // the set-up, then steps 0 (tiles) and 2 (attributes)
+    EXPECT_EQ(read_work_long(0x106066), 0u) << "no column terrain destination";
+    EXPECT_NE(code_at(column_a), 0x55) << "the tiles are drawn";
+
+    uint8_t flags = set_up_row_at_231();
+    stream_rows(row_streamer_a, flags); // tiles
+    stream_rows(row_streamer_a, flags); // attributes
+    EXPECT_EQ(read_work_long(0x10606A), 0u) << "no row terrain destination";
+    EXPECT_EQ(read_work_byte(0x106055), 2);
+
+    for (uint32_t k = 0; k < 0x800; ++k)
+        ASSERT_EQ(read_work_byte(terrain_attributes + k), 0x77) << k;
+    board.write_observer_hook = nullptr;
+    // Four bytes a tile row of the column (27 rows) and 4 a metatile of the row (16).
+    EXPECT_EQ(program_space_writes, 27 * 4 + 16 * 4) << "the attribute drawers write through the bus";
 }

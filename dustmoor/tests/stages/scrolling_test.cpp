@@ -1,10 +1,15 @@
 // Camera amounts and steps, scroll scripts, the stage end, camera rates,
 // scroll events, the sway, the row-scroll division and the stage map build.
+#include <utility>
+#include <vector>
+
+#include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/stages/map_streaming.h"
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/scrolling.h"
 #include "dustmoor/stages/stage_map.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
+#include "tests/support/queue_readers.h"
 
 namespace {
 
@@ -136,6 +141,49 @@ TEST_F(scrolling_test, camera_rates_end_at_their_targets)
     EXPECT_EQ(read_work_word(0x106116), 0xFFC0) << "layer B keeps its step";
 }
 
+TEST_F(scrolling_test, camera_rates_compare_speeds_at_0x8000_and_above)
+{
+    // Layer A compares its speed word with the target unsigned; layer B does
+    // so for a rising rate and signed for a falling one.
+    struct rate_case {
+        const char* name;
+        bool layer_b;
+        int32_t speed;
+        int16_t step;
+        uint16_t target;
+        int frames; // until the rate is done
+        int32_t final_speed;
+    };
+    const rate_case cases[] = {
+        {"A falling from 0x9000 to 0x0100: unsigned, goes on", false, 0x900000, -0x40, 0x0100, 0, 0},
+        {"B falling from 0x9000 to 0x0100: signed, done", true, 0x900000, -0x40, 0x0100, 1, 0x10000},
+        {"A falling to 0x9000: unsigned, done at once", false, 0x10000, -0x40, 0x9000, 1, -0x700000},
+        {"B falling to 0x9000: signed, until the speed turns negative", true, 0x10000, -0x40, 0x9000, 5, -0x700000},
+        {"A rising past 0x8000: unsigned", false, 0x7FC000, 0x40, 0x7FF0, 1, 0x7FF000},
+        {"B rising past 0x8000: unsigned too", true, 0x7FC000, 0x40, 0x7FF0, 1, 0x7FF000},
+    };
+    for (const rate_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_stage();
+        uint32_t mode = c.layer_b ? scroll_mode_106119 : scroll_mode_106118;
+        write_work_long(c.layer_b ? speed_b_x : speed_a_x, uint32_t(c.speed));
+        write_work_word(c.layer_b ? 0x106116 : 0x106114, uint16_t(c.step));
+        write_work_word(c.layer_b ? 0x10611C : 0x10611A, c.target);
+        write_work_byte(mode, 0x01);
+        int frames = 0;
+        while ((read_work_byte(mode) & 1) && frames < 8) {
+            c.layer_b ? step_layer_b() : step_layer_a();
+            ++frames;
+        }
+        if (c.frames == 0) {
+            EXPECT_EQ(read_work_byte(mode) & 1, 1) << "still running after 8 frames";
+            continue;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(int32_t(read_work_long(c.layer_b ? speed_b_x : speed_a_x)), c.final_speed);
+    }
+}
+
 TEST_F(scrolling_test, scroll_events)
 {
     start_stage();
@@ -183,6 +231,91 @@ TEST_F(scrolling_test, the_sway_swings_two_pixels_for_128_frames)
     step_screen_sway(); // index 0 rests
     EXPECT_EQ(read_work_long(0x10614A), 0u);
     EXPECT_EQ(read_work_long(0x1040CC), uint32_t(-int32_t(read_work_long(layer_a_y)) - 0x80000));
+}
+
+TEST_F(scrolling_test, stages_1_and_4_start_row_scroll_in_the_upper_lane)
+{
+    // The renderer reads both layers' modes from the upper lane's scroll-mode
+    // byte: bits 0-2 layer A, bits 3-5 layer B. The lower lane is left alone.
+    struct row_case {
+        uint8_t stage;
+        uint8_t mode_bits;
+        uint32_t flag_byte;
+        uint32_t channel_1, channel_2, divisor_1;
+        uint8_t byte_106121;
+    };
+    const row_case cases[] = {
+        {1, 0x02, scroll_mode_106118, 0x106122, 0x106164, 0x10612A, 9},
+        {4, 0x10, 0x106119, 0x106126, 0x106168, 0x10612E, 13},
+    };
+    for (const row_case& c : cases) {
+        SCOPED_TRACE(int(c.stage));
+        start();
+        write_work_byte(0x104300, c.stage);
+        bus_write_word(0x603900, 0xFFFF, lane_low);
+        init_stage_scroll();
+        EXPECT_EQ(bus_read_word(0x603900, lane_high) >> 8, c.mode_bits);
+        EXPECT_EQ(bus_read_word(0x603900, lane_low) & 0xFF, 0xFF) << "the lower lane is not written";
+        EXPECT_EQ(read_work_byte(c.flag_byte) & 0x04, 0x04);
+        uint32_t x = read_work_long(c.stage == 1 ? layer_a_x : layer_b_x);
+        EXPECT_EQ(read_work_long(c.channel_1), x);
+        EXPECT_EQ(read_work_long(c.channel_2), x);
+        EXPECT_EQ(read_work_word(c.divisor_1), 16);
+        EXPECT_EQ(read_work_word(c.divisor_1 + 2), 8);
+        EXPECT_EQ(read_work_byte(0x106121), c.byte_106121);
+        EXPECT_EQ(read_work_byte(0x106163), 2);
+    }
+}
+
+TEST_F(scrolling_test, the_scrolling_sound_plays_its_codes_on_its_beat)
+{
+    struct sound_case {
+        const char* name;
+        uint8_t state;   // scroll_state_106104
+        uint8_t mode_24; // 0x106120
+        uint8_t held;    // the pending hold, committed each frame
+        std::vector<std::pair<int, uint8_t>> sounds; // (frame, code) in 80 frames
+    };
+    const sound_case cases[] = {
+        {"every 16 frames", 1, 0, 0, {{0, 13}, {16, 13}, {32, 13}, {48, 13}, {64, 13}}},
+        {"ticks 1 and 3 of three, 24 frames apart", 1, 1, 0, {{0, 14}, {48, 14}, {72, 14}}},
+        {"the held camera's code", 127, 1, 1, {{0, 94}, {48, 94}, {72, 94}}},
+        {"quiet", 0, 0, 0, {}},
+        {"layer B follows layer A: no sound", 129, 0, 0, {}},
+    };
+    for (const sound_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_stage();
+        write_work_byte(0x10418C, 1); // a game in progress: every code is queued
+        write_work_long(sound_ring_write, sound_ring_start);
+        write_work_long(sound_ring_read, sound_ring_start);
+        write_work_byte(scroll_state_106104, c.state);
+        write_work_byte(0x106120, c.mode_24);
+        write_work_byte(0x10619C, c.held);
+        std::vector<std::pair<int, uint8_t>> sounds;
+        for (int frame = 0; frame < 80; ++frame) {
+            update_scroll_frame();
+            for (uint8_t code : take_queued_sounds())
+                sounds.emplace_back(frame, code);
+        }
+        EXPECT_EQ(sounds, c.sounds);
+    }
+}
+
+TEST_F(scrolling_test, scroll_deltas_are_the_new_shadows_minus_the_applied_ones)
+{
+    start_stage();
+    // (new, applied) integer words of the six shadows; fractions are ignored.
+    const uint16_t shadows[6][2] = {{0x0010, 0x000C}, {0x000C, 0x0010}, {0x0000, 0xFFFF},
+                                    {0x8000, 0x7FFE}, {0x1234, 0x1234}, {0xFFF0, 0x0010}};
+    const uint16_t deltas[6] = {4, 0xFFFC, 1, 2, 0, 0xFFE0};
+    for (uint32_t k = 0; k < 6; ++k) {
+        write_work_long(0x1040C8 + 4 * k, uint32_t(shadows[k][0]) << 16 | 0x0000);
+        write_work_long(0x1040E0 + 4 * k, uint32_t(shadows[k][1]) << 16 | 0xFFFF);
+    }
+    compute_scroll_deltas();
+    for (uint32_t k = 0; k < 6; ++k)
+        EXPECT_EQ(read_work_word(0x104110 + 2 * k), deltas[k]) << k;
 }
 
 TEST_F(scrolling_test, row_scroll_channels_divide_like_the_68000)

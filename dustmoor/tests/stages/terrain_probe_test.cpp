@@ -149,6 +149,44 @@ TEST_F(terrain_probe_test, stage_limits)
     EXPECT_EQ(probe(100, 100, probe_layer_b, false).flags & 0x84, 0x84);
 }
 
+TEST_F(terrain_probe_test, the_surface_kind_comes_from_bits_6_to_9_of_the_attribute_word)
+{
+    // Attribute bytes 0x40-0x43 get words of their own; byte 0x38 (the
+    // map's solid rows) one with a surface kind, for layer B off stage 1.
+    struct surface_case {
+        uint8_t byte;
+        uint16_t word;
+        uint16_t surface;
+        uint16_t attribute; // high byte of the word, low byte masked by 8
+    };
+    const surface_case cases[] = {
+        {0x40, 0x0048, 0x0100, 0x0008},
+        {0x41, 0x0288, 0x0A00, 0x0208},
+        {0x42, 0x03C9, 0x0F01, 0x0308},
+        {0x43, 0x0C0A, 0x0002, 0x0C08}, // bits 10-11 are no surface kind
+    };
+    for (const surface_case& c : cases)
+        put_word(program, 0x05E9DA + 2 * c.byte, c.word);
+    put_word(program, 0x05E9DA + 2 * solid, 0x02F8);
+    for (const surface_case& c : cases) {
+        SCOPED_TRACE(c.byte);
+        start_stage(3);
+        write_work_byte(window_cell(40, 100), c.byte);
+        terrain_probe_result r = probe(40, 100, 0, false);
+        EXPECT_TRUE(r.contact);
+        EXPECT_EQ(r.surface, c.surface);
+        EXPECT_EQ(r.attribute, c.attribute);
+        EXPECT_EQ(r.slope_class, c.word & 7);
+    }
+    for (uint8_t stage : {uint8_t(2), uint8_t(1)}) {
+        SCOPED_TRACE(int(stage));
+        start_stage(stage);
+        terrain_probe_result r = probe(100, 40, probe_layer_b, false); // the map's solid rows
+        EXPECT_TRUE(r.contact);
+        EXPECT_EQ(r.surface, stage == 1 ? 0 : 0x0B00);
+    }
+}
+
 TEST_F(terrain_probe_test, stage6_area)
 {
     start_stage(6);
@@ -162,6 +200,33 @@ TEST_F(terrain_probe_test, stage6_area)
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
     write_work_byte(0x104300, 5);
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
+
+    struct area_case {
+        int c, d;
+        uint16_t result;
+        bool inside;
+        uint16_t limit;
+    };
+    const area_case cases[] = {
+        {8000, 50, 0x104, true, 9264}, {8191, 100, 0x100, false, 0}, {8192, 100, 0, false, 0},
+        {9247, 87, 4, true, 9248},     {9248, 64, 0, false, 9248},  {9295, 47, 4, true, 9296},
+        {9000, 88, 0, false, 0},       {9407, 50, 0, false, 9264},  {9408, 10, 0, false, 0},
+    };
+    for (const area_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c << ", " << c.d);
+        start_stage(6);
+        write_sprite_word(object + 0x50, uint16_t(c.c + 96));
+        write_sprite_word(object + 0x54, uint16_t(c.d));
+        r = test_stage6_area(object, 0, 0);
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.inside, c.inside);
+        EXPECT_EQ(r.limit, c.limit);
+    }
+    write_sprite_word(object + 0x50, 8000 + 96);
+    write_sprite_word(object + 0x54, 100);
+    r = test_stage6_area(object, 0xF0, 0);
+    EXPECT_EQ(r.c, 8240) << "the x offset is an unsigned byte";
+    EXPECT_EQ(r.result, 0);
 }
 
 TEST_F(terrain_probe_test, patches_land_on_the_metatile_under_the_point)
