@@ -3,7 +3,8 @@
 // (runtime/tests/host/attract_pack.cpp, 5,000 frames).
 //
 // For each pack: the real dustmoor-arcade --fast on a script of that many
-// frames, with no hash file and with all three, and its frames a second; then
+// frames, with no hash file and with all three, and its frames a second (the
+// time of a two-frame run, its start and end, is printed beside them); then
 // the same frames in this process through the host's frame steps, with the
 // window open on SDL's dummy driver and the three hash files written, one
 // frame's time split into its parts (they add up to the whole).
@@ -295,6 +296,13 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%s, %llu frames:\n", c.name, (unsigned long long)c.frames);
+        // The start (the pack read, the window, the board) and the end are in
+        // every run's figure: a run of two frames shows their share.
+        double alone = run_program(program, folder, pack, 2, false);
+        if (alone < 0)
+            failed = true;
+        else
+            std::printf("  %-18s %8.3f s\n", "start and end:", alone);
         for (bool hash_files : {false, true}) {
             double seconds = run_program(program, folder, pack, c.frames, hash_files);
             if (seconds < 0) {
