@@ -47,9 +47,8 @@ inline void catch_up_pcm_stream_to(uint64_t t)
         catch_up_pcm_stream(t);
 }
 
-// Moves up to the samples before `target` out of pending into taken, folds
-// their bytes into `hash` (FNV-1a) and returns it.
-uint64_t take_stream_samples(sample_stream& stream, uint64_t target, uint64_t hash);
+// Moves up to the samples before `target` out of pending into taken.
+void take_stream_samples(sample_stream& stream, uint64_t target);
 
 // One output value: (pcm x 0.7 + fm) x 32768 in single precision, truncated
 // and clamped to 16 bits.

@@ -58,9 +58,8 @@ struct output_record {
     int16_t* values;
     uint32_t count;
     uint32_t capacity;
-    uint64_t hash;
 };
-output_record output = {nullptr, 0, 0, fnv1a_basis};
+output_record output = {nullptr, 0, 0};
 
 // The copies made by the last table resolution, released at the next one.
 uint8_t* table_copies[sound_table_count];
@@ -162,7 +161,7 @@ void catch_up_pcm_stream(uint64_t t)
     pcm_stream.next_due_time = time_when_due(pcm_stream.produced_total);
 }
 
-uint64_t take_stream_samples(sample_stream& stream, uint64_t target, uint64_t hash)
+void take_stream_samples(sample_stream& stream, uint64_t target)
 {
     // A target behind the samples already taken takes nothing.
     uint64_t n = target > stream.taken_total ? target - stream.taken_total : 0;
@@ -184,7 +183,6 @@ uint64_t take_stream_samples(sample_stream& stream, uint64_t target, uint64_t ha
     stream.pending_count -= floats;
     stream.taken_count = floats;
     stream.taken_total += n;
-    return fnv1a_add(hash, reinterpret_cast<const uint8_t*>(stream.taken), floats * sizeof(float));
 }
 
 int16_t mix_sample(float pcm, float fm)
@@ -217,7 +215,6 @@ const char* reset_sound_board()
     empty_stream(fm_stream, samples_due(start));
     empty_stream(pcm_stream, samples_due(start));
     output.count = 0;
-    output.hash = fnv1a_basis;
 
     // Unless a program was chosen, the board runs the game's sound program on
     // the assets' sound data, or, when the assets hold none, the stand-in that
@@ -264,8 +261,8 @@ void run_sound_frame(uint64_t cpu_time)
     catch_up_pcm_stream(t);
 
     uint64_t target = samples_due(t);
-    uint64_t hash = take_stream_samples(fm_stream, target, fnv1a_basis);
-    output.hash = take_stream_samples(pcm_stream, target, hash);
+    take_stream_samples(fm_stream, target);
+    take_stream_samples(pcm_stream, target);
 
     uint64_t n = (fm_stream.taken_count < pcm_stream.taken_count ? fm_stream.taken_count : pcm_stream.taken_count) / 2;
     if (output.capacity < 2 * n) {
@@ -289,10 +286,32 @@ const int16_t* get_sound_output(uint32_t* count)
     return output.values;
 }
 
-uint64_t sound_output_hash() { return output.hash; }
+// The output hash covers the floats the two streams gave up this frame, FM's
+// first; it is taken from them only when asked for.
+fnv1a_chain sound_output_chain()
+{
+    return {fnv1a_basis,
+            {reinterpret_cast<const uint8_t*>(fm_stream.taken), reinterpret_cast<const uint8_t*>(pcm_stream.taken)},
+            {fm_stream.taken_count * sizeof(float), pcm_stream.taken_count * sizeof(float)},
+            nullptr,
+            0};
+}
+
+fnv1a_chain sound_ram_chain()
+{
+    return {fnv1a_basis, {z80_ram, sound_board_state.sound_to_main}, {0x780, 2}, nullptr, 0};
+}
+
+uint64_t sound_output_hash()
+{
+    fnv1a_chain chain = sound_output_chain();
+    fnv1a_add_chains(&chain, 1);
+    return chain.hash;
+}
 
 uint64_t sound_ram_hash()
 {
-    uint64_t hash = fnv1a_add(fnv1a_basis, z80_ram, 0x780);
-    return fnv1a_add(hash, sound_board_state.sound_to_main, 2);
+    fnv1a_chain chain = sound_ram_chain();
+    fnv1a_add_chains(&chain, 1);
+    return chain.hash;
 }

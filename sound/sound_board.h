@@ -23,8 +23,15 @@ void run_sound_frame(uint64_t cpu_time);
 // and their number of 16-bit values. Valid until the next run_sound_frame.
 const int16_t* get_sound_output(uint32_t* count);
 
+// FNV-1a over the frame's samples as the two chips gave them (FM's floats,
+// then PCM's), and over the Z80's RAM below 0x780 with the two bytes to the
+// main board.
 uint64_t sound_output_hash();
 uint64_t sound_ram_hash();
+// Their chains, to be carried with others (fnv1a_add_chains).
+struct fnv1a_chain;
+fnv1a_chain sound_output_chain();
+fnv1a_chain sound_ram_chain();
 
 // The Z80 sound program's named data tables, in ascending address order.
 struct sound_table_record {

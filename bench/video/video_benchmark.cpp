@@ -1,7 +1,9 @@
-// video_benchmark [FRAMES [typical|worst]]: microseconds per rendered frame,
-// the early and the late video step (capture_video_state and render_video),
-// for two scenes (set up in runtime/tests/video/video_fixtures.cpp):
+// video_benchmark [FRAMES [empty|typical|worst]]: microseconds per rendered
+// frame, the early and the late video step (capture_video_state and
+// render_video), for three scenes (set up in runtime/tests/video/video_fixtures.cpp):
 //
+//   empty:   cleared chips: three layers of transparent cells and no sprite,
+//            the renderer's fixed cost.
 //   typical: the board's 288 columns; layer 0 a sparse text layer, layer 1 a
 //            full playfield scrolled per line, layer 2 a full background with
 //            one scroll value; 48 sprites (2 x 2 to 4 x 4 tiles, a third of them
@@ -77,11 +79,16 @@ int main(int argc, char** argv)
     if (frames <= 0)
         frames = 1000;
     const char* only = argc > 2 ? argv[2] : "";
-    if (std::strcmp(only, "worst") != 0)
-        run("typical", set_up_typical_scene, step_typical_scene, frames);
-    if (std::strcmp(only, "typical") != 0) {
+    auto wanted = [only](const char* name) { return *only == 0 || std::strcmp(only, name) == 0; };
+    if (wanted("empty"))
+        run("empty", clear_chip_state, [](int) {}, frames);
+    if (wanted("typical")) {
+        double typical = run("typical", set_up_typical_scene, step_typical_scene, frames);
+        std::printf("goal: typical frame at most 100 us: %s\n", typical <= 100.0 ? "met" : "not met");
+    }
+    if (wanted("worst")) {
         double worst = run("worst", set_up_worst_scene, step_worst_scene, frames);
-        std::printf("goal: worst case under 1000 us: %s\n", worst < 1000.0 ? "met" : "not met");
+        std::printf("goal: worst case at most 500 us: %s\n", worst <= 500.0 ? "met" : "not met");
     }
     return 0;
 }

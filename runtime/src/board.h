@@ -146,9 +146,35 @@ uint64_t board_state_hash();
 // 64-bit FNV-1a, shared by every hash of the system.
 constexpr uint64_t fnv1a_basis = 0xCBF29CE484222325ull;
 constexpr uint64_t fnv1a_prime = 0x100000001B3ull;
+// The plain definition, byte by byte: the reference of the faster forms below.
 inline uint64_t fnv1a_add(uint64_t hash, const uint8_t* bytes, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         hash = (hash ^ bytes[i]) * fnv1a_prime;
     return hash;
 }
+
+// fnv1a_add over `count` zero bytes: (h ^ 0) x p is h x p, so the run is one
+// multiply by the prime's power.
+uint64_t fnv1a_add_zeros(uint64_t hash, uint64_t count);
+
+// One FNV-1a chain: its hash so far and the bytes still to fold into it, in
+// up to two spans (the first, then the second); or, when pixels is set, the
+// red, green and blue bytes of `pixel_count` pixels 0x00RRGGBB.
+struct fnv1a_chain {
+    uint64_t hash;
+    const uint8_t* bytes[2];
+    size_t counts[2];
+    const uint32_t* pixels;
+    size_t pixel_count;
+};
+constexpr int fnv1a_max_chains = 4;
+
+// Carries up to fnv1a_max_chains chains to their ends in one loop, so that
+// their multiply chains overlap; words of zero bytes are folded. Each hash
+// ends as fnv1a_add would leave it.
+void fnv1a_add_chains(fnv1a_chain* chains, int count);
+
+// The chain of board_state_hash, its bytes gathered into a buffer of its own
+// (valid until the next call).
+fnv1a_chain board_state_chain();

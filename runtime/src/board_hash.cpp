@@ -1,6 +1,12 @@
 // The board state hash: what two boards that ran the same inputs from the same
 // start share after a frame. Its coverage and order are fixed: the hash files
 // and the multiplayer peers compare it.
+//
+// Also the FNV-1a forms that every hash of the system uses to keep its cost
+// low: runs of zero bytes folded into one multiply, and several chains carried
+// in one loop. They give exactly the values of the plain definition.
+#include <cstring>
+
 #include "runtime/src/board.h"
 
 namespace {
@@ -10,25 +16,147 @@ namespace {
 constexpr uint32_t scratch_start = 0x104700, scratch_end = 0x10473C;
 constexpr uint32_t stack_start = 0x104A00, stack_end = 0x104E00;
 
+constexpr size_t board_hash_size = work_ram_size - (scratch_end - scratch_start) - (stack_end - stack_start) +
+                                   palette_ram_size + tile_ram_store_size + sprite_ram_size + 6 + 8 +
+                                   sizeof board_record::priority_registers + io_ram_1c0500_size + eeprom_size;
+uint8_t board_hash_bytes[board_hash_size];
+
+constexpr uint64_t prime_power(unsigned n)
+{
+    uint64_t power = 1;
+    for (unsigned i = 0; i < n; ++i)
+        power *= fnv1a_prime;
+    return power;
+}
+constexpr uint64_t prime_3 = prime_power(3), prime_6 = prime_power(6), prime_8 = prime_power(8);
+
+inline uint64_t add_byte(uint64_t hash, unsigned byte) { return (hash ^ byte) * fnv1a_prime; }
+
+// Eight bytes in address order (a little-endian load).
+inline uint64_t add_word(uint64_t hash, const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    if (word == 0)
+        return hash * prime_8;
+    for (int i = 0; i < 8; ++i, word >>= 8)
+        hash = add_byte(hash, unsigned(word & 0xFF));
+    return hash;
+}
+
+inline uint64_t add_pixel(uint64_t hash, uint32_t pixel)
+{
+    pixel &= 0xFFFFFF;
+    if (pixel == 0)
+        return hash * prime_3;
+    hash = add_byte(hash, pixel >> 16);
+    hash = add_byte(hash, (pixel >> 8) & 0xFF);
+    return add_byte(hash, pixel & 0xFF);
+}
+
+inline uint64_t add_pixel_pair(uint64_t hash, const uint32_t* pixels)
+{
+    if (((pixels[0] | pixels[1]) & 0xFFFFFF) == 0)
+        return hash * prime_6;
+    return add_pixel(add_pixel(hash, pixels[0]), pixels[1]);
+}
+
+// Bytes and pixels a chain takes in one turn: small, so that the turns of
+// the other chains come soon enough to overlap with it.
+constexpr size_t turn_bytes = 16, turn_pixels = 4;
+
+// One turn of a chain; false once it has ended.
+inline bool take_turn(fnv1a_chain& chain)
+{
+    uint64_t hash = chain.hash;
+    if (chain.pixels) {
+        if (chain.pixel_count == 0)
+            return false;
+        if (chain.pixel_count >= turn_pixels) {
+            hash = add_pixel_pair(hash, chain.pixels);
+            hash = add_pixel_pair(hash, chain.pixels + 2);
+            chain.pixels += turn_pixels;
+            chain.pixel_count -= turn_pixels;
+        } else {
+            for (; chain.pixel_count > 0; --chain.pixel_count)
+                hash = add_pixel(hash, *chain.pixels++);
+        }
+        chain.hash = hash;
+        return true;
+    }
+    if (chain.counts[0] == 0) {
+        if (chain.counts[1] == 0)
+            return false;
+        chain.bytes[0] = chain.bytes[1];
+        chain.counts[0] = chain.counts[1];
+        chain.counts[1] = 0;
+    }
+    if (chain.counts[0] >= turn_bytes) {
+        hash = add_word(hash, chain.bytes[0]);
+        hash = add_word(hash, chain.bytes[0] + 8);
+        chain.bytes[0] += turn_bytes;
+        chain.counts[0] -= turn_bytes;
+    } else {
+        hash = fnv1a_add(hash, chain.bytes[0], chain.counts[0]);
+        chain.counts[0] = 0;
+    }
+    chain.hash = hash;
+    return true;
+}
+
 } // namespace
+
+uint64_t fnv1a_add_zeros(uint64_t hash, uint64_t count)
+{
+    uint64_t power = fnv1a_prime;
+    for (; count != 0; count >>= 1) {
+        if (count & 1)
+            hash *= power;
+        power *= power;
+    }
+    return hash;
+}
+
+void fnv1a_add_chains(fnv1a_chain* chains, int count)
+{
+    bool going = true;
+    while (going) {
+        going = false;
+        for (int c = 0; c < count; ++c)
+            going = take_turn(chains[c]) || going;
+    }
+}
+
+fnv1a_chain board_state_chain()
+{
+    uint8_t* out = board_hash_bytes;
+    auto put = [&out](const uint8_t* bytes, size_t count) {
+        std::memcpy(out, bytes, count);
+        out += count;
+    };
+    // Work RAM in ascending 68000 order: stored reversed, so walk the store backwards.
+    auto put_work_ram = [&out](uint32_t start, uint32_t end) {
+        for (uint32_t address = start; address < end; ++address)
+            *out++ = board.work_ram[0x3FFF - (address & 0x3FFF)];
+    };
+    put_work_ram(work_ram_start, scratch_start);
+    put_work_ram(scratch_end, stack_start);
+    put_work_ram(stack_end, work_ram_start + work_ram_size);
+    put(board.palette_ram, sizeof board.palette_ram);
+    put(board.tile_ram, sizeof board.tile_ram);
+    // Sprite RAM in descending 68000 order, which is its storage order.
+    put(board.sprite_ram, sizeof board.sprite_ram);
+    put(board.vs7320_registers, 6);
+    put(board.vs7320_registers + 8, 8);
+    put(board.priority_registers, sizeof board.priority_registers);
+    put(board.io_ram_1c0500, sizeof board.io_ram_1c0500);
+    put(board.eeprom_image, sizeof board.eeprom_image);
+    return {fnv1a_basis, {board_hash_bytes, nullptr}, {board_hash_size, 0}, nullptr, 0};
+}
 
 uint64_t board_state_hash()
 {
-    uint64_t hash = fnv1a_basis;
-    // Work RAM in ascending 68000 order: stored reversed, so walk the store backwards.
-    for (uint32_t address = work_ram_start; address < work_ram_start + work_ram_size; ++address) {
-        if ((address >= scratch_start && address < scratch_end) || (address >= stack_start && address < stack_end))
-            continue;
-        hash = (hash ^ board.work_ram[0x3FFF - (address & 0x3FFF)]) * fnv1a_prime;
-    }
-    hash = fnv1a_add(hash, board.palette_ram, sizeof board.palette_ram);
-    hash = fnv1a_add(hash, board.tile_ram, sizeof board.tile_ram);
-    // Sprite RAM in descending 68000 order, which is its storage order.
-    hash = fnv1a_add(hash, board.sprite_ram, sizeof board.sprite_ram);
-    hash = fnv1a_add(hash, board.vs7320_registers, 6);
-    hash = fnv1a_add(hash, board.vs7320_registers + 8, 8);
-    hash = fnv1a_add(hash, board.priority_registers, sizeof board.priority_registers);
-    hash = fnv1a_add(hash, board.io_ram_1c0500, sizeof board.io_ram_1c0500);
-    hash = fnv1a_add(hash, board.eeprom_image, sizeof board.eeprom_image);
-    return hash;
+    fnv1a_chain chain = board_state_chain();
+    fnv1a_add_chains(&chain, 1);
+    return chain.hash;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "runtime/src/board.h"
@@ -133,20 +134,84 @@ void pace_frame()
     }
 }
 
+bool fast_present_due(uint64_t now, uint64_t last_present, uint64_t frequency, bool last_frame)
+{
+    return last_frame || last_present == 0 || now - last_present >= frequency / 60;
+}
+
+void present_host_frame()
+{
+    if (host_options.fast) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (!fast_present_due(now, host.last_present, SDL_GetPerformanceFrequency(), script_has_ended()))
+            return;
+        host.last_present = now;
+    }
+    compose_and_present();
+}
+
 void finish_sound_frame()
 {
     if (sound_board_on())
         run_sound_frame(board.cpu_time);
 }
 
+frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, bool sound_wanted,
+                                       const uint32_t* frame)
+{
+    // The last picture hashed, with its hash: most frames repeat the one
+    // before, and comparing them costs far less than the hash.
+    static uint32_t hashed_picture[frame_pixel_count];
+    static uint64_t hashed_picture_hash;
+    static bool picture_hashed;
+
+    frame_hash_values values{};
+    fnv1a_chain chains[fnv1a_max_chains];
+    uint64_t* targets[fnv1a_max_chains];
+    int count = 0;
+    auto add = [&](const fnv1a_chain& chain, uint64_t* target) {
+        chains[count] = chain;
+        targets[count++] = target;
+    };
+    if (board_wanted)
+        add(board_state_chain(), &values.board);
+    bool new_picture = false;
+    if (picture_wanted) {
+        if (picture_hashed && std::memcmp(hashed_picture, frame, sizeof hashed_picture) == 0) {
+            values.picture = hashed_picture_hash;
+        } else {
+            new_picture = true;
+            add(picture_chain(frame), &values.picture);
+        }
+    }
+    if (sound_wanted) {
+        add(sound_output_chain(), &values.sound_output);
+        add(sound_ram_chain(), &values.sound_ram);
+    }
+    fnv1a_add_chains(chains, count);
+    for (int c = 0; c < count; ++c)
+        *targets[c] = chains[c].hash;
+    if (new_picture) {
+        std::memcpy(hashed_picture, frame, sizeof hashed_picture);
+        hashed_picture_hash = values.picture;
+        picture_hashed = true;
+    }
+    return values;
+}
+
 void write_hash_lines()
 {
-    write_hash_line(host_options.hashes, host_options.hashes.file ? board_state_hash() : 0);
-    write_hash_line(host_options.video_hashes, host_options.video_hashes.file ? picture_hash(host_frame) : 0);
-    if (host_options.sound_hashes.file)
+    bool board_wanted = host_options.hashes.file, picture_wanted = host_options.video_hashes.file;
+    bool sound_wanted = host_options.sound_hashes.file;
+    if (!board_wanted && !picture_wanted && !sound_wanted)
+        return;
+    frame_hash_values values = compute_frame_hashes(board_wanted, picture_wanted, sound_wanted, host_frame);
+    write_hash_line(host_options.hashes, values.board);
+    write_hash_line(host_options.video_hashes, values.picture);
+    if (sound_wanted)
         std::fprintf(host_options.sound_hashes.file, "%llu %016llx %016llx\n",
-                     (unsigned long long)board.frame_count, (unsigned long long)sound_output_hash(),
-                     (unsigned long long)sound_ram_hash());
+                     (unsigned long long)board.frame_count, (unsigned long long)values.sound_output,
+                     (unsigned long long)values.sound_ram);
 }
 
 bool close_hash_files()
@@ -169,7 +234,7 @@ void run_host_frame()
     update_eeprom_file(false);
     queue_frame_sound(5);
     write_hash_lines();
-    compose_and_present();
+    present_host_frame();
     if (script_has_ended())
         switch_to_main_fiber();
     if (!host_options.fast)
@@ -194,7 +259,7 @@ void run_host_frame()
     }
     queue_frame_sound(settings.volume);
     write_hash_lines();
-    compose_and_present();
+    present_host_frame();
     if (host.pause_request) {
         if (multiplayer_active())
             leave_multiplayer();

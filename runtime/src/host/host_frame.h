@@ -17,8 +17,26 @@ uint64_t next_pace_deadline(uint64_t deadline, uint64_t now, uint64_t period);
 // the counter until it has come.
 void pace_frame();
 
+// With --fast, whether this frame's picture is presented: at the script's
+// last frame, at the first present, and once at least 1/60 s (`frequency`
+// counter ticks a second) has passed since the last present; a person sees
+// no more than that, and the hashes are taken before the present.
+bool fast_present_due(uint64_t now, uint64_t last_present, uint64_t frequency, bool last_frame);
+// Composes and presents the frame: every frame, or with --fast when
+// fast_present_due says so.
+void present_host_frame();
+
 // Runs the sound board to the end of the frame when it was started.
 void finish_sound_frame();
+
+// The frame's hashes, those wanted computed in one loop (the others 0): the
+// board state, the picture of `frame` (a picture equal to the last one hashed
+// takes its hash again), the sound output and the sound RAM.
+struct frame_hash_values {
+    uint64_t board, picture, sound_output, sound_ram;
+};
+frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, bool sound_wanted,
+                                       const uint32_t* frame);
 
 // The three hash lines of the frame, for the files that are open.
 void write_hash_lines();

@@ -166,7 +166,10 @@ int run_host(int argc, char** argv)
     SDL_free(base);
     apply_vsync(settings.vsync && !host_options.fast);
 #endif
-    open_sound_output();
+    // A --fast run queues no sound, so it opens no device (whose close can
+    // also wait for the device at exit).
+    if (!host_options.fast)
+        open_sound_output();
 
     if (host.script) {
         feed_script(host.script, 0);

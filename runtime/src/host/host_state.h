@@ -48,6 +48,7 @@ struct host_objects_record {
     SDL_AudioDeviceID audio_device; // 0: no sound output
     bool vsync_state;               // whether vsync is in force
     uint64_t pace_deadline;         // performance-counter value of the next frame; 0: none paced yet
+    uint64_t last_present;          // performance-counter value of the last --fast present; 0: none yet
     bool pause_request;
     uint8_t menu_keys;
     uint8_t script_ports[4];        // the script's own view of input ports 1-4

@@ -5,6 +5,7 @@
 // picture is the same in every build.
 #include <cstring>
 
+#include "runtime/src/video/pixel_kernels.h"
 #include "runtime/src/video/renderer_state.h"
 
 namespace video {
@@ -65,17 +66,47 @@ void read_priority_mixer()
     state.sorted_priority[2] = state.layer_priority[order[0]]; // back
 }
 
+// count copies of value from colour on.
+inline void fill_entries(uint16_t* colour, int count, uint16_t value)
+{
+    int i = 0;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const __m128i wide = _mm_set1_epi16(static_cast<short>(value));
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i), wide);
+#endif
+    for (; i < count; ++i)
+        colour[i] = value;
+}
+
 void clear_frame_buffers()
 {
     const clip_rect& clip = state.clip;
     const int count = clip.right - clip.left + 1;
     const uint16_t background = state.background_entry; // a copy: the stores cannot change it
     for (int y = clip.top; y <= clip.bottom; ++y) {
-        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
-        for (int i = 0; i < count; ++i)
-            colour[i] = background;
+        fill_entries(&state.colour[y][clip.left + buffer_origin], count, background);
         std::memset(&state.priority[y][clip.left + buffer_origin], 0, count);
     }
+}
+
+// Whether all count entries from colour on are below the colour table's size.
+inline bool entries_in_table(const uint16_t* colour, int count)
+{
+    int i = 0;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    // Saturating entry - (size - 1) is 0 exactly for the entries in the table.
+    const __m128i last = _mm_set1_epi16(static_cast<short>(colour_table_size - 1));
+    __m128i over = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8)
+        over = _mm_or_si128(over, _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i)), last));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < count; ++i)
+        if (colour[i] >= colour_table_size)
+            return false;
+    return true;
 }
 
 void draw_layers()
@@ -127,9 +158,15 @@ void write_output(uint32_t* frame)
         const uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
         uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
                               : frame + (y - first_line) * frame_width;
-        for (int i = 0; i < width; ++i) {
-            const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety
-            line[i] = state.colour_table[entry < colour_table_size ? entry : entry % colour_table_size];
+        const uint32_t* table = state.colour_table;
+        if (entries_in_table(colour, width)) {
+            for (int i = 0; i < width; ++i)
+                line[i] = table[colour[i]];
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety
+                line[i] = table[entry < colour_table_size ? entry : entry % colour_table_size];
+            }
         }
         if (wide)
             std::memcpy(frame + (y - first_line) * frame_width, line + left_margin, frame_width * sizeof(uint32_t));
@@ -194,14 +231,11 @@ void render_frame(uint32_t* frame)
     write_output(frame);
 }
 
+fnv1a_chain picture_chain(const uint32_t* frame) { return {fnv1a_basis, {}, {}, frame, frame_pixel_count}; }
+
 uint64_t picture_hash(const uint32_t* frame)
 {
-    uint64_t hash = fnv1a_basis;
-    for (int i = 0; i < frame_pixel_count; ++i) {
-        const uint32_t p = frame[i];
-        const uint8_t bytes[3] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                  static_cast<uint8_t>(p)};
-        hash = fnv1a_add(hash, bytes, 3);
-    }
-    return hash;
+    fnv1a_chain chain = picture_chain(frame);
+    fnv1a_add_chains(&chain, 1);
+    return chain.hash;
 }

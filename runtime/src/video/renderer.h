@@ -40,6 +40,9 @@ void render_frame(uint32_t* frame);
 // 64-bit FNV-1a over the 288 x 224 pixels of frame, three bytes each (red,
 // green, blue), in order. The same in every build (no floats involved).
 uint64_t picture_hash(const uint32_t* frame);
+// The chain of picture_hash, to be carried with others (fnv1a_add_chains).
+struct fnv1a_chain;
+fnv1a_chain picture_chain(const uint32_t* frame);
 
 // The extended edition's control of the wide picture. The arcade
 // edition has none of these: its margins stay 0.

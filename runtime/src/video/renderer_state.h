@@ -49,6 +49,7 @@ struct decoded_cell {
     uint16_t code;   // 15-bit tile code
     uint8_t colour;  // 7-bit colour
     uint8_t vflip;   // the cell's rows are flipped
+    uint8_t rows;    // bit r: row r of the tile (in the tile ROM's order) has an opaque pen
 };
 
 struct layer_record {
@@ -61,6 +62,7 @@ struct layer_record {
     bool all_dirty;
     uint8_t dirty[layer_cells];
     decoded_cell cells[layer_cells];
+    int opaque_cells; // cells with at least one opaque row: none, and the layer draws nothing
 };
 
 // ---- Sprites ----

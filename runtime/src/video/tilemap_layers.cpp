@@ -63,6 +63,21 @@ void shadow_register_changed(uint32_t offset, uint8_t old_value, uint8_t value)
     }
 }
 
+// The rows of a tile that hold an opaque pen: a row is transparent when its
+// four plane bytes are all zero. Taken from the tile ROM when a cell is
+// decoded, so the drawing skips transparent rows without computing pens.
+inline uint8_t opaque_tile_rows(uint16_t code)
+{
+    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(code) << 5);
+    unsigned rows = 0;
+    for (int row = 0; row < 8; ++row) {
+        uint32_t planes;
+        std::memcpy(&planes, tile + 4 * row, 4);
+        rows |= unsigned(planes != 0) << row;
+    }
+    return static_cast<uint8_t>(rows);
+}
+
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
 inline uint16_t scroll_word(uint32_t base, int m)
 {
@@ -122,9 +137,12 @@ void decode_layer_cells(int layer)
         unsigned bits = own_bits ? (a >> 2) & 3 : bank & 3;
         unsigned code = e | (a & 3) << 8 | ((a >> 4) & 1) << 10 | bits << 11 | (bank >> 2) << 13;
         decoded_cell& cell = rec.cells[c];
+        rec.opaque_cells -= cell.rows != 0;
         cell.code = static_cast<uint16_t>(code & 0x7FFF);
         cell.colour = static_cast<uint8_t>(((a >> 5) + colour_base) & 0x7F);
         cell.vflip = (a & 2) && cell_vflip;
+        cell.rows = opaque_tile_rows(cell.code);
+        rec.opaque_cells += cell.rows != 0;
     }
 }
 
@@ -220,10 +238,10 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
             const int ty = flip ? 255 - u : u;
             const decoded_cell& cell = cells[(tx >> 3) + 64 * (ty >> 3)];
             const int row = cell.vflip ? 7 - (ty & 7) : ty & 7;
-            uint64_t pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
-            if (flip)
-                pens = reverse_bytes(pens); // pixel X & 7 leftwards: byte F & 7 on
-            if (pens != 0) {
+            if ((cell.rows >> row) & 1) {
+                uint64_t pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
+                if (flip)
+                    pens = reverse_bytes(pens); // pixel X & 7 leftwards: byte F & 7 on
                 const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
                 if (run == 8) {
                     write_layer_run8(colour, priority, pens, entry_base, bit);
@@ -262,6 +280,8 @@ void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift
 {
     decode_layer_cells(layer);
     const layer_record& rec = state.layers[layer];
+    if (rec.opaque_cells == 0)
+        return;
     const bool flip = rec.screen_flip;
     int nh = rec.h_count, nv = rec.v_count;
     const int base = rec.x_base;

@@ -14,6 +14,8 @@
 #include "runtime/src/video/renderer.h"
 #include "runtime/tests/host/boot_pack.h"
 #include "runtime/tests/host/host_test_files.h"
+#include "sound/sample_streams.h"
+#include "sound/sound_board.h"
 #include "tests/support/boot_fixture.h"
 
 namespace {
@@ -24,9 +26,52 @@ struct frame_ports {
 };
 std::vector<frame_ports> seen;
 
+// The hashes by their plain definitions, byte by byte.
+uint64_t plain_board_hash()
+{
+    uint64_t hash = fnv1a_basis;
+    for (uint32_t address = work_ram_start; address < work_ram_start + work_ram_size; ++address)
+        if (!(address >= 0x104700 && address < 0x10473C) && !(address >= 0x104A00 && address < 0x104E00))
+            hash = fnv1a_add(hash, &board.work_ram[0x3FFF - (address & 0x3FFF)], 1);
+    for (auto [bytes, count] : {std::pair<const uint8_t*, size_t>{board.palette_ram, sizeof board.palette_ram},
+                                {board.tile_ram, sizeof board.tile_ram},
+                                {board.sprite_ram, sizeof board.sprite_ram},
+                                {board.vs7320_registers, 6},
+                                {board.vs7320_registers + 8, 8},
+                                {board.priority_registers, sizeof board.priority_registers},
+                                {board.io_ram_1c0500, sizeof board.io_ram_1c0500},
+                                {board.eeprom_image, sizeof board.eeprom_image}})
+        hash = fnv1a_add(hash, bytes, count);
+    return hash;
+}
+
+uint64_t plain_picture_hash(const uint32_t* frame)
+{
+    uint64_t hash = fnv1a_basis;
+    for (int i = 0; i < frame_pixel_count; ++i) {
+        const uint8_t rgb[3] = {uint8_t(frame[i] >> 16), uint8_t(frame[i] >> 8), uint8_t(frame[i])};
+        hash = fnv1a_add(hash, rgb, 3);
+    }
+    return hash;
+}
+
+uint64_t plain_sound_output_hash()
+{
+    uint64_t hash = fnv1a_add(fnv1a_basis, reinterpret_cast<const uint8_t*>(fm_stream.taken),
+                              fm_stream.taken_count * sizeof(float));
+    return fnv1a_add(hash, reinterpret_cast<const uint8_t*>(pcm_stream.taken), pcm_stream.taken_count * sizeof(float));
+}
+
+std::vector<uint64_t> mismatched_frames;
+
 void recording_frame()
 {
     run_host_frame();
+    frame_hash_values values = compute_frame_hashes(true, true, true, host_frame);
+    uint64_t ram = fnv1a_add(fnv1a_add(fnv1a_basis, z80_ram, 0x780), sound_board_state.sound_to_main, 2);
+    if (values.board != plain_board_hash() || values.picture != plain_picture_hash(host_frame) ||
+        values.sound_output != plain_sound_output_hash() || values.sound_ram != ram)
+        mismatched_frames.push_back(board.frame_count);
     frame_ports record{board.frame_count, {}};
     for (int port = 0; port < 6; ++port)
         record.ports[port] = board.input_ports[port];
@@ -87,6 +132,14 @@ TEST_F(host_frame_run, scripted_inputs_reach_the_ports_and_the_end_frame_ends_th
         EXPECT_EQ(record.ports[5], 1) << f;
     }
     EXPECT_EQ(board.frame_count, 10u);
+}
+
+TEST_F(host_frame_run, the_frame_hashes_of_a_boot_are_those_of_the_plain_definition)
+{
+    mismatched_frames.clear();
+    run_script("199 end\n");
+    ASSERT_EQ(seen.size(), 199u);
+    EXPECT_TRUE(mismatched_frames.empty()) << "first at frame " << mismatched_frames[0];
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "runtime/src/host/message_box.h"
 #include "runtime/src/host/sound_output.h"
 #include "runtime/src/host/start_up_steps.h"
+#include "runtime/src/video/renderer.h"
 
 namespace {
 
@@ -97,6 +98,43 @@ TEST(pacing, late_frames_are_made_up_only_up_to_four_periods)
     EXPECT_EQ(next_pace_deadline(10000, 14000, period), 11000u);   // four periods behind: caught up
     EXPECT_EQ(next_pace_deadline(10000, 14001, period), 15001u);   // more: the schedule restarts
     EXPECT_EQ(frame_period_ticks(), SDL_GetPerformanceFrequency() * 101376 / 6000000);
+}
+
+TEST(pacing, a_fast_run_presents_once_a_sixtieth_of_a_second_and_at_its_last_frame)
+{
+    const uint64_t frequency = 6000; // 100 ticks a sixtieth
+    struct present_case {
+        uint64_t now, last;
+        bool last_frame, due;
+    };
+    const present_case cases[] = {
+        {5, 0, false, true},        // nothing presented yet
+        {1099, 1000, false, false}, // a tick short of the sixtieth
+        {1100, 1000, false, true},  // the sixtieth has passed
+        {5000, 1000, false, true},  // long after
+        {1001, 1000, true, true},   // the script's last frame, however soon
+    };
+    for (const present_case& c : cases)
+        EXPECT_EQ(fast_present_due(c.now, c.last, frequency, c.last_frame), c.due) << c.now << " " << c.last;
+}
+
+TEST(frame_hashes, a_repeated_picture_takes_its_hash_again_and_a_changed_one_is_hashed)
+{
+    std::vector<uint32_t> a(frame_pixel_count, 0), b(frame_pixel_count, 0);
+    for (int i = 0; i < frame_pixel_count; i += 7)
+        a[i] = uint32_t(i) * 2654435761u & 0xFFFFFF;
+    b = a;
+    b[frame_pixel_count - 1] ^= 1; // the last byte of the last pixel
+    const uint64_t hash_a = picture_hash(a.data()), hash_b = picture_hash(b.data());
+    ASSERT_NE(hash_a, hash_b);
+    // A, A, B, A: the repeat reuses, the change in the last byte is seen, and
+    // the way back is hashed again.
+    for (const std::vector<uint32_t>* frame : {&a, &a, &b, &a, &b, &b}) {
+        frame_hash_values values = compute_frame_hashes(false, true, false, frame->data());
+        EXPECT_EQ(values.picture, frame == &a ? hash_a : hash_b);
+        EXPECT_EQ(values.board, 0u);
+        EXPECT_EQ(values.sound_output, 0u);
+    }
 }
 
 TEST(gamepad_mappings, lines_for_another_platform_are_left_out)

@@ -106,7 +106,7 @@ run_result run(const std::string& program, const std::vector<std::string>& argum
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", settings.audio_driver.c_str(), 1);
         if (settings.data_folder.empty())
             unsetenv("BRIMVAULT_DATA");
         else

@@ -28,6 +28,7 @@ struct run_settings {
     std::string data_folder;  // BRIMVAULT_DATA, or unset when empty
     bool close_error = false; // started without standard error
     uint64_t file_size_limit = 0; // the largest file the program may write (a full disk), or 0
+    std::string audio_driver = "dummy"; // SDL_AUDIODRIVER
 };
 // The output files are written in `folder` and removed afterwards.
 run_result run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,

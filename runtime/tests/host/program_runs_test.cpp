@@ -100,6 +100,22 @@ TEST_F(program_runs, the_picture_and_board_of_both_editions_agree_on_the_boot)
     EXPECT_EQ(arcade[1], extended[1]);
 }
 
+TEST_F(program_runs, only_a_run_without_fast_opens_the_audio_device)
+{
+    // A driver that does not exist: opening the device fails and says so.
+    run_settings settings;
+    settings.audio_driver = "none_such";
+    std::string path = script("1 end\n");
+    for (const std::string& program : {arcade_program, extended_program}) {
+        run_result paced = run(program, {"--assets", pack, "--script", path}, folder, settings);
+        ASSERT_EQ(paced.status, 0) << paced.err;
+        EXPECT_NE(paced.err.find("The sound cannot be opened"), std::string::npos) << paced.err;
+        run_result fast = run(program, {"--assets", pack, "--script", path, "--fast"}, folder, settings);
+        ASSERT_EQ(fast.status, 0) << fast.err;
+        EXPECT_EQ(fast.err.find("The sound cannot be opened"), std::string::npos) << fast.err;
+    }
+}
+
 TEST_F(program_runs, the_command_line_takes_only_its_options)
 {
     struct line_case {

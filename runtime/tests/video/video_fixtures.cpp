@@ -262,10 +262,15 @@ void set_up_typical_scene()
     board.priority_registers[10] = 0x13;
     for (int row = 0; row < 32; ++row)
         for (int column = 0; column < 64; ++column) {
-            set_cell(0, column, row, static_cast<uint8_t>((next_random() & 0xE0)),
-                     (column + row) % 5 == 0 ? static_cast<uint8_t>(next_random()) : 0);
-            set_cell(1, column, row, static_cast<uint8_t>(next_random() & 0xE3), static_cast<uint8_t>(next_random()));
-            set_cell(2, column, row, static_cast<uint8_t>(next_random() & 0xE3), static_cast<uint8_t>(next_random()));
+            // The code is drawn before the attributes: the order the scene's
+            // pinned picture was made with, spelt out so that every compiler
+            // draws the numbers in it.
+            uint8_t code = (column + row) % 5 == 0 ? static_cast<uint8_t>(next_random()) : 0;
+            set_cell(0, column, row, static_cast<uint8_t>(next_random() & 0xE0), code);
+            for (int layer = 1; layer <= 2; ++layer) {
+                code = static_cast<uint8_t>(next_random());
+                set_cell(layer, column, row, static_cast<uint8_t>(next_random() & 0xE3), code);
+            }
         }
     // tile 0 transparent for layer 0's empty cells
     for (int i = 0; i < 32; ++i)
@@ -296,8 +301,10 @@ void step_typical_scene(int frame)
         set_scroll_word(1, m, static_cast<uint16_t>(frame * 2 + (m > 160 ? m / 8 : 0)));
     set_scroll_word(2, 0, static_cast<uint16_t>(frame));
     int column = frame & 63;
-    for (int row = 0; row < 32; ++row)
-        set_cell(1, column, row, static_cast<uint8_t>(next_random() & 0xE3), static_cast<uint8_t>(next_random()));
+    for (int row = 0; row < 32; ++row) {
+        const uint8_t code = static_cast<uint8_t>(next_random()); // before the attributes, as in the set-up
+        set_cell(1, column, row, static_cast<uint8_t>(next_random() & 0xE3), code);
+    }
     for (int i = 0; i < 16; ++i) {
         int colour = (frame * 16 + i) & 2047;
         board.palette_ram[2 * colour] ^= 0x11;

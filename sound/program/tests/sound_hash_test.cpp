@@ -29,6 +29,14 @@ std::vector<std::pair<uint64_t, uint64_t>> run_song_frames()
         }
         run_sound_frame(board.cpu_time);
         hashes.push_back({sound_output_hash(), sound_ram_hash()});
+        // The hashes are FNV-1a, byte by byte, over the frame's floats (FM's,
+        // then PCM's) and over the RAM with the two bytes to the main board.
+        uint64_t output = fnv1a_add(fnv1a_basis, reinterpret_cast<const uint8_t*>(fm_stream.taken),
+                                    fm_stream.taken_count * sizeof(float));
+        output = fnv1a_add(output, reinterpret_cast<const uint8_t*>(pcm_stream.taken),
+                           pcm_stream.taken_count * sizeof(float));
+        uint64_t ram = fnv1a_add(fnv1a_add(fnv1a_basis, z80_ram, 0x780), sound_board_state.sound_to_main, 2);
+        EXPECT_EQ(hashes.back(), std::make_pair(output, ram)) << "frame " << frame;
     }
     return hashes;
 }
