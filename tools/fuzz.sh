@@ -4,14 +4,15 @@
 # their starting corpus, and runs each target for the seconds given:
 #   tools/fuzz.sh [smoke|SECONDS] [TARGET...]
 # smoke is a few seconds a target; without a time the targets are only built.
-# DUSTMOOR_FUZZ_JOBS targets run at once (1 unless set). Each run's log is in
+# DUSTMOOR_FUZZ_JOBS targets run at once (1 unless set); DUSTMOOR_FUZZ_OUT is
+# another folder than build-fuzz/ for all of it. Each run's log is in
 # build-fuzz/logs/, the corpus it grew in build-fuzz/corpus/ (kept for the
 # next run), and an input that crashed in build-fuzz/crashes/. A crash fails
 # the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-out=$root/build-fuzz
+out=${DUSTMOOR_FUZZ_OUT:-$root/build-fuzz}
 command -v clang++ >/dev/null 2>&1 || {
   echo "clang++ is not installed (bash tools/install_deps.sh)" >&2
   exit 1
