@@ -1,26 +1,54 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test.
-# DUSTMOOR_SANITIZE=1 builds and runs them under AddressSanitizer and
-# UndefinedBehaviorSanitizer instead, in build-asan/.
+# Builds everything with warnings as errors and runs every test: the gcc
+# build (build/) and its tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), the programs built with clang
+# (build-clang/), the kept end-to-end runs with the three builds' programs,
+# whose hash files must be the same byte for byte (tools/compare_builds.sh),
+# and a short run of every fuzz target (tools/fuzz.sh smoke, build-fuzz/).
+# DUSTMOOR_SANITIZE=1 builds and runs the sanitizer build's tests alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # Headless: no window and no sound device (the window tests start their own
 # X server and set the driver for the programs they run).
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 # Rebuilds reuse earlier compiles where ccache is installed.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
+
+step() { echo "== $* ($(date +%T))"; }
+
+sanitizer_tests() {
+  step "the sanitizer build and its tests (build-asan/)"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSTMOOR_WERROR=ON -DDUSTMOOR_SANITIZE=ON \
         -DDUSTMOOR_BENCHMARKS=OFF "${launcher[@]}"
   cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
-else
-  cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${launcher[@]}"
-  cmake --build build -j "$jobs"
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+}
+
+if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
+  sanitizer_tests
+  exit 0
 fi
+
+step "the gcc build and its tests (build/)"
+cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${launcher[@]}"
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+sanitizer_tests
+
+step "the programs built with clang (build-clang/)"
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DDUSTMOOR_WERROR=ON -DDUSTMOOR_TESTS=OFF \
+      -DDUSTMOOR_BENCHMARKS=OFF "${launcher[@]}"
+cmake --build build-clang -j "$jobs" --target dustmoor dustmoor-arcade
+
+step "the end-to-end runs with gcc's, clang's and the sanitizer build's programs"
+bash tools/compare_builds.sh build build-clang build-asan
+
+step "a short run of every fuzz target (build-fuzz/)"
+bash tools/fuzz.sh smoke
+step "done"

@@ -290,3 +290,11 @@ const char* write_attract_pack(const char* path)
 {
     return write_program_pack(path, attract_program(), paint_attract_graphics);
 }
+
+const char attract_coin_script[] = "# attract mode with coins, nobody joins\n"
+                                   "3200 press coin1\n"
+                                   "3400 press coin3 6\n"
+                                   "4600 press coin4\n"
+                                   "+200 press coin2\n"
+                                   "4999 end\n";
+const char attract_plain_script[] = "3199 end\n";

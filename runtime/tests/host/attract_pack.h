@@ -6,8 +6,20 @@
 
 #include "tests/support/board_fixture.h"
 
+#include <cstddef>
+
 synthetic_program attract_program();
 
 // Writes the pack of attract_program() with the boot fixture's factory
 // EEPROM; returns the failure's text, or none.
 const char* write_attract_pack(const char* path);
+
+// The scripts the real programs run on the pack. With coins: the story, the
+// title and the start of the first demo without credits; a coin in the
+// demo's play brings the credit screen, a second one draws it again, the
+// story follows and a coin ends it, then the credit screen once more.
+extern const char attract_coin_script[];
+constexpr size_t attract_coin_script_frames = 5000;
+// Without coins: the story, the title and the first demo's stage title.
+extern const char attract_plain_script[];
+constexpr size_t attract_plain_script_frames = 3200;

@@ -292,18 +292,6 @@ TEST_F(attract_run, a_coin_brings_back_the_credit_screen_from_the_story_the_titl
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
-// The script: the story, the title and the start of the first demo without
-// credits; a coin in the demo's play brings the credit screen, a second one
-// draws it again, the story follows and a coin ends it, then the credit
-// screen once more.
-const char coin_script_text[] = "# attract mode with coins, nobody joins\n"
-                                "3200 press coin1\n"
-                                "3400 press coin3 6\n"
-                                "4600 press coin4\n"
-                                "+200 press coin2\n"
-                                "4999 end\n";
-constexpr size_t coin_script_frames = 5000;
-
 struct attract_program_runs : testing::Test {
     static std::string folder;
     static std::string pack;
@@ -314,7 +302,7 @@ struct attract_program_runs : testing::Test {
         pack = folder + "/dustmoor.assets";
         const char* message = write_attract_pack(pack.c_str());
         ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/coins.script", coin_script_text);
+        write_text(folder + "/coins.script", attract_coin_script);
     }
     static void TearDownTestSuite() { remove_folder(folder); }
 
@@ -359,7 +347,7 @@ TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_a
 {
     std::string board_first, video_first, board_second, video_second;
     run_result first = hashed_run(arcade_program, "coins.script", &board_first, &video_first);
-    expect_clean_run(first, board_first, video_first, coin_script_frames);
+    expect_clean_run(first, board_first, video_first, attract_coin_script_frames);
     // The screens keep changing the picture.
     std::set<std::string> pictures;
     for (const std::string& line : lines_of(video_first))
@@ -378,9 +366,9 @@ TEST_F(attract_program_runs, both_editions_agree_on_the_board_and_picture_of_att
 {
     std::string arcade_board, arcade_video, extended_board, extended_video;
     run_result arcade = hashed_run(arcade_program, "coins.script", &arcade_board, &arcade_video);
-    expect_clean_run(arcade, arcade_board, arcade_video, coin_script_frames);
+    expect_clean_run(arcade, arcade_board, arcade_video, attract_coin_script_frames);
     run_result extended = hashed_run(extended_program, "coins.script", &extended_board, &extended_video);
-    expect_clean_run(extended, extended_board, extended_video, coin_script_frames);
+    expect_clean_run(extended, extended_board, extended_video, attract_coin_script_frames);
     EXPECT_TRUE(arcade_board == extended_board) << "the board hashes of the editions differ";
     EXPECT_TRUE(arcade_video == extended_video) << "the picture hashes of the editions differ";
 }

@@ -19,10 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/assets_loader.h"
-#include "assets/assets_pack.h"
-#include "sound/program/tests/sound_fixture.h"
-#include "tests/support/boot_fixture.h"
+#include "sound/program/tests/song_pack.h"
 
 namespace {
 
@@ -31,36 +28,6 @@ std::string temporary_folder()
     char name[] = "/tmp/dustmoor-song-XXXXXX";
     const char* made = mkdtemp(name);
     return made ? made : "";
-}
-
-// The boot fixture's program and factory EEPROM with the synthetic sound data
-// and sample memory.
-const char* write_song_pack(const char* path)
-{
-    build_synthetic_sound_data();
-    put_bytes(track_area, {0xE0, 0x02, 0x01, 0x04, 0x60, 0xF4, 0xEB, 0x40, 0x52, 0x72, 0x92, 0xFA, 0x41, 0x61,
-                           0xFA, 0x02, 0xFF});
-    put_bytes(uint16_t(track_area + 0x40), {0xE0, 0x02, 0x00, 0x08, 0x00, 0xF6, 0x32, 0x52, 0x02, 0x72, 0xFF});
-    put_song(0x80, 0, {track_area, end_track, end_track, end_track, end_track, end_track,
-                       uint16_t(track_area + 0x40), end_track});
-
-    synthetic_program program = boot_program();
-    std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
-    std::vector<std::vector<uint8_t>> regions;
-    uint8_t* images[assets_max_regions] = {};
-    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
-        regions.emplace_back(size_t(assets_pack_spec.regions[region].size), 0);
-        images[region] = regions.back().data();
-    }
-    std::memcpy(images[region_program], program.image.data(), program.image.size());
-    std::memcpy(images[region_sound], sound_rom, sound_rom_size);
-    std::memcpy(images[region_samples], sample_rom, sample_rom_size);
-    std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
-    assets_region_target targets[assets_max_regions];
-    board_region_targets(targets);
-    if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
-        return message;
-    return write_assets_pack(path);
 }
 
 int run_arcade(const std::vector<std::string>& arguments, const std::string& error_path)
@@ -118,10 +85,8 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
     std::string pack = folder + "/song.assets";
     ASSERT_EQ(write_song_pack(pack.c_str()), nullptr);
 
-    // Once the sound program has run its self-tests (about 27 frames): code
-    // 0x80 into latch 0 (the byte 0x5C0601), then the sound board's interrupt.
     std::string script = folder + "/song.txt";
-    std::ofstream(script) << "40 poke 5C0601 80\n40 poke 5C0605 00\n150 end\n";
+    std::ofstream(script) << song_script;
 
     std::string hashes[2];
     for (int run = 0; run < 2; ++run) {

@@ -1,0 +1,81 @@
+// Writes the kept end-to-end runs into a folder, from the same test support
+// code as the tests that run them: each run's pack and script, and runs.txt,
+// one run a line: NAME PROGRAM PACK SCRIPT (PROGRAM is "dustmoor" or
+// "dustmoor-arcade"; PACK and SCRIPT are names in the folder).
+// tools/compare_builds.sh runs each with several builds' programs and
+// compares their hash files byte for byte.
+//   write_end_to_end_runs FOLDER
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "runtime/tests/host/attract_pack.h"
+#include "sound/program/tests/song_pack.h"
+
+namespace {
+
+struct pack_maker {
+    const char* name;
+    const char* (*write)(const char* path);
+};
+
+const pack_maker packs[] = {
+    {"attract.assets", write_attract_pack},
+    {"song.assets", write_song_pack},
+};
+
+struct script_text {
+    const char* name;
+    const char* text;
+};
+
+const script_text scripts[] = {
+    {"attract_coins.script", attract_coin_script},
+    {"attract_plain.script", attract_plain_script},
+    {"song.script", song_script},
+};
+
+// One line a run.
+struct end_to_end_run {
+    const char* name;
+    const char* program;
+    const char* pack;
+    const char* script;
+};
+
+const end_to_end_run runs[] = {
+    {"attract_coins", "dustmoor-arcade", "attract.assets", "attract_coins.script"},
+    {"attract_coins_extended", "dustmoor", "attract.assets", "attract_coins.script"},
+    {"attract_plain_arcade", "dustmoor-arcade", "attract.assets", "attract_plain.script"},
+    {"attract_plain_extended", "dustmoor", "attract.assets", "attract_plain.script"},
+    {"song", "dustmoor-arcade", "song.assets", "song.script"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: write_end_to_end_runs FOLDER\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    for (const pack_maker& pack : packs) {
+        std::string path = folder + "/" + pack.name;
+        if (const char* message = pack.write(path.c_str())) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), message);
+            return 1;
+        }
+    }
+    for (const script_text& script : scripts)
+        std::ofstream(folder + "/" + script.name) << script.text;
+    std::ofstream list(folder + "/runs.txt");
+    for (const end_to_end_run& run : runs)
+        list << run.name << ' ' << run.program << ' ' << run.pack << ' ' << run.script << '\n';
+    list.close();
+    if (!list) {
+        std::fprintf(stderr, "%s/runs.txt cannot be written\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}

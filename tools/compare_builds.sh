@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs the kept end-to-end runs with the programs of each build folder given
+# and compares their board, picture and sound hash files byte for byte with
+# the first build's:
+#   tools/compare_builds.sh BUILD BUILD...
+# The runs (packs, scripts and their list, runs.txt) are written by the
+# first build's write_end_to_end_runs, from the tests' own support code: a
+# run added to its table is compared here too. A difference fails with the
+# run, the hash and the first frame that differs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -ge 2 ] || { echo "usage: tools/compare_builds.sh BUILD BUILD..." >&2; exit 2; }
+builds=("$@")
+paths=()
+for build in "${builds[@]}"; do
+  paths+=("$(realpath "$build")")
+done
+work=$(mktemp -d /tmp/dustmoor-compare-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+writer=${paths[0]}/tests/end_to_end/write_end_to_end_runs
+[ -x "$writer" ] || { echo "$writer is not built" >&2; exit 1; }
+mkdir "$work/runs"
+"$writer" "$work/runs"
+
+# The hash files a run writes, by the option that names each.
+kinds=(board video sound)
+declare -A option=([board]=--hashes [video]=--video-hashes [sound]=--sound-hashes)
+
+# The first line (1, 2, ...) at which two files differ, a missing line counting.
+first_difference() {
+  awk -v other="$2" '
+    { if ((getline theirs < other) <= 0 || theirs != $0) { print NR; found = 1; exit } }
+    END { if (!found) { if ((getline theirs < other) > 0) print NR + 1; else print 0 } }' "$1"
+}
+
+# A line of a hash file, or a note that it has none.
+line_of() {
+  local text
+  text=$(sed -n "$2p" "$1")
+  echo "${text:-(no line $2: the file ends before it)}"
+}
+
+failed=0
+while read -r name program pack script; do
+  [ -n "$name" ] || continue
+  same=1
+  for k in "${!builds[@]}"; do
+    build=${builds[$k]}
+    out="$work/$name/$k"
+    mkdir -p "$out/data"
+    arguments=(--assets "$work/runs/$pack" --script "$work/runs/$script" --fast)
+    for kind in "${kinds[@]}"; do
+      arguments+=("${option[$kind]}" "$out/$kind.txt")
+    done
+    if ! (cd "$out/data" && BRIMVAULT_DATA="$out/data/" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+          "${paths[$k]}/bin/$program" "${arguments[@]}" </dev/null 2>"$out/err.txt"); then
+      echo "end-to-end $name: $build/bin/$program failed:"
+      tail -20 "$out/err.txt"
+      same=0
+      continue
+    fi
+  done
+  first="$work/$name/0"
+  for k in "${!builds[@]}"; do
+    [ "$k" -gt 0 ] || continue
+    build=${builds[$k]}
+    other="$work/$name/$k"
+    [ -f "$other/board.txt" ] && [ -f "$first/board.txt" ] || continue
+    for kind in "${kinds[@]}"; do
+      if ! cmp -s "$first/$kind.txt" "$other/$kind.txt"; then
+        line=$(first_difference "$first/$kind.txt" "$other/$kind.txt")
+        ours=$(line_of "$first/$kind.txt" "$line")
+        theirs=$(line_of "$other/$kind.txt" "$line")
+        frame=${ours%% *}
+        [ "$frame" != "(no" ] || frame=${theirs%% *}
+        echo "end-to-end $name: the $kind hashes of $build differ from ${builds[0]}'s at frame $frame (line $line)"
+        echo "  ${builds[0]}: $ours"
+        echo "  $build: $theirs"
+        same=0
+      fi
+    done
+  done
+  if [ $same -eq 0 ]; then
+    failed=1
+  else
+    frames=$(wc -l <"$first/board.txt")
+    echo "end-to-end $name: $program, $frames frames, the same board, video and sound hashes from ${builds[*]}"
+  fi
+done <"$work/runs/runs.txt"
+exit $failed
