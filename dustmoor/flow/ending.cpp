@@ -14,6 +14,7 @@
 #include "dustmoor/flow/story.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/scene_sprites.h"
@@ -22,11 +23,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t input_history = 0x104058; // four players' current inputs
-constexpr uint32_t front_end_flag_104160 = 0x104160;
-constexpr uint32_t second_round_allowed = 0x104164;
-constexpr uint32_t player_stats = 0x104200;
 
 constexpr uint8_t input_shoot = 0x10;
 constexpr uint8_t sound_silence = 0x00;
@@ -50,28 +46,12 @@ constexpr uint32_t zoom_rider = 0x180000;
 constexpr uint8_t rider_full_size = 0x20;
 constexpr uint16_t group_speed = 208;
 
-void set_timer(uint8_t frames) { set_byte(sequence_timer, frames); }
 void set_step(uint8_t step) { set_byte(sequence_step, step); }
-void advance() { set_step(uint8_t(byte_at(sequence_step) + 1)); }
-bool scene_jobs_done() { return byte_at(screen_flag_1060ac) == 0; }
-
-bool timer_ran_out()
-{
-    uint8_t left = byte_at(sequence_timer);
-    set_timer(uint8_t(left - 1));
-    return left == 1;
-}
-
-void start_next_scene()
-{
-    set_byte(sequence_flag_106157, uint8_t(byte_at(sequence_flag_106157) + 1));
-    queue_text_area_job(text_area_clear);
-}
 
 bool a_player_holds_shoot()
 {
     for (uint32_t n = 0; n < 4; ++n)
-        if (byte_at(input_history + n) & input_shoot)
+        if (byte_at(raw_inputs + n) & input_shoot)
             return true;
     return false;
 }
@@ -99,11 +79,11 @@ void take_page(uint32_t word_address)
 {
     uint16_t frames = m68k_read_word(word_address);
     if (frames == list_end) {
-        set_timer(last_credits_frames);
+        set_sequence_timer(last_credits_frames);
         set_step(19);
         return;
     }
-    set_timer(uint8_t(frames));
+    set_sequence_timer(uint8_t(frames));
     write_work_long(script_pointer_106158, word_address + 2);
     set_step(15);
 }
@@ -138,7 +118,7 @@ bool rider_group_frame(bool wait_for_last_group)
         move_rider_group(group);
     if (wait_for_last_group && read_sprite_byte(last_group) != 0)
         return false;
-    return timer_ran_out();
+    return sequence_timer_ran_out();
 }
 
 void lay_out_next_group(uint32_t list, uint32_t group, uint8_t first_number, uint8_t frames)
@@ -146,8 +126,8 @@ void lay_out_next_group(uint32_t list, uint32_t group, uint8_t first_number, uin
     lay_out_scene_sprites_at(list, group, first_number);
     set_group_speed(group);
     scale_scene_groups();
-    set_timer(frames);
-    advance();
+    set_sequence_timer(frames);
+    advance_sequence_step();
 }
 
 void start_the_zoom()
@@ -157,8 +137,8 @@ void start_the_zoom()
     lay_out_scene_sprites_at(0x069DF4, zoom_rider, 1);
     write_sprite_byte(zoom_rider + 0x0F, 4);
     write_sprite_word(zoom_rider + 0x72, 1024);
-    set_timer(255);
-    advance();
+    set_sequence_timer(255);
+    advance_sequence_step();
 }
 
 // Step 29: the last rider grows to full size.
@@ -170,7 +150,7 @@ void zoom_rider_in()
         write_sprite_word(zoom_rider + 0x72, size);
         write_sprite_byte(zoom_rider + 0x0F, uint8_t(size >> 8));
     }
-    if (!timer_ran_out())
+    if (!sequence_timer_ran_out())
         return;
     stop_colour_animations(riders_animations);
     set_byte(flow_substep, uint8_t(byte_at(flow_substep) + 1));
@@ -182,11 +162,11 @@ void run_ending_scene_step()
     switch (step) {
     case 0:
         set_byte(sequence_flag_106157, first_ending_scene);
-        set_byte(ending_skip_allowed, 0);
-        write_work_long(frame_table_pointer_10615c, 0x06AFC0);
+        set_byte(scene_signal_106185, 0);
+        write_work_long(script_pointer_10615c, 0x06AFC0);
         queue_sound_code(0x94);
         queue_text_area_job(text_area_clear);
-        advance();
+        advance_sequence_step();
         break;
     case 2:
     case 9:
@@ -199,35 +179,35 @@ void run_ending_scene_step()
     case 23:
         if (scene_jobs_done()) {
             queue_text_area_job(text_area_scene);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 5:
         if (scene_jobs_done()) {
             start_palette_fade_offset(0x06F27E);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 6:
         if (step_palette_fade()) {
             start_colour_animations(first_scene_animations);
-            set_timer(176);
-            advance();
+            set_sequence_timer(176);
+            advance_sequence_step();
         }
         break;
     case 7:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             stop_colour_animations(first_scene_animations);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         break;
     case 12:
         if (scene_jobs_done()) {
             start_colour_animations(credits_animations);
             write_work_word(flow_countdown, 322);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 13: {
@@ -235,31 +215,31 @@ void run_ending_scene_step()
         uint16_t left = uint16_t(read_work_word(flow_countdown) - 1);
         write_work_word(flow_countdown, left);
         if (left == 0)
-            advance();
+            advance_sequence_step();
         break;
     }
     case 14: scroll_credits(); break;
     case 15:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             walk_page_text(page(), false);
             start_palette_fade_offset(0x06F294);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 16:
         step_colour_animations();
         if (step_palette_fade()) {
-            set_byte(ending_skip_allowed, 1);
-            set_timer(program_byte(page() + 5));
-            advance();
+            set_byte(scene_signal_106185, 1);
+            set_sequence_timer(program_byte(page() + 5));
+            advance_sequence_step();
         }
         break;
     case 17:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             start_palette_fade_offset(0x06F2AA);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 18:
@@ -271,10 +251,10 @@ void run_ending_scene_step()
         break;
     case 19:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             stop_colour_animations(credits_animations);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         break;
     case 24:
@@ -283,8 +263,8 @@ void run_ending_scene_step()
                 write_sprite_word(record + 0x7C, group_speed);
             scale_scene_groups();
             start_colour_animations(riders_animations);
-            set_timer(50);
-            advance();
+            set_sequence_timer(50);
+            advance_sequence_step();
         }
         break;
     case 25:
@@ -310,7 +290,7 @@ void run_ending_scene_step()
         if (scene_jobs_done()) {
             set_byte(pending_jobs, uint8_t(byte_at(pending_jobs) + 1));
             queue_job(0x0006);
-            advance();
+            advance_sequence_step();
         }
         break;
     default: break; // steps 30 and above do nothing
@@ -319,7 +299,7 @@ void run_ending_scene_step()
 
 void clear_flow_bytes_from_104008()
 {
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         set_byte(a, 0);
 }
 
@@ -413,7 +393,7 @@ void run_ending_sequence()
         load_palettes(ending_palettes);
         break;
     case 2:
-        if (byte_at(ending_skip_allowed) != 0 && a_player_holds_shoot()) {
+        if (byte_at(scene_signal_106185) != 0 && a_player_holds_shoot()) {
             queue_demo_sound_code(sound_silence);
             set_byte(flow_substep, 3);
             break;

@@ -11,6 +11,7 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/flow/stage_clear.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/projectiles.h"
@@ -26,8 +27,6 @@
 #endif
 
 namespace {
-
-constexpr uint32_t flash_off = 0x105805;
 
 constexpr uint32_t projectile_slots = 0x183880, projectile_slots_end = 0x183F80;
 constexpr uint32_t shot_slots = 0x182880, shot_slots_end = 0x183880;
@@ -137,6 +136,7 @@ void run_walk_off_frame()
 void wait_then_clear_text_layer()
 {
     draw_player_panels();
+    // quirk: a countdown of 0 wraps to 255 and the step still moves on, as on the board.
     uint8_t left = read_work_byte(phase_countdown);
     write_work_byte(phase_countdown, uint8_t(left - 1));
     if (left < 2) {
@@ -169,6 +169,7 @@ void run_object_frame()
     run_collisions();
 }
 
+// 0x04FF40
 void run_object_frame_04ff40()
 {
     compute_scroll_deltas();
