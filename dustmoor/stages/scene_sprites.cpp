@@ -2,9 +2,9 @@
 // the player blocks at 0x181C80.
 #include "dustmoor/stages/scene_sprites.h"
 
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
@@ -42,7 +42,7 @@ void step_scene_sprite_script(uint32_t record, uint32_t script)
     write_sprite_byte(record + 0x17, delay);
     if (flags & 0x80)
         return;
-    uint32_t frame = read_work_long(frame_table_pointer_10615c) + uint32_t(int32_t(int16_t(m68k_read_word(at)) * 8));
+    uint32_t frame = read_work_long(script_pointer_10615c) + uint32_t(int32_t(int16_t(m68k_read_word(at)) * 8));
     at += 2;
     write_sprite_byte(record + 0x00, program_byte(frame));
     if (program_byte(frame + 1) == 0x20)
