@@ -15,6 +15,7 @@
 #include "dustmoor/flow/story.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/sprite_order.h"
@@ -453,9 +454,9 @@ void run_star_zoom()
         set_byte(game_phase_step, 1);
         break;
     case 1: {
-        uint16_t x = read_sprite_word(star_left + 0x0C);
-        write_sprite_word(star_left + 0x0C, uint16_t(x - 2));
-        write_sprite_word(star_right + 0x0C, uint16_t(read_sprite_word(star_right + 0x0C) + 2));
+        uint16_t x = read_sprite_word(star_left + object_field::sprite_x);
+        write_sprite_word(star_left + object_field::sprite_x, uint16_t(x - 2));
+        write_sprite_word(star_right + object_field::sprite_x, uint16_t(read_sprite_word(star_right + object_field::sprite_x) + 2));
         if (x == 130) {
             set_byte(phase_countdown, 0);
             set_byte(game_phase_step, 2);
@@ -467,14 +468,14 @@ void run_star_zoom()
         uint16_t a = uint16_t(program_table_element(star_scale_x_steps, i));
         uint16_t b = uint16_t(program_table_element(star_scale_y_steps, i));
         uint16_t y = uint16_t(197 - (53u * b) / 32);
-        write_sprite_word(star_left + 0x0C, uint16_t(256 - 2 * a));
-        write_sprite_word(star_right + 0x0C, uint16_t(256 + 2 * a));
+        write_sprite_word(star_left + object_field::sprite_x, uint16_t(256 - 2 * a));
+        write_sprite_word(star_right + object_field::sprite_x, uint16_t(256 + 2 * a));
         uint16_t zoom_x = uint16_t(program_table_element(scale_table, a));
         uint16_t zoom_y = uint16_t(program_table_element(scale_table, b));
         for (uint32_t record : {star_left, star_right}) {
-            write_sprite_word(record + 0x08, y);
-            write_sprite_word(record + 0x14, zoom_x);
-            write_sprite_word(record + 0x10, zoom_y);
+            write_sprite_word(record + object_field::sprite_y, y);
+            write_sprite_word(record + object_field::zoom_x, zoom_x);
+            write_sprite_word(record + object_field::zoom_y, zoom_y);
         }
         set_byte(phase_countdown, uint8_t(i + 1));
         if (i >= 23)
@@ -574,19 +575,19 @@ bool slide_logo()
 {
     switch (byte_at(flow_countdown_low)) {
     case 0:
-        if (read_sprite_byte(logo_record + 0x17) != 0)
+        if (read_sprite_byte(logo_record + object_field::stream_countdown) != 0)
             return false;
-        write_sprite_word(logo_record + 0x7C, 0x00C0);
-        write_sprite_word(logo_record + 0x7E, 0xFFFA);
-        write_sprite_word(logo_record + 0x78, 0xFF58);
+        write_sprite_word(logo_record + object_field::y_speed, 0x00C0);
+        write_sprite_word(logo_record + object_field::y_accel, 0xFFFA);
+        write_sprite_word(logo_record + object_field::x_speed, 0xFF58);
         set_byte(flow_countdown_low, 1);
         set_byte(flow_countdown, 24);
         return false;
     case 1:
         if (count_down(flow_countdown)) {
-            write_sprite_word(logo_record + 0x7C, 0);
-            write_sprite_word(logo_record + 0x7E, 0xFFF0);
-            write_sprite_word(logo_record + 0x78, 0xFE80);
+            write_sprite_word(logo_record + object_field::y_speed, 0);
+            write_sprite_word(logo_record + object_field::y_accel, 0xFFF0);
+            write_sprite_word(logo_record + object_field::x_speed, 0xFE80);
             set_byte(flow_countdown_low, 2);
             set_byte(flow_countdown, 8);
         }
@@ -608,13 +609,13 @@ void lay_out_sprite_list(uint32_t record, uint32_t list)
     uint32_t entry = list + 2;
     // A count past the end of sprite RAM stops at its last record.
     for (uint32_t k = 0; k < count && record < sprite_ram_end; ++k, entry += 14, record += 0x80) {
-        write_sprite_byte(record + 0x00, program_byte(entry));
-        write_sprite_word(record + 0x04, m68k_read_word(entry + 2));
-        write_sprite_word(record + 0x18, m68k_read_word(entry + 4));
-        write_sprite_word(record + 0x08, m68k_read_word(entry + 6));
-        write_sprite_word(record + 0x0C, m68k_read_word(entry + 8));
-        write_sprite_word(record + 0x10, m68k_read_word(entry + 10));
-        write_sprite_word(record + 0x14, m68k_read_word(entry + 12));
+        write_sprite_byte(record + object_field::sprite_control, program_byte(entry));
+        write_sprite_word(record + object_field::sprite_code, m68k_read_word(entry + 2));
+        write_sprite_word(record + object_field::sprite_attributes, m68k_read_word(entry + 4));
+        write_sprite_word(record + object_field::sprite_y, m68k_read_word(entry + 6));
+        write_sprite_word(record + object_field::sprite_x, m68k_read_word(entry + 8));
+        write_sprite_word(record + object_field::zoom_y, m68k_read_word(entry + 10));
+        write_sprite_word(record + object_field::zoom_x, m68k_read_word(entry + 12));
     }
 }
 
@@ -623,14 +624,14 @@ void lay_out_sprite_list_at_start(uint32_t list) { lay_out_sprite_list(sprite_ra
 void step_scene_sprites()
 {
     for (uint32_t record = sprite_ram_first; record < scene_records_end; record += 0x80) {
-        if (read_sprite_byte(record + 0x02) == 0)
+        if (read_sprite_byte(record + object_field::status) == 0)
             continue;
         follow_scroll(record);
         move_scene_sprite(record);
-        uint8_t delay = read_sprite_byte(record + 0x17);
-        write_sprite_byte(record + 0x17, uint8_t(delay - 1));
+        uint8_t delay = read_sprite_byte(record + object_field::stream_countdown);
+        write_sprite_byte(record + object_field::stream_countdown, uint8_t(delay - 1));
         if (delay == 1)
-            step_scene_sprite_script(record, read_sprite_long(record + 0x1C));
+            step_scene_sprite_script(record, read_sprite_long(record + object_field::stream_address));
         apply_scene_sprite_scale(record);
     }
 }

@@ -14,6 +14,7 @@
 #include "dustmoor/flow/story.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/palettes.h"
@@ -103,7 +104,7 @@ void scroll_credits()
     if (int16_t(speed >> 16) < int16_t(read_work_word(0x10611A)))
         return;
     for (uint32_t record : {0x180000u, 0x180080u, 0x180100u})
-        write_sprite_word(record + 0x78, 0xFFFC);
+        write_sprite_word(record + object_field::x_speed, 0xFFFC);
     take_page(byte_at(front_end_flag_104160) != 0 ? credits_list_short : credits_list);
 }
 
@@ -135,7 +136,7 @@ void start_the_zoom()
     for (uint32_t a = 0x180000; a < 0x184000; a += 4)
         write_sprite_long(a, 0);
     lay_out_scene_sprites_at(0x069DF4, zoom_rider, 1);
-    write_sprite_byte(zoom_rider + 0x0F, 4);
+    write_sprite_byte(zoom_rider + object_field::zoom_index, 4);
     write_sprite_word(zoom_rider + 0x72, 1024);
     set_sequence_timer(255);
     advance_sequence_step();
@@ -145,10 +146,10 @@ void start_the_zoom()
 void zoom_rider_in()
 {
     step_colour_animations();
-    if (read_sprite_byte(zoom_rider + 0x0F) < rider_full_size) {
+    if (read_sprite_byte(zoom_rider + object_field::zoom_index) < rider_full_size) {
         uint16_t size = uint16_t(read_sprite_word(zoom_rider + 0x72) + 64);
         write_sprite_word(zoom_rider + 0x72, size);
-        write_sprite_byte(zoom_rider + 0x0F, uint8_t(size >> 8));
+        write_sprite_byte(zoom_rider + object_field::zoom_index, uint8_t(size >> 8));
     }
     if (!sequence_timer_ran_out())
         return;
@@ -260,7 +261,7 @@ void run_ending_scene_step()
     case 24:
         if (scene_jobs_done()) {
             for (uint32_t record : {0x180180u, 0x180200u, 0x180280u})
-                write_sprite_word(record + 0x7C, group_speed);
+                write_sprite_word(record + object_field::y_speed, group_speed);
             scale_scene_groups();
             start_colour_animations(riders_animations);
             set_sequence_timer(50);
@@ -427,11 +428,11 @@ void move_rider_group(uint32_t record)
 {
     if (read_sprite_byte(record) == 0)
         return;
-    int16_t y = int16_t(read_sprite_word(record + 0x54));
+    int16_t y = int16_t(read_sprite_word(record + object_field::y));
     if (y <= 15)
         return;
     uint16_t change = 0;
-    if (read_sprite_word(record + 0x7C) > 48)
+    if (read_sprite_word(record + object_field::y_speed) > 48)
         change = y < 32 ? 0xFFFE : 0xFFFF;
     for (uint32_t k = 0; k < 3; ++k)
         write_sprite_word(record + 0x80 * k + 0x7E, change);

@@ -11,6 +11,7 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/flow/stage_clear.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/object_loop.h"
@@ -81,11 +82,11 @@ void run_collisions()
 void free_slots(uint32_t first, uint32_t end)
 {
     for (uint32_t r = first; r < end; r += record_size) {
-        write_sprite_byte(r + 0x02, 0);
-        write_sprite_byte(r + 0x03, 0);
+        write_sprite_byte(r + object_field::status, 0);
+        write_sprite_byte(r + object_field::status_2, 0);
         write_sprite_word(r + 0x60, 0);
         write_sprite_word(r + 0x00, 0);
-        write_sprite_byte(r + 0x06, 0);
+        write_sprite_byte(r + object_field::draw_layer, 0);
         write_sprite_byte(r + 0x07, 0);
     }
 }

@@ -11,6 +11,7 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/layer_map_scripts.h"
@@ -121,9 +122,9 @@ void set_riders(uint16_t speed, bool set_scale)
 {
     for (uint32_t k = 0; k < 12; ++k) {
         uint32_t record = 0x180000 + 0x80 * k;
-        write_sprite_word(record + 0x78, speed);
+        write_sprite_word(record + object_field::x_speed, speed);
         if (set_scale)
-            write_sprite_byte(record + 0x0F, 16);
+            write_sprite_byte(record + object_field::zoom_index, 16);
     }
 }
 
@@ -137,35 +138,35 @@ void bounce_scene_sprites()
         set_byte(flow_countdown, uint8_t(left - 1));
         if (left != 1)
             break;
-        write_sprite_byte(bounce_first + 0x2A, 0);
-        write_sprite_byte(bounce_second + 0x2A, 0);
+        write_sprite_byte(bounce_first + object_field::mode, 0);
+        write_sprite_byte(bounce_second + object_field::mode, 0);
         set_byte(flow_countdown_low, 1);
         break;
     }
     case 1: {
-        if (int16_t(read_sprite_word(bounce_first + 0x54)) > bounce_floor)
+        if (int16_t(read_sprite_word(bounce_first + object_field::y)) > bounce_floor)
             break;
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_word(record + 0x78, 0);
+            write_sprite_word(record + object_field::x_speed, 0);
             write_sprite_long(record + 0x7C, 0);
         }
-        uint32_t x = read_sprite_long(bounce_first + 0x50);
+        uint32_t x = read_sprite_long(bounce_first + object_field::x);
         lay_out_scene_sprites_at(0x070C3C, bounce_first, 4);
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_long(record + 0x50, x);
-            write_sprite_word(record + 0x54, uint16_t(bounce_floor));
-            write_sprite_word(record + 0x7C, 0x0240);
-            write_sprite_word(record + 0x7E, 0xFFC0);
+            write_sprite_long(record + object_field::x, x);
+            write_sprite_word(record + object_field::y, uint16_t(bounce_floor));
+            write_sprite_word(record + object_field::y_speed, 0x0240);
+            write_sprite_word(record + object_field::y_accel, 0xFFC0);
         }
         set_byte(flow_countdown_low, 2);
         break;
     }
     case 2:
-        if (int16_t(read_sprite_word(bounce_first + 0x54)) > bounce_floor)
+        if (int16_t(read_sprite_word(bounce_first + object_field::y)) > bounce_floor)
             break;
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_word(record + 0x54, uint16_t(bounce_floor));
-            write_sprite_word(record + 0x78, 0);
+            write_sprite_word(record + object_field::y, uint16_t(bounce_floor));
+            write_sprite_word(record + object_field::x_speed, 0);
             write_sprite_long(record + 0x7C, 0);
         }
         set_byte(flow_countdown_low, 3);
@@ -305,10 +306,10 @@ bool run_named_step(uint8_t step)
         when_jobs_done_then([] {
             set_sequence_timer(180);
             for (uint32_t record : {bounce_first, bounce_second}) {
-                write_sprite_word(record + 0x78, 384);
-                write_sprite_word(record + 0x7E, 0xFFC0);
-                write_sprite_byte(record + 0x2A, 1);
-                write_sprite_byte(record + 0x32, 10);
+                write_sprite_word(record + object_field::x_speed, 384);
+                write_sprite_word(record + object_field::y_accel, 0xFFC0);
+                write_sprite_byte(record + object_field::mode, 1);
+                write_sprite_byte(record + object_field::countdown_32, 10);
             }
             write_work_word(flow_countdown, 0x7800);
         });

@@ -3,6 +3,7 @@
 // table of step routines; each step advances sequence_step itself or waits,
 // and the sequence ends when a step clears sequence_flag_106157.
 #include "dustmoor/stages/scene_routines.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 
 #include <cstdint>
@@ -247,7 +248,7 @@ void start_player_auto_26(uint32_t record)
 void patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
                                uint32_t stream)
 {
-    uint16_t x = uint16_t(x_offset + read_sprite_word(record + 0x50));
+    uint16_t x = uint16_t(x_offset + read_sprite_word(record + object_field::x));
     uint8_t y = uint8_t(y_offset + read_sprite_byte(record + 0x55));
     patch_map_tiles_at_point(layer_bit, x, y, stream);
 }

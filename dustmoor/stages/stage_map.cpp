@@ -2,6 +2,7 @@
 // each layer back by a screen's width, then steps it forward 4 pixels at a
 // time with its streamers running until it is back where it was.
 #include "dustmoor/stages/stage_map.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/src/calculation_device.h"
 
@@ -189,7 +190,7 @@ void run_scene_set_up_routine(uint32_t routine)
     case 0x05A88E: {
         lay_out_scene_sprites_at(0x069DA6, 0x180180, 1);
         for (uint32_t record = 0x180000; record < 0x180600; record += 0x80)
-            write_sprite_byte(record + 0x0F, 160);
+            write_sprite_byte(record + object_field::zoom_index, 160);
         static constexpr uint32_t groups[4][2] = {
             {0x180000, 0xFF0000D0}, {0x180180, 0xFF8000E0}, {0x180300, 0x008000F0}, {0x180480, 0x01000100}};
         for (const auto& group : groups)

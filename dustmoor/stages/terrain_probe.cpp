@@ -3,6 +3,7 @@
 // (layer B, or a point outside the window) from the stage map itself.
 #include "dustmoor/stages/terrain_probe.h"
 #include "dustmoor/memory/layer_scroll.h"
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/stages/metatiles.h"
@@ -195,8 +196,8 @@ terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t 
 terrain_probe_result probe_terrain_plain(uint32_t record, int16_t x_offset, int16_t y_offset, uint8_t flags,
                                          uint8_t mask)
 {
-    int16_t x = int16_t(uint16_t(x_offset + read_sprite_word(record + 0x50) - 96));
-    int16_t y = int16_t(uint16_t(y_offset + read_sprite_word(record + 0x54)));
+    int16_t x = int16_t(uint16_t(x_offset + read_sprite_word(record + object_field::x) - 96));
+    int16_t y = int16_t(uint16_t(y_offset + read_sprite_word(record + object_field::y)));
     return probe_terrain(x, y, flags, mask);
 }
 
@@ -242,8 +243,8 @@ stage6_area_result test_stage6_area(uint32_t record, uint8_t x_offset, int16_t y
     if (read_work_byte(stage_number) != 6)
         return result;
     int16_t layer_x = int16_t(uint16_t(read_work_word(layer_a_x) - 352));
-    int16_t c = int16_t(uint16_t(x_offset + read_sprite_word(record + 0x50) - 96 + layer_x));
-    int16_t d = int16_t(uint16_t(y_offset + read_sprite_word(record + 0x54)));
+    int16_t c = int16_t(uint16_t(x_offset + read_sprite_word(record + object_field::x) - 96 + layer_x));
+    int16_t d = int16_t(uint16_t(y_offset + read_sprite_word(record + object_field::y)));
     result.c = c;
     result.layer_x = layer_x;
     if (c >= 9408)
