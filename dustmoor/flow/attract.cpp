@@ -15,6 +15,8 @@
 #include "dustmoor/flow/story.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/sprite_order.h"
 #include "dustmoor/stages/colour_animations.h"
@@ -32,19 +34,6 @@
 namespace {
 
 // Flow bytes.
-
-// Other work RAM.
-constexpr uint32_t player_credits = 0x104044; // + 2 n
-constexpr uint32_t output_shadow = 0x1040A0;
-constexpr uint32_t shortened_attract = 0x104160;
-constexpr uint32_t input_recording = 0x104161;
-constexpr uint32_t vblank_count = 0x104176;
-constexpr uint32_t demo_countdowns = 0x104178;
-constexpr uint32_t demo_stream_pointers = 0x10417C;
-constexpr uint32_t random_seed = 0x104192;
-constexpr uint32_t demo_number = 0x104195;
-constexpr uint32_t free_play_setting = 0x104380;
-constexpr uint32_t recording_pointers = 0x107000; // + 0x400 n
 
 // Program data of the screens.
 constexpr uint32_t credit_palettes = 0x00DBBC;
@@ -72,15 +61,14 @@ constexpr uint32_t logo_record = 0x180000;
 
 void next_byte(uint32_t address) { set_byte(address, uint8_t(byte_at(address) + 1)); }
 
-
 void clear_bytes_from(uint32_t first, uint32_t end)
 {
     for (uint32_t a = first; a < end; ++a)
         set_byte(a, 0);
 }
 
-uint8_t step_of_mode() { return byte_at(game_mode_step + 1); }
-void set_mode_step(uint8_t step) { write_work_word(game_mode_step, step); }
+uint8_t step_of_mode() { return byte_at(game_mode_step_word + 1); }
+void set_mode_step(uint8_t step) { write_work_word(game_mode_step_word, step); }
 void next_mode_step() { set_mode_step(uint8_t(step_of_mode() + 1)); }
 
 bool jobs_done() { return byte_at(pending_jobs) == 0; }
@@ -98,8 +86,8 @@ void clear_phase_bytes()
 // Clears the given bits of the output-port shadow and writes it out.
 void clear_shadow_bits(uint8_t bits)
 {
-    uint8_t shadow = uint8_t(byte_at(output_shadow) & ~bits);
-    set_byte(output_shadow, shadow);
+    uint8_t shadow = uint8_t(byte_at(port_1c0300_shadow) & ~bits);
+    set_byte(port_1c0300_shadow, shadow);
     bus_write_byte(0x1C0301, shadow);
 }
 
@@ -173,15 +161,15 @@ void run_logo_step()
 {
     switch (byte_at(game_phase)) {
     case 0:
-        if (byte_at(shortened_attract) != 0) {
-            clear_bytes_from(0x104004, 0x104010);
+        if (byte_at(front_end_flag_104160) != 0) {
+            clear_bytes_from(mode_countdown, job_queue_write);
             set_mode_step(9);
             break;
         }
         clear_layers();
         clear_scene_memory();
         number_sprite_slots();
-        clear_bytes_from(0x104006, 0x104010);
+        clear_bytes_from(phase_countdown, job_queue_write);
         set_byte(game_phase, 1);
         break;
     case 1:
@@ -191,7 +179,7 @@ void run_logo_step()
     case 2:
         run_logo_screen();
         if (byte_at(sequence_flag_106157) == 0) {
-            clear_bytes_from(0x104004, 0x104010);
+            clear_bytes_from(mode_countdown, job_queue_write);
             set_mode_step(9);
         }
         break;
@@ -258,7 +246,7 @@ void set_up_demo()
         set_byte(player_stats + 0x40 * n, program_byte(record + 2 + n));
         set_byte(rider_of_player + n, program_byte(record + 6 + n));
     }
-    set_byte(0x104171, 1);
+    set_byte(game_started_104171, 1);
     set_byte(players_starting, 0);
     for (uint32_t n = 0; n < 4; ++n)
         write_work_long(recording_pointers + 0x400 * n, recording_pointers + 0x400 * n + 4);
@@ -281,7 +269,7 @@ void end_demo()
 {
     set_byte(demo_number, byte_at(demo_number) == 0 ? 1 : 0);
     queue_sound_code(0);
-    clear_bytes_from(0x104170, 0x104174);
+    clear_bytes_from(joined_players, lost_life_players);
     clear_phase_bytes();
     next_mode_step();
     set_byte(sequence_step, 0);
@@ -388,7 +376,7 @@ void run_credit_screen()
         for (uint32_t n = 0; n < 4; ++n)
             if (player_has_credits(n) || free_play())
                 lay_out_sprite_list(sprite_ram_first + 0x100 * n, credit_sprite_lists + 30 * n);
-        if (byte_at(shortened_attract) == 0)
+        if (byte_at(front_end_flag_104160) == 0)
             queue_job_list(credit_jobs_full);
         set_byte(game_phase_step, 1);
         set_byte(mode_countdown, 14);
@@ -455,7 +443,7 @@ void run_title_screen()
 void run_star_zoom()
 {
     step_colour_animations();
-    if (byte_at(shortened_attract) != 0) {
+    if (byte_at(front_end_flag_104160) != 0) {
         set_byte(game_phase, 3);
         set_byte(mode_countdown, 1);
         return;
@@ -466,9 +454,9 @@ void run_star_zoom()
         set_byte(game_phase_step, 1);
         break;
     case 1: {
-        uint16_t x = read_sprite_word(star_left + 0x0C);
-        write_sprite_word(star_left + 0x0C, uint16_t(x - 2));
-        write_sprite_word(star_right + 0x0C, uint16_t(read_sprite_word(star_right + 0x0C) + 2));
+        uint16_t x = read_sprite_word(star_left + object_field::sprite_x);
+        write_sprite_word(star_left + object_field::sprite_x, uint16_t(x - 2));
+        write_sprite_word(star_right + object_field::sprite_x, uint16_t(read_sprite_word(star_right + object_field::sprite_x) + 2));
         if (x == 130) {
             set_byte(phase_countdown, 0);
             set_byte(game_phase_step, 2);
@@ -480,14 +468,14 @@ void run_star_zoom()
         uint16_t a = uint16_t(program_table_element(star_scale_x_steps, i));
         uint16_t b = uint16_t(program_table_element(star_scale_y_steps, i));
         uint16_t y = uint16_t(197 - (53u * b) / 32);
-        write_sprite_word(star_left + 0x0C, uint16_t(256 - 2 * a));
-        write_sprite_word(star_right + 0x0C, uint16_t(256 + 2 * a));
+        write_sprite_word(star_left + object_field::sprite_x, uint16_t(256 - 2 * a));
+        write_sprite_word(star_right + object_field::sprite_x, uint16_t(256 + 2 * a));
         uint16_t zoom_x = uint16_t(program_table_element(scale_table, a));
         uint16_t zoom_y = uint16_t(program_table_element(scale_table, b));
         for (uint32_t record : {star_left, star_right}) {
-            write_sprite_word(record + 0x08, y);
-            write_sprite_word(record + 0x14, zoom_x);
-            write_sprite_word(record + 0x10, zoom_y);
+            write_sprite_word(record + object_field::sprite_y, y);
+            write_sprite_word(record + object_field::zoom_x, zoom_x);
+            write_sprite_word(record + object_field::zoom_y, zoom_y);
         }
         set_byte(phase_countdown, uint8_t(i + 1));
         if (i >= 23)
@@ -539,7 +527,7 @@ void run_logo_screen()
         bus_write_byte(0x603E00, 0x98);
         reset_scroll_registers();
         wait_and_clear_sprite_ram();
-        write_work_long(frame_table_pointer_10615c, logo_frame_table);
+        write_work_long(script_pointer_10615c, logo_frame_table);
         clear_layers();
         set_byte(sequence_step, 1);
         break;
@@ -587,19 +575,19 @@ bool slide_logo()
 {
     switch (byte_at(flow_countdown_low)) {
     case 0:
-        if (read_sprite_byte(logo_record + 0x17) != 0)
+        if (read_sprite_byte(logo_record + object_field::stream_countdown) != 0)
             return false;
-        write_sprite_word(logo_record + 0x7C, 0x00C0);
-        write_sprite_word(logo_record + 0x7E, 0xFFFA);
-        write_sprite_word(logo_record + 0x78, 0xFF58);
+        write_sprite_word(logo_record + object_field::y_speed, 0x00C0);
+        write_sprite_word(logo_record + object_field::y_accel, 0xFFFA);
+        write_sprite_word(logo_record + object_field::x_speed, 0xFF58);
         set_byte(flow_countdown_low, 1);
         set_byte(flow_countdown, 24);
         return false;
     case 1:
         if (count_down(flow_countdown)) {
-            write_sprite_word(logo_record + 0x7C, 0);
-            write_sprite_word(logo_record + 0x7E, 0xFFF0);
-            write_sprite_word(logo_record + 0x78, 0xFE80);
+            write_sprite_word(logo_record + object_field::y_speed, 0);
+            write_sprite_word(logo_record + object_field::y_accel, 0xFFF0);
+            write_sprite_word(logo_record + object_field::x_speed, 0xFE80);
             set_byte(flow_countdown_low, 2);
             set_byte(flow_countdown, 8);
         }
@@ -621,13 +609,13 @@ void lay_out_sprite_list(uint32_t record, uint32_t list)
     uint32_t entry = list + 2;
     // A count past the end of sprite RAM stops at its last record.
     for (uint32_t k = 0; k < count && record < sprite_ram_end; ++k, entry += 14, record += 0x80) {
-        write_sprite_byte(record + 0x00, program_byte(entry));
-        write_sprite_word(record + 0x04, m68k_read_word(entry + 2));
-        write_sprite_word(record + 0x18, m68k_read_word(entry + 4));
-        write_sprite_word(record + 0x08, m68k_read_word(entry + 6));
-        write_sprite_word(record + 0x0C, m68k_read_word(entry + 8));
-        write_sprite_word(record + 0x10, m68k_read_word(entry + 10));
-        write_sprite_word(record + 0x14, m68k_read_word(entry + 12));
+        write_sprite_byte(record + object_field::sprite_control, program_byte(entry));
+        write_sprite_word(record + object_field::sprite_code, m68k_read_word(entry + 2));
+        write_sprite_word(record + object_field::sprite_attributes, m68k_read_word(entry + 4));
+        write_sprite_word(record + object_field::sprite_y, m68k_read_word(entry + 6));
+        write_sprite_word(record + object_field::sprite_x, m68k_read_word(entry + 8));
+        write_sprite_word(record + object_field::zoom_y, m68k_read_word(entry + 10));
+        write_sprite_word(record + object_field::zoom_x, m68k_read_word(entry + 12));
     }
 }
 
@@ -636,14 +624,14 @@ void lay_out_sprite_list_at_start(uint32_t list) { lay_out_sprite_list(sprite_ra
 void step_scene_sprites()
 {
     for (uint32_t record = sprite_ram_first; record < scene_records_end; record += 0x80) {
-        if (read_sprite_byte(record + 0x02) == 0)
+        if (read_sprite_byte(record + object_field::status) == 0)
             continue;
         follow_scroll(record);
         move_scene_sprite(record);
-        uint8_t delay = read_sprite_byte(record + 0x17);
-        write_sprite_byte(record + 0x17, uint8_t(delay - 1));
+        uint8_t delay = read_sprite_byte(record + object_field::stream_countdown);
+        write_sprite_byte(record + object_field::stream_countdown, uint8_t(delay - 1));
         if (delay == 1)
-            step_scene_sprite_script(record, read_sprite_long(record + 0x1C));
+            step_scene_sprite_script(record, read_sprite_long(record + object_field::stream_address));
         apply_scene_sprite_scale(record);
     }
 }

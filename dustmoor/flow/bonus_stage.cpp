@@ -11,6 +11,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/stage_end.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/random_numbers.h"
 #include "dustmoor/stages/colour_animations.h"
@@ -23,24 +24,12 @@
 
 namespace {
 
-// Work RAM of the sequence and of the sights.
-constexpr uint32_t bonus_stages_played = 0x10432C;
-constexpr uint32_t targets_released = 0x10581A;
-constexpr uint32_t target_script_delay = 0x10581B;
-constexpr uint32_t target_script_entry = 0x10581C;
-// A pushed stick fires the sight without showing it while this byte is set.
-constexpr uint32_t sight_shortcut_10582c = 0x10582C;
-
 // The scene records of the bonus stage.
 constexpr uint32_t bonus_target_record(uint32_t k) { return 0x180000 + 0x100 * k; }
 constexpr uint32_t score_object_record_0 = 0x180800;
 constexpr uint32_t scenery_record_0 = 0x180C00;
 constexpr uint32_t sight_record(uint32_t player) { return 0x180E00 + 0x100 * player; }
 constexpr uint32_t intro_object_record = 0x181200;
-
-// Flow bytes.
-constexpr uint32_t sub_state = 0x10400D;
-constexpr uint32_t previous_inputs = 0x10406C;
 
 // Program data.
 constexpr uint32_t first_palette_record = 0x00D1BC;
@@ -114,8 +103,8 @@ bool count_down()
     return left == 1;
 }
 void set_countdown(uint8_t frames) { write_work_byte(flow_countdown, frames); }
-uint8_t current_sub_state() { return read_work_byte(sub_state); }
-void set_sub_state(uint8_t value) { write_work_byte(sub_state, value); }
+uint8_t current_sub_state() { return read_work_byte(flow_countdown_low); }
+void set_sub_state(uint8_t value) { write_work_byte(flow_countdown_low, value); }
 void go_to_step(uint8_t step)
 {
     write_work_byte(sequence_step, step);

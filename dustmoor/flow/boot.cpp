@@ -7,8 +7,8 @@
 #include "dustmoor/flow/eeprom.h"
 #include "dustmoor/flow/hardware_tests.h"
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/frame/frame_waits.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -121,10 +121,13 @@ void reset_steps()
 
 } // namespace
 
+// 0x001000
 void reset_entry() { reset_steps(); }
 
+// 0x001EA4
 void restart_with_memory_tests() { restart_with_memory_tests_steps(); }
 
+// 0x001EBC
 void restart_main_loop() { restart_main_loop_steps(); }
 
 void mask_interrupts()
@@ -148,6 +151,7 @@ void unmask_interrupts()
 // The board's endless loop. It keeps reading the watchdog, as the program's
 // other halts do, so that the runtime's frame watchdog stops the program with
 // its report instead of the process hanging without a word.
+// 0x001ED4
 void loop_forever()
 {
     for (;;)

@@ -5,22 +5,14 @@
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
 
-constexpr uint32_t coin_records = 0x104020;
 constexpr uint32_t coin_counter_1 = 0x104034;
 constexpr uint32_t coin_counter_2 = 0x104037;
-constexpr uint32_t coin_history = 0x104040;
-constexpr uint32_t player_credits = 0x104044;
-constexpr uint32_t coin_presses = 0x10404E;
-constexpr uint32_t coin_inserted_players = 0x10404F;
-constexpr uint32_t price_extra_setting = 0x104381;
-constexpr uint32_t lives_setting = 0x104390;
-constexpr uint32_t raw_inputs = 0x104058;
-constexpr uint32_t raw_inputs_previous = 0x10405C;
 
 uint8_t saturated_add(uint8_t a, uint8_t b)
 {
@@ -35,7 +27,7 @@ void set_flag(uint32_t address, uint32_t player)
 
 bool flag_set(uint32_t address, uint32_t player) { return (read_work_byte(address) >> player) & 1; }
 
-uint32_t lives_of(uint32_t player) { return 0x104200 + 0x40 * player; }
+uint32_t lives_of(uint32_t player) { return player_stats + 0x40 * player; }
 
 void drive_counter(uint32_t record, uint8_t bit)
 {

@@ -8,17 +8,13 @@
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/scores.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t player_count = 0x1041A1;
-constexpr uint32_t deaths_counters = 0x10430C;
-constexpr uint32_t difficulty_rank = 0x104310;
-constexpr uint32_t difficulty_setting = 0x104393;
 
 // The last step table, for nine or more lives lost.
 constexpr uint32_t most_deaths = 8;

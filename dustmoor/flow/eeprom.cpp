@@ -6,7 +6,9 @@
 #include "dustmoor/flow/board_io.h"
 #include "dustmoor/flow/boot.h"
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
+#include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/m68k_runtime.h"
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr uint32_t eeprom_port = 0x1C0201;
-constexpr uint32_t vblank_control_shadow = 0x1040A1;
 // What the main loop's EEPROM read leaves in the job address register.
 constexpr uint32_t eeprom_read_address_register = 0x01944A;
 
@@ -33,14 +34,6 @@ uint8_t signature_byte(uint32_t k)
 {
     return uint8_t(k == 0 ? program_table_element(eeprom_signature_entries, 0)
                           : program_table_element(eeprom_signature_bytes, k - 1));
-}
-
-void vertical_blank_interrupt(bool on)
-{
-    uint8_t shadow = read_work_byte(vblank_control_shadow);
-    shadow = on ? uint8_t(shadow | 0x04) : uint8_t(shadow & ~0x04);
-    write_work_byte(vblank_control_shadow, shadow);
-    bus_write_byte(0x603A00, shadow);
 }
 
 } // namespace
@@ -210,7 +203,7 @@ bool validate_eeprom()
 void save_eeprom_job(uint8_t)
 {
     mask_interrupts();
-    vertical_blank_interrupt(false);
+    set_vertical_blank_interrupt(false);
     enable_eeprom_writes();
     write_eeprom_checksums(staging_image_checksum());
     wait_eeprom_ready();
@@ -218,16 +211,16 @@ void save_eeprom_job(uint8_t)
     wait_eeprom_ready();
     disable_eeprom_writes();
     unmask_interrupts();
-    vertical_blank_interrupt(true);
+    set_vertical_blank_interrupt(true);
     write_work_byte(pending_jobs, 0);
 }
 
 void recheck_eeprom_job(uint8_t parameter)
 {
     mask_interrupts();
-    vertical_blank_interrupt(false);
+    set_vertical_blank_interrupt(false);
     write_work_byte(0x105A0B, parameter);
-    write_work_word(0x1058FC, 0);
+    write_work_word(calc_device_command, 0);
     uint8_t answer = uint8_t(bus_read_word(0x1C0800, lane_both));
     bool bad = validate_eeprom();
     finish_eeprom_recheck(answer, bad);

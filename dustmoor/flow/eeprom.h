@@ -6,10 +6,8 @@
 
 #include <cstdint>
 
-// Work RAM: the live settings copy, test mode's staging image and job 30's result.
-constexpr uint32_t settings_copy = 0x104380;
-constexpr uint32_t staging_image = 0x106400;
-constexpr uint32_t eeprom_check_failed = 0x106200;
+#include "dustmoor/memory/work_ram.h"
+
 // The factory settings image in the program data.
 constexpr uint32_t factory_settings_image = 0x019A52;
 

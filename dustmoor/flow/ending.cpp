@@ -14,6 +14,8 @@
 #include "dustmoor/flow/story.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/scene_sprites.h"
@@ -22,11 +24,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t input_history = 0x104058; // four players' current inputs
-constexpr uint32_t front_end_flag_104160 = 0x104160;
-constexpr uint32_t second_round_allowed = 0x104164;
-constexpr uint32_t player_stats = 0x104200;
 
 constexpr uint8_t input_shoot = 0x10;
 constexpr uint8_t sound_silence = 0x00;
@@ -50,28 +47,12 @@ constexpr uint32_t zoom_rider = 0x180000;
 constexpr uint8_t rider_full_size = 0x20;
 constexpr uint16_t group_speed = 208;
 
-void set_timer(uint8_t frames) { set_byte(sequence_timer, frames); }
 void set_step(uint8_t step) { set_byte(sequence_step, step); }
-void advance() { set_step(uint8_t(byte_at(sequence_step) + 1)); }
-bool scene_jobs_done() { return byte_at(screen_flag_1060ac) == 0; }
-
-bool timer_ran_out()
-{
-    uint8_t left = byte_at(sequence_timer);
-    set_timer(uint8_t(left - 1));
-    return left == 1;
-}
-
-void start_next_scene()
-{
-    set_byte(sequence_flag_106157, uint8_t(byte_at(sequence_flag_106157) + 1));
-    queue_text_area_job(text_area_clear);
-}
 
 bool a_player_holds_shoot()
 {
     for (uint32_t n = 0; n < 4; ++n)
-        if (byte_at(input_history + n) & input_shoot)
+        if (byte_at(raw_inputs + n) & input_shoot)
             return true;
     return false;
 }
@@ -99,11 +80,11 @@ void take_page(uint32_t word_address)
 {
     uint16_t frames = m68k_read_word(word_address);
     if (frames == list_end) {
-        set_timer(last_credits_frames);
+        set_sequence_timer(last_credits_frames);
         set_step(19);
         return;
     }
-    set_timer(uint8_t(frames));
+    set_sequence_timer(uint8_t(frames));
     write_work_long(script_pointer_106158, word_address + 2);
     set_step(15);
 }
@@ -123,7 +104,7 @@ void scroll_credits()
     if (int16_t(speed >> 16) < int16_t(read_work_word(0x10611A)))
         return;
     for (uint32_t record : {0x180000u, 0x180080u, 0x180100u})
-        write_sprite_word(record + 0x78, 0xFFFC);
+        write_sprite_word(record + object_field::x_speed, 0xFFFC);
     take_page(byte_at(front_end_flag_104160) != 0 ? credits_list_short : credits_list);
 }
 
@@ -138,7 +119,7 @@ bool rider_group_frame(bool wait_for_last_group)
         move_rider_group(group);
     if (wait_for_last_group && read_sprite_byte(last_group) != 0)
         return false;
-    return timer_ran_out();
+    return sequence_timer_ran_out();
 }
 
 void lay_out_next_group(uint32_t list, uint32_t group, uint8_t first_number, uint8_t frames)
@@ -146,8 +127,8 @@ void lay_out_next_group(uint32_t list, uint32_t group, uint8_t first_number, uin
     lay_out_scene_sprites_at(list, group, first_number);
     set_group_speed(group);
     scale_scene_groups();
-    set_timer(frames);
-    advance();
+    set_sequence_timer(frames);
+    advance_sequence_step();
 }
 
 void start_the_zoom()
@@ -155,22 +136,22 @@ void start_the_zoom()
     for (uint32_t a = 0x180000; a < 0x184000; a += 4)
         write_sprite_long(a, 0);
     lay_out_scene_sprites_at(0x069DF4, zoom_rider, 1);
-    write_sprite_byte(zoom_rider + 0x0F, 4);
+    write_sprite_byte(zoom_rider + object_field::zoom_index, 4);
     write_sprite_word(zoom_rider + 0x72, 1024);
-    set_timer(255);
-    advance();
+    set_sequence_timer(255);
+    advance_sequence_step();
 }
 
 // Step 29: the last rider grows to full size.
 void zoom_rider_in()
 {
     step_colour_animations();
-    if (read_sprite_byte(zoom_rider + 0x0F) < rider_full_size) {
+    if (read_sprite_byte(zoom_rider + object_field::zoom_index) < rider_full_size) {
         uint16_t size = uint16_t(read_sprite_word(zoom_rider + 0x72) + 64);
         write_sprite_word(zoom_rider + 0x72, size);
-        write_sprite_byte(zoom_rider + 0x0F, uint8_t(size >> 8));
+        write_sprite_byte(zoom_rider + object_field::zoom_index, uint8_t(size >> 8));
     }
-    if (!timer_ran_out())
+    if (!sequence_timer_ran_out())
         return;
     stop_colour_animations(riders_animations);
     set_byte(flow_substep, uint8_t(byte_at(flow_substep) + 1));
@@ -182,11 +163,11 @@ void run_ending_scene_step()
     switch (step) {
     case 0:
         set_byte(sequence_flag_106157, first_ending_scene);
-        set_byte(ending_skip_allowed, 0);
-        write_work_long(frame_table_pointer_10615c, 0x06AFC0);
+        set_byte(scene_signal_106185, 0);
+        write_work_long(script_pointer_10615c, 0x06AFC0);
         queue_sound_code(0x94);
         queue_text_area_job(text_area_clear);
-        advance();
+        advance_sequence_step();
         break;
     case 2:
     case 9:
@@ -199,35 +180,35 @@ void run_ending_scene_step()
     case 23:
         if (scene_jobs_done()) {
             queue_text_area_job(text_area_scene);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 5:
         if (scene_jobs_done()) {
             start_palette_fade_offset(0x06F27E);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 6:
         if (step_palette_fade()) {
             start_colour_animations(first_scene_animations);
-            set_timer(176);
-            advance();
+            set_sequence_timer(176);
+            advance_sequence_step();
         }
         break;
     case 7:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             stop_colour_animations(first_scene_animations);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         break;
     case 12:
         if (scene_jobs_done()) {
             start_colour_animations(credits_animations);
             write_work_word(flow_countdown, 322);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 13: {
@@ -235,31 +216,31 @@ void run_ending_scene_step()
         uint16_t left = uint16_t(read_work_word(flow_countdown) - 1);
         write_work_word(flow_countdown, left);
         if (left == 0)
-            advance();
+            advance_sequence_step();
         break;
     }
     case 14: scroll_credits(); break;
     case 15:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             walk_page_text(page(), false);
             start_palette_fade_offset(0x06F294);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 16:
         step_colour_animations();
         if (step_palette_fade()) {
-            set_byte(ending_skip_allowed, 1);
-            set_timer(program_byte(page() + 5));
-            advance();
+            set_byte(scene_signal_106185, 1);
+            set_sequence_timer(program_byte(page() + 5));
+            advance_sequence_step();
         }
         break;
     case 17:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             start_palette_fade_offset(0x06F2AA);
-            advance();
+            advance_sequence_step();
         }
         break;
     case 18:
@@ -271,20 +252,20 @@ void run_ending_scene_step()
         break;
     case 19:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             stop_colour_animations(credits_animations);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         break;
     case 24:
         if (scene_jobs_done()) {
             for (uint32_t record : {0x180180u, 0x180200u, 0x180280u})
-                write_sprite_word(record + 0x7C, group_speed);
+                write_sprite_word(record + object_field::y_speed, group_speed);
             scale_scene_groups();
             start_colour_animations(riders_animations);
-            set_timer(50);
-            advance();
+            set_sequence_timer(50);
+            advance_sequence_step();
         }
         break;
     case 25:
@@ -310,7 +291,7 @@ void run_ending_scene_step()
         if (scene_jobs_done()) {
             set_byte(pending_jobs, uint8_t(byte_at(pending_jobs) + 1));
             queue_job(0x0006);
-            advance();
+            advance_sequence_step();
         }
         break;
     default: break; // steps 30 and above do nothing
@@ -319,7 +300,7 @@ void run_ending_scene_step()
 
 void clear_flow_bytes_from_104008()
 {
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         set_byte(a, 0);
 }
 
@@ -413,7 +394,7 @@ void run_ending_sequence()
         load_palettes(ending_palettes);
         break;
     case 2:
-        if (byte_at(ending_skip_allowed) != 0 && a_player_holds_shoot()) {
+        if (byte_at(scene_signal_106185) != 0 && a_player_holds_shoot()) {
             queue_demo_sound_code(sound_silence);
             set_byte(flow_substep, 3);
             break;
@@ -447,11 +428,11 @@ void move_rider_group(uint32_t record)
 {
     if (read_sprite_byte(record) == 0)
         return;
-    int16_t y = int16_t(read_sprite_word(record + 0x54));
+    int16_t y = int16_t(read_sprite_word(record + object_field::y));
     if (y <= 15)
         return;
     uint16_t change = 0;
-    if (read_sprite_word(record + 0x7C) > 48)
+    if (read_sprite_word(record + object_field::y_speed) > 48)
         change = y < 32 ? 0xFFFE : 0xFFFF;
     for (uint32_t k = 0; k < 3; ++k)
         write_sprite_word(record + 0x80 * k + 0x7E, change);

@@ -3,11 +3,7 @@
 
 #include <cstdint>
 
-// Set once the first credits page is shown; from then on shoot skips the
-// rest of the ending's scenes.
-constexpr uint32_t ending_skip_allowed = 0x106185;
-// The current credits page record.
-constexpr uint32_t script_pointer_106158 = 0x106158;
+#include "dustmoor/memory/work_ram.h"
 
 void run_ending_state(); // game_phase 8
 // Step 0 of the phase: the ending's scenes, by flow_substep.

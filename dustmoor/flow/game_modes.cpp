@@ -15,6 +15,7 @@
 #include "dustmoor/flow/stage_end.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/sprite_order.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/palettes.h"
@@ -28,23 +29,7 @@
 
 namespace {
 
-constexpr uint32_t shadow_1040ad = 0x1040AD;
-constexpr uint32_t game_in_progress = 0x10418C;
-constexpr uint32_t stage_part_bits = 0x104303;
-constexpr uint32_t current_tune_code = 0x104305;
-constexpr uint32_t players_out_104307 = 0x104307;
-constexpr uint32_t stage_flag_104308 = 0x104308;
-constexpr uint32_t wave_stall_counter = 0x104314; // word
-constexpr uint32_t object_flag_104317 = 0x104317;
-constexpr uint32_t object_flag_104318 = 0x104318;
-constexpr uint32_t wave_last_position = 0x104326; // word
 constexpr uint32_t wave_flag_10432b = 0x10432B;
-constexpr uint32_t free_play_setting = 0x104380;
-constexpr uint32_t stereo_setting = 0x104394;
-constexpr uint32_t demo_timer = 0x105858; // word
-constexpr uint32_t wave_stage_data = 0x105A00;
-constexpr uint32_t stage_end_bytes_105ca0 = 0x105CA0;
-constexpr uint32_t map_scroll_x = 0x106032; // word
 
 // Program data.
 constexpr uint32_t job_list_004ffe = 0x004FFE; // the play screen's job words
@@ -69,7 +54,7 @@ constexpr uint8_t sound_silence = 0x00;
 bool a_player_holds_a_button()
 {
     for (uint32_t n = 0; n < 4; ++n)
-        if (read_work_byte(0x104058 + n) & 0x30)
+        if (read_work_byte(raw_inputs + n) & 0x30)
             return true;
     return false;
 }
@@ -93,7 +78,7 @@ void clear_phase_substeps()
 
 void clear_flow_bytes_from_104006()
 {
-    for (uint32_t a = phase_countdown; a < 0x104010; ++a)
+    for (uint32_t a = phase_countdown; a < job_queue_write; ++a)
         set_byte(a, 0);
 }
 
@@ -200,7 +185,7 @@ void run_stage_title_screen()
 
 void run_power_on_state()
 {
-    switch (read_work_byte(game_mode_step + 1)) {
+    switch (read_work_byte(game_mode_step_word + 1)) {
     case 0:
         write_work_word(0x1040A4, 0);
         bus_write_byte(0x603E00, 0);
@@ -209,14 +194,14 @@ void run_power_on_state()
         write_work_byte(game_in_progress, 0);
         push_sound_code(read_work_byte(stereo_setting) != 0 ? 0xFB : 0xFA);
         write_work_byte(pending_jobs, uint8_t(read_work_byte(pending_jobs) + 1));
-        write_work_byte(0x104164, 1);
-        write_work_word(game_mode_step, 1);
+        write_work_byte(second_round_allowed, 1);
+        write_work_word(game_mode_step_word, 1);
         queue_job(0x0001);
         break;
     case 1:
         if (read_work_byte(pending_jobs) == 0) {
             write_work_byte(mode_countdown, 1);
-            write_work_word(game_mode_step, 2);
+            write_work_word(game_mode_step_word, 2);
         }
         break;
     case 2: {
@@ -225,7 +210,7 @@ void run_power_on_state()
         if (countdown == 1 || read_work_byte(coin_event_10404c) != 0 ||
             (read_work_byte(free_play_setting) != 0 && a_player_holds_a_button())) {
             write_work_byte(game_mode, 1);
-            write_work_word(game_mode_step, 0);
+            write_work_word(game_mode_step_word, 0);
         }
         break;
     }
@@ -240,7 +225,7 @@ void check_test_switch()
     if (!(read_work_byte(0x104070) & 0x80) || read_work_byte(game_mode) == 3)
         return;
     write_work_byte(game_mode, 3);
-    for (uint32_t a = 0x104002; a < 0x104010; a += 2)
+    for (uint32_t a = game_mode_step_word; a < job_queue_write; a += 2)
         write_work_word(a, 0);
 }
 
@@ -249,8 +234,8 @@ void reset_screen()
     bus_write_byte(0x5C0713, 0x04);
     bus_write_byte(0x5C0715, 0x25);
     bus_write_byte(0x5C070B, 0x26);
-    uint8_t shadow = uint8_t(read_work_byte(0x1040A0) & 0x0F);
-    write_work_byte(0x1040A0, shadow);
+    uint8_t shadow = uint8_t(read_work_byte(port_1c0300_shadow) & 0x0F);
+    write_work_byte(port_1c0300_shadow, shadow);
     bus_write_byte(0x1C0301, shadow);
     reset_scroll_registers();
 }
@@ -310,6 +295,7 @@ void run_stage_setup()
     case 0:
         if (!no_jobs_pending())
             break;
+        // quirk: the board sets pending_jobs to 1 here, not adding to it.
         set_byte(pending_jobs, 1);
         queue_job(0x0007);
         clear_scene_memory();
@@ -392,13 +378,14 @@ void run_stage_end()
         run_stage_end_step();
         break;
     case 2: {
-        uint8_t shadow = uint8_t(byte_at(shadow_1040ad) | 0x10);
-        set_byte(shadow_1040ad, shadow);
+        uint8_t shadow = uint8_t(byte_at(port_1c0200_shadow) | 0x10);
+        set_byte(port_1c0200_shadow, shadow);
         bus_write_byte(0x1C0201, shadow);
         bus_write_byte(0x5C070D, 0x32);
         queue_sound_code(sound_silence);
         if (in_a_game()) {
             uint8_t old_stage = stage();
+            // quirk: after stage 7 stage_number is 8 on the way to the ending, as on the board.
             set_byte(stage_number, uint8_t(old_stage + 1));
             if (old_stage == 7) {
                 go_to_phase(8);
@@ -451,7 +438,7 @@ void collect_player_starts()
 void start_stage_waves()
 {
     write_work_word(wave_stall_counter, 0);
-    write_work_word(wave_last_position, read_work_word(map_scroll_x));
+    write_work_word(wave_last_position, read_work_word(odometer_a));
     uint32_t n = stage();
     write_work_long(wave_stage_data, m68k_read_long(wave_longs + 8 * n));
     write_work_long(wave_stage_data + 4, m68k_read_long(wave_longs + 8 * n + 4));

@@ -5,9 +5,11 @@
 #include "dustmoor/flow/board_io.h"
 #include "dustmoor/flow/boot.h"
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/rom_checks.h"
 #include "dustmoor/flow/scores.h"
+#include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -18,8 +20,6 @@ constexpr uint32_t constant_patterns[4] = {0x00000000, 0x55555555, 0xAAAAAAAA, 0
 constexpr uint32_t report_header_texts = 0x001CE6;
 constexpr uint32_t report_error_texts = 0x001DCC;
 constexpr uint32_t report_sums_position = 0x001E80;
-constexpr uint32_t rom_check_skip = 0x105E09;
-constexpr uint32_t vblank_control_shadow = 0x1040A1;
 
 uint32_t address_pattern(uint32_t index)
 {
@@ -89,14 +89,6 @@ void set_tile_banks(uint8_t high, uint8_t low)
     write_work_word(0x1040A4, uint16_t(high << 8 | low));
 }
 
-void vertical_blank_interrupt(bool on)
-{
-    uint8_t shadow = read_work_byte(vblank_control_shadow);
-    shadow = on ? uint8_t(shadow | 0x04) : uint8_t(shadow & ~0x04);
-    write_work_byte(vblank_control_shadow, shadow);
-    bus_write_byte(0x603A00, shadow);
-}
-
 } // namespace
 
 void test_ram_longs(uint32_t blocks_minus_one, uint32_t start, uint32_t mask_table, uint32_t* error_word)
@@ -145,8 +137,8 @@ void report_hardware_errors(uint32_t error_word, bool eeprom_bad, uint16_t sum_1
 
 void sum_graphics_roms_job(uint8_t)
 {
-    uint8_t sprite_register = uint8_t(read_work_byte(0x1040AC) | 0x10);
-    write_work_byte(0x1040AC, sprite_register);
+    uint8_t sprite_register = uint8_t(read_work_byte(sprite_register_shadow) | 0x10);
+    write_work_byte(sprite_register_shadow, sprite_register);
     bus_write_byte(0x5A0009, sprite_register);
 
     uint32_t* sums[4] = {cell(cell_sum_0), cell(cell_sum_1), cell(cell_sum_2), cell(cell_sum_3)};
@@ -168,14 +160,14 @@ void sum_graphics_roms_job(uint8_t)
         }
     }
 
-    sprite_register = uint8_t(read_work_byte(0x1040AC) & ~0x10);
-    write_work_byte(0x1040AC, sprite_register);
+    sprite_register = uint8_t(read_work_byte(sprite_register_shadow) & ~0x10);
+    write_work_byte(sprite_register_shadow, sprite_register);
     bus_write_byte(0x5A0009, sprite_register);
     write_work_word(0x105E00, uint16_t(*sums[0] + *sums[1]));
     write_work_word(0x105E02, uint16_t(*sums[2] + *sums[3]));
 
     mask_interrupts();
-    vertical_blank_interrupt(false);
+    set_vertical_blank_interrupt(false);
 
     for (uint32_t* sum : sums)
         *sum = 0;
@@ -191,8 +183,8 @@ void sum_graphics_roms_job(uint8_t)
     write_work_word(0x105E04, uint16_t(*sums[2] + *sums[3]));
     write_work_word(0x105E06, uint16_t(*sums[0] + *sums[1]));
     set_tile_banks(0, 0);
-    write_work_byte(0x105E08, 0);
+    write_work_byte(rom_check_running, 0);
 
     unmask_interrupts();
-    vertical_blank_interrupt(true);
+    set_vertical_blank_interrupt(true);
 }

@@ -6,11 +6,12 @@
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/palettes.h"
 #include "runtime/src/bus.h"
@@ -19,13 +20,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-// Flow bytes.
-constexpr uint32_t countdown_frames = 0x10400E;
-
-constexpr uint32_t shadow_1040a0 = 0x1040A0;
-constexpr uint32_t table_scroll_y = 0x1040D4; // 16.16
-constexpr uint32_t previous_latched_inputs = 0x10406C;
 
 // Program data.
 constexpr uint32_t default_high_score_list = 0x00AC54; // the tenth place first
@@ -145,8 +139,8 @@ void set_up_entry_screen()
     bus_write_byte(0x5C0709, 0x34);
     bus_write_byte(0x5C0707, 0x2C);
     bus_write_byte(0x5C070B, 0x26);
-    uint8_t shadow = uint8_t(read_work_byte(shadow_1040a0) & 0x0F);
-    write_work_byte(shadow_1040a0, shadow);
+    uint8_t shadow = uint8_t(read_work_byte(port_1c0300_shadow) & 0x0F);
+    write_work_byte(port_1c0300_shadow, shadow);
     bus_write_byte(0x1C0301, shadow);
     reset_scroll_registers();
     write_work_byte(sequence_step, 2);
@@ -181,6 +175,7 @@ void load_default_high_scores()
 high_score_place insert_high_score(uint32_t score)
 {
     uint32_t place = 0;
+    // quirk: an equal score goes below the one already in the table, as on the board.
     while (place < high_score_places && read_work_long(entry_address(place) + 4) >= score)
         ++place;
     if (place == high_score_places)
@@ -198,6 +193,20 @@ high_score_place insert_high_score(uint32_t score)
     return {uint8_t(place), true};
 }
 
+namespace {
+
+// Steps 1 and 2 of both entry screens: the set-up once the queued jobs are
+// done, then the finish.
+void run_entry_screen_step(uint8_t step)
+{
+    if (step == 1 && read_work_byte(pending_jobs) == 0)
+        set_up_entry_screen();
+    else if (step == 2)
+        finish_entry_screen();
+}
+
+} // namespace
+
 void check_high_scores()
 {
     switch (read_work_byte(sequence_step)) {
@@ -213,6 +222,7 @@ void check_high_scores()
             // down one; a place that passes the tenth no longer counts.
             for (uint32_t earlier = 0; earlier < player; ++earlier) {
                 uint8_t place = place_of(earlier);
+                // quirk: a place past the tenth still counts on, to 11 or 12, as the board does.
                 if (place >= result.place)
                     write_work_byte(high_score_player_places + earlier, uint8_t(place + 1));
             }
@@ -225,19 +235,13 @@ void check_high_scores()
             queue_score_clears();
             next_phase_step();
             write_work_byte(phase_countdown, 0);
-            write_work_word(0x104008, 0);
-            write_work_word(0x10400A, 0);
+            write_work_word(flow_byte_104008, 0);
+            write_work_word(sequence_timer, 0);
         }
         break;
     }
-    case 1:
-        if (read_work_byte(pending_jobs) == 0)
-            set_up_entry_screen();
-        break;
-    case 2:
-        finish_entry_screen();
-        break;
     default:
+        run_entry_screen_step(read_work_byte(sequence_step));
         break;
     }
 }
@@ -275,7 +279,7 @@ void enter_initials()
             continue;
         uint32_t record = initials_entry_record(player);
         enter_player_initials(read_work_byte(rider_of_player + player), read_work_byte(latched_inputs + player),
-                              read_work_byte(previous_latched_inputs + player), record);
+                              read_work_byte(previous_inputs + player), record);
         if (read_work_byte(record + entry_cursor) & 0x80)
             set_entering(player, false);
         draw_initials_entry(record, initials_position(player));
@@ -320,7 +324,7 @@ void store_initials()
     queue_score_clears();
     next_phase_step();
     write_work_byte(phase_countdown, 0);
-    for (uint32_t a = 0x104008; a < 0x104010; a += 2)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; a += 2)
         write_work_word(a, 0);
 }
 
@@ -368,14 +372,8 @@ void show_high_score_screen()
         clear_scene_memory();
         write_work_byte(sequence_step, 1);
         break;
-    case 1:
-        if (read_work_byte(pending_jobs) == 0)
-            set_up_entry_screen();
-        break;
-    case 2:
-        finish_entry_screen();
-        break;
     default:
+        run_entry_screen_step(read_work_byte(sequence_step));
         break;
     }
 }
@@ -398,8 +396,8 @@ void scroll_high_score_table()
     write_work_long(table_scroll_y, scroll + 0x10000);
     if (row >= table_rows) {
         write_work_byte(game_phase, uint8_t(read_work_byte(game_phase) + 1));
-        write_work_word(0x104006, 0);
-        write_work_word(0x104008, 0);
+        write_work_word(phase_countdown, 0);
+        write_work_word(flow_byte_104008, 0);
         write_work_word(sequence_timer, 0);
     }
 }

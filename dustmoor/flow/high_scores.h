@@ -3,18 +3,16 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
+
 // Ten entries of 8 bytes, best first: three initials (text characters), the
 // end mark '?', the BCD score long.
-constexpr uint32_t high_score_table = 0x104400;
 constexpr uint32_t high_score_entry_size = 8;
 constexpr uint32_t high_score_places = 10;
 
 // The places of players 1-4 (0-9 entered, 10 or more not), the players still
 // entering (bit n = player n + 1) and their entry records: +0 cursor (0-2,
 // bit 7 set when done), +1..+3 letter numbers (0-31), +4 repeat timer.
-constexpr uint32_t high_score_player_places = 0x105880;
-constexpr uint32_t initials_entering_players = 0x1058A8;
-constexpr uint32_t initials_entry_records = 0x105888;
 constexpr uint32_t initials_entry_record(uint32_t player) { return initials_entry_records + 8 * player; }
 
 // Called once by the main loop when it starts.

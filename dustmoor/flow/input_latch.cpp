@@ -4,17 +4,11 @@
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t raw_inputs = 0x104058;
-constexpr uint32_t previous_inputs = 0x10406C;
-constexpr uint32_t input_recording = 0x104161;
-constexpr uint32_t demo_countdowns = 0x104178;
-constexpr uint32_t demo_stream_pointers = 0x10417C;
-constexpr uint32_t game_in_progress = 0x10418C;
 
 void copy_four_bytes(uint32_t to, uint32_t from)
 {
@@ -37,7 +31,7 @@ void join_from_stream(uint32_t player, uint8_t stream_byte)
     case 2: clear_player_3_record(); break;
     default: clear_player_4_record(); break;
     }
-    write_work_byte(0x104200 + 0x40 * player, 1);
+    write_work_byte(player_stats + 0x40 * player, 1);
 }
 
 } // namespace

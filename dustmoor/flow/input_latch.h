@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
+
 void latch_player_inputs();
 void record_player_inputs();
 
 // The recorder's 1 KB area of player n (0-3): its pointer long at the start,
 // its stream after it.
-constexpr uint32_t recording_area(uint32_t player) { return 0x107000 + 0x400 * player; }
+constexpr uint32_t recording_area(uint32_t player) { return recording_pointers + 0x400 * player; }

@@ -17,33 +17,13 @@
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_jobs.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/sprite_order.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-// Flow bytes.
-constexpr uint32_t flow_byte_104008 = 0x104008;
-
-// Players.
-constexpr uint32_t game_started_104171 = 0x104171;
-constexpr uint32_t last_lost_life_players = 0x10419F;
-constexpr uint32_t join_blocked = 0x1041A0;
-
-// Game record and settings.
-constexpr uint32_t stage_part_bits = 0x104303;
-constexpr uint32_t current_tune_code = 0x104305;
-constexpr uint32_t stage_flag_104308 = 0x104308;
-constexpr uint32_t deaths_counters = 0x10430C;
-constexpr uint32_t object_flag_104317 = 0x104317;
-constexpr uint32_t lives_setting = 0x104390;
-constexpr uint32_t second_extend_score = 0x104396;
-constexpr uint32_t first_extend_score = 0x10439A;
-
-// Scene bytes.
-constexpr uint32_t demo_timer = 0x105858;
 
 // The output port of the shadow level and its copy; the colour bases.
 constexpr uint32_t port_1c0300 = 0x1C0301;
@@ -66,7 +46,7 @@ constexpr uint8_t sound_countdown_over = 0x85;
 constexpr uint8_t sound_game_over = 0x86;
 
 uint32_t record_of(uint32_t player) { return player_stats + 0x40 * player; }
-uint32_t credits_of(uint32_t player) { return credit_count + 2 * player; }
+uint32_t credits_of(uint32_t player) { return player_credits + 2 * player; }
 uint8_t bit_of(uint32_t player) { return uint8_t(1u << player); }
 bool in_game() { return read_work_byte(game_in_progress) != 0; }
 
@@ -391,7 +371,7 @@ void run_continue_and_game_over()
         go_to_step(uint8_t(read_work_byte(game_phase_step) + 1));
         break;
     case 7:
-        for (uint32_t a = flow_byte_104008; a < 0x104010; ++a)
+        for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
             write_work_byte(a, 0);
         go_to_step(8);
         break;
@@ -475,7 +455,7 @@ void end_game()
     write_work_byte(joined_players, 0);
     write_work_byte(game_started_104171, 0);
     write_work_byte(game_mode, 1);
-    write_work_word(game_mode_step, 7);
+    write_work_word(game_mode_step_word, 7);
     write_work_byte(game_phase, 0);
     write_work_byte(game_phase_step, 0);
     write_work_byte(flow_substep, 0);

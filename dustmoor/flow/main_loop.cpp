@@ -8,10 +8,12 @@
 #include "dustmoor/flow/eeprom.h"
 #include "dustmoor/flow/hardware_tests.h"
 #include "dustmoor/flow/high_scores.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_jobs.h"
+#include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/pictures.h"
 #include "dustmoor/stages/stage_map.h"
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr uint32_t boot_palette_record = 0x00D1AA;
-constexpr uint32_t vblank_control_shadow = 0x1040A1;
 
 uint32_t next_job_slot(uint32_t slot) { return slot + 2 > job_queue_last ? job_queue_start : slot + 2; }
 
@@ -142,7 +143,7 @@ void set_up_main_loop()
     read_eeprom_image();
 
     for (uint32_t k = 0; k < 4; ++k) {
-        uint32_t record = 0x104020 + 5 * k;
+        uint32_t record = coin_records + 5 * k;
         uint8_t coins_of_credit = read_work_byte(settings_copy + 2);
         uint8_t credits = read_work_byte(settings_copy + 3);
         write_work_byte(record + 1, uint8_t(coins_of_credit + read_work_byte(settings_copy + 1)));
@@ -153,9 +154,9 @@ void set_up_main_loop()
 
     write_work_word(0x104050, 0x00A1);
     write_work_byte(0x104052, 0);
-    write_work_byte(0x1040A0, 0);
+    write_work_byte(port_1c0300_shadow, 0);
     bus_write_byte(0x1C0301, 0);
-    write_work_byte(0x1040AD, 0x10);
+    write_work_byte(port_1c0200_shadow, 0x10);
     bus_write_byte(0x1C0201, 0x10);
 
     bus_write_byte(0x5C0601, 0);
@@ -164,22 +165,20 @@ void set_up_main_loop()
     set_sprite_offsets_upright();
     uint8_t r = 0;
     uint8_t t = 0;
-    if (read_work_byte(0x10439E) != 0) {
+    if (read_work_byte(live_flip_setting) != 0) {
         set_sprite_offsets_flipped();
         r = 1;
         t = 3;
     }
     bus_write_byte(0x603D00, r);
-    write_work_byte(0x1040A7, r);
+    write_work_byte(flip_shadow, r);
     bus_write_byte(0x5A0009, t);
-    write_work_byte(0x1040AC, t);
+    write_work_byte(sprite_register_shadow, t);
 
     set_status_register(0);
     deliver_interrupts();
 
-    uint8_t shadow = uint8_t(read_work_byte(vblank_control_shadow) | 0x04);
-    write_work_byte(vblank_control_shadow, shadow);
-    bus_write_byte(0x603A00, shadow);
+    set_vertical_blank_interrupt(true);
 }
 
 } // namespace
@@ -261,9 +260,7 @@ void finish_eeprom_recheck(uint8_t error_word, bool bad)
 {
     write_work_byte(eeprom_check_failed, uint8_t(error_word + (bad ? 1 : 0)));
     unmask_interrupts();
-    uint8_t shadow = uint8_t(read_work_byte(vblank_control_shadow) | 0x04);
-    write_work_byte(vblank_control_shadow, shadow);
-    bus_write_byte(0x603A00, shadow);
+    set_vertical_blank_interrupt(true);
     write_work_byte(pending_jobs, 0);
 }
 
@@ -304,14 +301,14 @@ void wait_and_clear_sprite_ram()
 
 void clear_colour_animation_slots()
 {
-    for (uint32_t a = 0x104740; a < 0x104A00; a += 2)
+    for (uint32_t a = colour_animation_slots; a < 0x104A00; a += 2)
         bus_write_word(a, 0, lane_both);
 }
 
 void clear_scene_memory()
 {
     clear_colour_animation_slots();
-    for (uint32_t a = 0x105300; a < 0x106000; a += 2)
+    for (uint32_t a = tile_animation_slots; a < push_x_106000; a += 2)
         bus_write_word(a, 0, lane_both);
     write_work_word(calc_device_command, 0);
     wait_and_clear_sprite_ram();
@@ -323,14 +320,14 @@ void clear_bytes(uint32_t count_minus_one, uint32_t address)
         bus_write_byte(address + k, 0);
 }
 
-void clear_player_1_record() { clear_player_record(0x104200); }
-void clear_player_2_record() { clear_player_record(0x104240); }
+void clear_player_1_record() { clear_player_record(player_stats); }
+void clear_player_2_record() { clear_player_record(player_records_104240); }
 void clear_player_3_record() { clear_player_record(0x104280); }
 void clear_player_4_record() { clear_player_record(0x1042C0); }
 
 void clear_game_record()
 {
-    for (uint32_t a = 0x104300; a < 0x104380; a += 2)
+    for (uint32_t a = stage_number; a < free_play_setting; a += 2)
         bus_write_word(a, 0, lane_both);
 }
 

@@ -3,15 +3,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/calculation_device.h"
-
-// Work RAM of the job queue.
-constexpr uint32_t job_queue_start = 0x104540;
-constexpr uint32_t job_queue_last = 0x1046FF;
-constexpr uint32_t job_queue_write = 0x104010;
-constexpr uint32_t job_queue_read = 0x104014;
-constexpr uint32_t pending_jobs = 0x104136;
-constexpr uint32_t screen_flag_1060ac = 0x1060AC;
 
 void queue_job(uint16_t word);
 void queue_job_list(uint32_t address);

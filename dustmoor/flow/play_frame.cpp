@@ -11,6 +11,8 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/flow/stage_clear.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/projectiles.h"
@@ -26,8 +28,6 @@
 #endif
 
 namespace {
-
-constexpr uint32_t flash_off = 0x105805;
 
 constexpr uint32_t projectile_slots = 0x183880, projectile_slots_end = 0x183F80;
 constexpr uint32_t shot_slots = 0x182880, shot_slots_end = 0x183880;
@@ -82,11 +82,11 @@ void run_collisions()
 void free_slots(uint32_t first, uint32_t end)
 {
     for (uint32_t r = first; r < end; r += record_size) {
-        write_sprite_byte(r + 0x02, 0);
-        write_sprite_byte(r + 0x03, 0);
+        write_sprite_byte(r + object_field::status, 0);
+        write_sprite_byte(r + object_field::status_2, 0);
         write_sprite_word(r + 0x60, 0);
         write_sprite_word(r + 0x00, 0);
-        write_sprite_byte(r + 0x06, 0);
+        write_sprite_byte(r + object_field::draw_layer, 0);
         write_sprite_byte(r + 0x07, 0);
     }
 }
@@ -137,6 +137,7 @@ void run_walk_off_frame()
 void wait_then_clear_text_layer()
 {
     draw_player_panels();
+    // quirk: a countdown of 0 wraps to 255 and the step still moves on, as on the board.
     uint8_t left = read_work_byte(phase_countdown);
     write_work_byte(phase_countdown, uint8_t(left - 1));
     if (left < 2) {
@@ -169,6 +170,7 @@ void run_object_frame()
     run_collisions();
 }
 
+// 0x04FF40
 void run_object_frame_04ff40()
 {
     compute_scroll_deltas();

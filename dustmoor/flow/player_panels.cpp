@@ -7,10 +7,10 @@
 
 #include "dustmoor/flow/coins.h"
 #include "dustmoor/flow/flow_bytes.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"
@@ -42,7 +42,7 @@ uint8_t credits_of(uint8_t player)
 {
     if (separate_credits())
         return bus_read_byte(program_table_element(player_credits_addresses, player));
-    return read_work_byte(credit_count);
+    return read_work_byte(player_credits);
 }
 
 uint8_t new_presses_of(uint8_t player)

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t continue_screen_active = 0x1041A2;
-constexpr uint32_t continue_players = 0x104175;
-constexpr uint32_t coin_inserted_players = 0x10404F;
-constexpr uint32_t separate_credits_setting = 0x104386;
+#include "dustmoor/memory/work_ram.h"
+
 // Panel tile address of player 0-3 (row 3 of the fixed layer).
 constexpr uint32_t panel_tile_address(uint32_t player) { return 0x60019C + 18 * player; }
 

@@ -7,6 +7,7 @@
 #include "dustmoor/flow/test_mode.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/m68k_runtime.h"
@@ -14,15 +15,13 @@
 
 namespace {
 
-constexpr uint32_t output_port_shadow = 0x1040A0;
-constexpr uint32_t sprite_register_shadow = 0x1040AC;
 constexpr uint32_t sound_reply = 0x5C0603;
 
 void set_tile_rom_readback(bool on)
 {
-    uint8_t shadow = read_work_byte(output_port_shadow);
+    uint8_t shadow = read_work_byte(port_1c0300_shadow);
     shadow = on ? uint8_t(shadow | 0x08) : uint8_t(shadow & ~0x08);
-    write_work_byte(output_port_shadow, shadow);
+    write_work_byte(port_1c0300_shadow, shadow);
     bus_write_byte(0x1C0301, shadow);
 }
 
@@ -53,18 +52,18 @@ void sum_tile_roms(uint32_t* sum_0, uint32_t* sum_1, uint32_t* sum_2, uint32_t* 
 
 void run_rom_check_countdown()
 {
-    uint8_t frames = read_work_byte(rom_check_frames);
-    write_work_byte(rom_check_frames, uint8_t(frames - 1));
-    uint8_t seconds = read_work_byte(test_phase_countdown);
+    uint8_t frames = read_work_byte(flow_byte_104008);
+    write_work_byte(flow_byte_104008, uint8_t(frames - 1));
+    uint8_t seconds = read_work_byte(phase_countdown);
     if (frames == 1 && seconds != 0) {
-        write_work_byte(rom_check_frames, 59);
+        write_work_byte(flow_byte_104008, 59);
         seconds = uint8_t(seconds - 1);
-        write_work_byte(test_phase_countdown, seconds);
+        write_work_byte(phase_countdown, seconds);
     }
     print_two_digit_number(0, seconds, program_table_element(countdown_digit_vram_base, 0));
 
-    uint8_t now = read_work_byte(0x104058);
-    uint8_t before = read_work_byte(0x10405C);
+    uint8_t now = read_work_byte(raw_inputs);
+    uint8_t before = read_work_byte(raw_inputs_previous);
     if ((now & press_shoot) && !(before & press_shoot))
         write_work_byte(rom_check_skip, 255);
 
@@ -73,21 +72,21 @@ void run_rom_check_countdown()
         write_work_byte(sprite_register_shadow, sprite_register);
         bus_write_byte(0x5A0009, sprite_register);
         push_sound_code(0xFF);
-        for (uint32_t a = 0x104005; a <= 0x104009; ++a)
+        for (uint32_t a = game_phase; a <= flow_substep; ++a)
             write_work_byte(a, 0);
         return;
     }
     if (read_work_byte(rom_check_running) != 0 || !(bus_read_byte(sound_reply) & 0x80))
         return;
 
-    write_work_byte(test_game_phase_step, uint8_t(read_work_byte(test_game_phase_step) + 1));
+    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
     uint8_t failures = 0;
     for (uint32_t i = 0; i < 4; ++i)
         if (read_work_word(0x105E00 + 2 * i) != m68k_read_word(expected_graphics_sums + 2 * i))
             failures = uint8_t(failures | (1u << i));
     if (bus_read_byte(sound_reply) & 0x0F)
         failures = uint8_t(failures | 0x10);
-    write_work_byte(test_phase_countdown, 0);
+    write_work_byte(phase_countdown, 0);
     print_rom_test_text(10);
     for (uint32_t i = 0; i < 4; ++i)
         if (failures & (1u << i))

@@ -4,8 +4,8 @@
 #include "dustmoor/flow/scores.h"
 
 #include "dustmoor/flow/flow_bytes.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"
@@ -100,6 +100,7 @@ void add_score_points(uint8_t amount, uint8_t player)
 
 void add_score_to_players(uint8_t parameter)
 {
+    // quirk: the board ignores job 4 outside a game, in the demo too.
     if (read_work_byte(game_in_progress) == 0)
         return;
     for (uint8_t player = 0; player < 4; ++player)

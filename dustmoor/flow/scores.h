@@ -5,11 +5,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t player_stats = 0x104200;
-constexpr uint32_t top_score = 0x104120;
-constexpr uint32_t number_attribute = 0x104131;
-constexpr uint32_t initials_text_buffer = 0x105884;
-constexpr uint32_t game_in_progress = 0x10418C;
+#include "dustmoor/memory/work_ram.h"
+
 // The score long of player 0-3.
 constexpr uint32_t player_score(uint32_t player) { return player_stats + 0x40 * player + 6; }
 

@@ -4,13 +4,11 @@
 #include "dustmoor/flow/sound_queue.h"
 
 #include "dustmoor/flow/flow_bytes.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t game_in_progress = 0x10418C;
-constexpr uint32_t demo_sound_enabled = 0x104391;
 
 uint32_t next_sound_slot(uint32_t slot) { return slot + 1 > sound_ring_last ? sound_ring_start : slot + 1; }
 

@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t sound_ring_start = 0x1044C0;
-constexpr uint32_t sound_ring_last = 0x10453F;
-constexpr uint32_t sound_ring_write = 0x104018;
-constexpr uint32_t sound_ring_read = 0x10401C;
+#include "dustmoor/memory/work_ram.h"
 
 // Queued in test mode or in a game; otherwise only codes below 0x80, and only
 // while the demo sound is on.

@@ -12,6 +12,7 @@
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/scrolling.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t output_port_shadow = 0x1040A0;
 constexpr uint32_t output_port = 0x1C0301;
 
 // Program data: the player bit of each player index, the players' tally
@@ -173,10 +173,10 @@ void run_tally_screen()
         uint8_t left = read_work_byte(phase_countdown);
         write_work_byte(phase_countdown, uint8_t(left - 1));
         if (left < 2) {
-            uint8_t shadow = read_work_byte(output_port_shadow);
+            uint8_t shadow = read_work_byte(port_1c0300_shadow);
             if (shadow <= shadow_last_step) {
                 shadow = uint8_t(shadow + shadow_step);
-                write_work_byte(output_port_shadow, shadow);
+                write_work_byte(port_1c0300_shadow, shadow);
                 bus_write_byte(output_port, shadow);
                 write_work_byte(phase_countdown, darken_frames);
             } else {

@@ -16,6 +16,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/sequences/stage_end_sequences.h"
 #include "dustmoor/stages/scene_routines.h"
 #include "runtime/src/bus.h"
@@ -24,14 +25,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t brighten_countdown = 0x104008;
-constexpr uint32_t tally_countdown = 0x10400C; // flow_countdown's high byte
-constexpr uint32_t tally_state = 0x10400D;
-constexpr uint32_t tally_ticks = 0x10400E;
-constexpr uint32_t port_1c0200_shadow = 0x1040AD;
-constexpr uint32_t bonus_hits = 0x105820;     // a byte a player
-constexpr uint32_t bonus_payments = 0x105824; // a word a player: ticks of 100 points still due
 
 // The shadow level lies in bits 4-6 of the port byte.
 constexpr uint8_t shadow_step = 0x10;
@@ -54,7 +47,6 @@ constexpr uint16_t job_pay_two = 0x0402; // job 4, amount 2; the player's bit in
 constexpr uint8_t sound_silence = 0x00;
 constexpr uint8_t sound_payment_tick = 0x25;
 constexpr uint8_t payment_tick_frames = 2;
-
 
 // Counts a byte down and returns its value before.
 uint8_t count_down_from(uint32_t address)
@@ -113,7 +105,7 @@ void start_rider_step()
     draw_player_panels();
     queue_sound_code(sound_silence);
     set_byte(flow_substep, 1);
-    set_byte(brighten_countdown, 0);
+    set_byte(flow_byte_104008, 0);
 }
 
 // Stages 2 and 6: brighten, then the riders' sequence until it clears its flag.
@@ -158,7 +150,7 @@ void stage_3_step()
         write_video_port(uint8_t(byte_at(port_1c0200_shadow) | video_control_bit));
         write_priority_70c(0x32);
         set_byte(flow_substep, 3);
-        set_byte(brighten_countdown, 0);
+        set_byte(flow_byte_104008, 0);
         break;
     case 3: add_to_byte(game_phase_step, 1); break;
     default: break;
@@ -187,22 +179,22 @@ void print_tally_headings()
 // Sub-state 0: darken one shadow level every 4 frames up to level 7.
 void darken_for_tally()
 {
-    if (count_down_from(tally_countdown) > 1)
+    if (count_down_from(flow_countdown) > 1)
         return;
     uint8_t shadow = byte_at(port_1c0300_shadow);
     if (shadow > 0x6F) {
-        set_byte(tally_countdown, 8);
-        set_byte(tally_state, 1);
+        set_byte(flow_countdown, 8);
+        set_byte(flow_countdown_low, 1);
         return;
     }
     write_shadow_port(uint8_t(shadow + shadow_step));
-    set_byte(tally_countdown, 4);
+    set_byte(flow_countdown, 4);
 }
 
 // Sub-state 4: one tick of 100 points to every joined player still due some.
 void pay_bonus_tick()
 {
-    if (count_down_from(tally_countdown) > 1)
+    if (count_down_from(flow_countdown) > 1)
         return;
     for (uint32_t n = 0; n < 4; ++n) {
         uint32_t payment = bonus_payments + 2 * n;
@@ -212,15 +204,15 @@ void pay_bonus_tick()
         queue_job(uint16_t(job_pay_two | (0x10u << n)));
         write_work_word(payment, uint16_t(due - 1));
     }
-    if ((byte_at(tally_ticks) & 1) == 0)
+    if ((byte_at(countdown_frames) & 1) == 0)
         queue_sound_code(sound_payment_tick);
-    set_byte(tally_countdown, payment_tick_frames);
-    add_to_byte(tally_ticks, -1);
+    set_byte(flow_countdown, payment_tick_frames);
+    add_to_byte(countdown_frames, -1);
     for (uint32_t n = 0; n < 4; ++n)
         if (read_work_word(bonus_payments + 2 * n) != 0)
             return;
-    set_byte(tally_state, 5);
-    set_byte(tally_countdown, 16);
+    set_byte(flow_countdown_low, 5);
+    set_byte(flow_countdown, 16);
 }
 
 } // namespace
@@ -243,12 +235,12 @@ void run_stage_end_step()
 void brighten_screen_step()
 {
     draw_player_panels();
-    if (count_down_from(brighten_countdown) > 1)
+    if (count_down_from(flow_byte_104008) > 1)
         return;
     uint8_t shadow = byte_at(port_1c0300_shadow);
     if (shadow > 0x0F) {
         write_shadow_port(uint8_t(shadow - shadow_step));
-        set_byte(brighten_countdown, 8);
+        set_byte(flow_byte_104008, 8);
         return;
     }
     add_to_byte(flow_substep, 1);
@@ -257,24 +249,24 @@ void brighten_screen_step()
 void run_bonus_tally()
 {
     draw_player_panels();
-    switch (byte_at(tally_state)) {
+    switch (byte_at(flow_countdown_low)) {
     case 0: darken_for_tally(); break;
     case 1:
-        if (count_down_from(tally_countdown) != 1)
+        if (count_down_from(flow_countdown) != 1)
             break;
         print_tally_headings();
-        set_byte(tally_state, 2);
-        set_byte(tally_countdown, 160);
+        set_byte(flow_countdown_low, 2);
+        set_byte(flow_countdown, 160);
         break;
     case 2: show_bonus_hits(); break;
     case 3: award_bonus_hits(); break;
     case 4: pay_bonus_tick(); break;
     case 5:
-        if (count_down_from(tally_countdown) != 1)
+        if (count_down_from(flow_countdown) != 1)
             break;
         add_to_byte(flow_substep, 1);
         set_byte(sequence_step, 0);
-        set_byte(tally_state, 0);
+        set_byte(flow_countdown_low, 0);
         break;
     default: break;
     }
@@ -282,12 +274,12 @@ void run_bonus_tally()
 
 void show_bonus_hits()
 {
-    if (count_down_from(tally_countdown) == 1) {
-        set_byte(tally_state, 3);
+    if (count_down_from(flow_countdown) == 1) {
+        set_byte(flow_countdown_low, 3);
         return;
     }
     // Off 4 frames in every 16.
-    bool off = (byte_at(tally_countdown) & 0x0F) < 4;
+    bool off = (byte_at(flow_countdown) & 0x0F) < 4;
     for (uint32_t n = 0; n < 4; ++n) {
         if (!is_joined(n))
             continue;
@@ -317,7 +309,7 @@ void award_bonus_hits()
         print_big_number_with_comma(3, uint16_t(hits * 300u), text_address());
         write_work_word(bonus_payments + 2 * n, uint16_t(hits * 3u));
     }
-    set_byte(tally_state, 4);
-    set_byte(tally_ticks, 0);
-    set_byte(tally_countdown, 32);
+    set_byte(flow_countdown_low, 4);
+    set_byte(countdown_frames, 0);
+    set_byte(flow_countdown, 32);
 }

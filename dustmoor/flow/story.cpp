@@ -11,6 +11,8 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/stages/layer_map_scripts.h"
 #include "dustmoor/stages/metatiles.h"
@@ -24,9 +26,6 @@
 
 namespace {
 
-constexpr uint32_t bounce_state = 0x10400D;
-constexpr uint32_t front_end_flag_104160 = 0x104160;
-
 // The picture-script record's fields.
 constexpr uint32_t script_flags = picture_script_record + 0;
 constexpr uint32_t script_delay = picture_script_record + 1;
@@ -35,6 +34,8 @@ constexpr uint32_t script_next = picture_script_record + 6;
 constexpr uint8_t script_backwards = 0x10;
 // Where the black-out and white-out fills leave the register that held the
 // record's address: the entry's delay and next-entry writes land there.
+// quirk: the board writes them there, past palette RAM, where the bus drops
+// them; kept.
 constexpr uint32_t clobbered_record = 0x141000;
 // Jumps followed in one frame before a script is taken as ended: a script
 // whose jumps lead only to jumps would otherwise never give an entry.
@@ -56,19 +57,8 @@ constexpr uint32_t bounce_first = 0x180180, bounce_second = 0x180200;
 constexpr int16_t bounce_floor = 112;
 
 void set_speed(uint32_t speed, int32_t value) { write_work_long(speed, uint32_t(value)); }
-void set_timer(uint8_t frames) { set_byte(sequence_timer, frames); }
-void advance() { set_byte(sequence_step, uint8_t(byte_at(sequence_step) + 1)); }
-bool scene_jobs_done() { return byte_at(screen_flag_1060ac) == 0; }
 uint8_t scene() { return byte_at(sequence_flag_106157); }
 bool front_end_shortens() { return byte_at(front_end_flag_104160) != 0; }
-
-// Counts sequence_timer down; true on the frame it runs out (old value 1).
-bool timer_ran_out()
-{
-    uint8_t left = byte_at(sequence_timer);
-    set_timer(uint8_t(left - 1));
-    return left == 1;
-}
 
 // Counts the word 0x10400C down; true when it reaches 0.
 bool long_count_ran_out()
@@ -76,13 +66,6 @@ bool long_count_ran_out()
     uint16_t left = uint16_t(read_work_word(flow_countdown) - 1);
     write_work_word(flow_countdown, left);
     return left == 0;
-}
-
-// The next scene's full-screen text area is cleared (job 22, parameter 0).
-void start_next_scene()
-{
-    set_byte(sequence_flag_106157, uint8_t(scene() + 1));
-    queue_text_area_job(text_area_clear);
 }
 
 bool picture_script_ended() { return byte_at(script_delay) == 0; }
@@ -114,15 +97,15 @@ void when_jobs_done_then(void (*work)())
     if (!scene_jobs_done())
         return;
     work();
-    advance();
+    advance_sequence_step();
 }
 
 void run_both_layer_scripts_and_count(void (*at_end)())
 {
     run_layer_map_scripts();
-    if (timer_ran_out()) {
+    if (sequence_timer_ran_out()) {
         at_end();
-        advance();
+        advance_sequence_step();
     }
 }
 
@@ -131,7 +114,7 @@ void step_fade_then(void (*at_end)())
     if (!step_palette_fade())
         return;
     at_end();
-    advance();
+    advance_sequence_step();
 }
 
 // Steps 101-103: the twelve scene sprites of scene 14 ride across.
@@ -139,9 +122,9 @@ void set_riders(uint16_t speed, bool set_scale)
 {
     for (uint32_t k = 0; k < 12; ++k) {
         uint32_t record = 0x180000 + 0x80 * k;
-        write_sprite_word(record + 0x78, speed);
+        write_sprite_word(record + object_field::x_speed, speed);
         if (set_scale)
-            write_sprite_byte(record + 0x0F, 16);
+            write_sprite_byte(record + object_field::zoom_index, 16);
     }
 }
 
@@ -149,44 +132,44 @@ void set_riders(uint16_t speed, bool set_scale)
 // line y 112.
 void bounce_scene_sprites()
 {
-    switch (byte_at(bounce_state)) {
+    switch (byte_at(flow_countdown_low)) {
     case 0: {
         uint8_t left = byte_at(flow_countdown);
         set_byte(flow_countdown, uint8_t(left - 1));
         if (left != 1)
             break;
-        write_sprite_byte(bounce_first + 0x2A, 0);
-        write_sprite_byte(bounce_second + 0x2A, 0);
-        set_byte(bounce_state, 1);
+        write_sprite_byte(bounce_first + object_field::mode, 0);
+        write_sprite_byte(bounce_second + object_field::mode, 0);
+        set_byte(flow_countdown_low, 1);
         break;
     }
     case 1: {
-        if (int16_t(read_sprite_word(bounce_first + 0x54)) > bounce_floor)
+        if (int16_t(read_sprite_word(bounce_first + object_field::y)) > bounce_floor)
             break;
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_word(record + 0x78, 0);
+            write_sprite_word(record + object_field::x_speed, 0);
             write_sprite_long(record + 0x7C, 0);
         }
-        uint32_t x = read_sprite_long(bounce_first + 0x50);
+        uint32_t x = read_sprite_long(bounce_first + object_field::x);
         lay_out_scene_sprites_at(0x070C3C, bounce_first, 4);
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_long(record + 0x50, x);
-            write_sprite_word(record + 0x54, uint16_t(bounce_floor));
-            write_sprite_word(record + 0x7C, 0x0240);
-            write_sprite_word(record + 0x7E, 0xFFC0);
+            write_sprite_long(record + object_field::x, x);
+            write_sprite_word(record + object_field::y, uint16_t(bounce_floor));
+            write_sprite_word(record + object_field::y_speed, 0x0240);
+            write_sprite_word(record + object_field::y_accel, 0xFFC0);
         }
-        set_byte(bounce_state, 2);
+        set_byte(flow_countdown_low, 2);
         break;
     }
     case 2:
-        if (int16_t(read_sprite_word(bounce_first + 0x54)) > bounce_floor)
+        if (int16_t(read_sprite_word(bounce_first + object_field::y)) > bounce_floor)
             break;
         for (uint32_t record : {bounce_first, bounce_second}) {
-            write_sprite_word(record + 0x54, uint16_t(bounce_floor));
-            write_sprite_word(record + 0x78, 0);
+            write_sprite_word(record + object_field::y, uint16_t(bounce_floor));
+            write_sprite_word(record + object_field::x_speed, 0);
             write_sprite_long(record + 0x7C, 0);
         }
-        set_byte(bounce_state, 3);
+        set_byte(flow_countdown_low, 3);
         break;
     default: break;
     }
@@ -211,7 +194,7 @@ void gallop_step(uint8_t step)
         set_byte(flow_countdown, 36);
     }
     run_layer_map_scripts();
-    if (!timer_ran_out())
+    if (!sequence_timer_ran_out())
         return;
     if (step == 113) {
         stop_colour_animations(story_colour_animations);
@@ -223,8 +206,8 @@ void gallop_step(uint8_t step)
     set_speed(speed_a_y, next.speed_a_y);
     write_work_word(0x106014, 0);
     write_work_word(0x106018, 0);
-    set_timer(next.frames);
-    advance();
+    set_sequence_timer(next.frames);
+    advance_sequence_step();
 }
 
 // The steps named in the table; false for the four that begin every scene.
@@ -233,22 +216,22 @@ bool run_named_step(uint8_t step)
     switch (step) {
     case 0:
         queue_sound_code(0x5C);
-        write_work_long(frame_table_pointer_10615c, story_frame_table);
+        write_work_long(script_pointer_10615c, story_frame_table);
         set_byte(sequence_flag_106157, 1);
         queue_text_area_job(text_area_clear);
-        advance();
+        advance_sequence_step();
         return true;
     case 5: when_jobs_done_then([] { start_palette_fade(0x06D83A); }); return true;
-    case 6: step_fade_then([] { set_timer(56); }); return true;
+    case 6: step_fade_then([] { set_sequence_timer(56); }); return true;
     case 7:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             queue_demo_sound_code(0x93);
             set_speed(speed_a_x, -0x33400);
             set_speed(speed_b_x, -0x33400);
             write_work_long(odometer_a, 0x07039E);
             write_work_long(odometer_b, 0x0703EA);
-            set_timer(90);
-            advance();
+            set_sequence_timer(90);
+            advance_sequence_step();
         }
         return true;
     case 8:
@@ -257,42 +240,42 @@ bool run_named_step(uint8_t step)
             set_speed(speed_b_x, 0);
             write_work_word(0x106014, 0);
             write_work_word(0x10601C, 0);
-            set_timer(30);
+            set_sequence_timer(30);
         });
         return true;
     case 9:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             step_picture_script(0x06FC9C);
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 10:
         run_picture_script();
         if (picture_script_ended()) {
-            set_timer(28);
-            advance();
+            set_sequence_timer(28);
+            advance_sequence_step();
         }
         return true;
     case 16:
         when_jobs_done_then([] {
             set_speed(speed_a_y, 0x5C00);
             set_speed(speed_b_y, 0x5C00);
-            set_timer(90);
+            set_sequence_timer(90);
         });
         return true;
     case 17:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             set_speed(speed_a_y, 0);
             set_speed(speed_b_y, 0);
-            set_timer(60);
-            advance();
+            set_sequence_timer(60);
+            advance_sequence_step();
         }
         return true;
-    case 23: when_jobs_done_then([] { set_timer(120); }); return true;
+    case 23: when_jobs_done_then([] { set_sequence_timer(120); }); return true;
     case 29:
         when_jobs_done_then([] {
             queue_sound_code(0x5A);
-            set_timer(180);
+            set_sequence_timer(180);
         });
         return true;
     case 35:
@@ -308,25 +291,25 @@ bool run_named_step(uint8_t step)
         when_jobs_done_then([] {
             set_speed(speed_a_x, -0x5C00);
             set_speed(speed_b_x, 0x200000);
-            set_timer(90);
+            set_sequence_timer(90);
         });
         return true;
     case 48:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             set_speed(speed_a_x, 0);
             set_speed(speed_b_x, 0);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 53:
         when_jobs_done_then([] {
-            set_timer(180);
+            set_sequence_timer(180);
             for (uint32_t record : {bounce_first, bounce_second}) {
-                write_sprite_word(record + 0x78, 384);
-                write_sprite_word(record + 0x7E, 0xFFC0);
-                write_sprite_byte(record + 0x2A, 1);
-                write_sprite_byte(record + 0x32, 10);
+                write_sprite_word(record + object_field::x_speed, 384);
+                write_sprite_word(record + object_field::y_accel, 0xFFC0);
+                write_sprite_byte(record + object_field::mode, 1);
+                write_sprite_byte(record + object_field::countdown_32, 10);
             }
             write_work_word(flow_countdown, 0x7800);
         });
@@ -335,11 +318,11 @@ bool run_named_step(uint8_t step)
         bounce_scene_sprites();
         next_scene();
         return true;
-    case 59: when_jobs_done_then([] { set_timer(66); }); return true;
+    case 59: when_jobs_done_then([] { set_sequence_timer(66); }); return true;
     case 60:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             step_picture_script(0x06FCEE);
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 61: picture_script_then_fade(0, 0x06EE64); return true;
@@ -349,41 +332,41 @@ bool run_named_step(uint8_t step)
     case 83: picture_script_then_fade(0x05C1E4, 0x06EEA2); return true;
     case 84: fade_then_print_texts(0x07108A); return true;
     case 85:
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             set_text_size(0);
             erase_font_text_records(0x07108A);
             start_palette_fade_offset(0x06EBBC);
-            set_timer(30);
-            advance();
+            set_sequence_timer(30);
+            advance_sequence_step();
         }
         return true;
-    case 86: step_fade_then([] { set_timer(30); }); return true;
+    case 86: step_fade_then([] { set_sequence_timer(30); }); return true;
     case 93: picture_script_then_fade(0, 0x06EECA); return true;
     case 94: fade_then_print_texts(0x071094); return true;
     case 100:
         when_jobs_done_then([] {
             start_colour_animations(story_colour_animations);
-            set_timer(front_end_shortens() ? 240 : 120);
+            set_sequence_timer(front_end_shortens() ? 240 : 120);
         });
         return true;
     case 101:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             set_speed(speed_b_x, 0x6D40);
-            set_timer(150);
+            set_sequence_timer(150);
             lay_out_scene_sprites(0x070CE2);
             set_riders(0xFEB8, true);
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 102:
         step_colour_animations();
-        if (timer_ran_out()) {
+        if (sequence_timer_ran_out()) {
             write_work_word(flow_countdown, front_end_shortens() ? 270 : 90);
             set_speed(speed_b_x, 0);
             write_work_word(0x10601C, 0);
             set_riders(0, false);
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 103:
@@ -391,7 +374,7 @@ bool run_named_step(uint8_t step)
         if (long_count_ran_out()) {
             stop_colour_animations(story_colour_animations);
             start_next_scene();
-            advance();
+            advance_sequence_step();
         }
         return true;
     case 108:
@@ -400,7 +383,7 @@ bool run_named_step(uint8_t step)
             set_speed(speed_a_y, 0x4925);
             write_work_long(odometer_a, 0x070436);
             write_work_long(odometer_b, 0x0707DA);
-            set_timer(56);
+            set_sequence_timer(56);
             set_byte(flow_countdown, 1);
         });
         return true;
@@ -439,13 +422,19 @@ void run_scene_opening_step(uint8_t step)
 
 } // namespace
 
+void start_next_scene()
+{
+    set_byte(sequence_flag_106157, uint8_t(scene() + 1));
+    queue_text_area_job(text_area_clear);
+}
+
 void clear_scene_layers()
 {
     if (byte_at(screen_flag_1060ac) != 0 || byte_at(pending_jobs) != 0)
         return;
     set_byte(pending_jobs, 1);
     queue_job(0x0006);
-    advance();
+    advance_sequence_step();
 }
 
 void wait_for_jobs()
@@ -453,7 +442,7 @@ void wait_for_jobs()
     if (byte_at(pending_jobs) != 0)
         return;
     set_byte(palette_step_counter, 0);
-    advance();
+    advance_sequence_step();
 }
 
 void load_scene_palettes()
@@ -465,7 +454,7 @@ void load_scene_palettes()
     uint8_t answer = uint8_t(bus_read_word(0x1C0800, lane_both));
     queue_job(uint16_t(scene_set_up_job << 8 | answer));
     set_byte(screen_flag_1060ac, 1);
-    advance();
+    advance_sequence_step();
 }
 
 void queue_scene_picture()
@@ -473,15 +462,15 @@ void queue_scene_picture()
     if (!scene_jobs_done())
         return;
     queue_text_area_job(0x01);
-    advance();
+    advance_sequence_step();
 }
 
 void next_scene()
 {
-    if (!timer_ran_out())
+    if (!sequence_timer_ran_out())
         return;
     start_next_scene();
-    advance();
+    advance_sequence_step();
 }
 
 void picture_script_then_fade(uint32_t colour_base_script, uint32_t fade)
@@ -492,7 +481,7 @@ void picture_script_then_fade(uint32_t colour_base_script, uint32_t fade)
     if (!picture_script_ended())
         return;
     start_palette_fade_offset(fade);
-    advance();
+    advance_sequence_step();
 }
 
 void fade_then_print_texts(uint32_t texts)
@@ -500,8 +489,8 @@ void fade_then_print_texts(uint32_t texts)
     if (!step_palette_fade())
         return;
     print_story_texts(texts);
-    set_timer(180);
-    advance();
+    set_sequence_timer(180);
+    advance_sequence_step();
 }
 
 void picture_script_then_next_scene(uint32_t colour_base_script)
@@ -512,7 +501,7 @@ void picture_script_then_next_scene(uint32_t colour_base_script)
     if (!picture_script_ended())
         return;
     start_next_scene();
-    advance();
+    advance_sequence_step();
 }
 
 void run_story_sequence()

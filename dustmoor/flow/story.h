@@ -7,10 +7,11 @@
 // sequence_flag_106157 holds the scene number: 1-15 while the story runs, 0
 // ends it.
 #include "dustmoor/flow/flow_bytes.h"
+#include "dustmoor/memory/work_ram.h"
 
-// The bits 8-11 of the picture-script entries read this frame.
-constexpr uint32_t picture_event_bits = 0x10419C;
-
+// The next scene: sequence_flag_106157 counts on and the full-screen text
+// area is cleared (job 22, parameter 0).
+void start_next_scene();
 // One frame of the story, by sequence_step.
 void run_story_sequence();
 // One frame of the picture script in the record 0x105900.

@@ -14,6 +14,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/pictures.h"
 #include "runtime/src/bus.h"
@@ -22,13 +23,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t mode_and_phase_long = 0x104004; // mode_countdown, game_phase, phase_countdown, game_phase_step
-constexpr uint32_t stereo_setting = 0x104394;
-constexpr uint32_t live_flip_setting = 0x10439E;
-constexpr uint32_t input_player_1 = 0x104058;
-constexpr uint32_t previous_player_1 = 0x10405C;
-constexpr uint32_t coin_service_inputs = 0x104054;
 
 constexpr uint32_t test_palettes_e19a = 0x00E19A;
 constexpr uint32_t test_palettes_e174 = 0x00E174;
@@ -46,7 +40,6 @@ constexpr uint32_t free_play_offset = 0x00;
 constexpr uint32_t extra_coins_offset = 0x01;
 constexpr uint32_t separate_credits_offset = 0x06;
 
-
 void queue_message(uint8_t message) { queue_job(uint16_t(0x1900 | message)); }
 
 void start_pending_job(uint16_t word)
@@ -60,7 +53,7 @@ void return_to_menu() { write_work_long(mode_and_phase_long, 0); }
 // Clears game_phase, phase_countdown, game_phase_step and the bytes after.
 void return_to_menu_clearing_counters()
 {
-    for (uint32_t a = 0x104005; a <= 0x104009; ++a)
+    for (uint32_t a = game_phase; a <= flow_substep; ++a)
         set_byte(a, 0);
 }
 
@@ -68,7 +61,7 @@ uint8_t presses() { return byte_at(test_menu_presses); }
 
 bool new_shoot_of_player_1()
 {
-    return (byte_at(input_player_1) & press_shoot) && !(byte_at(previous_player_1) & press_shoot);
+    return (byte_at(raw_inputs) & press_shoot) && !(byte_at(raw_inputs_previous) & press_shoot);
 }
 
 // One step of a value in first..last, wrapping at both ends.
@@ -136,9 +129,9 @@ void draw_coin_slot(uint8_t g, uint32_t tile_address, uint8_t coins, uint8_t cre
 
 void run_test_state()
 {
-    switch (byte_at(test_game_mode_step)) {
+    switch (byte_at(game_mode_step)) {
     case 0:
-        switch (program_table_element(code_table_0179e8, byte_at(test_game_phase))) {
+        switch (program_table_element(code_table_0179e8, byte_at(game_phase))) {
         case 0x0179F8: test_entry_start(); break;
         case 0x017A36: test_entry_clear_layers(); break;
         case 0x017A54: set_test_video_registers(); break;
@@ -147,8 +140,8 @@ void run_test_state()
         }
         break;
     case 1:
-        set_byte(test_menu_presses, uint8_t(byte_at(input_player_1) & ~byte_at(previous_player_1)));
-        switch (program_table_element(code_table_017aea, byte_at(test_game_phase))) {
+        set_byte(test_menu_presses, uint8_t(byte_at(raw_inputs) & ~byte_at(raw_inputs_previous)));
+        switch (program_table_element(code_table_017aea, byte_at(game_phase))) {
         case 0x017B0E: run_test_main_menu(); break;
         case 0x017C6C: run_test_page(code_table_017c8c); break;
         case 0x018212: run_test_page(code_table_01821c); break;
@@ -170,7 +163,7 @@ void test_entry_start()
 {
     if (byte_at(pending_jobs) != 0)
         return;
-    add_to_byte(test_game_phase, 1);
+    add_to_byte(game_phase, 1);
     push_sound_code(0xF9);
     clear_scene_memory();
     clear_row_scroll();
@@ -179,7 +172,7 @@ void test_entry_start()
 
 void test_entry_clear_layers()
 {
-    add_to_byte(test_game_phase, 1);
+    add_to_byte(game_phase, 1);
     clear_colour_animation_slots();
     start_pending_job(0x0007);
 }
@@ -194,7 +187,7 @@ void set_test_video_registers()
     bus_write_byte(0x5C0715, 0x25);
     bus_write_byte(0x603B00, 0x10);
     bus_write_byte(0x603E00, 0x32);
-    add_to_byte(test_game_phase, 1);
+    add_to_byte(game_phase, 1);
 }
 
 void test_entry_read_settings()
@@ -202,22 +195,23 @@ void test_entry_read_settings()
     read_eeprom_image();
     set_byte(test_menu_cursor, 1);
     return_to_menu();
-    add_to_byte(test_game_mode_step, 1);
+    add_to_byte(game_mode_step, 1);
 }
 
+// 0x017B0E
 void run_test_main_menu()
 {
-    switch (byte_at(test_game_phase_step)) {
+    switch (byte_at(game_phase_step)) {
     case 0:
         start_pending_job(0x0007);
-        add_to_byte(test_game_phase_step, 1);
+        add_to_byte(game_phase_step, 1);
         break;
     case 1:
         if (byte_at(pending_jobs) != 0)
             return;
         set_byte(mode_countdown, 0);
-        set_byte(test_game_phase_step, 2);
-        set_byte(test_phase_countdown, 0);
+        set_byte(game_phase_step, 2);
+        set_byte(phase_countdown, 0);
         load_palettes(test_palettes_e19a);
         queue_message(0x27);
         for (uint8_t item = 1; item <= 8; ++item)
@@ -230,8 +224,8 @@ void run_test_main_menu()
         uint8_t p = presses();
         uint8_t cursor = byte_at(test_menu_cursor);
         if (p & press_shoot) {
-            set_byte(test_game_phase, cursor);
-            set_byte(test_game_phase_step, 0);
+            set_byte(game_phase, cursor);
+            set_byte(game_phase_step, 0);
             return;
         }
         uint8_t moves = p & (press_up | press_down);
@@ -253,7 +247,7 @@ void run_test_page(const program_table_record& steps)
 {
     if (byte_at(pending_jobs) != 0)
         return;
-    run_test_step(program_table_element(steps, byte_at(test_game_phase_step)));
+    run_test_step(program_table_element(steps, byte_at(game_phase_step)));
 }
 
 void run_test_step(uint32_t address)
@@ -285,43 +279,50 @@ void run_test_step(uint32_t address)
     }
 }
 
+// 0x019052
 void leave_test_mode() { queue_job(0x2000); }
 
+// 0x017CC0
 void test_step_clear_screen()
 {
     start_pending_job(0x0007);
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
 }
 
+// 0x017CD8
 void test_step_clear_asked()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     set_byte(settings_asked_flag, 0);
 }
 
+// 0x017CE6
 void test_step_copy_settings()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     copy_settings(staging_image, settings_copy);
 }
 
+// 0x017D02
 void test_step_open_game_settings()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     set_byte(test_item_cursor, 0);
     queue_message(0x40);
     queue_job(m68k_read_word(game_item_highlights + 2));
 }
 
+// 0x018250
 void test_step_open_coin_settings()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     set_byte(test_item_cursor, 0);
     queue_message(0x41);
     draw_coin_page_texts();
     queue_job(m68k_read_word(coin_item_highlights + 2));
 }
 
+// 0x01884C
 void test_step_compare_settings()
 {
     bool equal = true;
@@ -333,7 +334,7 @@ void test_step_compare_settings()
         return_to_menu();
         return;
     }
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     set_byte(settings_asked_flag, 0xFF);
     queue_message(byte_at(test_item_cursor) == 6 ? 0x5A : 0x48);
     queue_message(0x43);
@@ -341,6 +342,7 @@ void test_step_compare_settings()
     queue_job(m68k_read_word(save_prompt_choices + 2));
 }
 
+// 0x0188DE
 void run_save_prompt()
 {
     uint8_t p = presses();
@@ -355,43 +357,47 @@ void run_save_prompt()
     if (!(p & press_shoot))
         return;
     if (byte_at(test_item_cursor) == 0) {
-        add_to_byte(test_game_phase_step, 1);
+        add_to_byte(game_phase_step, 1);
         queue_message(0xC3);
     } else {
-        add_to_byte(test_game_phase_step, 6);
+        add_to_byte(game_phase_step, 6);
         queue_message(0xC3);
         queue_message(0x76);
-        set_byte(test_phase_countdown, 120);
+        set_byte(phase_countdown, 120);
     }
 }
 
+// 0x01897A
 void test_step_apply_settings()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     queue_message(0x63);
     set_byte(save_retries, 3);
     copy_settings(settings_copy, staging_image);
 }
 
+// 0x0189A4
 void test_step_save_eeprom()
 {
     set_byte(pending_jobs, 1);
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     queue_job(0x1D00);
 }
 
+// 0x0189BC
 void test_step_verify_eeprom()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     set_byte(eeprom_check_failed, 0);
     set_byte(pending_jobs, 1);
     queue_job(0x1E00);
 }
 
+// 0x0189E4
 void test_step_check_save()
 {
     if (byte_at(eeprom_check_failed) == 0) {
-        add_to_byte(test_game_phase_step, 1);
+        add_to_byte(game_phase_step, 1);
         return;
     }
     uint8_t retries = byte_at(save_retries);
@@ -399,50 +405,56 @@ void test_step_check_save()
     if (retries == 1)
         queue_job(0x1F00);
     else
-        add_to_byte(test_game_phase_step, -2);
+        add_to_byte(game_phase_step, -2);
 }
 
+// 0x018A16
 void test_step_arm_countdown()
 {
-    add_to_byte(test_game_phase_step, 1);
-    set_byte(test_phase_countdown, 1);
+    add_to_byte(game_phase_step, 1);
+    set_byte(phase_countdown, 1);
 }
 
+// 0x018A26
 void test_step_countdown_exit()
 {
-    add_to_byte(test_phase_countdown, -1);
-    if (byte_at(test_phase_countdown) != 0)
+    add_to_byte(phase_countdown, -1);
+    if (byte_at(phase_countdown) != 0)
         return;
     set_tilemap_flip(byte_at(live_flip_setting));
     set_byte(settings_asked_flag, 0);
     return_to_menu();
 }
 
+// 0x018A64
 void test_step_screen_picture()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     load_palettes(test_palettes_e174);
     set_byte(pending_jobs, 1);
     queue_job(0x1C00);
 }
 
+// 0x018A88
 void test_step_wait_shoot()
 {
     if (presses() & press_shoot)
         return_to_menu();
 }
 
+// 0x018AB2
 void test_step_open_page_e260()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     load_palettes(test_palettes_e260);
     queue_message(0x77);
     queue_message(0x78);
 }
 
+// 0x018AEE
 void test_step_open_page_e19a()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     load_palettes(test_palettes_e19a);
     queue_message(0x02);
     queue_message(0x3F);
@@ -450,6 +462,7 @@ void test_step_open_page_e19a()
 
 // The settings pages.
 
+// 0x017D22
 void run_game_settings_page()
 {
     edit_game_settings();
@@ -457,6 +470,7 @@ void run_game_settings_page()
     queue_message(byte_at(test_item_cursor) < 9 ? 0x98 : 0x18);
 }
 
+// 0x018274
 void run_coin_settings_page()
 {
     edit_coin_settings();
@@ -513,9 +527,9 @@ void edit_game_settings()
         if (cursor == 9)
             apply_setting_values(factory_settings_image);
         else if (cursor == 10)
-            add_to_byte(test_game_phase_step, 3);
+            add_to_byte(game_phase_step, 3);
         else
-            add_to_byte(test_game_phase_step, 1);
+            add_to_byte(game_phase_step, 1);
         return;
     }
     if (!(p & (press_left | press_right)))
@@ -638,9 +652,9 @@ void edit_coin_settings()
             for (uint32_t k = 0; k < 16; ++k)
                 set_byte(staged(k), program_byte(factory_settings_image + k));
         } else if (cursor == 6) {
-            add_to_byte(test_game_phase_step, 3);
+            add_to_byte(game_phase_step, 3);
         } else {
-            add_to_byte(test_game_phase_step, 1);
+            add_to_byte(game_phase_step, 1);
         }
         return;
     }
@@ -696,12 +710,14 @@ void draw_coin_page_texts()
     }
 }
 
+// 0x017D78
 void draw_count_value(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     uint32_t end = print_test_text(g, tile_address, v == 1 ? 0x019132 : 0x019120);
     write_cell(end - 14, g, v);
 }
 
+// 0x017D98
 void draw_extend_value(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     if (v == 3) {
@@ -719,32 +735,38 @@ void draw_extend_value(uint8_t g, uint8_t v, uint32_t tile_address)
     print_bcd_bytes(g, end - 20, staged(0x17));
 }
 
+// 0x017E38
 void draw_difficulty_value(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     uint32_t end = print_test_text(g, tile_address, program_table_element(difficulty_level_font_pointers, v));
     write_cell(end - 24, uint8_t(g | 0x01), 0xFE);
 }
 
+// 0x017E6A
 void draw_switch_value_a(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     print_switch_text(g, v, tile_address, 0x019252, 0x019246);
 }
 
+// 0x017E7C
 void draw_switch_value_b(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     print_switch_text(g, v, tile_address, 0x01925E, 0x019268);
 }
 
+// 0x017E8E
 void draw_switch_value_c(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     print_switch_text(g, v, tile_address, 0x019272, 0x019276);
 }
 
+// 0x0182CE
 void draw_switch_value_d(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     print_switch_text(g, v, tile_address, 0x019280, 0x01927A);
 }
 
+// 0x018304
 void draw_extra_coin_value(uint8_t g, uint8_t v, uint32_t tile_address)
 {
     if (free_play_on() || !separate_credits_on())
@@ -757,6 +779,7 @@ void draw_extra_coin_value(uint8_t g, uint8_t v, uint32_t tile_address)
     write_cell(end + 2, g, byte_at(staged(extra_coins_offset)));
 }
 
+// 0x01833A
 void draw_coin_setting_a(uint8_t g, uint8_t, uint32_t tile_address)
 {
     if (free_play_on())
@@ -764,6 +787,7 @@ void draw_coin_setting_a(uint8_t g, uint8_t, uint32_t tile_address)
     draw_coin_slot(g, tile_address, uint8_t(byte_at(staged(0x01)) + byte_at(staged(0x02))), byte_at(staged(0x03)));
 }
 
+// 0x01839C
 void draw_coin_setting_b(uint8_t g, uint8_t, uint32_t tile_address)
 {
     if (free_play_on())
@@ -773,15 +797,16 @@ void draw_coin_setting_b(uint8_t g, uint8_t, uint32_t tile_address)
 
 // The input test.
 
+// 0x018B14
 void run_input_test()
 {
-    if ((byte_at(input_player_1) & press_shoot) && (byte_at(input_player_1 + 1) & press_shoot)) {
+    if ((byte_at(raw_inputs) & press_shoot) && (byte_at(raw_inputs + 1) & press_shoot)) {
         return_to_menu();
         return;
     }
     uint8_t coins_and_service = byte_at(coin_service_inputs);
     for (uint32_t p = 1; p <= 4; ++p) {
-        uint8_t input = byte_at(input_player_1 + p - 1);
+        uint8_t input = byte_at(raw_inputs + p - 1);
         uint8_t service = uint8_t((coins_and_service >> (3 + p)) & 1);
         draw_input_bits(input, service, 0x60052A + 18 * (p - 1));
         draw_joystick_pattern(uint8_t(input & 0x0F), 0x60031E + 18 * (p - 1));
@@ -814,9 +839,10 @@ void draw_joystick_pattern(uint8_t directions, uint32_t tile_address)
 
 // The sound test.
 
+// 0x018E66
 void test_step_open_sound_test()
 {
-    add_to_byte(test_game_phase_step, 1);
+    add_to_byte(game_phase_step, 1);
     load_palettes(test_palettes_e19a);
     queue_message(0x79);
     for (uint32_t a = sound_test_line; a <= sound_test_repeat; ++a)
@@ -826,6 +852,7 @@ void test_step_open_sound_test()
     draw_sound_test_code();
 }
 
+// 0x018EA8
 void run_sound_test()
 {
     uint8_t p = presses();
@@ -857,7 +884,7 @@ void run_sound_test()
         add_to_byte(sound_test_code, (p & press_left) ? -1 : 1);
         set_byte(sound_test_repeat, 30);
         changed = true;
-    } else if (uint8_t held = byte_at(input_player_1) & (press_left | press_right)) {
+    } else if (uint8_t held = byte_at(raw_inputs) & (press_left | press_right)) {
         add_to_byte(sound_test_repeat, -1);
         if (byte_at(sound_test_repeat) == 0) {
             set_byte(sound_test_repeat, 8);
@@ -878,19 +905,20 @@ void run_sound_test()
 
 // The ROM check.
 
+// 0x018A46
 void run_rom_check_page()
 {
-    switch (byte_at(test_game_phase_step)) {
+    switch (byte_at(game_phase_step)) {
     case 0:
         clear_scene_memory();
         start_pending_job(0x0007);
-        add_to_byte(test_game_phase_step, 1);
+        add_to_byte(game_phase_step, 1);
         break;
     case 1:
         if (byte_at(pending_jobs) != 0)
             return;
         set_byte(0x1040A5, 0);
-        set_byte(test_game_phase_step, 2);
+        set_byte(game_phase_step, 2);
         bus_write_byte(0x603E00, 0);
         bus_write_byte(0x603B00, 0);
         reset_scroll_registers();
@@ -899,9 +927,9 @@ void run_rom_check_page()
         push_sound_code(0xFC);
         break;
     case 2:
-        set_byte(test_phase_countdown, 7);
-        set_byte(test_game_phase_step, 3);
-        set_byte(rom_check_frames, 59);
+        set_byte(phase_countdown, 7);
+        set_byte(game_phase_step, 3);
+        set_byte(flow_byte_104008, 59);
         set_byte(rom_check_running, 1);
         set_byte(rom_check_skip, 0);
         queue_job(0x1200);
@@ -917,10 +945,10 @@ void run_rom_check_page()
             return_to_menu_clearing_counters();
             return;
         }
-        uint8_t countdown = byte_at(test_phase_countdown);
+        uint8_t countdown = byte_at(phase_countdown);
         if (countdown == 0)
             return;
-        set_byte(test_phase_countdown, uint8_t(countdown - 1));
+        set_byte(phase_countdown, uint8_t(countdown - 1));
         if (countdown == 1)
             return_to_menu_clearing_counters();
         break;

@@ -4,25 +4,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/game_program/program_tables.h"
-
-// Work RAM of test mode.
-constexpr uint32_t test_game_mode_step = 0x104003;
-constexpr uint32_t test_game_phase = 0x104005;
-constexpr uint32_t test_phase_countdown = 0x104006;
-constexpr uint32_t test_game_phase_step = 0x104007;
-constexpr uint32_t test_menu_cursor = 0x1061A3;
-constexpr uint32_t test_menu_presses = 0x1061A4;
-constexpr uint32_t test_item_cursor = 0x1061A5;
-constexpr uint32_t sound_test_line = 0x1061A6;
-constexpr uint32_t sound_test_sent = 0x1061A7;
-constexpr uint32_t sound_test_code = 0x1061A8;
-constexpr uint32_t sound_test_repeat = 0x1061A9;
-constexpr uint32_t save_retries = 0x106201;
-constexpr uint32_t settings_asked_flag = 0x106202;
-constexpr uint32_t rom_check_running = 0x105E08;
-constexpr uint32_t rom_check_skip = 0x105E09;
-constexpr uint32_t rom_check_frames = 0x104008;
 
 // The bits of test_menu_presses and of the players' input bytes.
 constexpr uint8_t press_left = 0x01;

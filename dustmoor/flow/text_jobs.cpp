@@ -7,9 +7,10 @@
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/pictures.h"
@@ -21,9 +22,6 @@
 namespace {
 
 constexpr uint32_t second_extend_shown = 0x104395;
-constexpr uint32_t first_extend_score = 0x10439A;
-constexpr uint32_t second_extend_score = 0x104396;
-constexpr uint32_t palette_sequence_number = 0x106157;
 constexpr uint32_t stage_map_pairs = 0x008DFE;
 constexpr uint32_t vertical_bar_addresses = 0x009892;
 constexpr uint32_t full_screen_picture = 0x05D502;
@@ -140,7 +138,7 @@ void print_credits_job(uint8_t)
         print_rom_test_text(4);
         return;
     }
-    uint8_t credits = read_work_byte(credit_count);
+    uint8_t credits = read_work_byte(player_credits);
     if (credits == 0) {
         print_rom_test_text(3);
         return;
@@ -264,9 +262,9 @@ void draw_vertical_bars()
 
 void step_palette_sequence()
 {
-    uint8_t sequence = read_work_byte(palette_sequence_number);
+    uint8_t sequence = read_work_byte(sequence_flag_106157);
     if (load_next_palette_set(sequence))
         return;
-    queue_scene_job(read_work_byte(palette_sequence_number));
+    queue_scene_job(read_work_byte(sequence_flag_106157));
     write_work_byte(sequence_step, uint8_t(read_work_byte(sequence_step) + 1));
 }

@@ -3,11 +3,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t message_attribute = 0x104130;
-constexpr uint32_t picture_list_pointer = 0x104132;
-constexpr uint32_t last_job_parameter = 0x104138;
-constexpr uint32_t credit_count = 0x104044;
-constexpr uint32_t free_play_setting = 0x104380;
+#include "dustmoor/memory/work_ram.h"
 
 void print_game_text_job(uint8_t parameter);           // job 1
 void set_message_attribute_job(uint8_t parameter);     // job 2

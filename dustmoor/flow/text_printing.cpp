@@ -4,7 +4,7 @@
 // data that follows it, as on the board.
 #include "dustmoor/flow/text_printing.h"
 
-#include "dustmoor/flow/program_cells.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 
@@ -110,6 +110,7 @@ void print_font_text_records(uint32_t table, uint32_t records)
     }
 }
 
+// 0x006F9E
 void print_font_text(uint32_t text)
 {
     uint32_t address = m68k_read_long(text);

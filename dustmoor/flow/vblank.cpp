@@ -13,6 +13,7 @@
 #include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/test_mode.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -22,22 +23,11 @@
 
 namespace {
 
-constexpr uint32_t frame_guard = 0x10473E;
-constexpr uint32_t vblank_count = 0x104176;
-constexpr uint32_t vblank_control_shadow = 0x1040A1;
 constexpr uint32_t collision_skip_104162 = 0x104162;
-constexpr uint32_t scroll_mode_106118 = 0x106118;
-constexpr uint32_t scroll_mode_106119 = 0x106119;
 
 void copy_long(uint32_t to, uint32_t from) { write_work_long(to, read_work_long(from)); }
 
 void copy_byte(uint32_t to, uint32_t from) { write_work_byte(to, read_work_byte(from)); }
-
-void write_vblank_control(uint8_t shadow)
-{
-    write_work_byte(vblank_control_shadow, shadow);
-    bus_write_byte(0x603A00, shadow);
-}
 
 void run_game_mode_frame()
 {
@@ -57,19 +47,28 @@ void run_game_mode_frame()
 
 } // namespace
 
+void set_vertical_blank_interrupt(bool on)
+{
+    uint8_t shadow = read_work_byte(vblank_control_shadow);
+    shadow = on ? uint8_t(shadow | 0x04) : uint8_t(shadow & ~0x04);
+    write_work_byte(vblank_control_shadow, shadow);
+    bus_write_byte(0x603A00, shadow);
+}
+
+// 0x001EF2
 void handle_vblank()
 {
-    write_vblank_control(uint8_t(read_work_byte(vblank_control_shadow) & ~0x04));
+    set_vertical_blank_interrupt(false);
 
     read_watchdog();
     copy_byte(0x104043, 0x104042);
     copy_byte(0x104042, 0x104041);
-    copy_byte(0x104041, 0x104040);
-    write_work_byte(0x104040, uint8_t(~bus_read_byte(0x1C0101)));
+    copy_byte(0x104041, coin_history);
+    write_work_byte(coin_history, uint8_t(~bus_read_byte(0x1C0101)));
 
     count_coins();
 
-    write_vblank_control(uint8_t(read_work_byte(vblank_control_shadow) | 0x04));
+    set_vertical_blank_interrupt(true);
 
     if (read_work_byte(frame_guard) != 0) {
         return_from_interrupt();
@@ -87,36 +86,36 @@ void handle_vblank()
     update_input_history();
 
     if (read_work_byte(scroll_mode_106118) & 0x04) {
-        write_row_scroll(0x603400, 0x1040C8, 0x106132, 0x10616C);
+        write_row_scroll(0x603400, scroll_register_shadow, 0x106132, 0x10616C);
         copy_long(0x10613A, 0x106136);
         copy_long(0x106136, 0x106132);
         copy_long(0x106174, 0x106170);
         copy_long(0x106170, 0x10616C);
     } else {
-        bus_write_byte(0x603402, read_work_byte(0x1040C8));
+        bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
         bus_write_byte(0x603400, read_work_byte(0x1040C9));
     }
     copy_long(0x104080, 0x1040E0);
-    copy_long(0x1040E0, 0x1040C8);
+    copy_long(0x1040E0, scroll_register_shadow);
     bus_write_byte(0x603018, read_work_byte(0x1040CD));
     copy_long(0x104084, 0x1040E4);
-    copy_long(0x1040E4, 0x1040CC);
+    copy_long(0x1040E4, scroll_register_shadow_a_y);
 
     if (read_work_byte(scroll_mode_106119) & 0x04) {
-        write_row_scroll(0x603401, 0x1040D0, 0x10613E, 0x106178);
+        write_row_scroll(0x603401, scroll_register_shadow_b_x, 0x10613E, 0x106178);
         copy_long(0x106146, 0x106142);
         copy_long(0x106142, 0x10613E);
         copy_long(0x106180, 0x10617C);
         copy_long(0x10617C, 0x106178);
     } else {
-        bus_write_byte(0x603403, read_work_byte(0x1040D0));
+        bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
         bus_write_byte(0x603401, read_work_byte(0x1040D1));
     }
     copy_long(0x104088, 0x1040E8);
-    copy_long(0x1040E8, 0x1040D0);
+    copy_long(0x1040E8, scroll_register_shadow_b_x);
     bus_write_byte(0x603019, read_work_byte(0x1040D5));
     copy_long(0x10408C, 0x1040EC);
-    copy_long(0x1040EC, 0x1040D4);
+    copy_long(0x1040EC, table_scroll_y);
     copy_long(0x104090, 0x1040F0);
     copy_long(0x1040F0, 0x1040D8);
     copy_long(0x104094, 0x1040F4);
@@ -149,20 +148,20 @@ void update_input_history()
 {
     copy_byte(0x104057, 0x104056);
     copy_byte(0x104056, 0x104055);
-    copy_byte(0x104055, 0x104054);
+    copy_byte(0x104055, coin_service_inputs);
     copy_byte(0x104073, 0x104072);
     copy_byte(0x104072, 0x104071);
     copy_byte(0x104071, 0x104070);
     for (uint32_t n = 0; n < 4; ++n)
         copy_byte(0x104064 + n, 0x104060 + n);
     for (uint32_t n = 0; n < 4; ++n)
-        copy_byte(0x104060 + n, 0x10405C + n);
+        copy_byte(0x104060 + n, raw_inputs_previous + n);
     for (uint32_t n = 0; n < 4; ++n)
-        copy_byte(0x10405C + n, 0x104058 + n);
+        copy_byte(raw_inputs_previous + n, raw_inputs + n);
 
-    write_work_byte(0x104054, uint8_t(~bus_read_byte(0x1C0101)));
+    write_work_byte(coin_service_inputs, uint8_t(~bus_read_byte(0x1C0101)));
     uint8_t player_1 = uint8_t(~bus_read_byte(0x1C0001));
-    write_work_byte(0x104058, player_1);
+    write_work_byte(raw_inputs, player_1);
     uint8_t player_2 = uint8_t(~bus_read_byte(0x1C0003));
     write_work_byte(0x104059, player_2);
     write_work_byte(0x104194, uint8_t(read_work_byte(0x104194) + player_1 + player_2));
@@ -174,9 +173,9 @@ void update_input_history()
 void set_screen_flip()
 {
     set_sprite_offsets_upright();
-    uint8_t flip_register = read_work_byte(0x1040A7);
-    uint8_t sprite_register = read_work_byte(0x1040AC);
-    if (read_work_byte(0x10439E) != 0) {
+    uint8_t flip_register = read_work_byte(flip_shadow);
+    uint8_t sprite_register = read_work_byte(sprite_register_shadow);
+    if (read_work_byte(live_flip_setting) != 0) {
         set_sprite_offsets_flipped();
         flip_register = uint8_t(flip_register | 0x01);
         sprite_register = uint8_t(sprite_register | 0x03);
@@ -184,8 +183,8 @@ void set_screen_flip()
         flip_register = uint8_t(flip_register & ~0x01);
         sprite_register = uint8_t(sprite_register & ~0x03);
     }
-    write_work_byte(0x1040A7, flip_register);
-    write_work_byte(0x1040AC, sprite_register);
+    write_work_byte(flip_shadow, flip_register);
+    write_work_byte(sprite_register_shadow, sprite_register);
     bus_write_byte(0x603D00, flip_register);
     bus_write_byte(0x5A0009, sprite_register);
 }
@@ -199,7 +198,7 @@ void reset_scroll_registers()
     for (uint32_t y : {0x1040CCu, 0x1040D4u, 0x1040DCu, 0x1040E4u, 0x1040ECu, 0x1040F4u, 0x104084u, 0x10408Cu,
                        0x104094u})
         write_work_long(y, 0);
-    for (uint32_t a = 0x1040F8; a < 0x10411C; a += 4)
+    for (uint32_t a = speed_a_x; a < 0x10411C; a += 4)
         write_work_long(a, 0);
     bus_write_byte(0x603400, 0x06);
     bus_write_byte(0x603402, 0);

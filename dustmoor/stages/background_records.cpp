@@ -2,6 +2,7 @@
 // layer (0 free), +1 frames to the next step, +2 x and +4 y (screen terms),
 // +6 the tile RAM offset of the metatile (0 until first drawn), +8 the script.
 #include "dustmoor/stages/background_records.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/stages/map_patches.h"
@@ -63,8 +64,8 @@ background_spawn_entry read_background_spawn_entry(int16_t overshoot, uint32_t e
     spawn.y = m68k_read_word(entry + 4);
     spawn.list = background_lists_068996 + m68k_read_word(entry + 6);
     // Both layers' entries move by layer A's speeds.
-    int32_t speed_x = int32_t(read_work_long(0x1040F8));
-    int32_t speed_y = int32_t(read_work_long(0x1040FC));
+    int32_t speed_x = int32_t(read_work_long(speed_a_x));
+    int32_t speed_y = int32_t(read_work_long(speed_a_y));
     if (speed_x > 0)
         spawn.x = uint16_t(spawn.x + overshoot);
     else if (speed_x < 0)
@@ -104,7 +105,7 @@ void start_background_records(uint8_t layer, uint16_t x, uint16_t y, uint32_t li
 int is_background_record_off_screen(uint32_t record)
 {
     bool layer_b = read_work_byte(record) == 2;
-    int16_t speed = int16_t(read_work_word(layer_b ? 0x104100 : 0x1040F8));
+    int16_t speed = int16_t(read_work_word(layer_b ? speed_b_x : speed_a_x));
     int16_t b = int16_t(uint16_t(read_work_word(record + 2) - 96));
     if (speed > 0)
         return b < 0 ? 0 : 1;
@@ -128,13 +129,13 @@ void run_background_records()
             write_work_byte(record, 0);
             continue;
         }
-        int16_t speed_y = int16_t(read_work_word(layer_b ? 0x104104 : 0x1040FC));
+        int16_t speed_y = int16_t(read_work_word(layer_b ? speed_b_y : speed_a_y));
         int16_t y = int16_t(read_work_word(record + 4));
         if (speed_y < 0 ? y > 223 : y < 16) {
             write_work_byte(record, 0);
             continue;
         }
-        if (int8_t(read_work_byte(0x106104)) < 0)
+        if (int8_t(read_work_byte(scroll_state_106104)) < 0)
             continue;
         uint8_t countdown = read_work_byte(record + 1);
         write_work_byte(record + 1, uint8_t(countdown - 1));
@@ -166,7 +167,7 @@ void step_background_record(uint32_t record)
     write_work_byte(record + 1, program_byte(entry + 1));
     bool layer_b = read_work_byte(record) == 2;
     uint32_t layer_end = layer_b ? 0x603000 : 0x602000;
-    uint32_t base = read_work_long(layer_b ? 0x10603E : 0x10603A);
+    uint32_t base = read_work_long(layer_b ? metatile_base_b : metatile_base_a);
     uint16_t x = read_work_word(record + 2);
     uint16_t y = read_work_word(record + 4);
     if (x < 512 && uint16_t(y - 32) < 224) {
@@ -179,5 +180,5 @@ void step_background_record(uint32_t record)
     write_work_long(record + 8, entry + 4);
 }
 
-void spawn_background_records_a() { spawn_background_records(0x10610C, 0x106032, 1); }
-void spawn_background_records_b() { spawn_background_records(0x106110, 0x106036, 2); }
+void spawn_background_records_a() { spawn_background_records(0x10610C, odometer_a, 1); }
+void spawn_background_records_b() { spawn_background_records(0x106110, odometer_b, 2); }

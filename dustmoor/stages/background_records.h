@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t background_records_1061d8 = 0x1061D8;
+#include "dustmoor/memory/work_ram.h"
+
 constexpr uint32_t background_record_count = 46;
 constexpr uint32_t background_lists_068996 = 0x068996;
 constexpr uint32_t background_scripts_068be4 = 0x068BE4;

@@ -3,6 +3,7 @@
 // and the palette address of its colour. Script entries are 4 bytes: flags,
 // delay, colour word (or, for a link, the long of the entry to go on with).
 #include "dustmoor/stages/colour_animations.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/stages/palettes.h"
@@ -89,7 +90,7 @@ void start_colour_animations(uint32_t list)
 
 void start_stage_colour_animations()
 {
-    uint32_t list = program_table_element(palette_table_00d16a, read_work_byte(0x104300));
+    uint32_t list = program_table_element(palette_table_00d16a, read_work_byte(stage_number));
     if (m68k_read_word(list) != 0)
         start_colour_animations(list);
 }
@@ -97,6 +98,7 @@ void start_stage_colour_animations()
 void step_colour_animations() { step_slots(false); }
 void step_flagged_colour_animations() { step_slots(true); }
 
+// 0x04E388
 void stop_colour_animations(uint32_t list)
 {
     uint32_t count = m68k_read_word(list);
@@ -116,16 +118,16 @@ void stop_colour_animations(uint32_t list)
 
 void run_colour_base_script(uint32_t script)
 {
-    uint8_t countdown = read_work_byte(0x10400C);
-    write_work_byte(0x10400C, uint8_t(countdown - 1));
+    uint8_t countdown = read_work_byte(flow_countdown);
+    write_work_byte(flow_countdown, uint8_t(countdown - 1));
     if (countdown != 1)
         return;
-    uint8_t index = read_work_byte(0x10400D);
+    uint8_t index = read_work_byte(flow_countdown_low);
     uint32_t entry = script + 6u * index;
     uint16_t frames = m68k_read_word(entry);
     if (frames == 0xFFFF)
         return;
-    write_work_byte(0x10400C, uint8_t(frames));
+    write_work_byte(flow_countdown, uint8_t(frames));
     switch (m68k_read_long(entry + 2)) {
     case 0x05C20A: set_colour_bases_normal(); break;
     case 0x05C21C: black_out_layers(); break;
@@ -134,5 +136,5 @@ void run_colour_base_script(uint32_t script)
     case 0x05C262: set_colour_bases_3f(); break;
     default: break;
     }
-    write_work_byte(0x10400D, uint8_t(index + 1));
+    write_work_byte(flow_countdown_low, uint8_t(index + 1));
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-constexpr uint32_t colour_animation_slots = 0x104740;
+#include "dustmoor/memory/work_ram.h"
+
 constexpr uint32_t colour_animation_slot_count = 64;
-constexpr uint32_t colour_event_bits = 0x10419A;
 
 void start_colour_animations(uint32_t list);
 void start_stage_colour_animations();

@@ -2,6 +2,7 @@
 // position, then a map piece; a record fires when its layer has reached the
 // trigger in the direction of the layer's speed, at most one a frame.
 #include "dustmoor/stages/layer_map_scripts.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/text_printing.h"
 #include "runtime/src/bus.h"
@@ -49,6 +50,6 @@ void step_layer_map_script(uint32_t position, uint32_t script_pointer, uint32_t 
 
 void run_layer_map_scripts()
 {
-    step_layer_map_script(0x106012, 0x106032, 0x1040F8);
-    step_layer_map_script(0x10601A, 0x106036, 0x104100);
+    step_layer_map_script(layer_a_x, odometer_a, speed_a_x);
+    step_layer_map_script(layer_b_x, odometer_b, speed_b_x);
 }

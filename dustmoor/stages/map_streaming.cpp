@@ -7,6 +7,8 @@
 // Maps are stored in strips eight metatiles wide; a chunked map is assembled
 // column by column into a buffer of two strips before it is drawn.
 #include "dustmoor/stages/map_streaming.h"
+#include "dustmoor/memory/layer_scroll.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/stages/metatiles.h"
@@ -18,24 +20,23 @@
 
 namespace {
 
-constexpr uint32_t stage_number = 0x104300;
 constexpr uint32_t row_skip_1060be = 0x1060BE;
 
-struct stream_layer {
+struct stream_layer : layer_scroll_record {
     bool layer_b;
-    uint32_t x, y, height, tile_layer;
+    uint32_t tile_layer;
     uint32_t column_destination, column_terrain, column_source, column_first_row, column_rows, column_in_map,
         column_blank_rows;
     uint32_t row_destination, row_terrain, row_source, row_tile_row, row_left, row_in_map;
     uint32_t map_end, metatile_base;
 };
 
-constexpr stream_layer layer_a = {false,    0x106012, 0x106186, 0x10600C, 0x601000, 0x106056, 0x106066,
+constexpr stream_layer layer_a = {layer_scroll_a, false, 0x601000, 0x106056, 0x106066,
                                   0x10606E, 0x10607E, 0x1060B6, 0x1060BA, 0x1060F6, 0x10605E, 0x10606A,
-                                  0x106076, 0x106080, 0x1060B8, 0x1060BC, 0x106082, 0x10603A};
-constexpr stream_layer layer_b = {true,     0x10601A, 0x10618A, 0x106010, 0x602000, 0x10605A, 0,
+                                  0x106076, 0x106080, 0x1060B8, 0x1060BC, 0x106082, metatile_base_a};
+constexpr stream_layer layer_b = {layer_scroll_b, true, 0x602000, 0x10605A, 0,
                                   0x106072, 0x10607F, 0x1060B7, 0x1060BB, 0x1060F7, 0x106062, 0,
-                                  0x10607A, 0x106081, 0x1060B9, 0x1060BD, 0x106086, 0x10603E};
+                                  0x10607A, 0x106081, 0x1060B9, 0x1060BD, 0x106086, metatile_base_b};
 
 uint32_t entry_size(uint8_t flags) { return (flags & 0x02) ? 2 : 1; }
 
@@ -150,6 +151,7 @@ uint16_t column_x(const stream_layer& layer, uint8_t flags)
     return (flags & 0x10) ? uint16_t(x - 384) : x;
 }
 
+// 0x04EA60, 0x04EAA2
 void set_up_column(const stream_layer& layer, uint32_t descriptor, uint8_t flags)
 {
     set_phase(descriptor, 0);
@@ -186,6 +188,7 @@ void set_up_column(const stream_layer& layer, uint32_t descriptor, uint8_t flags
     write_work_byte(layer.column_blank_rows, blank_rows);
 }
 
+// 0x04EC98, 0x04ECD0
 void set_column_destination(const stream_layer& layer, uint8_t flags)
 {
     uint16_t ya = read_work_word(layer.y);
@@ -223,6 +226,7 @@ void walk_column(const stream_layer& layer, uint8_t flags, row_writer write_row)
     }
 }
 
+// 0x04EDF4, 0x04EE32
 void draw_column_tiles(const stream_layer& layer, uint8_t flags)
 {
     if (flags & 0x08)
@@ -243,6 +247,7 @@ void draw_column_tiles(const stream_layer& layer, uint8_t flags)
 // The attribute drawers write through the bus: with byte entries the terrain
 // destination is never set, and a write through a destination of 0 (as after
 // a stage start) lands in program space, where it changes nothing.
+// 0x04F078
 void draw_column_attributes(const stream_layer& layer, uint8_t flags)
 {
     uint32_t destination = read_work_long(layer.column_terrain);
@@ -255,6 +260,7 @@ void draw_column_attributes(const stream_layer& layer, uint8_t flags)
     });
 }
 
+// 0x04EB8E, 0x04EBCA
 void set_up_row(const stream_layer& layer, uint32_t descriptor, uint8_t flags)
 {
     set_phase(descriptor, 0);
@@ -285,6 +291,7 @@ void set_up_row(const stream_layer& layer, uint32_t descriptor, uint8_t flags)
     write_work_byte(layer.row_tile_row, uint8_t(tile_row | (((c >> 3) & 1) << 7)));
 }
 
+// 0x04ED2C, 0x04ED6A
 void set_row_destination(const stream_layer& layer, uint8_t flags)
 {
     uint16_t xa = read_work_word(layer.x);
@@ -333,6 +340,7 @@ void walk_row(const stream_layer& layer, uint8_t flags, cell_writer write_metati
     }
 }
 
+// 0x04EF2C, 0x04EF66
 void draw_row_tiles(const stream_layer& layer, uint8_t flags)
 {
     uint32_t destination = read_work_long(layer.row_destination);
@@ -348,6 +356,7 @@ void draw_row_tiles(const stream_layer& layer, uint8_t flags)
     });
 }
 
+// 0x04F124
 void draw_row_attributes(const stream_layer& layer, uint8_t flags)
 {
     uint32_t destination = read_work_long(layer.row_terrain);
@@ -394,21 +403,15 @@ uint16_t position_word(uint32_t descriptor, uint32_t offset)
 
 uint8_t streamer_flags_a()
 {
-    return uint8_t((read_work_byte(0x106008) & 0x0F) | ((read_work_byte(0x106009) & 0x03) << 4));
+    return uint8_t((read_work_byte(layer_mode_106008) & 0x0F) | ((read_work_byte(scroll_direction_106009) & 0x03) << 4));
 }
 
 uint8_t streamer_flags_b()
 {
-    return uint8_t((read_work_byte(0x106008) >> 4) | (((read_work_byte(0x106009) >> 2) & 0x03) << 4) | 0x80);
+    return uint8_t((read_work_byte(layer_mode_106008) >> 4) | (((read_work_byte(scroll_direction_106009) >> 2) & 0x03) << 4) | 0x80);
 }
 
-void resync_columns(uint32_t descriptor, uint8_t flags)
-{
-    run_field(descriptor, 16, flags);
-    run_field(descriptor, 20, flags);
-}
-
-void resync_rows(uint32_t descriptor, uint8_t flags)
+void resync_streamer(uint32_t descriptor, uint8_t flags)
 {
     run_field(descriptor, 16, flags);
     run_field(descriptor, 20, flags);
@@ -419,7 +422,7 @@ void stream_columns(uint32_t descriptor, uint8_t flags)
     uint16_t p4 = position_word(descriptor, 4);
     uint16_t p8 = position_word(descriptor, 8);
     if (p4 != p8 && (p4 >> 5) != (p8 >> 5)) {
-        resync_columns(descriptor, flags);
+        resync_streamer(descriptor, flags);
         return;
     }
     uint16_t s = uint16_t((((flags & 0x10) ? uint16_t(~p4) : p4) >> 3) & 3);
@@ -460,7 +463,7 @@ void stream_rows(uint32_t descriptor, uint8_t flags)
         uint16_t p4 = position_word(descriptor, 4);
         uint16_t p8 = position_word(descriptor, 8);
         if (p4 != p8 && (p4 >> 3) != (p8 >> 3)) {
-            resync_rows(descriptor, flags);
+            resync_streamer(descriptor, flags);
             return;
         }
     }

@@ -38,7 +38,6 @@ void stream_rows(uint32_t descriptor, uint8_t flags);
 void stream_layer_b();
 void stream_layer_a();
 
-// The set-up routines (column and row) also serve as the re-sync of the
-// stage map build: the descriptor's set-up and destination routines.
-void resync_columns(uint32_t descriptor, uint8_t flags);
-void resync_rows(uint32_t descriptor, uint8_t flags);
+// The re-sync of a column or row streamer for the stage map build: the
+// descriptor's set-up and destination routines.
+void resync_streamer(uint32_t descriptor, uint8_t flags);

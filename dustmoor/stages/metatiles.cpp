@@ -2,9 +2,10 @@
 // names one metatile per 32 x 32-pixel square and, in map words, an
 // attribute set of 16 terrain bytes for its cells.
 #include "dustmoor/stages/metatiles.h"
+#include "dustmoor/memory/work_ram.h"
 
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"

@@ -4,11 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t terrain_attributes = 0x106800;
-constexpr uint32_t terrain_attributes_end = 0x107000;
-constexpr uint32_t layer_mode_106008 = 0x106008;
-constexpr uint32_t metatile_base_a = 0x10603A;
-constexpr uint32_t metatile_base_b = 0x10603E;
+#include "dustmoor/memory/work_ram.h"
 
 // Draw flags: bits 0-1 the stream form (0 bytes, 1 map words, 2 plain words),
 // bit 0 also the terrain attributes, bit 7 no tiles.

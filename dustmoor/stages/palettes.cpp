@@ -2,6 +2,7 @@
 // colours; the loaders fill five banks of it from lists of palette pointers
 // in the program data, all through the bus.
 #include "dustmoor/stages/palettes.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/text_printing.h"
 #include "runtime/src/bus.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t stage_number = 0x104300;
 constexpr uint32_t palette_bytes = 32;
 constexpr uint32_t bank_140c00 = 0x140C00;
 
@@ -55,6 +55,7 @@ void load_palettes(uint32_t record)
     load_masked_banks(uint8_t(mask), record + 2);
 }
 
+// 0x00DEA4
 void load_palettes_00dea4() { load_palettes(0x00DEA4); }
 
 void load_palette_list(uint32_t bank, uint32_t count, uint32_t* cursor)
@@ -97,8 +98,10 @@ void clear_palette_bank_140c00()
         write_colour(a, 0x7FFF);
 }
 
+// 0x00D3C2
 bool step_stage_palettes_00d3c2() { return step_stage_palettes(palette_table_00d3c2, palette_step_bits_00d000); }
 
+// 0x00D18A
 bool step_stage_palettes_00d18a() { return step_stage_palettes(palette_table_00d18a, palette_step_bits_00d046); }
 
 bool load_next_palette_set(uint16_t set_number)

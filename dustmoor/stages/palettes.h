@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
-// The step counter of the stage palette steps and the palette sets.
-constexpr uint32_t palette_step_counter = 0x105800;
+#include "dustmoor/memory/work_ram.h"
+
 // The fade slots and the fade's frames left.
-constexpr uint32_t fade_slots = 0x105300;
 constexpr uint32_t fade_slot_size = 196;
 constexpr uint32_t fade_slot_count = 6;
-constexpr uint32_t fade_frames_left = 0x105802;
 
 void load_palettes(uint32_t record);
 void load_palettes_00dea4();

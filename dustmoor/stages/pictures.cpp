@@ -2,12 +2,13 @@
 // cells in run-length form: a header, then runs, each led by a kind byte
 // that the program's table turns into one of six run routines.
 #include "dustmoor/stages/pictures.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/calculation_device.h"
 
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/scene_routines.h"
 #include "runtime/src/bus.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t flip_shadow = 0x1040A7;
 constexpr uint32_t picture_table_05adae = 0x05ADAE;
 constexpr uint32_t picture_set_table_05a4d0 = 0x05A4D0;
 constexpr uint8_t text_area_fill_tile = 0x90;
@@ -95,6 +95,7 @@ uint32_t decode_tilemap_picture(uint32_t address)
     return cursor.data;
 }
 
+// 0x00C54A
 void picture_run_repeat(picture_cursor_record* cursor)
 {
     uint32_t count = run_count(next_data_byte(cursor));
@@ -105,8 +106,10 @@ void picture_run_repeat(picture_cursor_record* cursor)
         put_picture_cell(cursor, attribute, code);
 }
 
+// 0x00C56A
 void picture_run_end(picture_cursor_record* cursor) { cursor->done = true; }
 
+// 0x00C57C
 void picture_run_codes(picture_cursor_record* cursor)
 {
     uint32_t count = run_count(next_data_byte(cursor));
@@ -114,6 +117,7 @@ void picture_run_codes(picture_cursor_record* cursor)
         put_picture_cell(cursor, current_attribute(), next_data_byte(cursor));
 }
 
+// 0x00C5AC
 void picture_run_pairs(picture_cursor_record* cursor)
 {
     uint32_t count = run_count(next_data_byte(cursor));
@@ -124,8 +128,10 @@ void picture_run_pairs(picture_cursor_record* cursor)
     }
 }
 
+// 0x00C5DC
 void picture_run_attribute(picture_cursor_record* cursor) { *cell(cell_picture_attribute) = next_data_byte(cursor); }
 
+// 0x00C5E2
 void picture_run_sequence(picture_cursor_record* cursor)
 {
     uint8_t first = next_data_byte(cursor);
@@ -134,6 +140,7 @@ void picture_run_sequence(picture_cursor_record* cursor)
         put_picture_cell(cursor, current_attribute(), uint8_t(first + n));
 }
 
+// 0x05A4D0
 void draw_screen_05a4d0(uint8_t parameter)
 {
     set_layer_priorities(0x34, 0x2C);
@@ -159,6 +166,7 @@ void clear_text_area_job(uint8_t parameter)
         clear_text_window(parameter);
 }
 
+// 0x0A60DA
 void draw_screen_0a60da(uint8_t)
 {
     write_work_byte(screen_flag_1060ac, 1);
@@ -192,6 +200,7 @@ void print_message_job(uint8_t parameter)
     }
 }
 
+// 0x0A56A4
 void draw_screen_0a56a4(uint8_t)
 {
     set_layer_priorities(0x2C, 0x34);
@@ -204,6 +213,7 @@ void draw_screen_0a56a4(uint8_t)
     end_screen_job();
 }
 
+// 0x05ADAE
 void draw_screen_05adae(uint8_t parameter)
 {
     set_layer_priorities(0x34, 0x2C);

@@ -3,6 +3,8 @@
 // table of step routines; each step advances sequence_step itself or waits,
 // and the sequence ends when a step clears sequence_flag_106157.
 #include "dustmoor/stages/scene_routines.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include <cstdint>
 
@@ -19,12 +21,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t scroll_speed_104100 = 0x104100;
-constexpr uint32_t scroll_speed_104104 = 0x104104;
-constexpr uint32_t script_pointer_106158 = 0x106158;
-constexpr uint32_t script_pointer_10615c = 0x10615C;
-constexpr uint32_t scene_byte_1061ab = 0x1061AB;
 
 constexpr uint32_t stage_end_step_table = 0x05B03E; // eight longs, by sequence_step
 constexpr uint32_t stage_end_object_script = 0x05B0CA;
@@ -70,6 +66,7 @@ void stage_end_step_05b05e()
 
 // 0x05B0AA: the stage's object named in script_pointer_10615c starts its
 // script; without one the sequence ends here.
+// 0x05B0AA
 void stage_end_step_05b0aa()
 {
     uint32_t record = read_work_long(script_pointer_10615c);
@@ -81,8 +78,10 @@ void stage_end_step_05b0aa()
     next_step();
 }
 
+// 0x05B0D2
 void stage_end_step_05b0d2() { next_step(); }
 
+// 0x05B0DA
 void stage_end_step_05b0da()
 {
     if (phase_of_object_106158() == 3)
@@ -104,12 +103,14 @@ void stage_end_step_05b0f0()
     end_sequence();
 }
 
+// 0x05B146
 void stage_end_step_05b146()
 {
     if (phase_of_object_106158() == 7)
         next_step();
 }
 
+// 0x05B15C
 void stage_end_step_05b15c()
 {
     for (uint32_t record : player_records)
@@ -128,6 +129,7 @@ void stage_end_step_05b192()
 
 } // namespace
 
+// 0x05A6C0
 void scene_routine_05a6c0()
 {
     load_palettes(0x06D82C);
@@ -135,32 +137,40 @@ void scene_routine_05a6c0()
     set_byte(scene_byte_1061ab, 0);
 }
 
+// 0x05A6DC
 void scene_routine_05a6dc()
 {
-    write_work_long(scroll_speed_104100, 0x8000);
-    write_work_long(scroll_speed_104104, 0x8000);
+    write_work_long(speed_b_x, 0x8000);
+    write_work_long(speed_b_y, 0x8000);
 }
 
+// 0x05A6F2
 void scene_routine_05a6f2() { step_picture_script(0x06FCB6); }
 
+// 0x05A6FE
 void scene_routine_05a6fe() { step_picture_script(0x06FCC0); }
 
+// 0x05A70A
 void scene_routine_05a70a()
 {
     clear_palette_bank_140c00();
     step_picture_script(0x06FCD2);
 }
 
+// 0x05A71A
 void scene_routine_05a71a() { lay_out_scene_sprites(0x070BF0); }
 
+// 0x05A726
 void scene_routine_05a726() { lay_out_scene_sprites(0x070C12); }
 
+// 0x05A732
 void scene_routine_05a732()
 {
     clear_palette_bank_140c00();
     step_picture_script(0x06FD00);
 }
 
+// 0x05A742
 void scene_routine_05a742()
 {
     clear_palette_bank_140c00();
@@ -169,6 +179,7 @@ void scene_routine_05a742()
     lay_out_scene_sprites(0x070C4E);
 }
 
+// 0x05A76C
 void scene_routine_05a76c()
 {
     clear_palette_bank_140c00();
@@ -177,6 +188,7 @@ void scene_routine_05a76c()
     lay_out_scene_sprites(0x070CC0);
 }
 
+// 0x05A796
 void scene_routine_05a796() { step_picture_script(0x06FD88); }
 
 void clear_tilemap_columns_600004()
@@ -207,6 +219,7 @@ void run_stage_end_steps()
     }
 }
 
+// 0x05B0F0
 bool record_pair_is_free_05b0f0(uint32_t record)
 {
     return !is_active(record) || read_sprite_byte(record + in_play) == 0;
@@ -217,6 +230,7 @@ bool player_state_below_40(uint32_t record)
     return is_active(record) && read_sprite_byte(record + player_state) < state_40;
 }
 
+// 0x05B15C
 void set_player_state_35(uint32_t record)
 {
     if (is_active(record))
@@ -234,7 +248,7 @@ void start_player_auto_26(uint32_t record)
 void patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
                                uint32_t stream)
 {
-    uint16_t x = uint16_t(x_offset + read_sprite_word(record + 0x50));
+    uint16_t x = uint16_t(x_offset + read_sprite_word(record + object_field::x));
     uint8_t y = uint8_t(y_offset + read_sprite_byte(record + 0x55));
     patch_map_tiles_at_point(layer_bit, x, y, stream);
 }

@@ -2,9 +2,10 @@
 // the player blocks at 0x181C80.
 #include "dustmoor/stages/scene_sprites.h"
 
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/register_cells.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
@@ -38,20 +39,20 @@ void step_scene_sprite_script(uint32_t record, uint32_t script)
         queue_sound_code(uint8_t(sound));
         at += 2;
     }
-    write_sprite_byte(record + 0x16, flags);
-    write_sprite_byte(record + 0x17, delay);
+    write_sprite_byte(record + object_field::stream_flags, flags);
+    write_sprite_byte(record + object_field::stream_countdown, delay);
     if (flags & 0x80)
         return;
-    uint32_t frame = read_work_long(frame_table_pointer_10615c) + uint32_t(int32_t(int16_t(m68k_read_word(at)) * 8));
+    uint32_t frame = read_work_long(script_pointer_10615c) + uint32_t(int32_t(int16_t(m68k_read_word(at)) * 8));
     at += 2;
-    write_sprite_byte(record + 0x00, program_byte(frame));
+    write_sprite_byte(record + object_field::sprite_control, program_byte(frame));
     if (program_byte(frame + 1) == 0x20)
-        write_sprite_byte(record + 0x0F, 0x20);
-    write_sprite_word(record + 0x04, m68k_read_word(frame + 2));
-    write_sprite_word(record + 0x18, m68k_read_word(frame + 4));
-    write_sprite_word(record + 0x58, uint16_t(int16_t(int8_t(program_byte(frame + 6)))));
-    write_sprite_word(record + 0x5A, uint16_t(int16_t(int8_t(program_byte(frame + 7)))));
-    write_sprite_long(record + 0x1C, at);
+        write_sprite_byte(record + object_field::zoom_index, 0x20);
+    write_sprite_word(record + object_field::sprite_code, m68k_read_word(frame + 2));
+    write_sprite_word(record + object_field::sprite_attributes, m68k_read_word(frame + 4));
+    write_sprite_word(record + object_field::sprite_offset_x, uint16_t(int16_t(int8_t(program_byte(frame + 6)))));
+    write_sprite_word(record + object_field::sprite_offset_y, uint16_t(int16_t(int8_t(program_byte(frame + 7)))));
+    write_sprite_long(record + object_field::stream_address, at);
 }
 
 scene_layout_end lay_out_scene_sprites_at(uint32_t list, uint32_t first_record, uint8_t first_number)
@@ -61,11 +62,11 @@ scene_layout_end lay_out_scene_sprites_at(uint32_t list, uint32_t first_record, 
     *cell(cell_scene_sprite_count) = m68k_read_word(list);
     list += 2;
     for (;;) {
-        write_sprite_word(record + 0x50, m68k_read_word(list));
-        write_sprite_word(record + 0x54, m68k_read_word(list + 2));
-        write_sprite_byte(record + 0x02, 1);
+        write_sprite_word(record + object_field::x, m68k_read_word(list));
+        write_sprite_word(record + object_field::y, m68k_read_word(list + 2));
+        write_sprite_byte(record + object_field::status, 1);
         step_scene_sprite_script(record, m68k_read_long(list + 4));
-        write_sprite_byte(record + 0x01, number);
+        write_sprite_byte(record + object_field::draw_order, number);
         number = uint8_t(number + 1);
         apply_scene_sprite_scale(record);
         list += 8;
@@ -82,32 +83,32 @@ void lay_out_scene_sprites(uint32_t list) { lay_out_scene_sprites_at(list, 0x180
 
 void move_scene_sprite(uint32_t record)
 {
-    bool slow = read_sprite_byte(record + 0x2A) != 0;
+    bool slow = read_sprite_byte(record + object_field::mode) != 0;
     bool accelerate = true;
     if (slow) {
-        uint8_t countdown = read_sprite_byte(record + 0x32);
-        write_sprite_byte(record + 0x32, uint8_t(countdown - 1));
+        uint8_t countdown = read_sprite_byte(record + object_field::countdown_32);
+        write_sprite_byte(record + object_field::countdown_32, uint8_t(countdown - 1));
         accelerate = countdown == 1;
         if (accelerate)
-            write_sprite_byte(record + 0x32, 10);
+            write_sprite_byte(record + object_field::countdown_32, 10);
     }
     if (accelerate) {
-        add_word(record + 0x78, read_sprite_word(record + 0x7A));
-        add_word(record + 0x7C, read_sprite_word(record + 0x7E));
+        add_word(record + 0x78, read_sprite_word(record + object_field::x_accel));
+        add_word(record + 0x7C, read_sprite_word(record + object_field::y_accel));
     }
-    int32_t speed_x = int16_t(read_sprite_word(record + 0x78));
-    int32_t speed_y = int16_t(read_sprite_word(record + 0x7C));
+    int32_t speed_x = int16_t(read_sprite_word(record + object_field::x_speed));
+    int32_t speed_y = int16_t(read_sprite_word(record + object_field::y_speed));
     if (slow) {
         speed_x /= 10;
         speed_y /= 10;
     }
-    write_sprite_long(record + 0x50, read_sprite_long(record + 0x50) + uint32_t(speed_x * 256));
-    write_sprite_long(record + 0x54, read_sprite_long(record + 0x54) + uint32_t(speed_y * 256));
+    write_sprite_long(record + object_field::x, read_sprite_long(record + object_field::x) + uint32_t(speed_x * 256));
+    write_sprite_long(record + object_field::y, read_sprite_long(record + object_field::y) + uint32_t(speed_y * 256));
 }
 
 int16_t scale_scene_offset(int16_t value, uint32_t record)
 {
-    uint8_t scale = read_sprite_byte(record + 0x0F);
+    uint8_t scale = read_sprite_byte(record + object_field::zoom_index);
     if (scale == 0x20)
         return value;
     return int16_t(int16_t(uint16_t(int32_t(value) * scale)) >> 5);
@@ -115,20 +116,20 @@ int16_t scale_scene_offset(int16_t value, uint32_t record)
 
 void apply_scene_sprite_scale(uint32_t record)
 {
-    uint16_t zoom = uint16_t(program_table_element(scale_table, read_sprite_byte(record + 0x0F)));
-    write_sprite_word(record + 0x10, zoom);
-    write_sprite_word(record + 0x14, zoom);
-    write_sprite_word(record + 0x0C, uint16_t(read_sprite_word(record + 0x50) +
-                                              scale_scene_offset(int16_t(read_sprite_word(record + 0x58)), record)));
-    write_sprite_word(record + 0x08, uint16_t(read_sprite_word(record + 0x54) +
-                                              scale_scene_offset(int16_t(read_sprite_word(record + 0x5A)), record)));
+    uint16_t zoom = uint16_t(program_table_element(scale_table, read_sprite_byte(record + object_field::zoom_index)));
+    write_sprite_word(record + object_field::zoom_y, zoom);
+    write_sprite_word(record + object_field::zoom_x, zoom);
+    write_sprite_word(record + object_field::sprite_x, uint16_t(read_sprite_word(record + object_field::x) +
+                                              scale_scene_offset(int16_t(read_sprite_word(record + object_field::sprite_offset_x)), record)));
+    write_sprite_word(record + object_field::sprite_y, uint16_t(read_sprite_word(record + object_field::y) +
+                                              scale_scene_offset(int16_t(read_sprite_word(record + object_field::sprite_offset_y)), record)));
 }
 
 void scale_scene_group_by_height(uint32_t record)
 {
     if (read_sprite_byte(record) == 0)
         return;
-    uint16_t y = read_sprite_word(record + 0x54);
+    uint16_t y = read_sprite_word(record + object_field::y);
     uint32_t d = y < 88 ? 88u - y : 0u;
     uint8_t scale = program_byte(depth_scales_05caea + d);
     uint32_t x = (uint32_t(read_sprite_word(record + 0x72)) << 16) +

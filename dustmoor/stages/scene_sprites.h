@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/m68k_runtime.h"
 
-constexpr uint32_t frame_table_pointer_10615c = 0x10615C;
 constexpr uint32_t depth_scales_05caea = 0x05CAEA;
-// The register that holds a list's remaining count while it is laid out; a
-// script's sound word passes through the same register.
-constexpr int cell_scene_sprite_count = 19;
 
 struct scene_layout_end {
     uint32_t list;   // after the last entry read

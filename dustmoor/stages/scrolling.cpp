@@ -4,6 +4,8 @@
 // steps move the layers, stream their maps and form the shadows that the
 // vertical-blank handler writes to the tilemap chip.
 #include "dustmoor/stages/scrolling.h"
+#include "dustmoor/memory/layer_scroll.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/boot.h"
 #include "dustmoor/flow/sound_queue.h"
@@ -25,30 +27,27 @@
 
 namespace {
 
-constexpr uint32_t stage_number = 0x104300;
-constexpr uint32_t layer_mode = 0x106008;
-constexpr uint32_t direction = 0x106009;
 constexpr uint32_t pending_direction = 0x106196;
 constexpr uint32_t pending_scroll_direction = 0x106197;
 constexpr uint32_t pending_hold = 0x10619C;
 constexpr int32_t shadow_offset = 0x15A0000;
 
-struct scroll_layer {
-    uint32_t x, y, y_sway, previous_x, previous_y, speed_x, speed_y, pending_x, pending_y;
+struct scroll_layer : layer_scroll_record {
+    uint32_t previous_x, previous_y, speed_x, speed_y, pending_x, pending_y;
     uint32_t step_x, step_y, odometer, script, event, argument;
     uint32_t mode_byte, rate_step, rate_target;
     uint32_t channel_1, channel_2, divisor_1, divisor_2;
-    uint32_t x_shadow, y_shadow, channel_shadow_1, channel_shadow_2;
+    uint32_t channel_shadow_1, channel_shadow_2;
 };
 
-constexpr scroll_layer scroll_a = {0x106012, 0x106186, 0x106016, 0x106022, 0x106026, 0x1040F8, 0x1040FC,
-                                   0x1060A2, 0x1060AE, 0x10618E, 0x106192, 0x106032, 0x10608A, 0x106198,
-                                   0x10619A, 0x106118, 0x106114, 0x10611A, 0x106122, 0x106164, 0x10612A,
-                                   0x10612C, 0x1040C8, 0x1040CC, 0x106132, 0x10616C};
-constexpr scroll_layer scroll_b = {0x10601A, 0x10618A, 0x10601E, 0x10602A, 0x10602E, 0x104100, 0x104104,
-                                   0x1060A6, 0x1060B2, 0x106190, 0x106194, 0x106036, 0x10608E, 0x106199,
-                                   0x10619B, 0x106119, 0x106116, 0x10611C, 0x106126, 0x106168, 0x10612E,
-                                   0x106130, 0x1040D0, 0x1040D4, 0x10613E, 0x106178};
+constexpr scroll_layer scroll_a = {layer_scroll_a, 0x106022, 0x106026, speed_a_x, speed_a_y,
+                                   pending_a_x, pending_a_y, frame_step_a_x, frame_step_a_y, odometer_a, 0x10608A, 0x106198,
+                                   0x10619A, scroll_mode_106118, 0x106114, 0x10611A, 0x106122, 0x106164, 0x10612A,
+                                   0x10612C, 0x106132, 0x10616C};
+constexpr scroll_layer scroll_b = {layer_scroll_b, 0x10602A, 0x10602E, speed_b_x, speed_b_y,
+                                   pending_b_x, pending_b_y, frame_step_b_x, frame_step_b_y, odometer_b, 0x10608E, 0x106199,
+                                   0x10619B, scroll_mode_106119, 0x106116, 0x10611C, 0x106126, 0x106168, 0x10612E,
+                                   0x106130, 0x10613E, 0x106178};
 
 int32_t work_long(uint32_t a) { return int32_t(read_work_long(a)); }
 void set_long(uint32_t a, int32_t v) { write_work_long(a, uint32_t(v)); }
@@ -184,7 +183,7 @@ void update_layer_b_sway()
     write_work_word(0x10614E, uint16_t(read_work_word(0x10614E) + read_work_word(0x106154)));
     int32_t y = work_long(layer_b_y) + int32_t(uint32_t(read_work_word(0x10614E)) << 16) + read_work_word(0x106150);
     set_long(layer_b_y_sway, y);
-    set_long(0x1040D4, -y - 0x80000);
+    set_long(table_scroll_y, -y - 0x80000);
 }
 
 void write_priority_register(uint32_t address, uint8_t value) { bus_write_word(address, value, lane_low); }
@@ -197,24 +196,24 @@ uint32_t read_long_at(uint32_t address) { return m68k_read_long(address); }
 void load_stage_scroll_record()
 {
     uint32_t record = m68k_read_long(stage_scroll_records_06917a + 4u * read_work_byte(stage_number));
-    write_work_byte(layer_mode, program_byte(record));
-    write_work_byte(0x10600C, program_byte(record + 1));
+    write_work_byte(layer_mode_106008, program_byte(record));
+    write_work_byte(map_height_a, program_byte(record + 1));
     write_work_word(0x10600A, m68k_read_word(record + 2));
     write_work_word(0x10600E, m68k_read_word(record + 4));
-    write_work_byte(0x106010, program_byte(record + 6));
-    write_work_byte(direction, program_byte(record + 7));
+    write_work_byte(map_height_b, program_byte(record + 6));
+    write_work_byte(scroll_direction_106009, program_byte(record + 7));
     write_work_byte(pending_direction, program_byte(record + 7));
     write_work_word(stage_end_106044, m68k_read_word(record + 8));
-    static constexpr uint32_t longs_10[] = {0x10608A, 0x10608E, 0x10603A, 0x10603E, 0x106092,
+    static constexpr uint32_t longs_10[] = {0x10608A, 0x10608E, metatile_base_a, metatile_base_b, 0x106092,
                                             0x106096, 0x10604C, 0x106050, 0x106082, 0x106086};
     for (uint32_t k = 0; k < 10; ++k)
         write_work_long(longs_10[k], m68k_read_long(record + 10 + 4 * k));
-    write_work_word(0x106012, m68k_read_word(record + 50));
-    write_work_word(0x106016, m68k_read_word(record + 52));
-    write_work_word(0x106186, m68k_read_word(record + 52));
-    write_work_word(0x10601A, m68k_read_word(record + 54));
-    write_work_word(0x10601E, m68k_read_word(record + 56));
-    write_work_word(0x10618A, m68k_read_word(record + 56));
+    write_work_word(layer_a_x, m68k_read_word(record + 50));
+    write_work_word(layer_a_y_sway, m68k_read_word(record + 52));
+    write_work_word(layer_a_y, m68k_read_word(record + 52));
+    write_work_word(layer_b_x, m68k_read_word(record + 54));
+    write_work_word(layer_b_y_sway, m68k_read_word(record + 56));
+    write_work_word(layer_b_y, m68k_read_word(record + 56));
     static constexpr uint32_t pending[] = {pending_a_x, pending_a_y, pending_b_x, pending_b_y};
     for (uint32_t k = 0; k < 4; ++k)
         write_work_long(pending[k], m68k_read_long(record + 58 + 4 * k));
@@ -233,7 +232,7 @@ void load_stage_scroll_record()
 
 void init_stage_scroll()
 {
-    for (uint32_t a = 0x106000; a < 0x106800; a += 4)
+    for (uint32_t a = push_x_106000; a < terrain_attributes; a += 4)
         write_work_long(a, 0);
     reset_scroll_registers();
     load_stage_scroll_record();
@@ -255,8 +254,8 @@ void init_stage_scroll()
     }
     write_work_byte(scroll_flag_1060ad, 0);
     write_work_byte(pending_hold, 0);
-    write_work_byte(0x106042, 0);
-    write_work_byte(0x106043, 0);
+    write_work_byte(redraw_count_106042, 0);
+    write_work_byte(redraw_pending_106043, 0);
 }
 
 camera_amount camera_amount_a()
@@ -265,7 +264,7 @@ camera_amount camera_amount_a()
         return {0, 0, false};
     int32_t sx = work_long(speed_a_x);
     int32_t sy = work_long(speed_a_y);
-    if ((read_work_byte(scroll_direction_104302) & 0x80) || (read_work_byte(layer_mode) & 0x01))
+    if ((read_work_byte(scroll_direction_104302) & 0x80) || (read_work_byte(layer_mode_106008) & 0x01))
         return {sx, sy, true};
     return {signed_product(sx >> 8, work_word(push_x_106000)), signed_product(work_word(push_y_106002), sy >> 8),
             false};
@@ -284,7 +283,7 @@ camera_amount camera_amount_b()
     } else if (read_work_byte(scroll_flag_1060ad)) {
         return {0, 0, false};
     }
-    if ((read_work_byte(scroll_direction_104302) & 0x80) || (read_work_byte(layer_mode) & 0x10))
+    if ((read_work_byte(scroll_direction_104302) & 0x80) || (read_work_byte(layer_mode_106008) & 0x10))
         return {work_long(speed_b_x), work_long(speed_b_y), true};
     int32_t sx = work_long(stage == 5 ? speed_a_x : speed_b_x);
     int32_t sy = work_long(stage == 5 ? speed_a_y : speed_b_y);
@@ -307,11 +306,11 @@ void step_camera_a()
         set_long(pending_b_x, 0x1000);
         set_long(speed_b_y, -0x1000);
         set_long(pending_b_y, -0x1000);
-        write_work_byte(layer_mode, read_work_byte(layer_mode) | 0x11);
+        write_work_byte(layer_mode_106008, read_work_byte(layer_mode_106008) | 0x11);
     }
     write_work_word(frame_step_a_x, 0);
     write_work_word(frame_step_a_y, 0);
-    if (read_work_byte(layer_mode) & 0x08)
+    if (read_work_byte(layer_mode_106008) & 0x08)
         return;
     step_camera(scroll_a, false, camera_amount_a());
 }
@@ -320,7 +319,7 @@ void step_camera_b()
 {
     write_work_word(frame_step_b_x, 0);
     write_work_word(frame_step_b_y, 0);
-    if (read_work_byte(layer_mode) & 0x80)
+    if (read_work_byte(layer_mode_106008) & 0x80)
         return;
     step_camera(scroll_b, true, camera_amount_b());
 }
@@ -388,7 +387,7 @@ void compute_scroll_deltas()
 {
     for (uint32_t k = 0; k < 6; ++k)
         write_work_word(0x104110 + 2 * k,
-                        uint16_t(read_work_word(0x1040C8 + 4 * k) - read_work_word(0x1040E0 + 4 * k)));
+                        uint16_t(read_work_word(scroll_register_shadow + 4 * k) - read_work_word(0x1040E0 + 4 * k)));
 }
 
 void update_scroll_frame()
@@ -409,7 +408,7 @@ void update_scroll_frame()
     static constexpr uint32_t pending[] = {pending_a_x, pending_a_y, pending_b_x, pending_b_y};
     for (uint32_t k = 0; k < 4; ++k)
         write_work_long(speeds[k], read_work_long(pending[k]));
-    write_work_byte(direction, read_work_byte(pending_direction));
+    write_work_byte(scroll_direction_106009, read_work_byte(pending_direction));
     write_work_byte(scroll_direction_104302, read_work_byte(pending_scroll_direction));
     write_work_byte(scroll_flag_1060ad, read_work_byte(pending_hold));
     run_scroll_event(read_work_byte(0x106198), scroll_mode_106118, read_work_byte(0x10619A));
@@ -440,6 +439,7 @@ void update_scroll_frame()
     }
 }
 
+// 0x04E2B4
 void set_camera_rate(uint32_t index, uint32_t flag_byte)
 {
     uint32_t record = camera_rates_04e430 + 4 * (index >> 1);
@@ -450,6 +450,7 @@ void set_camera_rate(uint32_t index, uint32_t flag_byte)
 }
 
 void select_scroll_sound_14() { write_work_byte(pending_hold, 0); }
+// 0x04F5AE
 void select_scroll_sound_94() { write_work_byte(pending_hold, 128); }
 
 void run_scroll_event(uint8_t code, uint32_t flag_byte, uint8_t argument)
@@ -472,7 +473,7 @@ void run_scroll_event(uint8_t code, uint32_t flag_byte, uint8_t argument)
     case 0x04E292:
         if (read_work_byte(flag_byte) & 1)
             break;
-        set_bits(direction, 0x04);
+        set_bits(scroll_direction_106009, 0x04);
         set_bits(pending_direction, 0x04);
         write_work_byte(scroll_state_106104, 1);
         set_camera_rate(3, flag_byte);
@@ -485,7 +486,7 @@ void run_scroll_event(uint8_t code, uint32_t flag_byte, uint8_t argument)
     case 0x04E302: write_work_byte(0x10611E, 1); break;
     case 0x04E30C: write_work_byte(0x106120, 1); break;
     case 0x04E316: {
-        uint16_t shadow = read_work_word(0x1040C8);
+        uint16_t shadow = read_work_word(scroll_register_shadow);
         bus_write_word(0x603402, uint16_t(shadow & 0xFF00), lane_high);
         bus_write_word(0x603400, uint16_t(shadow << 8), lane_high);
         uint16_t mode = bus_read_word(0x603900, lane_high);
@@ -494,17 +495,19 @@ void run_scroll_event(uint8_t code, uint32_t flag_byte, uint8_t argument)
         break;
     }
     case 0x04E33C: set_bits(0x10611E, 0x80); break;
-    case 0x04E346: write_work_byte(0x104318, 1); break;
+    case 0x04E346: write_work_byte(object_flag_104318, 1); break;
     case 0x04E350:
         set_bits(scroll_mode_106118, 0x80);
         set_bits(scroll_mode_106119, 0x80);
         break;
     case 0x04E362:
         write_work_byte(scroll_mode_106118, read_work_byte(scroll_mode_106118) & 0x7F);
+        // quirk: the board clears bit 7 of 0x106118 but keeps only bit 7 of 0x106119 (an AND
+        // with 0x80 where 0x7F was meant); kept.
         write_work_byte(scroll_mode_106119, read_work_byte(scroll_mode_106119) & 0x80);
         break;
     case 0x04E374: set_bits(scroll_mode_106118, 0x40); break;
-    case 0x04E37E: write_work_byte(layer_mode, read_work_byte(layer_mode) & 0xEE); break;
+    case 0x04E37E: write_work_byte(layer_mode_106008, read_work_byte(layer_mode_106008) & 0xEE); break;
     case 0x04E388:
         stop_colour_animations(0x011C56);
         load_palettes(0x0107B8);
@@ -513,11 +516,11 @@ void run_scroll_event(uint8_t code, uint32_t flag_byte, uint8_t argument)
     case 0x04E3AA: clear_bits(scroll_mode_106118, 0x08); break;
     case 0x04E3B4:
         set_bits(scroll_mode_106119, 0x20);
-        set_bits(layer_mode, 0x11);
+        set_bits(layer_mode_106008, 0x11);
         break;
     case 0x04E3C6:
         clear_bits(scroll_mode_106119, 0x20);
-        write_work_byte(layer_mode, read_work_byte(layer_mode) & 0xEE);
+        write_work_byte(layer_mode_106008, read_work_byte(layer_mode_106008) & 0xEE);
         break;
     case 0x04E3D8: set_bits(scroll_mode_106119, 0x10); break;
     case 0x04E3E2: clear_bits(scroll_mode_106119, 0x10); break;
@@ -593,6 +596,6 @@ void step_screen_sway()
     write_work_word(0x10614A, uint16_t(read_work_word(0x10614A) + read_work_word(0x106152)));
     int32_t y = work_long(layer_a_y) + work_long(0x10614A);
     set_long(layer_a_y_sway, y);
-    set_long(0x1040CC, -y - 0x80000);
+    set_long(scroll_register_shadow_a_y, -y - 0x80000);
 }
 

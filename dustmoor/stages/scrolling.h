@@ -6,27 +6,12 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
+
 constexpr uint32_t stage_scroll_records_06917a = 0x06917A;
 constexpr uint32_t scroll_events_04e1fa = 0x04E1FA;
 constexpr uint32_t camera_rates_04e430 = 0x04E430;
 constexpr uint32_t sway_script_04e5ce = 0x04E5CE;
-
-// Work RAM of the layers (16.16 longs unless noted).
-constexpr uint32_t layer_a_x = 0x106012, layer_b_x = 0x10601A;
-constexpr uint32_t layer_a_y = 0x106186, layer_b_y = 0x10618A;
-constexpr uint32_t layer_a_y_sway = 0x106016, layer_b_y_sway = 0x10601E;
-constexpr uint32_t speed_a_x = 0x1040F8, speed_a_y = 0x1040FC, speed_b_x = 0x104100, speed_b_y = 0x104104;
-constexpr uint32_t pending_a_x = 0x1060A2, pending_a_y = 0x1060AE, pending_b_x = 0x1060A6, pending_b_y = 0x1060B2;
-constexpr uint32_t frame_step_a_x = 0x10618E, frame_step_a_y = 0x106192; // words
-constexpr uint32_t frame_step_b_x = 0x106190, frame_step_b_y = 0x106194;
-constexpr uint32_t odometer_a = 0x106032, odometer_b = 0x106036;
-constexpr uint32_t push_x_106000 = 0x106000, push_y_106002 = 0x106002;
-constexpr uint32_t stage_end_106044 = 0x106044;
-constexpr uint32_t scroll_direction_104302 = 0x104302;
-constexpr uint32_t scroll_flag_1060ad = 0x1060AD;
-constexpr uint32_t scroll_mode_106118 = 0x106118, scroll_mode_106119 = 0x106119;
-constexpr uint32_t scroll_state_106104 = 0x106104;
-constexpr uint32_t sway_state_10619d = 0x10619D;
 
 // The scroll amount of a frame and whether it is taken unscaled.
 struct camera_amount {

@@ -2,6 +2,8 @@
 // each layer back by a screen's width, then steps it forward 4 pixels at a
 // time with its streamers running until it is back where it was.
 #include "dustmoor/stages/stage_map.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/calculation_device.h"
 
 #include "dustmoor/flow/main_loop.h"
@@ -20,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t stage_number = 0x104300;
-constexpr uint32_t layer_mode = 0x106008;
 constexpr uint32_t saved_layer_mode = 0x1060AB;
 constexpr uint32_t build_steps = 0x1060AA;
 constexpr uint32_t return_x_a = 0x10609A;
@@ -63,17 +63,17 @@ void start_map_redraw()
     write_work_byte(redraw_pending_106043, 1);
     uint8_t count = read_work_byte(redraw_count_106042);
     if (count == 0) {
-        uint8_t mode = read_work_byte(layer_mode);
+        uint8_t mode = read_work_byte(layer_mode_106008);
         write_work_byte(saved_layer_mode, mode);
-        write_work_byte(layer_mode, uint8_t((mode & 0x6E) | 0x11));
+        write_work_byte(layer_mode_106008, uint8_t((mode & 0x6E) | 0x11));
         write_work_long(return_x_a, read_work_long(layer_a_x));
         write_work_long(return_x_b, read_work_long(layer_b_x));
-        for (uint32_t a = 0x106000; a < 0x106008; a += 2)
+        for (uint32_t a = push_x_106000; a < layer_mode_106008; a += 2)
             write_work_word(a, 0);
         write_work_byte(scroll_direction_104302, 0);
         write_work_byte(screen_flag_1060ac, 1);
         write_work_byte(build_steps, 88);
-        uint8_t directions = read_work_byte(0x106009);
+        uint8_t directions = read_work_byte(scroll_direction_106009);
         move_back(layer_a_x, speed_a_x, directions & 0x01);
         move_back(layer_b_x, speed_b_x, directions & 0x04);
         if (read_work_byte(stage_number) == 4)
@@ -89,8 +89,8 @@ void build_stage_map(uint8_t)
 {
     write_work_word(0x10604A, 0);
     write_work_word(0x106054, 0);
-    resync_columns(column_streamer_a, streamer_flags_a());
-    resync_columns(column_streamer_b, streamer_flags_b());
+    resync_streamer(column_streamer_a, streamer_flags_a());
+    resync_streamer(column_streamer_b, streamer_flags_b());
     for (uint32_t k = read_work_byte(build_steps); k > 0; --k) {
         set_frame_step_a(four_pixels, true);
         set_frame_step_b(four_pixels, true);
@@ -107,19 +107,19 @@ void build_stage_map(uint8_t)
     for (uint32_t a : {layer_a_x, 0x106022u, 0x106122u, 0x106164u})
         write_work_long(a, x);
     write_work_long(0x106026, read_work_long(layer_a_y));
-    write_work_long(speed_a_x, read_work_long(0x1060A2));
-    write_work_long(speed_a_y, read_work_long(0x1060AE));
+    write_work_long(speed_a_x, read_work_long(pending_a_x));
+    write_work_long(speed_a_y, read_work_long(pending_a_y));
     step_until_return(layer_b_x, return_x_b, true);
     x = read_work_long(return_x_b);
     for (uint32_t a : {layer_b_x, 0x10602Au, 0x106126u, 0x106168u})
         write_work_long(a, x);
     write_work_long(0x10602E, read_work_long(layer_b_y));
-    write_work_long(speed_b_x, read_work_long(0x1060A6));
-    write_work_long(speed_b_y, read_work_long(0x1060B2));
-    write_work_byte(layer_mode, read_work_byte(saved_layer_mode));
-    if (read_work_byte(0x10600C) > 1) {
-        resync_rows(row_streamer_a, streamer_flags_a());
-        resync_rows(row_streamer_b, streamer_flags_b());
+    write_work_long(speed_b_x, read_work_long(pending_b_x));
+    write_work_long(speed_b_y, read_work_long(pending_b_y));
+    write_work_byte(layer_mode_106008, read_work_byte(saved_layer_mode));
+    if (read_work_byte(map_height_a) > 1) {
+        resync_streamer(row_streamer_a, streamer_flags_a());
+        resync_streamer(row_streamer_b, streamer_flags_b());
         // The phases run 0, 1, 2; a phase table that names no phase routine
         // would never get there, so the rounds are bounded.
         for (int round = 0; round < 3 && read_work_byte(0x106055) < 2; ++round) {
@@ -190,7 +190,7 @@ void run_scene_set_up_routine(uint32_t routine)
     case 0x05A88E: {
         lay_out_scene_sprites_at(0x069DA6, 0x180180, 1);
         for (uint32_t record = 0x180000; record < 0x180600; record += 0x80)
-            write_sprite_byte(record + 0x0F, 160);
+            write_sprite_byte(record + object_field::zoom_index, 160);
         static constexpr uint32_t groups[4][2] = {
             {0x180000, 0xFF0000D0}, {0x180180, 0xFF8000E0}, {0x180300, 0x008000F0}, {0x180480, 0x01000100}};
         for (const auto& group : groups)
@@ -243,10 +243,10 @@ void set_up_scene(uint8_t parameter)
     bus_write_word(0x603E00, uint16_t(*m68k_byte_pointer(record + 11) << 8), lane_high);
 
     advance_scroll_positions();
-    bus_write_byte(0x603402, read_work_byte(0x1040C8));
+    bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
     bus_write_byte(0x603400, read_work_byte(0x1040C9));
     bus_write_byte(0x603018, read_work_byte(0x1040CD));
-    bus_write_byte(0x603403, read_work_byte(0x1040D0));
+    bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
     bus_write_byte(0x603401, read_work_byte(0x1040D1));
     bus_write_byte(0x603019, read_work_byte(0x1040D5));
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t redraw_count_106042 = 0x106042;
-constexpr uint32_t redraw_pending_106043 = 0x106043;
+#include "dustmoor/memory/work_ram.h"
 
 void start_map_redraw();
 void build_stage_map(uint8_t parameter); // job 19

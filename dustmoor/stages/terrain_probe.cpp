@@ -2,6 +2,9 @@
 // terrain_attributes through the calculation device's cell lookup; elsewhere
 // (layer B, or a point outside the window) from the stage map itself.
 #include "dustmoor/stages/terrain_probe.h"
+#include "dustmoor/memory/layer_scroll.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/stages/metatiles.h"
 #include "runtime/src/bus.h"
@@ -13,20 +16,16 @@
 
 namespace {
 
-constexpr uint32_t stage_number = 0x104300;
-
-struct probe_layer {
-    uint32_t x, y;               // 16.16 positions
-    uint32_t x_shadow, y_shadow; // their vertical-blank shadows
-    uint32_t width, height;      // map width and height words
+struct probe_layer : layer_scroll_record {
+    uint32_t width; // the map's width word
     uint32_t map_data, chunk_table;
     uint32_t edges;              // four edge bytes
     int mode_shift;              // where the layer's mode bits 1-2 lie
 };
 
 constexpr probe_layer probe_layers[2] = {
-    {0x106012, 0x106016, 0x1040C8, 0x1040CC, 0x10600A, 0x10600C, 0x1060EE, 0x1060E6, 0x1060F8, 0},
-    {0x10601A, 0x10601E, 0x1040D0, 0x1040D4, 0x10600E, 0x106010, 0x1060F2, 0x1060EA, 0x1060FC, 4},
+    {layer_scroll_a, 0x10600A, 0x1060EE, 0x1060E6, 0x1060F8, 0},
+    {layer_scroll_b, 0x10600E, 0x1060F2, 0x1060EA, 0x1060FC, 4},
 };
 
 // The integer part of a position; 0xFF00 is added first when its shadow is negative.
@@ -108,13 +107,13 @@ terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t 
         return result;
     }
     const probe_layer& layer = probe_layers[layer_b ? 1 : 0];
-    uint8_t mode = uint8_t((read_work_byte(0x106008) >> layer.mode_shift) & 0x06);
+    uint8_t mode = uint8_t((read_work_byte(layer_mode_106008) >> layer.mode_shift) & 0x06);
     uint8_t own_flags = uint8_t((flags >> 3) | mode | (layer_b ? 0x80 : 0));
     bool flagged = own_flags & 0x10;
     for (uint32_t k = 0; k < 4; ++k)
         write_work_byte(probe_edges_106100 + k, read_work_byte(layer.edges + k));
     uint16_t xa = integer_part(layer.x, layer.x_shadow);
-    uint16_t ya = integer_part(layer.y, layer.y_shadow);
+    uint16_t ya = integer_part(layer.y_sway, layer.y_shadow);
     write_work_word(probe_point_x_106106, uint16_t(x));
     write_work_word(probe_point_y_106108, uint16_t(y));
     write_work_word(probe_layer_y_106160, ya);
@@ -157,7 +156,7 @@ terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t 
 
     // The height refinement: slopes of this cell, else the cell above.
     uint16_t k = w & 7;
-    int16_t q = int16_t((read_work_word(0x106012) + x) & 7);
+    int16_t q = int16_t((read_work_word(layer_a_x) + x) & 7);
     if (k == 1 || k == 2) {
         if (k == 2)
             q = int16_t(7 - q);
@@ -197,8 +196,8 @@ terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t 
 terrain_probe_result probe_terrain_plain(uint32_t record, int16_t x_offset, int16_t y_offset, uint8_t flags,
                                          uint8_t mask)
 {
-    int16_t x = int16_t(uint16_t(x_offset + read_sprite_word(record + 0x50) - 96));
-    int16_t y = int16_t(uint16_t(y_offset + read_sprite_word(record + 0x54)));
+    int16_t x = int16_t(uint16_t(x_offset + read_sprite_word(record + object_field::x) - 96));
+    int16_t y = int16_t(uint16_t(y_offset + read_sprite_word(record + object_field::y)));
     return probe_terrain(x, y, flags, mask);
 }
 
@@ -243,9 +242,9 @@ stage6_area_result test_stage6_area(uint32_t record, uint8_t x_offset, int16_t y
     stage6_area_result result{};
     if (read_work_byte(stage_number) != 6)
         return result;
-    int16_t layer_x = int16_t(uint16_t(read_work_word(0x106012) - 352));
-    int16_t c = int16_t(uint16_t(x_offset + read_sprite_word(record + 0x50) - 96 + layer_x));
-    int16_t d = int16_t(uint16_t(y_offset + read_sprite_word(record + 0x54)));
+    int16_t layer_x = int16_t(uint16_t(read_work_word(layer_a_x) - 352));
+    int16_t c = int16_t(uint16_t(x_offset + read_sprite_word(record + object_field::x) - 96 + layer_x));
+    int16_t d = int16_t(uint16_t(y_offset + read_sprite_word(record + object_field::y)));
     result.c = c;
     result.layer_x = layer_x;
     if (c >= 9408)

@@ -24,6 +24,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
+
 struct terrain_probe_result {
     bool contact;
     bool negative;
@@ -40,12 +42,6 @@ struct terrain_probe_result {
 // Caller's flag byte: bit 0 layer B, bit 7 the height refinement.
 constexpr uint8_t probe_layer_b = 0x01;
 constexpr uint8_t probe_flagged = 0x80;
-
-// Where the probe leaves its point and the layer's y.
-constexpr uint32_t probe_point_x_106106 = 0x106106;
-constexpr uint32_t probe_point_y_106108 = 0x106108;
-constexpr uint32_t probe_layer_y_106160 = 0x106160;
-constexpr uint32_t probe_edges_106100 = 0x106100;
 
 // The core: the point in probe terms (x already less 96; y grows upward).
 terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t mask);

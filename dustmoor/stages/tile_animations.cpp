@@ -2,6 +2,7 @@
 // metatile word); an entry's metatile is drawn at the slot's destination when
 // its turn comes.
 #include "dustmoor/stages/tile_animations.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
@@ -13,8 +14,6 @@
 #include "runtime/src/ram_access.h"
 
 namespace {
-
-constexpr uint32_t stage_part = 0x104301;
 
 void draw_animation_metatile(uint32_t base, uint8_t number, uint32_t destination)
 {

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t tile_animation_slots = 0x105300;
-constexpr uint32_t tile_animation_slots_end = 0x105800;
-constexpr uint32_t tile_event_bits = 0x10419B;
-constexpr uint32_t picture_script_record = 0x105900;
+#include "dustmoor/memory/work_ram.h"
 
 // A slot: +0 flags (0x10 backwards), +1 delay (0 free), +2 next entry,
 // +6 destination, +10 metatile base. The destination and the base are kept

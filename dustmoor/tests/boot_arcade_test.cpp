@@ -6,12 +6,12 @@
 TEST(arcade_boot, boots_into_attract_mode)
 {
     ASSERT_EQ(load_boot_program(boot_program()), nullptr);
-    run_boot(20, [](int) { boot_probe.done = game_mode() == 1; });
+    run_boot(20, [](int) { boot_probe.done = current_game_mode() == 1; });
     ASSERT_TRUE(boot_probe.done);
     EXPECT_EQ(boot_probe.frames, 4);
     // In attract mode the arcade handler runs the game's attract routine and
     // the frames go on.
     run_boot(8);
     EXPECT_EQ(boot_probe.frames, 8);
-    EXPECT_EQ(game_mode(), 1);
+    EXPECT_EQ(current_game_mode(), 1);
 }

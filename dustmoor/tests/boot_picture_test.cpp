@@ -118,7 +118,7 @@ uint32_t store_sum()
 void on_attract_frame(int frame_number)
 {
     if (attract_watch.first_attract_frame == 0) {
-        if (game_mode() != 1)
+        if (current_game_mode() != 1)
             return;
         attract_watch.first_attract_frame = frame_number;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dustmoor/flow/boot.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "tests/support/child_process.h"
 
@@ -19,7 +20,7 @@ bool eeprom_is(const std::array<uint8_t, 128>& image)
     return std::memcmp(board.eeprom_image, image.data(), eeprom_size) == 0;
 }
 
-void stop_at_attract(int) { boot_probe.done = game_mode() == 1; }
+void stop_at_attract(int) { boot_probe.done = current_game_mode() == 1; }
 
 struct boot_test : ::testing::Test {
     void SetUp() override { ASSERT_EQ(load_boot_program(boot_program()), nullptr); }
@@ -30,11 +31,11 @@ struct boot_test : ::testing::Test {
 TEST_F(boot_test, boots_into_attract_mode_within_a_few_frames)
 {
     run_boot(20, stop_at_attract);
-    ASSERT_TRUE(boot_probe.done) << "game_mode " << int(game_mode());
+    ASSERT_TRUE(boot_probe.done) << "game_mode " << int(current_game_mode());
     // Frame 1 ends at the main loop's first turn; the power-on mode then
     // takes three game frames: set-up, the layer job's end, attract.
     EXPECT_EQ(boot_probe.frames, 4);
-    EXPECT_EQ(read_work_word(0x104176), 3); // one game frame for each frame end after the first
+    EXPECT_EQ(read_work_word(vblank_count), 3); // one game frame for each frame end after the first
     EXPECT_EQ(interrupt_depth(), 0u);
     EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04);
 
@@ -42,17 +43,17 @@ TEST_F(boot_test, boots_into_attract_mode_within_a_few_frames)
     std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
     EXPECT_TRUE(eeprom_is(eeprom)) << "a boot without the test switch leaves the EEPROM as it was";
     for (uint32_t k = 0; k < 128; ++k)
-        ASSERT_EQ(read_work_byte(0x104380 + k), eeprom[k]) << "settings byte " << k;
+        ASSERT_EQ(read_work_byte(free_play_setting + k), eeprom[k]) << "settings byte " << k;
     for (uint32_t player = 0; player < 4; ++player) {
-        uint32_t record = 0x104020 + 5 * player;
+        uint32_t record = coin_records + 5 * player;
         EXPECT_EQ(read_work_byte(record + 0), 0);
         EXPECT_EQ(read_work_byte(record + 1), boot_coins + boot_price_extra);
         EXPECT_EQ(read_work_byte(record + 2), boot_credits);
         EXPECT_EQ(read_work_byte(record + 3), boot_coins);
         EXPECT_EQ(read_work_byte(record + 4), boot_credits);
     }
-    EXPECT_EQ(read_work_long(0x104014), read_work_long(0x104010));
-    EXPECT_EQ(read_work_byte(0x104136), 0) << "the power-on layer job brought pending_jobs back";
+    EXPECT_EQ(read_work_long(job_queue_read), read_work_long(job_queue_write));
+    EXPECT_EQ(read_work_byte(pending_jobs), 0) << "the power-on layer job brought pending_jobs back";
 
     // The power-on mode's stereo code reached the sound latch in the next frame.
     EXPECT_EQ(board.sound_latches[0], 0xFB);
@@ -79,8 +80,8 @@ TEST_F(boot_test, the_flip_setting_comes_from_eeprom_byte_30)
     EXPECT_EQ(board.vs7320_registers[0], 0x00);
     EXPECT_EQ(board.vs7320_registers[1], 0x5D);
     EXPECT_EQ(board.vs7320_registers[2], 0x03);
-    EXPECT_EQ(read_work_byte(0x1040A7), 0x01);
-    EXPECT_EQ(read_work_byte(0x1040AC), 0x03);
+    EXPECT_EQ(read_work_byte(flip_shadow), 0x01);
+    EXPECT_EQ(read_work_byte(sprite_register_shadow), 0x03);
 }
 
 namespace {
@@ -124,7 +125,7 @@ void release_switch_after_three_frames(int frame)
             board.input_ports[5] = 1;
         return;
     }
-    boot_probe.done = game_mode() == 1;
+    boot_probe.done = current_game_mode() == 1;
 }
 
 } // namespace
@@ -150,7 +151,7 @@ TEST_F(boot_test, the_test_switch_at_power_on_rewrites_the_eeprom_and_waits_for_
     // Then the boot goes on to attract with the factory settings.
     ASSERT_TRUE(boot_probe.done);
     EXPECT_TRUE(eeprom_is(boot_factory_eeprom()));
-    EXPECT_EQ(read_work_byte(0x104380 + 120), boot_signature[0]);
+    EXPECT_EQ(read_work_byte(free_play_setting + 120), boot_signature[0]);
 }
 
 TEST_F(boot_test, a_bad_eeprom_halts_on_its_report)

@@ -5,28 +5,27 @@
 #include <vector>
 
 #include "dustmoor/flow/coins.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
-
-constexpr uint32_t credits_of_player_1 = 0x104044;
 
 struct coins_test : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(load_boot_program(boot_program()), nullptr);
         start_board_for_routines();
-        write_work_long(0x104018, 0x1044C0);
-        write_work_long(0x10401C, 0x1044C0);
+        write_work_long(sound_ring_write, sound_ring_start);
+        write_work_long(sound_ring_read, sound_ring_start);
     }
     // The coin records as the main loop's set-up fills them from the settings.
     void set_price(uint8_t extra, uint8_t coins, uint8_t credits)
     {
-        write_work_byte(0x104381, extra);
+        write_work_byte(price_extra_setting, extra);
         write_work_byte(0x104382, coins);
         write_work_byte(0x104383, credits);
         for (uint32_t k = 0; k < 4; ++k) {
-            uint32_t record = 0x104020 + 5 * k;
+            uint32_t record = coin_records + 5 * k;
             write_work_byte(record + 1, uint8_t(extra + coins));
             write_work_byte(record + 2, credits);
             write_work_byte(record + 3, coins);
@@ -38,11 +37,11 @@ struct coins_test : ::testing::Test {
     {
         write_work_byte(0x104043, read_work_byte(0x104042));
         write_work_byte(0x104042, read_work_byte(0x104041));
-        write_work_byte(0x104041, read_work_byte(0x104040));
-        write_work_byte(0x104040, switches);
+        write_work_byte(0x104041, read_work_byte(coin_history));
+        write_work_byte(coin_history, switches);
         count_coins();
     }
-    uint32_t sounds_queued() { return read_work_long(0x104018) - 0x1044C0; }
+    uint32_t sounds_queued() { return read_work_long(sound_ring_write) - sound_ring_start; }
 };
 
 } // namespace
@@ -53,12 +52,12 @@ TEST_F(coins_test, the_first_credit_can_cost_more)
     std::vector<int> credits_after;
     for (int coin = 0; coin < 7; ++coin) {
         credit_coin(0);
-        credits_after.push_back(read_work_byte(credits_of_player_1));
+        credits_after.push_back(read_work_byte(player_credits));
     }
     EXPECT_EQ(credits_after, (std::vector<int>{0, 0, 1, 1, 2, 2, 3}));
     EXPECT_EQ(read_work_byte(0x104035), 7) << "every coin gives a counter pulse";
-    EXPECT_EQ(read_work_byte(0x10404C), 0x01);
-    EXPECT_EQ(read_work_byte(0x10404F), 0x01);
+    EXPECT_EQ(read_work_byte(coin_event_10404c), 0x01);
+    EXPECT_EQ(read_work_byte(coin_inserted_players), 0x01);
 }
 
 TEST_F(coins_test, without_an_extra_price_every_credit_costs_the_same)
@@ -66,33 +65,33 @@ TEST_F(coins_test, without_an_extra_price_every_credit_costs_the_same)
     set_price(0, 2, 1);
     credit_coin(1);
     EXPECT_EQ(read_work_byte(0x104046), 0);
-    EXPECT_EQ(read_work_byte(0x10404C), 0) << "a coin that completes no credit changes no flag";
-    EXPECT_EQ(read_work_byte(0x10404F), 0);
+    EXPECT_EQ(read_work_byte(coin_event_10404c), 0) << "a coin that completes no credit changes no flag";
+    EXPECT_EQ(read_work_byte(coin_inserted_players), 0);
     credit_coin(1);
     EXPECT_EQ(read_work_byte(0x104046), 1);
-    EXPECT_EQ(read_work_byte(0x10404C), 0x02);
+    EXPECT_EQ(read_work_byte(coin_event_10404c), 0x02);
 }
 
 TEST_F(coins_test, a_playing_player_gets_lives_and_credits_stop_at_255)
 {
     set_price(0, 1, 1);
-    write_work_byte(0x104390, 3);
-    write_work_byte(0x10404D, 0x04); // player 3 plays
+    write_work_byte(lives_setting, 3);
+    write_work_byte(active_players_10404d, 0x04); // player 3 plays
     write_work_byte(0x104280, 2);
     credit_coin(2);
     EXPECT_EQ(read_work_byte(0x104280), 5);
     EXPECT_EQ(read_work_byte(0x104048), 0);
-    EXPECT_EQ(read_work_byte(0x10404C), 0);
+    EXPECT_EQ(read_work_byte(coin_event_10404c), 0);
     write_work_byte(0x104280, 254);
     credit_service(2);
     EXPECT_EQ(read_work_byte(0x104280), 255);
 
     set_price(0, 1, 10);
-    write_work_byte(credits_of_player_1, 250);
+    write_work_byte(player_credits, 250);
     credit_coin(0);
-    EXPECT_EQ(read_work_byte(credits_of_player_1), 255);
+    EXPECT_EQ(read_work_byte(player_credits), 255);
     credit_service(0);
-    EXPECT_EQ(read_work_byte(credits_of_player_1), 255);
+    EXPECT_EQ(read_work_byte(player_credits), 255);
     EXPECT_EQ(read_work_byte(0x104035), 2) << "the service switch gives no counter pulse";
 }
 
@@ -101,9 +100,9 @@ TEST_F(coins_test, a_price_of_zero_coins_needs_256)
     set_price(0, 0, 1);
     for (int coin = 0; coin < 255; ++coin)
         credit_coin(0);
-    EXPECT_EQ(read_work_byte(credits_of_player_1), 0);
+    EXPECT_EQ(read_work_byte(player_credits), 0);
     credit_coin(0);
-    EXPECT_EQ(read_work_byte(credits_of_player_1), 1);
+    EXPECT_EQ(read_work_byte(player_credits), 1);
 }
 
 TEST_F(coins_test, a_press_counts_after_two_frames_off)
@@ -118,7 +117,7 @@ TEST_F(coins_test, a_press_counts_after_two_frames_off)
         set_price(0, 1, 1);
         for (const char* f = c.frames; *f; ++f)
             coin_frame(*f == '1' ? 0x01 : 0x00);
-        EXPECT_EQ(read_work_byte(credits_of_player_1), c.credits) << c.frames;
+        EXPECT_EQ(read_work_byte(player_credits), c.credits) << c.frames;
         EXPECT_EQ(sounds_queued(), uint32_t(c.credits)) << "one coin sound a counted press";
     }
 }
@@ -126,10 +125,10 @@ TEST_F(coins_test, a_press_counts_after_two_frames_off)
 TEST_F(coins_test, test_mode_counts_no_press)
 {
     set_price(0, 1, 1);
-    write_work_byte(0x104001, 3);
+    write_work_byte(game_mode, 3);
     coin_frame(0x11);
-    EXPECT_EQ(read_work_byte(credits_of_player_1), 0);
-    EXPECT_EQ(read_work_byte(0x10404E), 0);
+    EXPECT_EQ(read_work_byte(player_credits), 0);
+    EXPECT_EQ(read_work_byte(coin_presses), 0);
     EXPECT_EQ(sounds_queued(), 0u);
 }
 
@@ -141,7 +140,7 @@ TEST_F(coins_test, the_coin_counter_gives_its_pulses_61_frames_apart)
     bool was_on = false;
     for (int frame = 0; frame < 250; ++frame) {
         coin_frame(frame == 0 || frame == 3 || frame == 6 ? 0x01 : 0x00);
-        bool on = read_work_byte(0x1040A0) & 0x01;
+        bool on = read_work_byte(port_1c0300_shadow) & 0x01;
         if (on && !was_on)
             rises.push_back(frame);
         was_on = on;
@@ -188,8 +187,8 @@ TEST_F(coins_test, each_counter_pulse_is_on_30_frames_then_off_31)
 
 TEST_F(coins_test, new_button_presses_are_the_buttons_just_pressed)
 {
-    write_work_byte(0x104058, 0x33); // player 1: shoot and jump and two directions
-    write_work_byte(0x10405C, 0x10); // shoot was held already
+    write_work_byte(raw_inputs, 0x33); // player 1: shoot and jump and two directions
+    write_work_byte(raw_inputs_previous, 0x10); // shoot was held already
     write_work_byte(0x104059, 0x20);
     write_work_byte(0x10405D, 0x20);
     write_work_byte(0x10405B, 0x10);

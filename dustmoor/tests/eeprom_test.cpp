@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "dustmoor/flow/eeprom.h"
-#include "dustmoor/flow/program_cells.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
@@ -135,12 +136,12 @@ TEST_F(eeprom_test, the_save_job_writes_the_staging_image_with_its_checksum)
     seal_settings_image(staged);
     for (uint32_t k = 0; k < 128; ++k)
         write_work_byte(staging_image + k, staged[k]);
-    write_work_byte(0x104136, 4);
-    write_work_byte(0x1040A1, 0x04);
+    write_work_byte(pending_jobs, 4);
+    write_work_byte(vblank_control_shadow, 0x04);
     save_eeprom_job(0);
     EXPECT_EQ(image(), staged);
     EXPECT_FALSE(validate_eeprom());
-    EXPECT_EQ(read_work_byte(0x104136), 0);
+    EXPECT_EQ(read_work_byte(pending_jobs), 0);
     EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04) << "the vertical blank is on again";
     EXPECT_EQ(get_status_register() & 0x0700, 0) << "the mask is lowered again";
 }
@@ -148,13 +149,13 @@ TEST_F(eeprom_test, the_save_job_writes_the_staging_image_with_its_checksum)
 TEST_F(eeprom_test, the_recheck_job_leaves_its_parameter_plus_the_bad_flag)
 {
     set_image(boot_factory_eeprom());
-    write_work_byte(0x104136, 1);
+    write_work_byte(pending_jobs, 1);
     recheck_eeprom_job(2);
     EXPECT_EQ(read_work_byte(eeprom_check_failed), 2);
-    EXPECT_EQ(read_work_byte(0x104136), 0);
+    EXPECT_EQ(read_work_byte(pending_jobs), 0);
     board.eeprom_image[7] ^= 0x01;
     recheck_eeprom_job(2);
     EXPECT_EQ(read_work_byte(eeprom_check_failed), 3);
-    EXPECT_EQ(read_work_word(0x1058FC), 0) << "the calculation device's command";
+    EXPECT_EQ(read_work_word(calc_device_command), 0) << "the calculation device's command";
     EXPECT_EQ(read_work_byte(0x105A0B), 2);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
@@ -25,4 +26,4 @@ void run_boot(int max_frames, void (*on_frame)(int) = nullptr, bool service = fa
               void (*before_reset)() = nullptr);
 
 inline uint8_t tile_byte(uint32_t address) { return bus_read_byte(address); }
-inline uint8_t game_mode() { return read_work_byte(0x104001); }
+inline uint8_t current_game_mode() { return read_work_byte(game_mode); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dustmoor/flow/hardware_tests.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
@@ -15,9 +16,9 @@ struct hardware_test : ::testing::Test {
         ASSERT_EQ(load_boot_program(boot_program()), nullptr);
         start_board_for_routines();
         std::memset(sprite_rom, 0, sprite_rom_size);
-        write_work_byte(0x1040A1, 0x04);
-        write_work_byte(0x1040AC, 0x03);
-        write_work_byte(0x105E08, 1);
+        write_work_byte(vblank_control_shadow, 0x04);
+        write_work_byte(sprite_register_shadow, 0x03);
+        write_work_byte(rom_check_running, 1);
     }
     void TearDown() override { std::memset(sprite_rom, 0, sprite_rom_size); }
 };
@@ -36,8 +37,8 @@ TEST_F(hardware_test, job_18_sums_the_sprite_rom_by_byte_offset)
     sum_graphics_roms_job(0);
     EXPECT_EQ(read_work_word(0x105E00), 4 * (0x02 + 0x20) + 0xFF) << "offsets 2 and 3";
     EXPECT_EQ(read_work_word(0x105E02), 4 * (0x01 + 0x10)) << "offsets 0 and 1";
-    EXPECT_EQ(read_work_byte(0x105E08), 0);
-    EXPECT_EQ(read_work_byte(0x1040AC), 0x03) << "the readback bit is off again";
+    EXPECT_EQ(read_work_byte(rom_check_running), 0);
+    EXPECT_EQ(read_work_byte(sprite_register_shadow), 0x03) << "the readback bit is off again";
     EXPECT_EQ(board.vs7320_registers[5], 0x03);
     EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04);
     EXPECT_EQ(read_work_word(0x1040A4), 0) << "the tile banks are back at 0";
@@ -48,13 +49,13 @@ TEST_F(hardware_test, a_skip_ends_job_18_after_one_readback)
     sprite_rom[4 * 0x7FFFF + 0] = 0x03;
     sprite_rom[4 * 0x7FFFF + 3] = 0x05;
     sprite_rom[4 * 0x7FFFE + 3] = 0x40; // the next address is never read
-    write_work_byte(0x105E09, 0xFF);
+    write_work_byte(rom_check_skip, 0xFF);
     sum_graphics_roms_job(0);
     EXPECT_EQ(read_work_word(0x105E00), 0x05);
     EXPECT_EQ(read_work_word(0x105E02), 0x03);
     EXPECT_EQ(read_work_word(0x105E04), 0);
     EXPECT_EQ(read_work_word(0x105E06), 0);
-    EXPECT_EQ(read_work_byte(0x105E08), 0);
+    EXPECT_EQ(read_work_byte(rom_check_running), 0);
 }
 
 TEST_F(hardware_test, the_ram_tests_find_the_board_models_rams_good)

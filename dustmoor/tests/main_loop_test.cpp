@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dustmoor/flow/main_loop.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
@@ -23,7 +24,7 @@ main_loop_watch_record watch;
 
 bool at_attract(int frame)
 {
-    if (watch.attract_frame == 0 && game_mode() == 1)
+    if (watch.attract_frame == 0 && current_game_mode() == 1)
         watch.attract_frame = frame;
     return watch.attract_frame != 0;
 }
@@ -83,7 +84,7 @@ TEST_F(main_loop_test, jobs_run_in_queue_order_before_the_next_frame)
     EXPECT_TRUE(watch.ok);
     EXPECT_EQ(tile_byte(0x601001), 0x10);
     EXPECT_EQ(tile_byte(0x602001), 0x10);
-    EXPECT_EQ(read_work_byte(0x106200), 0) << "the re-check found the EEPROM good";
+    EXPECT_EQ(read_work_byte(eeprom_check_failed), 0) << "the re-check found the EEPROM good";
 }
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(main_loop_test, pending_jobs_follows_each_jobs_rule)
     ASSERT_EQ(watch.values.size(), size_t(pending_case_count));
     for (int i = 0; i < pending_case_count; ++i)
         EXPECT_EQ(watch.values[i], pending_cases[i].pending_after) << "job word " << std::hex << pending_cases[i].job_word;
-    EXPECT_EQ(read_work_byte(0x106200), 2) << "job 30 keeps its parameter as its result on a good EEPROM";
+    EXPECT_EQ(read_work_byte(eeprom_check_failed), 2) << "job 30 keeps its parameter as its result on a good EEPROM";
 }
 
 TEST_F(main_loop_test, the_queue_wraps_at_its_end)
@@ -177,7 +178,7 @@ void restart_three_times(uint16_t restart_job)
             bool kept = true;
             for (uint32_t a = 0x104A00; a < 0x104E00; ++a)
                 kept = kept && read_work_byte(a) == 0x5A;
-            watch.values.push_back(kept && read_work_byte(0x104100) == 0 ? 1 : 0);
+            watch.values.push_back(kept && read_work_byte(speed_b_x) == 0 ? 1 : 0);
             watch.depths.push_back(reinterpret_cast<uintptr_t>(&here));
         }
         watch.ok = true;
@@ -187,7 +188,7 @@ void restart_three_times(uint16_t restart_job)
         }
         for (uint32_t a = 0x104A00; a < 0x104E00; ++a)
             write_work_byte(a, 0x5A);
-        write_work_byte(0x104100, 0xA5);
+        write_work_byte(speed_b_x, 0xA5);
         write_work_byte(0x104E10, 0xA5);
         queue_job(job);
     });
@@ -204,7 +205,7 @@ TEST_F(main_loop_test, job_32_restarts_the_main_loop_and_keeps_the_stack_area)
         EXPECT_EQ(kept, 1) << "the set-up cleared work RAM but the stack area";
     EXPECT_EQ(watch.depths[1], watch.depths[0]) << "a restart nests nothing on the native stack";
     EXPECT_EQ(watch.depths[2], watch.depths[0]);
-    EXPECT_EQ(read_work_long(0x104014), job_queue_start);
+    EXPECT_EQ(read_work_long(job_queue_read), job_queue_start);
 }
 
 TEST_F(main_loop_test, the_restart_stubs_take_the_same_long_jump)

@@ -1,5 +1,6 @@
 // Palette records with their mask bits, the stage steps, the colour bases,
 // and the fades over their steps with the six-slot bound.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/tests/print_test_support.h"
 
@@ -118,7 +119,7 @@ TEST_F(palettes_test, stage_steps_run_four_steps_from_the_stage_list)
         put_long(program, 0x0A0000 + 4 * step, list_address(step));
     }
     start();
-    write_work_byte(0x104300, 0x41); // stage 1 (the index takes the low six bits)
+    write_work_byte(stage_number, 0x41); // stage 1 (the index takes the low six bits)
     write_work_byte(palette_step_counter, 0);
     for (uint32_t step = 0; step < 4; ++step) {
         EXPECT_EQ(step_stage_palettes_00d3c2(), step < 3) << step;
@@ -270,7 +271,7 @@ TEST_F(fades_test, the_offset_variant_takes_its_palette_from_the_calculation_dev
     fill_palette_ram(0x0000);
     write_work_word(fade_frames_left, 9);
     start_palette_fade_offset(0x0A0000);
-    EXPECT_EQ(read_work_word(0x1058FC), 0x6007);
+    EXPECT_EQ(read_work_word(calc_device_command), 0x6007);
     EXPECT_EQ(read_work_long(fade_slots), 0x140600u + 32 * 5);
     EXPECT_TRUE(step_palette_fade());
     expect_untouched(0x1406A0, 0x1406C0, 0x7FFF);

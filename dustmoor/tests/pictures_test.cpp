@@ -1,8 +1,9 @@
 // Run-length pictures: their runs, rows and stops, the unknown kind, and the
 // picture and message jobs.
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/pictures.h"
 #include "dustmoor/tests/print_test_support.h"
 
@@ -142,7 +143,7 @@ TEST_F(pictures_test, job_20_draws_its_record_and_clears_the_window_of_its_index
     fill_cells(0x600000, 1, 0x55, 0x55);
     write_work_byte(screen_flag_1060ac, 1);
     draw_screen_05a4d0(0x2B);
-    EXPECT_EQ(read_work_word(0x1058FC), 0x6003);
+    EXPECT_EQ(read_work_word(calc_device_command), 0x6003);
     EXPECT_EQ(code_at(0x600440), 0x02);
     EXPECT_EQ(code_at(0x600442), 0x03);
     EXPECT_EQ(code_at(0x60011C), blank_tile) << "record 11 clears the 28-row window";
@@ -180,9 +181,9 @@ TEST_F(pictures_test, the_flip_routines_change_bit_0_of_the_shadow)
     record[47] = 0x77;
     put_bytes(program, 0x0A0000, record);
     start();
-    write_work_byte(0x1040A7, 0x04);
+    write_work_byte(flip_shadow, 0x04);
     set_tilemap_flip(0xFF);
-    EXPECT_EQ(read_work_byte(0x1040A7), 0x05);
+    EXPECT_EQ(read_work_byte(flip_shadow), 0x05);
     EXPECT_EQ(bus_read_byte(0x603D00), 0x05);
     set_tilemap_flip(0x02);
     EXPECT_EQ(bus_read_byte(0x603D00), 0x04);

@@ -4,6 +4,7 @@
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr uint8_t countdown = 0xCA; // 0x004ACA
 // Player 2's panel, record and the places of its texts.
 constexpr uint8_t player = 1;
 constexpr uint32_t panel = 0x6001AE;
-constexpr uint32_t record = 0x104240;
 constexpr uint32_t line = panel - 122;
 constexpr uint32_t continue_text_tile = 0x600700;
 constexpr uint32_t join_text_tile = 0x600900;
@@ -45,19 +45,19 @@ struct player_panels_test : print_test {
         for (uint32_t n = 0; n < 32; ++n)
             put_bytes(program, 0x00A058 + 36 * n, std::vector<uint8_t>(36, uint8_t(n)));
     }
-    void draw() { draw_player_panel(panel, player, record); }
+    void draw() { draw_player_panel(panel, player, player_records_104240); }
 };
 
-void set_lives(uint8_t lives) { bus_write_byte(record, lives); }
-void set_countdown(uint8_t value) { bus_write_byte(record + 0x0B, value); }
-uint8_t countdown_left() { return bus_read_byte(record + 0x0B); }
+void set_lives(uint8_t lives) { bus_write_byte(player_records_104240, lives); }
+void set_countdown(uint8_t value) { bus_write_byte(player_records_104240 + 0x0B, value); }
+uint8_t countdown_left() { return bus_read_byte(player_records_104240 + 0x0B); }
 void in_game() { write_work_byte(game_in_progress, 1); }
 void counting_down(uint8_t value)
 {
     in_game();
     write_work_byte(continue_players, uint8_t(1 << player));
     set_countdown(value);
-    write_work_byte(0x104177, 0x01);
+    write_work_byte(vblank_count_low, 0x01);
 }
 
 void expect_cleared_line()
@@ -89,7 +89,7 @@ struct panel_case {
 
 const panel_case panel_cases[] = {
     {"idle without credits", [] {}, waiting, expect_cleared_line},
-    {"idle with shared credits", [] { write_work_byte(credit_count, 2); }, credits, expect_cleared_line},
+    {"idle with shared credits", [] { write_work_byte(player_credits, 2); }, credits, expect_cleared_line},
     {"idle with ten own credits",
      [] {
          write_work_byte(separate_credits_setting, 1);
@@ -166,21 +166,21 @@ const panel_case panel_cases[] = {
      [] {
          counting_down(5);
          write_work_byte(continue_screen_active, 1);
-         write_work_byte(credit_count, 1);
+         write_work_byte(player_credits, 1);
      },
      credits, [] { EXPECT_EQ(code_at(continue_text_tile + 0x10), 'C' - 0x30); }},
     {"the continue screen's join prompt",
      [] {
          in_game();
          write_work_byte(continue_screen_active, 1);
-         write_work_byte(credit_count, 1);
+         write_work_byte(player_credits, 1);
      },
      credits,
      [] {
          EXPECT_EQ(code_at(join_text_tile + 0x10), 'J' - 0x30);
          EXPECT_EQ(attribute_at(join_text_tile + 0x10), 0xA1) << "colour 5";
      }},
-    {"no join prompt off the continue screen", [] { write_work_byte(credit_count, 1); }, credits,
+    {"no join prompt off the continue screen", [] { write_work_byte(player_credits, 1); }, credits,
      [] { EXPECT_EQ(code_at(join_text_tile + 0x10), 0x00); }},
 };
 
@@ -205,7 +205,7 @@ TEST_F(player_panels_test, an_expired_countdown_holds_its_picture_for_96_frames_
     write_work_byte(coin_inserted_players, 0x0F);
     std::vector<uint8_t> pictures;
     for (uint32_t frame = 1; frame <= 200; ++frame) {
-        write_work_byte(0x104177, uint8_t(frame));
+        write_work_byte(vblank_count_low, uint8_t(frame));
         draw();
         pictures.push_back(code_at(panel));
         if (frame == 64) {
@@ -224,13 +224,13 @@ TEST_F(player_panels_test, with_credits_the_expiry_shows_once)
 {
     start();
     counting_down(0);
-    write_work_byte(credit_count, 1);
+    write_work_byte(player_credits, 1);
     write_work_byte(coin_inserted_players, 0x0F);
-    write_work_byte(0x104177, 0x40);
+    write_work_byte(vblank_count_low, 0x40);
     draw();
     EXPECT_EQ(code_at(panel), expired);
     EXPECT_EQ(read_work_byte(coin_inserted_players), 0x0F) << "a player with credits keeps the bit";
-    write_work_byte(0x104177, 0x41);
+    write_work_byte(vblank_count_low, 0x41);
     draw();
     EXPECT_EQ(code_at(panel), credits);
     EXPECT_EQ(countdown_left(), 95);
@@ -248,12 +248,12 @@ TEST_F(player_panels_test, new_presses_on_the_continue_screen_speed_the_countdow
     draw();
     EXPECT_EQ(countdown_left(), 8);
     write_work_byte(0x10405D, 0x00);
-    write_work_byte(0x104177, 0x80); // and the 64-frame step on top
+    write_work_byte(vblank_count_low, 0x80); // and the 64-frame step on top
     draw();
     EXPECT_EQ(countdown_left(), 6);
 
     write_work_byte(continue_screen_active, 0);
-    write_work_byte(0x104177, 0x81);
+    write_work_byte(vblank_count_low, 0x81);
     draw();
     EXPECT_EQ(countdown_left(), 6) << "presses count only on the continue screen";
 }
@@ -261,7 +261,7 @@ TEST_F(player_panels_test, new_presses_on_the_continue_screen_speed_the_countdow
 TEST_F(player_panels_test, all_four_panels_are_drawn)
 {
     start();
-    write_work_byte(credit_count, 1);
+    write_work_byte(player_credits, 1);
     draw_player_panels();
     for (uint32_t p = 0; p < 4; ++p)
         EXPECT_EQ(code_at(panel_tile_address(p)), credits) << p;

@@ -1,8 +1,9 @@
 // Scores in BCD with their ceiling and the top score, the score jobs, the
 // decimal conversion and the number printers' leading zeros.
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
 
 namespace {
@@ -202,8 +203,8 @@ TEST_F(scores_test, tall_and_big_digit_printers)
 TEST_F(scores_test, bcd_printers_blank_their_leading_zeros)
 {
     start();
-    write_work_long(0x10439A, 0x00012300);
-    print_bcd_amount_in_tiles(0x600400, 0x10439A);
+    write_work_long(first_extend_score, 0x00012300);
+    print_bcd_amount_in_tiles(0x600400, first_extend_score);
     EXPECT_EQ(code_at(0x600400), 0x00) << "the first cell is left alone";
     const uint8_t amount[5] = {blank_tile, blank_tile, 1, 2, 3};
     for (uint32_t k = 0; k < 5; ++k)
@@ -258,12 +259,12 @@ TEST_F(scores_test, hex_digits_and_initials)
     EXPECT_EQ(code_at(0x600500), 0x13);
 
     // The cursor letter blinks with bit 1 of the frame counter.
-    write_work_byte(0x104177, 0x00);
+    write_work_byte(vblank_count_low, 0x00);
     draw_initials_entry(0x0A2010, 0x600600);
     EXPECT_EQ(code_at(0x600600), 'D' - 0x30);
     EXPECT_EQ(code_at(0x600604), 'E' - 0x30);
     EXPECT_EQ(attribute_at(0x600600), 0x61) << "colour 3, big font";
-    write_work_byte(0x104177, 0x02);
+    write_work_byte(vblank_count_low, 0x02);
     draw_initials_entry(0x0A2010, 0x600600);
     EXPECT_EQ(code_at(0x600604), 16) << "the cursor's letter is blank";
     EXPECT_EQ(read_work_byte(initials_text_buffer + 3), '?');

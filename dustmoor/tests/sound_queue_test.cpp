@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
@@ -43,9 +44,9 @@ TEST_F(sound_queue_test, queue_sound_code_filters_by_mode_game_and_demo_sound)
     for (const filter_case& c : cases) {
         write_work_long(sound_ring_write, sound_ring_start);
         write_work_byte(sound_ring_start, 0xFF);
-        write_work_byte(0x104001, c.mode);
-        write_work_byte(0x10418C, c.in_game);
-        write_work_byte(0x104391, c.demo_sound);
+        write_work_byte(game_mode, c.mode);
+        write_work_byte(game_in_progress, c.in_game);
+        write_work_byte(demo_sound_enabled, c.demo_sound);
         queue_sound_code(c.code);
         EXPECT_EQ(queued(), c.queued ? 1u : 0u) << "mode " << int(c.mode) << " code " << int(c.code);
         if (c.queued) {
@@ -56,12 +57,12 @@ TEST_F(sound_queue_test, queue_sound_code_filters_by_mode_game_and_demo_sound)
 
 TEST_F(sound_queue_test, push_always_queues_and_demo_codes_need_the_demo_sound)
 {
-    write_work_byte(0x104001, 1);
+    write_work_byte(game_mode, 1);
     push_sound_code(0xFB);
     EXPECT_EQ(queued(), 1u);
     queue_demo_sound_code(0x93);
     EXPECT_EQ(queued(), 1u);
-    write_work_byte(0x104391, 1);
+    write_work_byte(demo_sound_enabled, 1);
     queue_demo_sound_code(0x93);
     EXPECT_EQ(queued(), 2u);
     EXPECT_EQ(read_work_byte(sound_ring_start + 1), 0x93);

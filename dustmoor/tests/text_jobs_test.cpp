@@ -1,9 +1,10 @@
 // The main loop's text and picture jobs on tiny texts.
 #include "dustmoor/flow/main_loop.h"
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/text_jobs.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/pictures.h"
 #include "dustmoor/tests/print_test_support.h"
 
@@ -57,7 +58,7 @@ TEST_F(text_jobs_test, job_6_draws_the_headers_and_the_joined_players_scores)
         EXPECT_EQ(code_at(headers[k]), 0xC0 + k) << k;
     EXPECT_EQ(code_at(0x6001A4), 0x00) << "no score without joined players";
 
-    write_work_byte(0x104170, 0x04);
+    write_work_byte(joined_players, 0x04);
     draw_status_bar_job(0);
     EXPECT_EQ(code_at(0x6001C2 + 10), glyph_prefix) << "player 3's score";
     EXPECT_EQ(code_at(0x6001A4 + 10), 0x00);
@@ -104,9 +105,9 @@ TEST_F(text_jobs_test, job_7_with_no_mask_draws_the_stages_two_maps)
     for (uint32_t k = 0; k < 64; k += 2)
         put_bytes(program, 0x0A0400 + k, {0x00, uint8_t(0xA0 + k / 2)});
     start();
-    write_work_byte(0x104300, 2);
-    write_work_long(0x10603A, 0x0A0400);
-    write_work_long(0x10603E, 0x0A0400);
+    write_work_byte(stage_number, 2);
+    write_work_long(metatile_base_a, 0x0A0400);
+    write_work_long(metatile_base_b, 0x0A0400);
     draw_background_pictures_job(0);
     EXPECT_EQ(code_at(0x601000), 0xA0) << "layer A, metatile 0";
     EXPECT_EQ(code_at(0x601FFE), 0xAF);
@@ -121,7 +122,7 @@ TEST_F(text_jobs_test, job_12_prints_the_stage_header_with_its_digit)
     put_long(program, 0x009D74 + 4 * 10, 0x0A0000);
     put_record_bytes(program, 0x0A0000, {font_record(0x600300, 0x01, "C?")});
     start();
-    write_work_byte(0x104300, 2);
+    write_work_byte(stage_number, 2);
     print_stage_header_job(3);
     EXPECT_EQ(read_work_byte(last_job_parameter), 3);
     EXPECT_EQ(code_at(0x600400), 'A' - 0x30);
@@ -130,7 +131,7 @@ TEST_F(text_jobs_test, job_12_prints_the_stage_header_with_its_digit)
     EXPECT_EQ(code_at(0x600400 + 12), 2 + 3 + 1) << "the stage digit";
     EXPECT_EQ(attribute_at(0x600400 + 12), 0x61);
 
-    write_work_byte(0x10430B, 8);
+    write_work_byte(round_flag_10430b, 8);
     print_stage_header_job(0);
     EXPECT_EQ(code_at(0x600300), 'C' - 0x30);
     EXPECT_EQ(code_at(0x600400 + 12), 3);
@@ -228,7 +229,7 @@ TEST_F(text_jobs_test, job_10_prints_the_credits_line)
     start();
     print_credits_job(0);
     EXPECT_EQ(code_at(0x600500), 'N' - 0x30) << "no credits";
-    write_work_byte(credit_count, 12);
+    write_work_byte(player_credits, 12);
     print_credits_job(0);
     EXPECT_EQ(code_at(0x600400), 'C' - 0x30);
     EXPECT_EQ(code_at(0x600400 + 14), 1);

@@ -1,7 +1,7 @@
 // The printing layer: the glyph fonts with their control characters, the
 // plain font, the erase forms and the tile lists.
-#include "dustmoor/flow/program_cells.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/register_cells.h"
 #include "dustmoor/tests/print_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 
 namespace {
@@ -25,9 +26,9 @@ struct vblank_test : ::testing::Test {
     {
         ASSERT_EQ(load_boot_program(boot_program()), nullptr);
         start_board_for_routines();
-        write_work_byte(0x1040A1, 0x04);
+        write_work_byte(vblank_control_shadow, 0x04);
         bus_write_byte(0x603A00, 0x04);
-        write_work_byte(0x104001, 4); // a mode without a frame routine
+        write_work_byte(game_mode, 4); // a mode without a frame routine
         write_work_long(sound_ring_read, sound_ring_start);
         write_work_long(sound_ring_write, sound_ring_start);
     }
@@ -37,16 +38,16 @@ struct vblank_test : ::testing::Test {
 
 TEST_F(vblank_test, a_frame_still_running_only_counts_coins)
 {
-    write_work_byte(0x10473E, 0xFF);
+    write_work_byte(frame_guard, 0xFF);
     write_work_byte(0x104021, 1); // one coin a credit
     write_work_byte(0x104022, 1);
     board.input_ports[0] = 0xFE; // coin slot 1
     board.input_ports[1] = 0xEF; // player 1 shoot
     run_vblank();
-    EXPECT_EQ(read_work_byte(0x104044), 1) << "the coin was credited";
-    EXPECT_EQ(read_work_word(0x104176), 0) << "no game frame ran";
-    EXPECT_EQ(read_work_byte(0x104058), 0);
-    EXPECT_EQ(read_work_byte(0x10473E), 0xFF);
+    EXPECT_EQ(read_work_byte(player_credits), 1) << "the coin was credited";
+    EXPECT_EQ(read_work_word(vblank_count), 0) << "no game frame ran";
+    EXPECT_EQ(read_work_byte(raw_inputs), 0);
+    EXPECT_EQ(read_work_byte(frame_guard), 0xFF);
     EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04) << "the next vertical blank can interrupt";
     EXPECT_FALSE(board.irq_pending);
     EXPECT_EQ(get_status_register(), 0x2000) << "the handler returned with its RTE";
@@ -55,24 +56,24 @@ TEST_F(vblank_test, a_frame_still_running_only_counts_coins)
 
 TEST_F(vblank_test, a_game_frame_latches_the_inputs_and_clears_the_guard)
 {
-    write_work_byte(0x10404C, 0x01);
+    write_work_byte(coin_event_10404c, 0x01);
     board.input_ports[1] = 0xEF; // shoot held for one frame
     board.input_ports[5] = 0;    // test switch held
     run_vblank();
-    EXPECT_EQ(read_work_word(0x104176), 1);
-    EXPECT_EQ(read_work_byte(0x104058), 0x10);
+    EXPECT_EQ(read_work_word(vblank_count), 1);
+    EXPECT_EQ(read_work_byte(raw_inputs), 0x10);
     EXPECT_EQ(read_work_byte(0x104194), 0x10);
     EXPECT_TRUE(read_work_byte(0x104070) & 0x80);
-    EXPECT_EQ(read_work_byte(0x10473E), 0) << "a mode above 3 runs nothing but still clears the guard";
-    EXPECT_EQ(read_work_byte(0x10404C), 0);
+    EXPECT_EQ(read_work_byte(frame_guard), 0) << "a mode above 3 runs nothing but still clears the guard";
+    EXPECT_EQ(read_work_byte(coin_event_10404c), 0);
 
     board.input_ports[1] = 0xFF;
     run_vblank();
-    EXPECT_EQ(read_work_byte(0x104058), 0x00);
-    EXPECT_EQ(read_work_byte(0x10405C), 0x10) << "the press moved into the previous frame's byte";
+    EXPECT_EQ(read_work_byte(raw_inputs), 0x00);
+    EXPECT_EQ(read_work_byte(raw_inputs_previous), 0x10) << "the press moved into the previous frame's byte";
     run_vblank();
     EXPECT_EQ(read_work_byte(0x104060), 0x10);
-    EXPECT_EQ(read_work_byte(0x10405C), 0x00);
+    EXPECT_EQ(read_work_byte(raw_inputs_previous), 0x00);
 }
 
 TEST_F(vblank_test, the_coin_history_shifts_each_frame_and_a_press_needs_two_frames_off)
@@ -144,12 +145,12 @@ TEST_F(vblank_test, row_scroll_entries_come_from_the_bands_then_the_layer)
 {
     for (row_scroll_case c : {row_scroll_case{7, 7, 8, 16}, row_scroll_case{40, 0, 32, 32},
                               row_scroll_case{0, 2, 1, 4}}) {
-        write_work_byte(0x106118, 0x04);
+        write_work_byte(scroll_mode_106118, 0x04);
         write_work_byte(0x106121, c.first_band_entries_minus_one);
         write_work_byte(0x106163, c.second_band_entries_minus_one);
         write_work_long(0x106132, 0x12340000);
         write_work_long(0x10616C, 0x56780000);
-        write_work_long(0x1040C8, 0x9ABC0000);
+        write_work_long(scroll_register_shadow, 0x9ABC0000);
         run_vblank();
         for (int i = 0; i < 32; ++i) {
             uint16_t expected = i < c.first_band_end ? 0x1234 : i < c.second_band_end ? 0x5678 : 0x9ABC;
@@ -164,8 +165,8 @@ TEST_F(vblank_test, row_scroll_entries_come_from_the_bands_then_the_layer)
 
 TEST_F(vblank_test, reset_scroll_registers_puts_both_layers_at_x_6)
 {
-    write_work_long(0x1040C8, 0x11223344);
-    write_work_long(0x1040D4, 0x55667788);
+    write_work_long(scroll_register_shadow, 0x11223344);
+    write_work_long(table_scroll_y, 0x55667788);
     reset_scroll_registers();
     EXPECT_EQ(tile_byte(0x603400), 0x06);
     EXPECT_EQ(tile_byte(0x603401), 0x06);
@@ -173,8 +174,8 @@ TEST_F(vblank_test, reset_scroll_registers_puts_both_layers_at_x_6)
     EXPECT_EQ(tile_byte(0x603403), 0x00);
     EXPECT_EQ(tile_byte(0x603018), 0x00);
     EXPECT_EQ(tile_byte(0x603019), 0x00);
-    EXPECT_EQ(read_work_long(0x1040C8), 0x60000u);
-    EXPECT_EQ(read_work_long(0x1040D4), 0u);
+    EXPECT_EQ(read_work_long(scroll_register_shadow), 0x60000u);
+    EXPECT_EQ(read_work_long(table_scroll_y), 0u);
     // The handler writes the same registers from the shadows.
     run_vblank();
     EXPECT_EQ(tile_byte(0x603400), 0x06);
@@ -184,12 +185,12 @@ TEST_F(vblank_test, reset_scroll_registers_puts_both_layers_at_x_6)
 
 TEST_F(vblank_test, set_screen_flip_follows_the_setting)
 {
-    write_work_byte(0x10439E, 1);
+    write_work_byte(live_flip_setting, 1);
     set_screen_flip();
     EXPECT_EQ(tile_byte(0x603D00), 0x01);
     EXPECT_EQ(board.vs7320_registers[5], 0x03);
     EXPECT_EQ(board.vs7320_registers[1], 0x5D);
-    write_work_byte(0x10439E, 0);
+    write_work_byte(live_flip_setting, 0);
     set_screen_flip();
     EXPECT_EQ(tile_byte(0x603D00), 0x00);
     EXPECT_EQ(board.vs7320_registers[5], 0x00);

@@ -1,11 +1,10 @@
-// The register cells, the accessors of 68000 memory, the vector targets and
-// the stops of the 68000 runtime.
+// The register cells, the accessors of 68000 memory and the stops of the
+// 68000 runtime.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "assets/assets_loader.h"
-#include "dustmoor/flow/boot.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 
@@ -19,16 +18,6 @@ uint32_t* const register_cell_table[register_table_size] = {
     &register_file.cell[12], &register_file.cell[13], &register_file.cell[14], &register_file.cell[15],
     &register_file.cell[16], &register_file.cell[17], &register_file.cell[18], &register_file.cell[19],
     &register_file.cell[20], &register_file.cell[21],
-};
-
-vector_target interrupt_vector_targets[vector_target_count] = {
-    {0x001000, reset_entry},
-    {0x001E90, mask_interrupts},
-    {0x001E9A, unmask_interrupts},
-    {0x001EA4, restart_with_memory_tests},
-    {0x001EBC, restart_main_loop},
-    {0x001ED4, loop_forever},
-    {0x001EF2, handle_vblank},
 };
 
 namespace {

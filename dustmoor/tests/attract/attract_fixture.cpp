@@ -1,4 +1,5 @@
 #include "dustmoor/tests/attract/attract_fixture.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/attract.h"
 #include "dustmoor/flow/main_loop.h"
@@ -117,7 +118,7 @@ void put_attract_data(synthetic_program& program)
     put_panel_list(program, 0x004A7A, 0x64);
     put_panel_list(program, 0x004ACA, 0x65);
     for (uint32_t n = 0; n < 4; ++n)
-        put_long(program, 0x004834 + 4 * n, 0x104044 + 2 * n);
+        put_long(program, 0x004834 + 4 * n, player_credits + 2 * n);
     for (uint32_t k = 0; k < 16; ++k) {
         uint32_t power = 1u << k, bcd = 0;
         for (uint32_t shift = 0; power != 0; power /= 10, shift += 4)
@@ -151,14 +152,14 @@ void prepare_attract_board()
     write_work_long(sound_ring_read, sound_ring_start);
     write_work_long(sound_ring_write, sound_ring_start);
     write_work_byte(pending_jobs, 0);
-    write_work_byte(0x104391, 1);
+    write_work_byte(demo_sound_enabled, 1);
 }
 
 void attract_frame()
 {
-    write_work_word(0x104176, uint16_t(read_work_word(0x104176) + 1));
+    write_work_word(vblank_count, uint16_t(read_work_word(vblank_count) + 1));
     run_attract_state();
-    write_work_byte(0x10404C, 0);
+    write_work_byte(coin_event_10404c, 0);
 }
 
 std::vector<uint16_t> take_attract_jobs()

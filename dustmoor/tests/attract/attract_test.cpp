@@ -12,6 +12,7 @@
 
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/player_panels.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/tile_animations.h"
 #include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/attract/stand_ins.h"
@@ -21,24 +22,12 @@
 #include "tests/support/boot_fixture.h"
 
 namespace {
-constexpr uint32_t mode_step = 0x104003;
-constexpr uint32_t phase_step = 0x104007;
-constexpr uint32_t substep = 0x104009;
-constexpr uint32_t slide_state = 0x10400D;
-constexpr uint32_t coin_event = 0x10404C;
-constexpr uint32_t output_shadow = 0x1040A0;
-constexpr uint32_t shortcut = 0x104160;
-constexpr uint32_t input_recording = 0x104161;
-constexpr uint32_t vblank_count = 0x104176;
-constexpr uint32_t demo_number = 0x104195;
-constexpr uint32_t free_play = 0x104380;
-constexpr uint32_t sequence_flag = 0x106157;
-constexpr uint32_t credits(uint32_t player) { return 0x104044 + 2 * player; }
+constexpr uint32_t credits(uint32_t player) { return player_credits + 2 * player; }
 constexpr uint32_t record(uint32_t k) { return 0x180000 + 0x80 * k; }
 
 uint8_t byte(uint32_t address) { return read_work_byte(address); }
 void set(uint32_t address, uint8_t value) { write_work_byte(address, value); }
-uint8_t step() { return byte(mode_step); }
+uint8_t step() { return byte(game_mode_step); }
 
 struct attract_test : ::testing::Test {
     synthetic_program program = base_program();
@@ -55,9 +44,9 @@ struct attract_test : ::testing::Test {
     // Puts the sequence at a step, phase and phase step.
     static void enter(uint8_t mode_step_value, uint8_t phase = 0, uint8_t phase_step_value = 0)
     {
-        write_work_word(0x104002, mode_step_value);
+        write_work_word(game_mode_step_word, mode_step_value);
         set(game_phase, phase);
-        set(phase_step, phase_step_value);
+        set(game_phase_step, phase_step_value);
     }
     // Frames in which the main loop finishes every queued job.
     static void frames(int count)
@@ -86,25 +75,25 @@ uint16_t palette_colour(uint32_t address) { return bus_read_word(address, lane_b
 TEST_F(attract_test, without_credits_the_credit_screen_gives_way_to_the_story)
 {
     enter(0, 5, 3);
-    set(substep, 2);
+    set(flow_substep, 2);
     attract_frame();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(byte(game_phase), 0);
-    EXPECT_EQ(byte(phase_step), 0);
-    EXPECT_EQ(byte(substep), 0);
+    EXPECT_EQ(byte(game_phase_step), 0);
+    EXPECT_EQ(byte(flow_substep), 0);
 
     attract_frame();
     EXPECT_EQ(take_attract_sounds(), std::vector<uint8_t>{0x00}) << "the attract sound's silence";
-    EXPECT_EQ(byte(phase_step), 1);
+    EXPECT_EQ(byte(game_phase_step), 1);
     EXPECT_EQ(byte(pending_jobs), 1);
     attract_frame();
-    EXPECT_EQ(byte(phase_step), 1) << "waits for the cleared layers";
+    EXPECT_EQ(byte(game_phase_step), 1) << "waits for the cleared layers";
     EXPECT_EQ(take_attract_jobs(), std::vector<uint16_t>{0x0007});
 
-    set(output_shadow, 0xFF);
+    set(port_1c0300_shadow, 0xFF);
     attract_frame();
     EXPECT_EQ(step(), 2) << "no credits, no free play: left at once";
-    EXPECT_EQ(byte(output_shadow), 0x0F) << "the screen reset turns the shadow off";
+    EXPECT_EQ(byte(port_1c0300_shadow), 0x0F) << "the screen reset turns the shadow off";
     EXPECT_EQ(read_sprite_byte(record(0)), 0) << "no sprite list";
 
     attract_stand_ins.story_frames = 3;
@@ -112,12 +101,12 @@ TEST_F(attract_test, without_credits_the_credit_screen_gives_way_to_the_story)
     EXPECT_EQ(step(), 3);
     frames(3);
     EXPECT_EQ(step(), 3) << "stays while the story runs";
-    for (uint32_t a : {slide_state, 0x10400Fu, sequence_step, substep, phase_step})
+    for (uint32_t a : {flow_countdown_low, 0x10400Fu, sequence_step, flow_substep, game_phase_step})
         set(a, 9);
     frames(1);
     EXPECT_EQ(step(), 4);
     EXPECT_EQ(attract_calls_of("run_story_sequence"), 4);
-    for (uint32_t a : {slide_state, 0x10400Fu, sequence_step, substep, phase_step, game_phase})
+    for (uint32_t a : {flow_countdown_low, 0x10400Fu, sequence_step, flow_substep, game_phase_step, game_phase})
         EXPECT_EQ(byte(a), 0) << std::hex << a;
 }
 
@@ -148,7 +137,7 @@ TEST_F(attract_test, with_credits_the_credit_screen_stays_fourteen_periods)
     EXPECT_EQ(stayed, 14 * 64);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(read_work_word(vblank_count), 14 * 64);
-    EXPECT_EQ(byte(0x104740 + 1), 0) << "colour animations stopped";
+    EXPECT_EQ(byte(colour_animation_slots + 1), 0) << "colour animations stopped";
     EXPECT_EQ(bus_read_byte(panel_tile_address(0) + 1), attract_panel_credits) << "the panels are drawn";
 }
 
@@ -157,14 +146,14 @@ TEST_F(attract_test, a_coin_on_the_credit_screen_draws_it_again_with_the_new_cre
     set(credits(0), 1);
     enter(1);
     frames(4);
-    ASSERT_EQ(byte(phase_step), 1);
+    ASSERT_EQ(byte(game_phase_step), 1);
     frames(100);
     EXPECT_EQ(byte(mode_countdown), 13);
 
     set(credits(1), 1);
-    set(coin_event, 0x02);
+    set(coin_event_10404c, 0x02);
     attract_frame();
-    EXPECT_EQ(byte(phase_step), 0);
+    EXPECT_EQ(byte(game_phase_step), 0);
     attract_frame();
     EXPECT_EQ(read_sprite_word(0x180100 + 0x04), attract_credit_entry(1, 0).words[1]);
     EXPECT_EQ(byte(mode_countdown), 14) << "the screen's time starts again";
@@ -191,25 +180,25 @@ TEST_F(attract_test, a_coin_sends_the_marked_steps_back_to_the_credit_screen)
     for (const coin_case& c : cases) {
         reset_attract_stand_ins();
         enter(c.step, c.phase, 3);
-        set(substep, 2);
+        set(flow_substep, 2);
         set(sequence_step, 7);
-        set(sequence_flag, 0);
+        set(sequence_flag_106157, 0);
         set(mode_countdown, 1);
-        set(output_shadow, 0x7F);
-        set(coin_event, 0x01);
+        set(port_1c0300_shadow, 0x7F);
+        set(coin_event_10404c, 0x01);
         attract_frame();
         EXPECT_EQ(step(), 1) << int(c.step);
         EXPECT_EQ(byte(game_phase), 0) << int(c.step);
-        EXPECT_EQ(byte(phase_step), 0) << int(c.step);
-        EXPECT_EQ(byte(substep), 0) << int(c.step);
+        EXPECT_EQ(byte(game_phase_step), 0) << int(c.step);
+        EXPECT_EQ(byte(flow_substep), 0) << int(c.step);
         EXPECT_EQ(byte(sequence_step), 0) << int(c.step);
         if (c.step != 3) {
-            EXPECT_EQ(byte(output_shadow), 0x0F) << int(c.step);
+            EXPECT_EQ(byte(port_1c0300_shadow), 0x0F) << int(c.step);
         }
         if (*c.routine) {
             EXPECT_EQ(attract_calls_of(c.routine), 0) << int(c.step);
         }
-        EXPECT_EQ(byte(sequence_flag), 0) << "the logo screen did not run";
+        EXPECT_EQ(byte(sequence_flag_106157), 0) << "the logo screen did not run";
     }
 }
 
@@ -217,13 +206,13 @@ TEST_F(attract_test, a_coin_during_the_demo_ends_it_and_shows_the_new_credit)
 {
     enter(5, 4);
     set(credits(3), 1);
-    set(coin_event, 0x08);
+    set(coin_event_10404c, 0x08);
     attract_frame();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(attract_calls_of("run_play_frame"), 0);
     frames(4);
     EXPECT_EQ(byte(game_phase), 2);
-    EXPECT_EQ(byte(phase_step), 1);
+    EXPECT_EQ(byte(game_phase_step), 1);
     EXPECT_EQ(read_sprite_word(0x180300 + 0x04), attract_credit_entry(3, 0).words[1]);
     EXPECT_EQ(read_sprite_word(0x180000 + 0x04), 0);
 }
@@ -242,10 +231,10 @@ TEST_F(attract_test, input_recording_skips_the_story)
 
 TEST_F(attract_test, the_front_ends_shortcut_byte_shortens_the_sequence)
 {
-    set(shortcut, 1);
+    set(front_end_flag_104160, 1);
 
     // Free play lays out every player's list; the second job list is left out.
-    set(free_play, 1);
+    set(free_play_setting, 1);
     enter(1, 2, 0);
     attract_frame();
     EXPECT_TRUE(take_attract_jobs().empty());
@@ -265,12 +254,12 @@ TEST_F(attract_test, the_front_ends_shortcut_byte_shortens_the_sequence)
 
     // The logo screen is skipped.
     enter(8, 0);
-    for (uint32_t a = 0x104004; a < 0x104010; ++a)
-        if (a != 0x104005)
+    for (uint32_t a = mode_countdown; a < job_queue_write; ++a)
+        if (a != game_phase)
             set(a, 0x5A);
     attract_frame();
     EXPECT_EQ(step(), 9);
-    for (uint32_t a = 0x104004; a < 0x104010; ++a)
+    for (uint32_t a = mode_countdown; a < job_queue_write; ++a)
         EXPECT_EQ(byte(a), 0) << std::hex << a;
     EXPECT_TRUE(take_attract_jobs().empty());
 }
@@ -282,35 +271,35 @@ TEST_F(attract_test, the_demo_is_set_up_from_its_record)
         enter(5, 0, 4);
         set(demo_number, demo);
         write_work_word(vblank_count, 0x1234);
-        write_work_word(0x104192, 0x5555);
-        set(0x104173, 9);
-        set(0x104200 + 0x0B, 19);
-        set(0x104300 + 0x10, 7);
+        write_work_word(random_seed, 0x5555);
+        set(players_starting, 9);
+        set(player_stats + 0x0B, 19);
+        set(stage_number + 0x10, 7);
         attract_frame();
-        EXPECT_EQ(byte(0x104300), d.bytes[0]);
-        EXPECT_EQ(byte(0x104310), 0) << "game record cleared";
-        EXPECT_EQ(byte(0x104170), d.bytes[1]);
-        EXPECT_EQ(byte(0x104172), d.bytes[1]);
-        EXPECT_EQ(byte(0x104171), 1);
-        EXPECT_EQ(byte(0x104173), 0);
+        EXPECT_EQ(byte(stage_number), d.bytes[0]);
+        EXPECT_EQ(byte(difficulty_rank), 0) << "game record cleared";
+        EXPECT_EQ(byte(joined_players), d.bytes[1]);
+        EXPECT_EQ(byte(players_to_start), d.bytes[1]);
+        EXPECT_EQ(byte(game_started_104171), 1);
+        EXPECT_EQ(byte(players_starting), 0);
         EXPECT_EQ(byte(0x10420B), 0) << "player record cleared";
         for (uint32_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(byte(0x104200 + 0x40 * n), d.bytes[2 + n]) << "lives " << n;
-            EXPECT_EQ(byte(0x1041A4 + n), d.bytes[6 + n]) << "rider " << n;
-            EXPECT_EQ(read_work_long(0x107000 + 0x400 * n), 0x107004 + 0x400 * n);
-            EXPECT_EQ(read_work_long(0x10417C + 4 * n), attract_demo_stream(demo, n)) << "stream " << n;
-            EXPECT_EQ(byte(0x104178 + n), 1);
+            EXPECT_EQ(byte(player_stats + 0x40 * n), d.bytes[2 + n]) << "lives " << n;
+            EXPECT_EQ(byte(rider_of_player + n), d.bytes[6 + n]) << "rider " << n;
+            EXPECT_EQ(read_work_long(recording_pointers + 0x400 * n), 0x107004 + 0x400 * n);
+            EXPECT_EQ(read_work_long(demo_stream_pointers + 4 * n), attract_demo_stream(demo, n)) << "stream " << n;
+            EXPECT_EQ(byte(demo_countdowns + n), 1);
         }
         EXPECT_EQ(read_work_word(vblank_count), 0);
-        EXPECT_EQ(read_work_word(0x104192), 0);
+        EXPECT_EQ(read_work_word(random_seed), 0);
         EXPECT_EQ(byte(game_phase), 1);
-        EXPECT_EQ(byte(phase_step), 0);
+        EXPECT_EQ(byte(game_phase_step), 0);
 
         reset_attract_stand_ins();
         attract_frame();
         EXPECT_EQ(byte(game_phase), 2);
         for (uint8_t n = 0; n < 4; ++n)
-            EXPECT_EQ(byte(0x1041A4 + n), n) << "riders 1-4 in order";
+            EXPECT_EQ(byte(rider_of_player + n), n) << "riders 1-4 in order";
         EXPECT_EQ(attract_calls_of("join_during_game"), 1);
     }
 }
@@ -333,22 +322,22 @@ TEST_F(attract_test, the_demo_runs_the_game_phases_and_its_end_alternates_the_de
     };
     for (end_case c : {end_case{0, 1}, end_case{1, 0}, end_case{5, 0}}) {
         enter(5, 8, 2);
-        set(substep, 3);
+        set(flow_substep, 3);
         set(sequence_step, 4);
         set(demo_number, c.demo);
-        for (uint32_t a = 0x104170; a < 0x104175; ++a)
+        for (uint32_t a = joined_players; a < continue_players; ++a)
             set(a, 0x0F);
         take_attract_sounds();
         attract_frame();
         EXPECT_EQ(byte(demo_number), c.next) << int(c.demo);
         EXPECT_EQ(take_attract_sounds(), std::vector<uint8_t>{0x00});
-        for (uint32_t a = 0x104170; a < 0x104174; ++a)
+        for (uint32_t a = joined_players; a < lost_life_players; ++a)
             EXPECT_EQ(byte(a), 0) << std::hex << a;
-        EXPECT_EQ(byte(0x104174), 0x0F) << "lost_life_players stays";
+        EXPECT_EQ(byte(lost_life_players), 0x0F) << "lost_life_players stays";
         EXPECT_EQ(step(), 6);
         EXPECT_EQ(byte(game_phase), 0);
-        EXPECT_EQ(byte(phase_step), 0);
-        EXPECT_EQ(byte(substep), 0);
+        EXPECT_EQ(byte(game_phase_step), 0);
+        EXPECT_EQ(byte(flow_substep), 0);
         EXPECT_EQ(byte(sequence_step), 0);
     }
 }
@@ -368,7 +357,7 @@ TEST_F(attract_test, a_join_starts_the_game_at_the_end_of_the_frame)
     for (const join_case& c : cases) {
         reset_attract_stand_ins();
         enter(c.step, c.phase, 2);
-        set(substep, 0);
+        set(flow_substep, 0);
         set(game_mode, 1);
         attract_stand_ins.join_mask = 0x02;
         take_attract_sounds();
@@ -377,8 +366,8 @@ TEST_F(attract_test, a_join_starts_the_game_at_the_end_of_the_frame)
         EXPECT_EQ(byte(game_mode), 2) << c.routine;
         EXPECT_EQ(step(), 0);
         EXPECT_EQ(byte(game_phase), 0);
-        EXPECT_EQ(byte(phase_step), 0);
-        EXPECT_EQ(byte(substep), 0);
+        EXPECT_EQ(byte(game_phase_step), 0);
+        EXPECT_EQ(byte(flow_substep), 0);
         EXPECT_EQ(take_attract_sounds(), std::vector<uint8_t>{0x00});
     }
 
@@ -394,7 +383,7 @@ TEST_F(attract_test, a_join_starts_the_game_at_the_end_of_the_frame)
 TEST_F(attract_test, the_title_screen_and_its_star_zoom)
 {
     enter(4);
-    set(output_shadow, 0xFF);
+    set(port_1c0300_shadow, 0xFF);
     attract_frame();
     EXPECT_EQ(byte(game_phase), 1);
     attract_frame();
@@ -403,25 +392,25 @@ TEST_F(attract_test, the_title_screen_and_its_star_zoom)
     set(phase_countdown, 9);
     attract_frame();
     EXPECT_EQ(byte(game_phase), 2);
-    EXPECT_EQ(byte(output_shadow), 0x0F);
+    EXPECT_EQ(byte(port_1c0300_shadow), 0x0F);
     EXPECT_EQ(byte(phase_countdown), 0);
     EXPECT_EQ(palette_colour(0x140000), attract_palette_colour);
 
     attract_frame();
     EXPECT_EQ(read_sprite_word(record(0) + 0x0C), attract_left_star_x);
     EXPECT_EQ(read_sprite_word(record(1) + 0x0C), attract_right_star_x);
-    EXPECT_EQ(byte(phase_step), 1);
+    EXPECT_EQ(byte(game_phase_step), 1);
 
     // The stars move 2 pixels a frame toward each other; the move that
     // starts at x 130 is the last.
     frames(10);
     EXPECT_EQ(read_sprite_word(record(0) + 0x0C), 130);
     EXPECT_EQ(read_sprite_word(record(1) + 0x0C), attract_right_star_x + 20);
-    EXPECT_EQ(byte(phase_step), 1);
+    EXPECT_EQ(byte(game_phase_step), 1);
     set(phase_countdown, 7);
     frames(1);
     EXPECT_EQ(read_sprite_word(record(0) + 0x0C), 128);
-    EXPECT_EQ(byte(phase_step), 2);
+    EXPECT_EQ(byte(game_phase_step), 2);
     EXPECT_EQ(byte(phase_countdown), 0);
 
     for (uint32_t i = 0; i < 24; ++i) {
@@ -436,7 +425,7 @@ TEST_F(attract_test, the_title_screen_and_its_star_zoom)
             EXPECT_EQ(read_sprite_word(record(k) + 0x14), attract_scale(a)) << i;
             EXPECT_EQ(read_sprite_word(record(k) + 0x10), attract_scale(b)) << i;
         }
-        EXPECT_EQ(byte(phase_step), i < 23 ? 2 : 3) << i;
+        EXPECT_EQ(byte(game_phase_step), i < 23 ? 2 : 3) << i;
     }
 
     attract_frame();
@@ -446,7 +435,7 @@ TEST_F(attract_test, the_title_screen_and_its_star_zoom)
     EXPECT_EQ(byte(game_phase), 3);
     EXPECT_EQ(byte(mode_countdown), 255);
     EXPECT_EQ(byte(phase_countdown), 0);
-    EXPECT_EQ(byte(phase_step), 0);
+    EXPECT_EQ(byte(game_phase_step), 0);
 
     frames(254);
     EXPECT_EQ(byte(game_phase), 3);
@@ -465,17 +454,17 @@ TEST_F(attract_test, slide_logo_moves_the_logo_in_two_stages_then_clears_it)
     write_sprite_byte(record(0) + 0x17, 5);
     write_sprite_byte(record(0) + 0x40, 0x77);
     write_sprite_byte(record(1) + 0x02, 1);
-    set(slide_state, 0);
+    set(flow_countdown_low, 0);
     EXPECT_FALSE(slide_logo());
     EXPECT_EQ(read_sprite_word(record(0) + 0x78), 0) << "waits for the script's delay";
-    EXPECT_EQ(byte(slide_state), 0);
+    EXPECT_EQ(byte(flow_countdown_low), 0);
 
     write_sprite_byte(record(0) + 0x17, 0);
     EXPECT_FALSE(slide_logo());
     EXPECT_EQ(read_sprite_word(record(0) + 0x7C), 0x00C0);
     EXPECT_EQ(read_sprite_word(record(0) + 0x7E), 0xFFFA);
     EXPECT_EQ(read_sprite_word(record(0) + 0x78), 0xFF58);
-    EXPECT_EQ(byte(slide_state), 1);
+    EXPECT_EQ(byte(flow_countdown_low), 1);
     EXPECT_EQ(byte(flow_countdown), 24);
 
     for (int k = 0; k < 23; ++k)
@@ -485,7 +474,7 @@ TEST_F(attract_test, slide_logo_moves_the_logo_in_two_stages_then_clears_it)
     EXPECT_EQ(read_sprite_word(record(0) + 0x7C), 0);
     EXPECT_EQ(read_sprite_word(record(0) + 0x7E), 0xFFF0);
     EXPECT_EQ(read_sprite_word(record(0) + 0x78), 0xFE80);
-    EXPECT_EQ(byte(slide_state), 2);
+    EXPECT_EQ(byte(flow_countdown_low), 2);
     EXPECT_EQ(byte(flow_countdown), 8);
 
     for (int k = 0; k < 7; ++k)
@@ -555,7 +544,7 @@ TEST_F(attract_test, step_scene_sprites_steps_only_the_live_scene_records)
     write_sprite_byte(0x181C80 + 0x02, 1);
     write_sprite_byte(0x181C80 + 0x17, 1);
 
-    write_work_long(0x10615C, 0x06FC08);
+    write_work_long(script_pointer_10615c, 0x06FC08);
     step_scene_sprites();
     EXPECT_EQ(attract_calls_of("follow_scroll"), 2);
     EXPECT_EQ(read_sprite_byte(record(0) + 0x17), 1);
@@ -588,24 +577,24 @@ TEST_F(attract_test, the_logo_screen_slides_the_logo_in_and_shows_its_picture)
 
     write_sprite_byte(record(3) + 0x04, 0x12);
     attract_frame();
-    EXPECT_EQ(byte(sequence_flag), 1);
-    EXPECT_EQ(read_work_long(0x10615C), 0x06FC08u);
+    EXPECT_EQ(byte(sequence_flag_106157), 1);
+    EXPECT_EQ(read_work_long(script_pointer_10615c), 0x06FC08u);
     EXPECT_EQ(read_sprite_byte(record(3) + 0x04), 0) << "sprite RAM cleared";
     EXPECT_EQ(byte(sequence_step), 1);
     attract_frame();
     EXPECT_EQ(byte(sequence_step), 1) << "waits for the cleared layers";
     EXPECT_EQ(take_attract_jobs(), std::vector<uint16_t>{0x0007});
-    set(0x105800, 3);
+    set(palette_step_counter, 3);
     frames(1);
     EXPECT_EQ(byte(sequence_step), 2);
-    EXPECT_EQ(byte(0x105800), 0);
+    EXPECT_EQ(byte(palette_step_counter), 0);
     EXPECT_EQ(palette_colour(0x140000), attract_palette_colour);
     EXPECT_EQ(palette_colour(0x140C00), 0x7FFF) << "bank 0x140C00 white";
 
-    set(slide_state, 5);
+    set(flow_countdown_low, 5);
     frames(1);
     EXPECT_EQ(byte(sequence_step), 3);
-    EXPECT_EQ(byte(slide_state), 0);
+    EXPECT_EQ(byte(flow_countdown_low), 0);
     for (uint32_t cell : {0x601118u, 0x601118u + 27 * 0x80 + 39 * 2}) {
         EXPECT_EQ(bus_read_byte(cell), 0x00);
         EXPECT_EQ(bus_read_byte(cell + 1), 0x31);
@@ -630,9 +619,9 @@ TEST_F(attract_test, the_logo_screen_slides_the_logo_in_and_shows_its_picture)
 
     int holding = frames_until([] { return step() != 8; });
     EXPECT_EQ(holding, 150);
-    EXPECT_EQ(byte(sequence_flag), 0);
+    EXPECT_EQ(byte(sequence_flag_106157), 0);
     EXPECT_EQ(step(), 9);
-    for (uint32_t a = 0x104004; a < 0x104010; ++a)
+    for (uint32_t a = mode_countdown; a < job_queue_write; ++a)
         EXPECT_EQ(byte(a), 0) << std::hex << a;
 }
 

@@ -1,4 +1,5 @@
 #include "dustmoor/tests/attract/stand_ins.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include <algorithm>
 
@@ -26,20 +27,20 @@ extern "C" {
 void __wrap__Z17join_from_attractv()
 {
     note("join_from_attract");
-    write_work_byte(0x1041E0, attract_stand_ins.join_mask);
+    write_work_byte(join_flags, attract_stand_ins.join_mask);
     attract_stand_ins.join_mask = 0;
 }
 
 void __wrap__Z16join_during_gamev()
 {
     note("join_during_game");
-    write_work_byte(0x1041E0, 0);
+    write_work_byte(join_flags, 0);
 }
 
 void __wrap__Z18run_story_sequencev()
 {
     note("run_story_sequence");
-    write_work_byte(0x106157, attract_stand_ins.story_frames > 0 ? 1 : 0);
+    write_work_byte(sequence_flag_106157, attract_stand_ins.story_frames > 0 ? 1 : 0);
     if (attract_stand_ins.story_frames > 0)
         --attract_stand_ins.story_frames;
 }
@@ -57,8 +58,8 @@ void __wrap__Z18run_picture_scriptv()
 void __wrap__Z22show_high_score_screenv()
 {
     note("show_high_score_screen");
-    write_work_byte(0x104009, 1);
-    write_work_word(0x10400A, 0);
+    write_work_byte(flow_substep, 1);
+    write_work_word(sequence_timer, 0);
 }
 
 // Its end: the next game_phase, 0x104006-0x104009 and the word 0x10400A cleared.
@@ -67,8 +68,8 @@ void __wrap__Z23scroll_high_score_tablev()
     note("scroll_high_score_table");
     if (--attract_stand_ins.table_frames > 0)
         return;
-    write_work_byte(0x104005, uint8_t(read_work_byte(0x104005) + 1));
-    for (uint32_t a = 0x104006; a < 0x10400C; ++a)
+    write_work_byte(game_phase, uint8_t(read_work_byte(game_phase) + 1));
+    for (uint32_t a = phase_countdown; a < flow_countdown; ++a)
         write_work_byte(a, 0);
 }
 
@@ -76,7 +77,7 @@ void __wrap__Z15run_stage_introv()
 {
     note("run_stage_intro");
     if (attract_stand_ins.intro_ends_demo)
-        write_work_byte(0x104005, 8);
+        write_work_byte(game_phase, 8);
 }
 
 void __wrap__Z15run_stage_setupv() { note("run_stage_setup"); }

@@ -1,5 +1,6 @@
 // The bonus stage's objects: the sight's aim, fire, wait, hit or miss and
 // rest; the scenery objects and the introduction object.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/bonus_stage/bonus_test_support.h"
 
 using namespace bonus_data;
@@ -15,7 +16,7 @@ struct sight_test : bonus_test {
     void start()
     {
         bonus_test::start();
-        write_work_byte(0x1041A4 + player, uint8_t(rider));
+        write_work_byte(rider_of_player + player, uint8_t(rider));
         set_up_sights();
     }
     static void give(uint32_t record, uint8_t now, uint8_t before)
@@ -194,7 +195,7 @@ TEST_F(sight_test, a_hit_scores_and_a_miss_shows_the_shot_at_the_players_place)
 TEST_F(sight_test, two_sights_on_one_target_score_once_in_record_order)
 {
     start();
-    write_work_byte(0x1041A4 + 1, 1);
+    write_work_byte(rider_of_player + 1, 1);
     set_up_sights();
     uint32_t first = sight_record(1), second = sight_record(player);
     constexpr uint32_t place = 3;

@@ -1,6 +1,7 @@
 // The bonus stage's sequence: the set-up and introduction sub-states, the
 // target script with its random and bounded slot search, the play's inputs
 // and its end into the tally.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/bonus_stage/bonus_test_support.h"
 
 #include <cstring>
@@ -11,15 +12,13 @@
 using namespace bonus_data;
 
 namespace {
-constexpr uint32_t sub_state = 0x10400D;
-constexpr uint32_t shadow = 0x1040A0;
 
 uint8_t step() { return read_work_byte(sequence_step); }
-uint8_t sub() { return read_work_byte(sub_state); }
+uint8_t sub() { return read_work_byte(flow_countdown_low); }
 void go_to(uint8_t sequence, uint8_t state)
 {
     write_work_byte(sequence_step, sequence);
-    write_work_byte(sub_state, state);
+    write_work_byte(flow_countdown_low, state);
 }
 uint8_t target_phase(uint32_t k) { return read_sprite_byte(bonus_target_record(k) + 0x31); }
 uint8_t target_kind(uint32_t k) { return read_sprite_byte(bonus_target_record(k) + 0x27); }
@@ -56,7 +55,7 @@ TEST_F(sequence_test, the_set_up_clears_the_screen_loads_and_places_the_scene_ob
     write_work_byte(target_script_delay, 9);
     const uint8_t riders[4] = {2, 0, 3, 1};
     for (uint32_t n = 0; n < 4; ++n)
-        write_work_byte(0x1041A4 + n, riders[n]);
+        write_work_byte(rider_of_player + n, riders[n]);
 
     frames(1);
     EXPECT_EQ(queued_jobs(), std::vector<uint16_t>{0x0007});
@@ -69,9 +68,9 @@ TEST_F(sequence_test, the_set_up_clears_the_screen_loads_and_places_the_scene_ob
     frames(2);
     EXPECT_EQ(sub(), 1) << "waits for the layers";
     write_work_byte(pending_jobs, 0);
-    write_work_byte(shadow, 0x25);
+    write_work_byte(port_1c0300_shadow, 0x25);
     frames(1);
-    EXPECT_EQ(read_work_byte(shadow), 0x75) << "shadow level 7";
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x75) << "shadow level 7";
     EXPECT_EQ(bus_read_word(0x140C00, 0xFFFF), 0x001F) << "the bonus stage's palettes";
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0007, 0x0F5F}));
     EXPECT_EQ(read_work_byte(flow_countdown), 80);
@@ -134,7 +133,7 @@ TEST_F(sequence_test, the_introduction_releases_its_object_then_brightens_and_st
     put_script(1, {5, 0, 0, 0, 0});
     start();
     write_work_byte(bonus_stages_played, 1);
-    write_work_byte(shadow, 0x73);
+    write_work_byte(port_1c0300_shadow, 0x73);
     go_to(1, 0);
 
     frames(1);
@@ -167,17 +166,17 @@ TEST_F(sequence_test, the_introduction_releases_its_object_then_brightens_and_st
     std::vector<int> brightened;
     int frame = 0;
     while (step() == 1 && frame < 100) {
-        uint8_t before = read_work_byte(shadow);
+        uint8_t before = read_work_byte(port_1c0300_shadow);
         frames(1);
         ++frame;
-        if (read_work_byte(shadow) != before) {
-            EXPECT_EQ(read_work_byte(shadow), before - 0x10);
+        if (read_work_byte(port_1c0300_shadow) != before) {
+            EXPECT_EQ(read_work_byte(port_1c0300_shadow), before - 0x10);
             brightened.push_back(frame);
         }
     }
     EXPECT_EQ(brightened, (std::vector<int>{1, 9, 17, 25, 33, 41, 49}));
     EXPECT_EQ(frame, 57);
-    EXPECT_EQ(read_work_byte(shadow), 0x03);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x03);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(read_work_byte(target_script_delay), 5);
@@ -288,8 +287,8 @@ TEST_F(sequence_test, the_play_feeds_the_joined_players_sights_and_ends_in_the_t
     write_work_byte(joined_players, 0x05); // players 1 and 3
     const uint8_t raw[4] = {0x11, 0x12, 0x14, 0x18};
     for (uint32_t n = 0; n < 4; ++n) {
-        write_work_byte(0x104058 + n, raw[n]);
-        write_work_byte(0x104068 + n, uint8_t(n + 1));
+        write_work_byte(raw_inputs + n, raw[n]);
+        write_work_byte(latched_inputs + n, uint8_t(n + 1));
         write_sprite_word(sight_record(n) + 0x40, 0x7777);
     }
     start_target_script();
@@ -306,7 +305,7 @@ TEST_F(sequence_test, the_play_feeds_the_joined_players_sights_and_ends_in_the_t
     EXPECT_EQ(read_work_byte(flow_countdown), 96);
 
     // The last targets' time: inputs still go to the sights.
-    write_work_byte(0x104058, 0x02);
+    write_work_byte(raw_inputs, 0x02);
     frames(95);
     EXPECT_EQ(sub(), 1);
     EXPECT_EQ(read_sprite_byte(sight_record(0) + 0x40), 0x02);
@@ -317,11 +316,11 @@ TEST_F(sequence_test, the_play_feeds_the_joined_players_sights_and_ends_in_the_t
     EXPECT_EQ(queued_sounds(), std::vector<uint8_t>{0xFE});
 
     // The last sub-state gives no inputs: the sights come to rest.
-    write_work_byte(0x104058, 0x14);
+    write_work_byte(raw_inputs, 0x14);
     write_sprite_word(sight_record(0) + 0x40, 0);
     frames(63);
     EXPECT_EQ(step(), 2);
-    EXPECT_EQ(read_work_byte(0x104068), 0x02) << "not latched";
+    EXPECT_EQ(read_work_byte(latched_inputs), 0x02) << "not latched";
     EXPECT_EQ(read_sprite_word(sight_record(0) + 0x40), 0);
     frames(1);
     EXPECT_EQ(step(), 3);

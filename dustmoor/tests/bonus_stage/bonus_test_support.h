@@ -13,6 +13,7 @@
 #include "dustmoor/flow/bonus_stage.h"
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
@@ -20,14 +21,6 @@
 #include "tests/support/queue_readers.h"
 
 namespace bonus_data {
-
-// Work RAM of the sequence and the sights.
-constexpr uint32_t bonus_stages_played = 0x10432C;
-constexpr uint32_t targets_released = 0x10581A;
-constexpr uint32_t target_script_delay = 0x10581B;
-constexpr uint32_t target_script_entry = 0x10581C;
-constexpr uint32_t bonus_hits = 0x105820; // players 1-4, read by the tally
-constexpr uint32_t sight_shortcut_10582c = 0x10582C;
 
 // The scene records.
 constexpr uint32_t bonus_target_record(uint32_t k) { return 0x180000 + 0x100 * k; }
@@ -114,7 +107,7 @@ struct bonus_test : ::testing::Test {
         write_work_long(job_queue_read, job_queue_start);
         write_work_long(sound_ring_write, sound_ring_start);
         write_work_long(sound_ring_read, sound_ring_start);
-        write_work_byte(0x10418C, 1); // a game: every sound code is queued
+        write_work_byte(game_in_progress, 1); // a game: every sound code is queued
     }
 
     static uint8_t byte(uint32_t a) { return read_sprite_byte(a); }

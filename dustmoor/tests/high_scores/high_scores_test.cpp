@@ -11,12 +11,10 @@
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
 
 namespace {
-constexpr uint32_t countdown_frames = 0x10400E;
-constexpr uint32_t table_scroll_y = 0x1040D4;
-constexpr uint32_t previous_inputs = 0x10406C;
 
 constexpr uint8_t up = 0x04, down = 0x08, shoot = 0x10, bomb = 0x20;
 
@@ -301,7 +299,7 @@ TEST_F(high_scores_test, game_over_check_without_an_entry_clears_the_scores_and_
         write_work_long(player_score(player), bcd(1000));
     write_work_byte(game_phase_step, 8);
     write_work_byte(phase_countdown, 9);
-    write_work_byte(0x104008, 3);
+    write_work_byte(flow_byte_104008, 3);
     write_work_byte(sequence_timer, 4);
     check_high_scores();
     EXPECT_EQ(read_work_byte(game_phase_step), 9);
@@ -325,9 +323,9 @@ TEST_F(high_scores_test, the_entry_screen_waits_for_the_layers_and_its_picture)
         put_standard_table();
         write_work_long(player_score(0), bcd(20000));
         write_work_byte(pending_jobs, 0);
-        write_work_word(0x104008, 0);
+        write_work_word(flow_byte_104008, 0);
         write_work_word(sequence_timer, 0);
-        write_work_byte(0x1040A0, 0x7A);
+        write_work_byte(port_1c0300_shadow, 0x7A);
         write_work_long(table_scroll_y, 0x123456);
         auto step = attract ? show_high_score_screen : check_high_scores;
         step();
@@ -345,7 +343,7 @@ TEST_F(high_scores_test, the_entry_screen_waits_for_the_layers_and_its_picture)
         EXPECT_EQ(board.priority_registers[3], 0x2C);
         EXPECT_EQ(board.priority_registers[4], 0x34);
         EXPECT_EQ(board.priority_registers[5], 0x26);
-        EXPECT_EQ(read_work_byte(0x1040A0), 0x0A) << "shadow level off";
+        EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x0A) << "shadow level off";
         EXPECT_EQ(read_work_long(table_scroll_y), 0u) << "scroll registers reset";
         EXPECT_EQ(jobs(), std::vector<uint16_t>{0x1B00});
         EXPECT_EQ(read_work_byte(screen_flag_1060ac), 1);
@@ -562,7 +560,7 @@ TEST_F(high_scores_test, time_out_stores_the_letters_shown_then)
     write_work_byte(sequence_step, 2);
     write_work_word(flow_countdown, 64);
     write_work_byte(game_phase_step, 8);
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         if (a != sequence_step && a != flow_countdown && a != flow_countdown + 1)
             write_work_byte(a, 0x55);
 
@@ -582,7 +580,7 @@ TEST_F(high_scores_test, time_out_stores_the_letters_shown_then)
     EXPECT_EQ(jobs(), (std::vector<uint16_t>{0x0501, 0x0502, 0x0504, 0x0508}));
     EXPECT_EQ(read_work_byte(game_phase_step), 9);
     EXPECT_EQ(read_work_byte(phase_countdown), 0);
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         EXPECT_EQ(read_work_byte(a), 0) << std::hex << a;
 }
 

@@ -3,6 +3,7 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/flow/scores.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/joining/joining_test_support.h"
 
 namespace {
@@ -33,14 +34,14 @@ struct continue_test : joining_test {
         write_work_byte(game_phase_step, 2);
         write_work_byte(flow_substep, 0);
         write_work_byte(flow_countdown, 80);
-        write_work_byte(shadow, 0x73);
+        write_work_byte(port_1c0300_shadow, 0x73);
     }
 };
 
 TEST_F(continue_test, the_screen_darkens_and_shows_its_bars)
 {
     start();
-    write_work_byte(shadow, 0x03);
+    write_work_byte(port_1c0300_shadow, 0x03);
     run_continue_and_game_over();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0FC3}));
@@ -50,7 +51,7 @@ TEST_F(continue_test, the_screen_darkens_and_shows_its_bars)
     EXPECT_EQ(read_work_byte(flow_substep), 0);
     EXPECT_EQ(read_work_byte(phase_countdown), 20);
     EXPECT_EQ(read_work_byte(flow_countdown), 80);
-    EXPECT_EQ(read_work_byte(shadow), 0x73);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x73);
     EXPECT_EQ(shadow_level(), 7) << "the darkest shadow level";
     for (uint32_t bar = 0; bar < 3; ++bar)
         for (uint32_t row : {0u, 17u}) {
@@ -65,14 +66,14 @@ TEST_F(continue_test, the_demo_goes_to_the_ending_instead)
     write_work_byte(game_in_progress, 0);
     write_work_byte(game_phase_step, 1);
     write_work_byte(lost_life_players, 0x01);
-    write_work_byte(0x10400B, 5);
-    write_work_byte(0x10400D, 6);
+    write_work_byte(sequence_step, 5);
+    write_work_byte(flow_countdown_low, 6);
     run_continue_and_game_over();
     EXPECT_EQ(read_work_byte(game_phase), 8);
     EXPECT_EQ(step(), 0);
     EXPECT_EQ(read_work_byte(lost_life_players), 0);
-    EXPECT_EQ(read_work_byte(0x10400B), 0);
-    EXPECT_EQ(read_work_byte(0x10400D), 0);
+    EXPECT_EQ(read_work_byte(sequence_step), 0);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 0);
 }
 
 TEST_F(continue_test, the_screen_flashes_every_64_frames)
@@ -121,10 +122,10 @@ TEST_F(continue_test, a_continue_resumes_the_stage_with_its_tune)
     counting();
     write_work_byte(credits_of(1), 1);
     write_work_byte(flash_counter, 1);
-    write_work_byte(0x104303, 0x07);
-    write_work_byte(0x104305, 0x2A);
-    write_work_byte(0x104308, 1);
-    write_work_byte(0x104317, 1);
+    write_work_byte(stage_part_bits, 0x07);
+    write_work_byte(current_tune_code, 0x2A);
+    write_work_byte(stage_flag_104308, 1);
+    write_work_byte(object_flag_104317, 1);
     write_work_byte(lost_life_players, 0x02);
     press(1);
     run_continue_and_game_over();
@@ -142,7 +143,7 @@ TEST_F(continue_test, a_continue_resumes_the_stage_with_its_tune)
     EXPECT_EQ(read_work_byte(phase_countdown), 0);
     EXPECT_EQ(colour_base(0x5C0713), 0x04);
     EXPECT_EQ(colour_base(0x5C0715), 0x25);
-    EXPECT_EQ(read_work_byte(shadow), 0x03);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x03);
     EXPECT_EQ(shadow_level(), 0);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0001}));
     EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x00}));
@@ -160,9 +161,9 @@ TEST_F(continue_test, a_continue_resumes_the_stage_with_its_tune)
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0200, 0x0601}));
     EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x2A}));
     EXPECT_EQ(read_work_byte(lost_life_players), 0);
-    EXPECT_EQ(read_work_byte(0x104303), 0x04);
-    EXPECT_EQ(read_work_byte(0x104308), 0);
-    EXPECT_EQ(read_work_byte(0x104317), 0);
+    EXPECT_EQ(read_work_byte(stage_part_bits), 0x04);
+    EXPECT_EQ(read_work_byte(stage_flag_104308), 0);
+    EXPECT_EQ(read_work_byte(object_flag_104317), 0);
 }
 
 TEST_F(continue_test, a_stage_without_a_tune_resumes_silently)
@@ -179,7 +180,7 @@ TEST_F(continue_test, when_every_countdown_is_out_the_game_is_over)
     counting();
     write_work_byte(continue_players, 0);
     write_work_byte(flash_counter, 2);
-    write_work_byte(0x104008, 0x05);
+    write_work_byte(flow_byte_104008, 0x05);
     for (uint32_t slot = 0; slot < 128; ++slot)
         write_sprite_byte(0x180000 + 0x80 * slot + 0x01, 0xEE);
     write_sprite_byte(0x180000 + 0x80 * 5 + 0x20, 0x33);
@@ -187,10 +188,10 @@ TEST_F(continue_test, when_every_countdown_is_out_the_game_is_over)
     run_continue_and_game_over();
 
     EXPECT_EQ(step(), 3);
-    EXPECT_EQ(read_work_word(0x104008), 0);
+    EXPECT_EQ(read_work_word(flow_byte_104008), 0);
     EXPECT_EQ(read_work_byte(continue_screen_active), 0);
     EXPECT_EQ(read_work_byte(flash_counter), 0);
-    EXPECT_EQ(read_work_byte(shadow), 0x03);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x03);
     EXPECT_EQ(colour_base(0x5C0713), 0x04);
     EXPECT_EQ(read_work_byte(0x104741), 0);
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x80 * 5 + 0x20), 0) << "sprite RAM cleared";
@@ -207,7 +208,7 @@ TEST_F(continue_test, game_over_waits_for_the_layers_then_for_a_button_or_its_ti
     write_work_byte(continue_players, 0);
     write_work_byte(game_phase_step, 3);
     write_work_byte(pending_jobs, 1);
-    write_work_byte(shadow, 0x73);
+    write_work_byte(port_1c0300_shadow, 0x73);
     write_work_byte(lost_life_players, 0x02);
     run_continue_and_game_over();
     EXPECT_EQ(step(), 3);
@@ -216,7 +217,7 @@ TEST_F(continue_test, game_over_waits_for_the_layers_then_for_a_button_or_its_ti
     write_work_byte(pending_jobs, 0);
     run_continue_and_game_over();
     EXPECT_EQ(step(), 4);
-    EXPECT_EQ(read_work_byte(shadow), 0x03);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x03);
     EXPECT_EQ(shadow_level(), 0);
     EXPECT_EQ(read_work_byte(phase_countdown), 240);
     EXPECT_EQ(read_work_byte(lost_life_players), 0);
@@ -245,40 +246,40 @@ TEST_F(continue_test, game_over_waits_for_the_layers_then_for_a_button_or_its_ti
     run_continue_and_game_over();
     run_continue_and_game_over();
     EXPECT_EQ(step(), 7);
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         write_work_byte(a, 0x11);
     run_continue_and_game_over();
     EXPECT_EQ(step(), 8);
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         EXPECT_EQ(read_work_byte(a), 0) << std::hex << a;
 }
 
 TEST_F(continue_test, the_end_of_the_game_goes_back_to_the_attract_high_scores)
 {
     start();
-    write_work_byte(game_mode_byte, 2);
+    write_work_byte(game_mode, 2);
     write_work_byte(game_phase_step, 9);
     write_work_byte(flow_substep, 1);
     write_work_byte(joined_players, 0x01);
-    write_work_byte(game_started, 1);
+    write_work_byte(game_started_104171, 1);
     set_lives(0, 4);
     write_work_byte(record_of(0) + 0x20, 9);
-    write_work_byte(0x104300, 5); // the stage
-    write_work_byte(0x105900, 0x77);
+    write_work_byte(stage_number, 5); // the stage
+    write_work_byte(picture_script_record, 0x77);
     run_continue_and_game_over();
 
-    EXPECT_EQ(read_work_byte(game_mode_byte), 1);
-    EXPECT_EQ(read_work_word(0x104002), 7);
+    EXPECT_EQ(read_work_byte(game_mode), 1);
+    EXPECT_EQ(read_work_word(game_mode_step_word), 7);
     EXPECT_EQ(read_work_byte(game_phase), 0);
     EXPECT_EQ(step(), 0);
     EXPECT_EQ(read_work_byte(flow_substep), 0);
     EXPECT_EQ(read_work_byte(game_in_progress), 0);
     EXPECT_EQ(read_work_byte(joined_players), 0);
-    EXPECT_EQ(read_work_byte(game_started), 0);
+    EXPECT_EQ(read_work_byte(game_started_104171), 0);
     EXPECT_EQ(lives_of(0), 0);
     EXPECT_EQ(read_work_byte(record_of(0) + 0x20), 0);
-    EXPECT_EQ(read_work_byte(0x104300), 0);
-    EXPECT_EQ(read_work_byte(0x105900), 0) << "the scene memory";
+    EXPECT_EQ(read_work_byte(stage_number), 0);
+    EXPECT_EQ(read_work_byte(picture_script_record), 0) << "the scene memory";
 }
 
 } // namespace

@@ -2,14 +2,10 @@
 #include "dustmoor/flow/difficulty_rank.h"
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/scores.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/joining/joining_test_support.h"
 
 namespace {
-
-constexpr uint32_t difficulty_setting = 0x104393;
-constexpr uint32_t difficulty_rank = 0x104310;
-constexpr uint32_t player_count = 0x1041A1;
-constexpr uint32_t round_flag = 0x10430B;
 
 // Bases by difficulty setting; step table i holds 12 i + j at index j.
 constexpr uint8_t bases[8] = {0, 32, 64, 96, 128, 160, 200, 240};
@@ -60,9 +56,9 @@ TEST_P(difficulty_rank_test, follows_the_setting_the_stage_and_the_lives_lost)
     start();
     write_work_byte(difficulty_setting, c.difficulty);
     for (uint32_t n = 0; n < 4; ++n)
-        write_work_byte(deaths_counter_1 + n, c.deaths[n]);
+        write_work_byte(deaths_counters + n, c.deaths[n]);
     write_work_byte(stage_number, c.stage);
-    write_work_byte(round_flag, c.round);
+    write_work_byte(round_flag_10430b, c.round);
     write_work_byte(game_in_progress, c.in_game ? 1 : 0);
     write_work_byte(difficulty_rank, 0xAA);
     EXPECT_EQ(update_difficulty_rank(), c.rank);

@@ -67,12 +67,12 @@ TEST_P(attract_join_test, turns_credits_into_lives_and_starts_the_game)
     EXPECT_EQ(lives_of(2), c.lives);
     EXPECT_EQ(read_work_byte(credits_of(2)), 0);
     EXPECT_EQ(read_work_byte(join_flags), 0x04);
-    EXPECT_EQ(read_work_byte(active_players), 0x04);
+    EXPECT_EQ(read_work_byte(active_players_10404d), 0x04);
     EXPECT_EQ(read_work_byte(joined_players), 0x04);
     EXPECT_EQ(read_work_byte(players_to_start), 0x04);
     EXPECT_EQ(read_work_byte(players_starting), 0);
     EXPECT_EQ(read_work_byte(game_in_progress), 1);
-    EXPECT_EQ(read_work_byte(game_started), 1);
+    EXPECT_EQ(read_work_byte(game_started_104171), 1);
     EXPECT_EQ(read_work_byte(join_blocked), 0);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0501, 0x0502, 0x0504, 0x0508}));
     for (uint32_t n = 0; n < 4; ++n) {
@@ -118,7 +118,7 @@ struct game_join_test : joining_test {
         joining_test::start();
         write_work_byte(game_in_progress, 1);
         write_work_byte(joined_players, 0x01);
-        write_work_byte(active_players, 0x01);
+        write_work_byte(active_players_10404d, 0x01);
         set_lives(0, 2);
         write_work_byte(credits_of(1), 2);
     }
@@ -134,7 +134,7 @@ TEST_F(game_join_test, a_new_player_starts_from_a_cleared_score)
     join_during_game();
     EXPECT_EQ(read_work_byte(join_flags), 0x02);
     EXPECT_EQ(read_work_byte(joined_players), 0x03);
-    EXPECT_EQ(read_work_byte(active_players), 0x03);
+    EXPECT_EQ(read_work_byte(active_players_10404d), 0x03);
     EXPECT_EQ(read_work_byte(players_to_start), 0x02);
     EXPECT_EQ(lives_of(1), 6);
     EXPECT_EQ(read_work_byte(credits_of(1)), 0);
@@ -317,7 +317,7 @@ struct lost_life_test : joining_test {
         write_work_byte(game_in_progress, 1);
         write_work_byte(game_phase, 4);
         write_work_byte(joined_players, 0x03);
-        write_work_byte(active_players, 0x03);
+        write_work_byte(active_players_10404d, 0x03);
         set_lives(0, 3);
         set_lives(1, 3);
     }
@@ -334,7 +334,7 @@ TEST_F(lost_life_test, a_death_takes_a_life_and_the_rider_comes_back)
     die(0x02);
     EXPECT_EQ(lives_of(1), 2);
     EXPECT_EQ(lives_of(0), 3);
-    EXPECT_EQ(read_work_byte(deaths_counter_1 + 1), 1);
+    EXPECT_EQ(read_work_byte(deaths_counters + 1), 1);
     EXPECT_EQ(read_work_byte(players_to_start), 0x02);
     EXPECT_EQ(read_work_byte(last_lost_life_players), 0x02);
     EXPECT_EQ(read_work_byte(lost_life_players), 0);
@@ -350,7 +350,7 @@ TEST_F(lost_life_test, the_last_life_starts_the_continue_countdown)
     EXPECT_EQ(lives_of(1), 0);
     EXPECT_EQ(read_work_byte(players_to_start), 0);
     EXPECT_EQ(read_work_byte(joined_players), 0x01);
-    EXPECT_EQ(read_work_byte(active_players), 0x01);
+    EXPECT_EQ(read_work_byte(active_players_10404d), 0x01);
     EXPECT_EQ(read_work_byte(continue_players), 0x02);
     EXPECT_EQ(read_work_byte(record_of(1) + 0x0B), 19);
     EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0x39}));
@@ -376,9 +376,9 @@ TEST_F(lost_life_test, after_the_stage_is_cleared_the_last_life_is_kept)
     set_lives(1, 1);
     die(0x03);
     EXPECT_EQ(lives_of(1), 1);
-    EXPECT_EQ(read_work_byte(deaths_counter_1 + 1), 0);
+    EXPECT_EQ(read_work_byte(deaths_counters + 1), 0);
     EXPECT_EQ(lives_of(0), 2) << "a player with lives to spare still loses one";
-    EXPECT_EQ(read_work_byte(deaths_counter_1), 1);
+    EXPECT_EQ(read_work_byte(deaths_counters), 1);
     EXPECT_EQ(read_work_byte(players_to_start), 0x03);
     EXPECT_EQ(read_work_byte(joined_players), 0x03);
 }
@@ -386,9 +386,9 @@ TEST_F(lost_life_test, after_the_stage_is_cleared_the_last_life_is_kept)
 TEST_F(lost_life_test, the_deaths_counter_stops_at_255)
 {
     start();
-    write_work_byte(deaths_counter_1, 255);
+    write_work_byte(deaths_counters, 255);
     die(0x01);
-    EXPECT_EQ(read_work_byte(deaths_counter_1), 255);
+    EXPECT_EQ(read_work_byte(deaths_counters), 255);
 }
 
 TEST_F(lost_life_test, nothing_happens_without_a_lost_life)

@@ -1,18 +1,19 @@
 #include "dustmoor/tests/joining/joining_test_support.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
 
 void press(uint32_t n)
 {
-    write_work_byte(0x104058 + n, 0x10);
-    write_work_byte(0x10405C + n, 0x00);
+    write_work_byte(raw_inputs + n, 0x10);
+    write_work_byte(raw_inputs_previous + n, 0x00);
 }
 
 void hold(uint32_t n)
 {
-    write_work_byte(0x104058 + n, 0x10);
-    write_work_byte(0x10405C + n, 0x10);
+    write_work_byte(raw_inputs + n, 0x10);
+    write_work_byte(raw_inputs_previous + n, 0x10);
 }
 
 void joining_test::SetUp()
@@ -44,6 +45,6 @@ void joining_test::start()
     write_work_long(sound_ring_read, sound_ring_start);
     write_work_long(sound_ring_write, sound_ring_start);
     write_work_byte(lives_setting, 3);
-    write_work_long(first_extend, 0x00100000);
-    write_work_long(second_extend, 0x00300000);
+    write_work_long(first_extend_score, 0x00100000);
+    write_work_long(second_extend_score, 0x00300000);
 }

@@ -6,41 +6,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "tests/support/queue_readers.h"
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/tests/print_test_support.h"
 
-// Player state bytes.
-constexpr uint32_t active_players = 0x10404D;
-constexpr uint32_t game_started = 0x104171;
-constexpr uint32_t last_lost_life_players = 0x10419F;
-constexpr uint32_t join_blocked = 0x1041A0;
-constexpr uint32_t deaths_counter_1 = 0x10430C;
-
-// Flow bytes.
-constexpr uint32_t game_mode_byte = 0x104001;
-constexpr uint32_t demo_timer = 0x105858;
-constexpr uint32_t shadow = 0x1040A0;
-
-// Settings.
-constexpr uint32_t lives_setting = 0x104390;
-constexpr uint32_t second_extend = 0x104396;
-constexpr uint32_t first_extend = 0x10439A;
-
 // The continue screen's three bars start at these cells.
 constexpr uint32_t bar_cell(uint32_t bar) { return 0x600000 + 128 * 5 + 2 * (10 + 8 * bar); }
 
 // Player n's record, credits and fields (n = 0-3).
-constexpr uint32_t record_of(uint32_t n) { return 0x104200 + 0x40 * n; }
-constexpr uint32_t credits_of(uint32_t n) { return 0x104044 + 2 * n; }
+constexpr uint32_t record_of(uint32_t n) { return player_stats + 0x40 * n; }
+constexpr uint32_t credits_of(uint32_t n) { return player_credits + 2 * n; }
 inline uint8_t lives_of(uint32_t n) { return read_work_byte(record_of(n)); }
 inline void set_lives(uint32_t n, uint8_t lives) { write_work_byte(record_of(n), lives); }
 
 // A new press of shoot by player n (held shoot is no new press).
 void press(uint32_t n);
 void hold(uint32_t n);
-
 
 struct joining_test : print_test {
     void SetUp() override;

@@ -6,20 +6,20 @@
 
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/play_frame.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/play_state/stand_ins.h"
 
 namespace {
 
 using names = std::vector<std::string>;
 using words = std::vector<uint16_t>;
-constexpr uint32_t flash_off = 0x105805;
 
 struct play_frame_test : play_state_test {
     void start_play(uint8_t step)
     {
         start(true);
-        set(game_phase_byte, 4);
-        set(phase_step_byte, step);
+        set(game_phase, 4);
+        set(game_phase_step, step);
     }
     // Marks the two colour bases so that a frame that writes neither shows.
     void mark_colour_bases()
@@ -102,67 +102,67 @@ TEST_F(play_frame_test, each_step_runs_between_the_latch_and_the_life_and_join_c
                                step_case{5, walk_off}, step_case{6, {}}}) {
         SCOPED_TRACE(int(c.step));
         start_play(c.step);
-        set(pending_jobs_byte, 1); // step 6 waits
-        set(phase_countdown_byte, 40);
-        set(0x104172, 0x04);
+        set(pending_jobs, 1); // step 6 waits
+        set(phase_countdown, 40);
+        set(players_to_start, 0x04);
         run_play_frame();
         names expected = {"step_colour_animations", "latch_player_inputs"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
         expected.insert(expected.end(), {"check_extra_lives", "check_lives", "join_during_game"});
         EXPECT_EQ(stand_ins.calls, expected);
-        EXPECT_EQ(byte(0x104173), 0x04) << "the players' starts are collected";
+        EXPECT_EQ(byte(players_starting), 0x04) << "the players' starts are collected";
     }
 }
 
 TEST_F(play_frame_test, the_stage_start_text_goes_when_the_countdown_ends)
 {
     start_play(0);
-    set(phase_countdown_byte, 2);
+    set(phase_countdown, 2);
     run_play_frame();
-    EXPECT_EQ(byte(phase_countdown_byte), 1);
+    EXPECT_EQ(byte(phase_countdown), 1);
     EXPECT_EQ(jobs(), words{});
     run_play_frame();
-    EXPECT_EQ(byte(phase_countdown_byte), 0);
+    EXPECT_EQ(byte(phase_countdown), 0);
     EXPECT_EQ(jobs(), words{0x0FC3});
     run_play_frame();
-    EXPECT_EQ(byte(phase_countdown_byte), 0) << "a count of 0 stays";
+    EXPECT_EQ(byte(phase_countdown), 0) << "a count of 0 stays";
     EXPECT_EQ(jobs(), words{});
-    EXPECT_EQ(byte(phase_step_byte), 0);
+    EXPECT_EQ(byte(game_phase_step), 0);
 }
 
 TEST_F(play_frame_test, step_5_waits_then_clears_the_text_layer_and_step_6_leaves_for_the_stage_end)
 {
     start_play(5);
-    set(phase_countdown_byte, 3);
+    set(phase_countdown, 3);
     run_play_frame();
     run_play_frame();
-    EXPECT_EQ(byte(phase_step_byte), 5);
+    EXPECT_EQ(byte(game_phase_step), 5);
     EXPECT_EQ(jobs(), words{});
     run_play_frame();
-    EXPECT_EQ(byte(phase_step_byte), 6);
-    EXPECT_EQ(byte(phase_countdown_byte), 0);
-    EXPECT_EQ(byte(pending_jobs_byte), 1);
+    EXPECT_EQ(byte(game_phase_step), 6);
+    EXPECT_EQ(byte(phase_countdown), 0);
+    EXPECT_EQ(byte(pending_jobs), 1);
     EXPECT_EQ(jobs(), words{0x0001});
     EXPECT_EQ(calls_of("run_players_after_stage"), 3) << "the riders keep moving";
 
     forget_calls();
     run_play_frame();
-    EXPECT_EQ(byte(game_phase_byte), 4) << "step 6 waits for the layer";
+    EXPECT_EQ(byte(game_phase), 4) << "step 6 waits for the layer";
     EXPECT_EQ(calls_of("draw_player_panels"), 0);
     EXPECT_EQ(jobs(), words{});
-    set(pending_jobs_byte, 0);
+    set(pending_jobs, 0);
     run_play_frame();
-    EXPECT_EQ(byte(game_phase_byte), 5);
-    EXPECT_EQ(byte(phase_step_byte), 0);
+    EXPECT_EQ(byte(game_phase), 5);
+    EXPECT_EQ(byte(game_phase_step), 0);
     EXPECT_EQ(jobs(), words{0x0600});
     EXPECT_EQ(calls_of("draw_player_panels"), 1);
 
     // A count that is already 0 wraps and leaves at once.
     start_play(5);
-    set(phase_countdown_byte, 0);
+    set(phase_countdown, 0);
     run_play_frame();
-    EXPECT_EQ(byte(phase_step_byte), 6);
-    EXPECT_EQ(byte(phase_countdown_byte), 0xFF);
+    EXPECT_EQ(byte(game_phase_step), 6);
+    EXPECT_EQ(byte(phase_countdown), 0xFF);
 }
 
 TEST_F(play_frame_test, freeing_the_shot_and_projectile_slots_clears_only_their_play_fields)

@@ -1,4 +1,5 @@
 #include "dustmoor/tests/play_state/stand_ins.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include <algorithm>
 
@@ -25,8 +26,8 @@ void note(const char* name) { stand_ins.calls.emplace_back(name); }
 bool palette_step(const char* name)
 {
     note(name);
-    uint8_t count = uint8_t(read_work_byte(0x105800) + 1);
-    write_work_byte(0x105800, count);
+    uint8_t count = uint8_t(read_work_byte(palette_step_counter) + 1);
+    write_work_byte(palette_step_counter, count);
     return count < 4;
 }
 
@@ -100,7 +101,7 @@ void __wrap__Z16start_map_redrawv()
     note("start_map_redraw");
     if (stand_ins.redraw_frames > 0)
         --stand_ins.redraw_frames;
-    write_work_byte(0x106043, stand_ins.redraw_frames > 0 ? 1 : 0);
+    write_work_byte(redraw_pending_106043, stand_ins.redraw_frames > 0 ? 1 : 0);
 }
 void __wrap__Z19number_sprite_slotsv() { note("number_sprite_slots"); }
 void __wrap__Z28lay_out_sprite_list_at_startj(uint32_t list)
@@ -140,8 +141,8 @@ void play_state_test::start(bool in_game)
     start_board_for_routines();
     write_work_long(job_queue_write, job_queue_start);
     write_work_long(job_queue_read, job_queue_start);
-    write_work_byte(game_mode_byte, 2);
-    write_work_byte(game_in_progress_byte, in_game ? 1 : 0);
+    write_work_byte(game_mode, 2);
+    write_work_byte(game_in_progress, in_game ? 1 : 0);
     stand_ins.redraw_frames = 0;
     forget_calls();
 }

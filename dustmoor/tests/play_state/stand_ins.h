@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/board.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
@@ -33,17 +34,6 @@ constexpr uint32_t test_wave_long(uint32_t stage, uint32_t k) { return 0x1100000
 constexpr uint8_t test_wave_byte(uint32_t stage, uint32_t k) { return uint8_t(0x40 + 0x10 * k + stage); }
 // Stage 5's area byte names sprite list 2; every other stage has none.
 constexpr uint32_t test_stage_with_sprites = 5;
-
-// Flow bytes.
-constexpr uint32_t game_mode_byte = 0x104001;
-constexpr uint32_t game_phase_byte = 0x104005;
-constexpr uint32_t phase_countdown_byte = 0x104006;
-constexpr uint32_t phase_step_byte = 0x104007;
-constexpr uint32_t substep_byte = 0x104009;
-constexpr uint32_t title_timer_word = 0x10400A;
-constexpr uint32_t game_in_progress_byte = 0x10418C;
-constexpr uint32_t stage_number_byte = 0x104300;
-constexpr uint32_t pending_jobs_byte = 0x104136;
 
 struct play_state_test : ::testing::Test {
     synthetic_program program = base_program();

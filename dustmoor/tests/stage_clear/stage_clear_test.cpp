@@ -10,10 +10,10 @@
 #include "dustmoor/flow/scores.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
 
 namespace {
-constexpr uint32_t output_port_shadow = 0x1040A0;
 constexpr uint32_t first_shot = 0x182880, first_projectile = 0x183880;
 
 // The player bits of the program data: the bit in the low nibble and a mark
@@ -87,17 +87,15 @@ constexpr uint32_t column_streamers[2] = {0x04F352, 0x04F38A};
 constexpr uint32_t row_streamers[2] = {0x04F55E, 0x04F586};
 constexpr uint32_t column_phase_bytes[2] = {0x106054, 0x10604A};
 constexpr uint32_t row_phase_bytes[2] = {0x106055, 0x10604B};
-constexpr uint32_t still_position = 0x106400;
-constexpr uint32_t no_rows = 0x106404; // a long of 0: no row to stream
 
 void put_still_streamers(synthetic_program& program)
 {
     for (uint32_t k = 0; k < 2; ++k) {
         put_long(program, column_streamers[k], 0);
-        put_long(program, column_streamers[k] + 4, still_position);
-        put_long(program, column_streamers[k] + 8, still_position);
+        put_long(program, column_streamers[k] + 4, staging_image);
+        put_long(program, column_streamers[k] + 8, staging_image);
         put_long(program, column_streamers[k] + 12, column_phase_bytes[k]);
-        put_long(program, row_streamers[k], no_rows);
+        put_long(program, row_streamers[k], no_rows_106404);
         put_long(program, row_streamers[k] + 12, row_phase_bytes[k]);
     }
 }
@@ -248,12 +246,12 @@ TEST_F(stage_clear_test, the_tally_waits_while_the_riders_walk)
     start();
     write_work_byte(game_phase_step, 3);
     write_work_byte(phase_countdown, 5);
-    write_work_byte(output_port_shadow, 0x05);
+    write_work_byte(port_1c0300_shadow, 0x05);
     for (int frame = 0; frame < 300; ++frame)
         run_tally_screen();
     EXPECT_EQ(read_work_byte(game_phase_step), 3);
     EXPECT_EQ(read_work_byte(phase_countdown), 5);
-    EXPECT_EQ(read_work_byte(output_port_shadow), 0x05);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x05);
     EXPECT_EQ(code_at(winner_cell), untouched);
 }
 
@@ -262,14 +260,14 @@ TEST_F(stage_clear_test, the_tally_darkens_in_steps_of_eight_frames_then_prints)
     start();
     write_work_byte(game_phase_step, 3);
     write_work_byte(riders_walk_done, 1);
-    write_work_byte(output_port_shadow, 0x05);
+    write_work_byte(port_1c0300_shadow, 0x05);
     board.shadow_level = 0;
     std::vector<int> darkened;
     int printed = 0;
     for (int frame = 1; frame <= 80 && printed == 0; ++frame) {
-        uint8_t before = read_work_byte(output_port_shadow);
+        uint8_t before = read_work_byte(port_1c0300_shadow);
         run_tally_screen();
-        uint8_t after = read_work_byte(output_port_shadow);
+        uint8_t after = read_work_byte(port_1c0300_shadow);
         if (after != before) {
             darkened.push_back(frame);
             EXPECT_EQ(after, uint8_t(before + 0x10)) << "frame " << frame;
@@ -281,7 +279,7 @@ TEST_F(stage_clear_test, the_tally_darkens_in_steps_of_eight_frames_then_prints)
             EXPECT_EQ(code_at(winner_cell), untouched) << "frame " << frame;
     }
     EXPECT_EQ(darkened, (std::vector<int>{1, 9, 17, 25, 33, 41, 49}));
-    EXPECT_EQ(read_work_byte(output_port_shadow), 0x75) << "the low bits stay";
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x75) << "the low bits stay";
     EXPECT_EQ(printed, 57);
     EXPECT_EQ(code_at(winner_cell), tall_code('A'));
     EXPECT_EQ(read_work_byte(phase_countdown), 0);
@@ -294,15 +292,15 @@ TEST_F(stage_clear_test, a_shadow_of_0x6f_still_darkens_once_more)
     start();
     write_work_byte(game_phase_step, 3);
     write_work_byte(riders_walk_done, 1);
-    write_work_byte(output_port_shadow, 0x6F);
+    write_work_byte(port_1c0300_shadow, 0x6F);
     write_work_byte(phase_countdown, 1);
     run_tally_screen();
-    EXPECT_EQ(read_work_byte(output_port_shadow), 0x7F);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x7F);
     EXPECT_EQ(read_work_byte(phase_countdown), 8);
     EXPECT_EQ(read_work_byte(game_phase_step), 3);
     write_work_byte(phase_countdown, 1);
     run_tally_screen();
-    EXPECT_EQ(read_work_byte(output_port_shadow), 0x7F);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x7F);
     EXPECT_EQ(read_work_byte(game_phase_step), 4);
 }
 
@@ -311,7 +309,7 @@ void print_tally_now()
 {
     write_work_byte(game_phase_step, 3);
     write_work_byte(riders_walk_done, 1);
-    write_work_byte(output_port_shadow, 0x70);
+    write_work_byte(port_1c0300_shadow, 0x70);
     write_work_byte(phase_countdown, 1);
     run_tally_screen();
 }

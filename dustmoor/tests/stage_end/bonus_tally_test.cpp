@@ -45,12 +45,12 @@ struct bonus_tally_test : stage_end_test {
         }
         put_bytes(program, 0x006F9E, sized_text(payment_heading_tile, 2, "P?"));
     }
-    void start_tally(uint8_t joined_players, std::array<uint8_t, 4> hits)
+    void start_tally(uint8_t joined, std::array<uint8_t, 4> hits)
     {
         start_game();
-        write_work_byte(joined, joined_players);
+        write_work_byte(joined_players, joined);
         for (uint32_t n = 0; n < 4; ++n)
-            write_work_byte(hits_of_player + n, hits[n]);
+            write_work_byte(bonus_hits + n, hits[n]);
         write_work_byte(sequence_step, 3);
         for (uint32_t n = 0; n < 4; ++n) {
             fill_cells(hit_line_tile(n), 16, 0x77, 0x77);
@@ -61,7 +61,7 @@ struct bonus_tally_test : stage_end_test {
     int frames_in_state(uint8_t state, int limit = 2000)
     {
         int frames = 0;
-        while (read_work_byte(tally_state) == state && frames < limit) {
+        while (read_work_byte(flow_countdown_low) == state && frames < limit) {
             run_bonus_tally();
             ++frames;
         }
@@ -74,9 +74,9 @@ struct bonus_tally_test : stage_end_test {
 TEST_F(bonus_tally_test, darkens_shows_the_hits_blinking_and_hands_back)
 {
     start_tally(0x05, {12, 7, 50, 0});
-    write_work_byte(shadow_1040a0, 0x05);
+    write_work_byte(port_1c0300_shadow, 0x05);
     EXPECT_EQ(frames_in_state(0), 29) << "one level every 4 frames up to level 7";
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x75);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x75);
     EXPECT_EQ(board.shadow_level, 7);
 
     EXPECT_EQ(frames_in_state(1), 8);
@@ -106,7 +106,7 @@ TEST_F(bonus_tally_test, darkens_shows_the_hits_blinking_and_hands_back)
     EXPECT_EQ(frames_in_state(2), 160 - 32) << "160 frames in all";
 
     run_bonus_tally();
-    EXPECT_EQ(read_work_byte(tally_state), 4);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 4);
     EXPECT_EQ(code_at(payment_heading_tile), tall('P'));
     // Player 1: 3,600 where the line ended.
     uint32_t number = payment_line_tile(0) + 2;
@@ -118,23 +118,23 @@ TEST_F(bonus_tally_test, darkens_shows_the_hits_blinking_and_hands_back)
     EXPECT_EQ(code_at(number + 10), 0);
     // Player 3: every target counts as 100 hits, 30,000.
     number = payment_line_tile(2) + 2;
-    EXPECT_EQ(read_work_byte(hits_of_player + 2), 100);
+    EXPECT_EQ(read_work_byte(bonus_hits + 2), 100);
     EXPECT_EQ(code_at(number), 3);
     EXPECT_EQ(code_at(number + 4), 0);
     EXPECT_EQ(code_at(number + 8), 47);
     EXPECT_EQ(code_at(payment_line_tile(1)), 0x77) << "player 2 gets no line";
-    EXPECT_EQ(read_work_word(payments_of_player + 0), 36);
-    EXPECT_EQ(read_work_word(payments_of_player + 2), 0);
-    EXPECT_EQ(read_work_word(payments_of_player + 4), 300) << "a word";
+    EXPECT_EQ(read_work_word(bonus_payments + 0), 36);
+    EXPECT_EQ(read_work_word(bonus_payments + 2), 0);
+    EXPECT_EQ(read_work_word(bonus_payments + 4), 300) << "a word";
 
-    for (int frame = 0; frame < 1000 && read_work_byte(tally_state) == 4; ++frame) {
+    for (int frame = 0; frame < 1000 && read_work_byte(flow_countdown_low) == 4; ++frame) {
         run_bonus_tally();
         take_queued_jobs();
     }
     EXPECT_EQ(frames_in_state(5), 16);
     EXPECT_EQ(read_work_byte(flow_substep), 1) << "handed back to the stage-end step";
     EXPECT_EQ(read_work_byte(sequence_step), 0);
-    EXPECT_EQ(read_work_byte(tally_state), 0);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 0);
 }
 
 struct payment_case {
@@ -158,19 +158,19 @@ TEST_F(bonus_tally_test, payments_go_one_a_tick_with_a_sound_every_second_tick)
     for (const payment_case& c : payment_cases) {
         SCOPED_TRACE(testing::Message() << "players " << int(c.joined));
         start_tally(c.joined, c.hits);
-        write_work_byte(tally_state, 3);
+        write_work_byte(flow_countdown_low, 3);
         run_bonus_tally();
         take_queued_sounds();
         std::map<uint16_t, int> jobs;
         int sounds = 0, ticks = 0, frames = 0;
         int first_tick = 0;
-        while (read_work_byte(tally_state) == 4 && frames < 1000) {
-            uint8_t tick_count = read_work_byte(tally_ticks);
+        while (read_work_byte(flow_countdown_low) == 4 && frames < 1000) {
+            uint8_t tick_count = read_work_byte(countdown_frames);
             run_bonus_tally();
             ++frames;
             for (uint16_t word : take_queued_jobs())
                 ++jobs[word];
-            if (read_work_byte(tally_ticks) != tick_count) {
+            if (read_work_byte(countdown_frames) != tick_count) {
                 ++ticks;
                 if (first_tick == 0)
                     first_tick = frames;
@@ -183,19 +183,19 @@ TEST_F(bonus_tally_test, payments_go_one_a_tick_with_a_sound_every_second_tick)
         EXPECT_EQ(sounds, c.sounds);
         EXPECT_EQ(first_tick, 32);
         EXPECT_EQ(frames, 32 + 2 * (c.ticks - 1)) << "a tick every second frame";
-        EXPECT_EQ(read_work_byte(tally_countdown), 16);
+        EXPECT_EQ(read_work_byte(flow_countdown), 16);
         for (uint32_t n = 0; n < 4; ++n)
-            EXPECT_EQ(read_work_word(payments_of_player + 2 * n), 0);
+            EXPECT_EQ(read_work_word(bonus_payments + 2 * n), 0);
     }
 }
 
 TEST_F(bonus_tally_test, two_players_paid_queue_two_words_a_tick)
 {
     start_tally(0x09, {1, 0, 0, 1});
-    write_work_byte(tally_state, 4);
-    write_work_byte(tally_countdown, 1);
-    write_work_word(payments_of_player + 0, 2);
-    write_work_word(payments_of_player + 6, 2);
+    write_work_byte(flow_countdown_low, 4);
+    write_work_byte(flow_countdown, 1);
+    write_work_word(bonus_payments + 0, 2);
+    write_work_word(bonus_payments + 6, 2);
     run_bonus_tally();
     EXPECT_EQ(take_queued_jobs(), (std::vector<uint16_t>{0x0412, 0x0482}));
     EXPECT_EQ(take_queued_sounds(), std::vector<uint8_t>{0x25});
@@ -203,5 +203,5 @@ TEST_F(bonus_tally_test, two_players_paid_queue_two_words_a_tick)
     run_bonus_tally();
     EXPECT_EQ(take_queued_jobs(), (std::vector<uint16_t>{0x0412, 0x0482}));
     EXPECT_TRUE(take_queued_sounds().empty()) << "every second tick";
-    EXPECT_EQ(read_work_byte(tally_state), 5);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 5);
 }

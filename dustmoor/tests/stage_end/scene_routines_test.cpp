@@ -1,6 +1,7 @@
 // The stage-end sequence of stage 2 through its step table, the player-record
 // tests it uses, the scene routines through the scene set-up's dispatch, and
 // the map patch under an object.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/scene_routines.h"
 #include "dustmoor/tests/stage_end/stage_end_support.h"
 
@@ -72,8 +73,8 @@ struct scene_routines_test : stage_end_test {
         }
 
         // The patch layer records and a one-metatile patch of metatile 3.
-        const uint32_t layers[2][5] = {{0x106012, 0x106186, 0x601000, 0x602000, 0x10603A},
-                                       {0x10601A, 0x10618A, 0x602000, 0x603000, 0x10603E}};
+        const uint32_t layers[2][5] = {{layer_a_x, layer_a_y, 0x601000, 0x602000, metatile_base_a},
+                                       {layer_b_x, layer_b_y, 0x602000, 0x603000, metatile_base_b}};
         for (uint32_t r = 0; r < 2; ++r)
             for (uint32_t f = 0; f < 5; ++f)
                 put_long(program, 0x00C3AA + 20 * r + 4 * f, layers[r][f]);
@@ -91,8 +92,8 @@ struct scene_routines_test : stage_end_test {
         write_sprite_byte(player(4) + in_play, 1);
         for (uint32_t p = 1; p <= 4; ++p)
             write_sprite_byte(player(p) + state, 10);
-        write_work_long(object_10615c, stage_object);
-        write_work_long(object_106158, watched_object);
+        write_work_long(script_pointer_10615c, stage_object);
+        write_work_long(script_pointer_106158, watched_object);
     }
     uint8_t state_of(uint32_t p) { return read_sprite_byte(player(p) + state); }
 };
@@ -103,7 +104,7 @@ TEST_F(scene_routines_test, stage_2s_sequence_runs_its_steps_in_table_order)
 {
     start_players();
     run_stage_end_steps();
-    EXPECT_EQ(read_work_byte(sequence_flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     for (uint32_t p = 1; p <= 3; ++p) {
         EXPECT_EQ(read_sprite_byte(player(p) + routine), 5) << "player " << p;
         EXPECT_EQ(state_of(p), 26);
@@ -146,30 +147,30 @@ TEST_F(scene_routines_test, stage_2s_sequence_runs_its_steps_in_table_order)
 
     // The last step waits for every active player to reach state 40.
     run_stage_end_steps();
-    EXPECT_EQ(read_work_byte(sequence_flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     for (uint32_t p = 1; p <= 3; ++p)
         write_sprite_byte(player(p) + state, 40);
     run_stage_end_steps();
-    EXPECT_EQ(read_work_byte(sequence_flag), 0) << "the inactive player's state 10 does not hold it";
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0) << "the inactive player's state 10 does not hold it";
     EXPECT_EQ(read_work_byte(sequence_step), 7);
 }
 
 TEST_F(scene_routines_test, without_a_stage_object_or_a_player_in_play_the_sequence_ends_at_once)
 {
     start_players();
-    write_work_byte(sequence_flag, 1);
-    write_work_long(object_10615c, 0);
+    write_work_byte(sequence_flag_106157, 1);
+    write_work_long(script_pointer_10615c, 0);
     write_work_byte(sequence_step, 1);
     run_stage_end_steps();
-    EXPECT_EQ(read_work_byte(sequence_flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
     EXPECT_EQ(read_work_byte(sequence_step), 1);
 
-    write_work_byte(sequence_flag, 1);
+    write_work_byte(sequence_flag_106157, 1);
     write_work_byte(sequence_step, 4);
     write_sprite_byte(player(1) + in_play, 0);
     write_sprite_byte(player(2) + status, 0);
     run_stage_end_steps();
-    EXPECT_EQ(read_work_byte(sequence_flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
     EXPECT_EQ(read_work_byte(sequence_step), 4);
     for (uint32_t p = 1; p <= 4; ++p)
         EXPECT_EQ(state_of(p), 10);
@@ -191,12 +192,12 @@ TEST_F(scene_routines_test, an_unknown_step_routine_stalls_the_sequence)
 {
     put_long(program, step_table + 4 * 2, 0x05B0D4);
     start_players();
-    write_work_byte(sequence_flag, 1);
+    write_work_byte(sequence_flag_106157, 1);
     write_work_byte(sequence_step, 2);
     for (int frame = 0; frame < 3; ++frame)
         run_stage_end_steps();
     EXPECT_EQ(read_work_byte(sequence_step), 2);
-    EXPECT_EQ(read_work_byte(sequence_flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
 }
 
 struct record_test_case {
@@ -282,10 +283,10 @@ TEST_F(scene_routines_test, the_scene_set_up_runs_the_routine_its_record_names)
         start_game();
         for (uint32_t a : {0x140C00u, 0x140E00u, 0x140F00u})
             bus_write_word(a, 0x1234, lane_both);
-        write_work_word(0x10400C, untouched);
+        write_work_word(flow_countdown, untouched);
         write_work_byte(0x105901, 0xEE);
-        write_work_byte(0x1061AB, 0x55);
-        write_work_long(0x10615C, frame_table);
+        write_work_byte(scene_byte_1061ab, 0x55);
+        write_work_long(script_pointer_10615c, frame_table);
         fill_cells(0x60011C, 1, 0x55, 0x55);
 
         set_up_scene(index++);
@@ -312,18 +313,18 @@ TEST_F(scene_routines_test, the_scene_set_up_runs_the_routine_its_record_names)
             EXPECT_EQ(read_sprite_byte(0x180002), 0);
         }
 
-        EXPECT_EQ(read_work_word(0x10400C), c.countdown);
-        EXPECT_EQ(read_work_long(0x104100), c.speeds ? 0x8000u : 0u);
-        EXPECT_EQ(read_work_long(0x104104), c.speeds ? 0x8000u : 0u);
+        EXPECT_EQ(read_work_word(flow_countdown), c.countdown);
+        EXPECT_EQ(read_work_long(speed_b_x), c.speeds ? 0x8000u : 0u);
+        EXPECT_EQ(read_work_long(speed_b_y), c.speeds ? 0x8000u : 0u);
         EXPECT_EQ(code_at(0x60011C), c.text_window ? 0x10 : 0x55);
-        EXPECT_EQ(read_work_byte(0x1061AB), c.text_window ? 0 : 0x55);
+        EXPECT_EQ(read_work_byte(scene_byte_1061ab), c.text_window ? 0 : 0x55);
     }
 }
 
 TEST_F(scene_routines_test, a_patch_under_an_object_lands_at_its_point_plus_the_offsets)
 {
     start_game();
-    write_work_long(0x10603E, metatiles);
+    write_work_long(metatile_base_b, metatiles);
     write_sprite_word(stage_object + 0x50, 40);
     write_sprite_word(stage_object + 0x54, 0x0130);
     patch_map_tiles_at_object(0xE0, stage_object, 8, 1, 0x0A8A00);

@@ -1,13 +1,12 @@
 // The stage-end step by stage: its sub-steps, what each writes and the frame
 // on which it hands on by raising game_phase_step; the brightening.
 #include "dustmoor/flow/stage_end.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/stage_end/stage_end_support.h"
 
 #include "runtime/src/board.h"
 
 namespace {
-
-constexpr uint32_t scroll_shadow_a = 0x1040C8;
 
 struct stage_end_step_test : stage_end_test {
     void SetUp() override
@@ -21,15 +20,15 @@ struct stage_end_step_test : stage_end_test {
     }
     // Phase 5 step 1 of a game on this stage, the picture three shadow levels
     // dark, the video control bit set.
-    void start_stage_end(uint8_t stage_number)
+    void start_stage_end(uint8_t stage)
     {
         start_game();
-        write_work_byte(stage, stage_number);
+        write_work_byte(stage_number, stage);
         write_work_byte(game_phase_step, 1);
-        write_work_byte(shadow_1040a0, 0x35);
-        write_work_byte(shadow_1040ad, 0x10);
+        write_work_byte(port_1c0300_shadow, 0x35);
+        write_work_byte(port_1c0200_shadow, 0x10);
         bus_write_byte(0x1C0201, 0x10);
-        write_work_long(scroll_shadow_a, 0x1234);
+        write_work_long(scroll_register_shadow, 0x1234);
     }
 };
 
@@ -54,7 +53,7 @@ stage_end_run run_stage_end_frames(int limit)
             run.jobs.push_back(word);
         for (uint8_t code : take_queued_sounds())
             run.sounds.push_back(code);
-        write_work_byte(pending, 0);
+        write_work_byte(pending_jobs, 0);
         if (read_work_byte(game_phase_step) != 1) {
             run.frames = frame;
             break;
@@ -99,13 +98,13 @@ TEST_F(stage_end_step_test, each_stage_runs_its_sub_steps_and_hands_on)
         EXPECT_EQ(run.sounds, c.sounds);
         EXPECT_EQ(priority_70c(), c.priority);
         if (c.frames == 0) {
-            EXPECT_EQ(read_work_byte(shadow_1040a0), 0x35);
+            EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x35);
             continue;
         }
         EXPECT_EQ(read_work_byte(game_phase_step), 2) << "raised by one";
-        EXPECT_EQ(read_work_byte(shadow_1040a0), 0x05) << "no shadow, the low bits kept";
+        EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x05) << "no shadow, the low bits kept";
         EXPECT_EQ(board.shadow_level, 0);
-        EXPECT_EQ(read_work_byte(shadow_1040ad), 0x10);
+        EXPECT_EQ(read_work_byte(port_1c0200_shadow), 0x10);
         EXPECT_EQ(board.video_bits_1c0200, 0x10);
     }
 }
@@ -115,47 +114,47 @@ TEST_F(stage_end_step_test, the_blank_out_waits_for_its_job_before_the_scroll_re
     start_stage_end(5);
     write_sprite_byte(0x180002, 0x41);
     run_stage_end_step();
-    EXPECT_EQ(read_work_byte(pending), 1);
+    EXPECT_EQ(read_work_byte(pending_jobs), 1);
     EXPECT_EQ(read_sprite_byte(0x180002), 0) << "the scene memory is cleared";
     EXPECT_EQ(read_work_byte(flow_substep), 1);
 
     for (int frame = 0; frame < 3; ++frame)
         run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 1) << "the job is not done";
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x35);
-    EXPECT_EQ(read_work_long(scroll_shadow_a), 0x1234u);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x35);
+    EXPECT_EQ(read_work_long(scroll_register_shadow), 0x1234u);
 
-    write_work_byte(pending, 0);
+    write_work_byte(pending_jobs, 0);
     run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 2);
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x05);
-    EXPECT_EQ(read_work_long(scroll_shadow_a), 0x60000u) << "scroll registers reset";
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x05);
+    EXPECT_EQ(read_work_long(scroll_register_shadow), 0x60000u) << "scroll registers reset";
     EXPECT_EQ(read_work_byte(game_phase_step), 1) << "the next frame hands on";
 }
 
 TEST_F(stage_end_step_test, stage_3_clears_the_video_bit_around_its_rider_sequence)
 {
     start_stage_end(3);
-    write_work_byte(sequence_flag, 1);
+    write_work_byte(sequence_flag_106157, 1);
     run_stage_end_step();
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x35) << "sub-step 0 does not brighten";
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x35) << "sub-step 0 does not brighten";
     run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 2);
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x05);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x05);
     EXPECT_EQ(board.shadow_level, 0);
-    EXPECT_EQ(read_work_byte(shadow_1040ad), 0x00);
+    EXPECT_EQ(read_work_byte(port_1c0200_shadow), 0x00);
     EXPECT_EQ(board.video_bits_1c0200, 0x00);
     EXPECT_EQ(priority_70c(), 0x20);
 
     // The rider sequence ends by clearing its flag.
-    write_work_byte(sequence_flag, 0);
-    write_work_byte(brighten_countdown, 5);
+    write_work_byte(sequence_flag_106157, 0);
+    write_work_byte(flow_byte_104008, 5);
     run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 3);
-    EXPECT_EQ(read_work_byte(shadow_1040ad), 0x10);
+    EXPECT_EQ(read_work_byte(port_1c0200_shadow), 0x10);
     EXPECT_EQ(board.video_bits_1c0200, 0x10);
     EXPECT_EQ(priority_70c(), 0x32);
-    EXPECT_EQ(read_work_byte(brighten_countdown), 0);
+    EXPECT_EQ(read_work_byte(flow_byte_104008), 0);
     EXPECT_EQ(read_work_byte(game_phase_step), 1);
 }
 
@@ -165,7 +164,7 @@ TEST_F(stage_end_step_test, stage_6_brightens_like_stage_2_before_its_sequence)
     for (int frame = 0; frame < 25; ++frame)
         run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 1);
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x05);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x05);
     run_stage_end_step();
     EXPECT_EQ(read_work_byte(flow_substep), 2);
     EXPECT_EQ(take_queued_sounds(), std::vector<uint8_t>{0x00});
@@ -173,8 +172,8 @@ TEST_F(stage_end_step_test, stage_6_brightens_like_stage_2_before_its_sequence)
 
 TEST_F(stage_end_step_test, the_bonus_stages_hand_on_once_the_tally_raised_the_sub_step)
 {
-    for (uint8_t stage_number : {1, 4}) {
-        start_stage_end(stage_number);
+    for (uint8_t stage : {1, 4}) {
+        start_stage_end(stage);
         write_work_byte(flow_substep, 1);
         run_stage_end_step();
         EXPECT_EQ(read_work_byte(game_phase_step), 2);
@@ -185,7 +184,7 @@ TEST_F(stage_end_step_test, the_picture_brightens_one_level_every_8_frames)
 {
     start_stage_end(2);
     write_work_byte(flow_substep, 1);
-    write_work_byte(shadow_1040a0, 0x28);
+    write_work_byte(port_1c0300_shadow, 0x28);
     bus_write_byte(0x1C0301, 0x28);
     std::vector<int> changes; // frames on which the level changed
     uint8_t level = board.shadow_level;
@@ -197,15 +196,15 @@ TEST_F(stage_end_step_test, the_picture_brightens_one_level_every_8_frames)
         level = board.shadow_level;
     }
     EXPECT_EQ(changes, (std::vector<int>{1, 9}));
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x08) << "the low bits stay";
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x08) << "the low bits stay";
     EXPECT_EQ(frame - 1, 17) << "the frame after the last level moves on";
     EXPECT_EQ(read_work_byte(flow_substep), 2);
 
     // No shadow level, only the low bits: nothing to brighten.
     write_work_byte(flow_substep, 1);
-    write_work_byte(brighten_countdown, 0);
-    write_work_byte(shadow_1040a0, 0x0F);
+    write_work_byte(flow_byte_104008, 0);
+    write_work_byte(port_1c0300_shadow, 0x0F);
     brighten_screen_step();
-    EXPECT_EQ(read_work_byte(shadow_1040a0), 0x0F);
+    EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x0F);
     EXPECT_EQ(read_work_byte(flow_substep), 2);
 }

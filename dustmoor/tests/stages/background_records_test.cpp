@@ -1,5 +1,6 @@
 // Background records: the 46-record limit of the spawn lists, the horizontal
 // and vertical culling by the layer's speeds, and the script's steps.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/background_records.h"
 #include "dustmoor/stages/scrolling.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
@@ -29,12 +30,12 @@ struct background_records_test : stage_test {
     void start_stage()
     {
         start();
-        write_work_byte(0x104300, 0);
+        write_work_byte(stage_number, 0);
         init_stage_scroll();
         write_work_long(0x10610C, spawn_list);
         write_work_long(0x106110, spawn_list + 16);
-        write_work_long(0x1040F8, 0);
-        write_work_long(0x1040FC, 0);
+        write_work_long(speed_a_x, 0);
+        write_work_long(speed_a_y, 0);
     }
     int live_records()
     {
@@ -81,11 +82,11 @@ TEST_F(background_records_test, records_are_culled_by_their_layers_speeds)
     EXPECT_EQ(read_work_byte(record_at(1)), 1);
     EXPECT_EQ(read_work_byte(record_at(2)), 0) << "below 16";
 
-    write_work_long(0x1040F8, 0x10000);
+    write_work_long(speed_a_x, 0x10000);
     run_background_records();
     EXPECT_EQ(read_work_byte(record_at(0)), 0) << "left of the picture while moving right";
     EXPECT_EQ(read_work_byte(record_at(1)), 1);
-    write_work_long(0x1040F8, uint32_t(-0x10000));
+    write_work_long(speed_a_x, uint32_t(-0x10000));
     run_background_records();
     EXPECT_EQ(read_work_byte(record_at(1)), 0) << "right of the picture while moving left";
 }
@@ -112,9 +113,9 @@ TEST_F(background_records_test, layer_b_entries_move_by_layer_a_speeds)
 {
     start_stage();
     write_work_long(0x106110, spawn_list + 0x20); // the single-record entry, trigger 0x0200
-    write_work_word(0x106036, 0x0205);         // 5 pixels past it
-    write_work_long(0x1040F8, 0x10000);        // layer A moves right, layer B stands
-    write_work_long(0x104100, 0);
+    write_work_word(odometer_b, 0x0205);         // 5 pixels past it
+    write_work_long(speed_a_x, 0x10000);        // layer A moves right, layer B stands
+    write_work_long(speed_b_x, 0);
     spawn_background_records_b();
     EXPECT_EQ(read_work_byte(record_at(0)), 2);
     EXPECT_EQ(read_work_word(record_at(0) + 2), 200 - 5);

@@ -1,5 +1,6 @@
 // Colour animations: the entries' flags, the slot limit, stopping in slot
 // order, and a colour-base script's timing.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/colour_animations.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
 
@@ -76,16 +77,16 @@ TEST_F(colour_animations_test, a_colour_base_script_runs_its_routines_on_time)
 {
     put_bytes(program, 0x0B7500, {0, 30, 0x00, 0x05, 0xC2, 0x48, 0, 5, 0x00, 0x05, 0xC2, 0x0A, 0xFF, 0xFF});
     start();
-    write_work_byte(0x10400C, 1);
-    write_work_byte(0x10400D, 0);
+    write_work_byte(flow_countdown, 1);
+    write_work_byte(flow_countdown_low, 0);
     run_colour_base_script(0x0B7500);
-    EXPECT_EQ(read_work_byte(0x10400D), 1);
-    EXPECT_EQ(read_work_byte(0x10400C), 30);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 1);
+    EXPECT_EQ(read_work_byte(flow_countdown), 30);
     for (int frame = 0; frame < 29; ++frame)
         run_colour_base_script(0x0B7500);
-    EXPECT_EQ(read_work_byte(0x10400D), 1);
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 1);
     run_colour_base_script(0x0B7500);
-    EXPECT_EQ(read_work_byte(0x10400D), 2) << "the second routine 30 frames later";
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 2) << "the second routine 30 frames later";
 }
 
 TEST_F(colour_animations_test, each_colour_base_routine_sets_its_own_bases)

@@ -1,5 +1,6 @@
 // Layer map scripts: triggers by the layer's direction, one piece a frame,
 // the end mark and the vertical wrap of a piece.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/layer_map_scripts.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
 
@@ -33,11 +34,11 @@ struct layer_map_scripts_test : stage_test {
     void start_script(uint32_t x, int32_t speed)
     {
         start();
-        write_work_long(0x106032, script);
-        write_work_long(0x106036, script + 72);
-        write_work_long(0x106012, x);
-        write_work_long(0x1040F8, uint32_t(speed));
-        write_work_long(0x104100, 0);
+        write_work_long(odometer_a, script);
+        write_work_long(odometer_b, script + 72);
+        write_work_long(layer_a_x, x);
+        write_work_long(speed_a_x, uint32_t(speed));
+        write_work_long(speed_b_x, 0);
     }
 };
 
@@ -47,14 +48,14 @@ TEST_F(layer_map_scripts_test, one_piece_a_frame_once_the_trigger_is_reached)
 {
     start_script(0x001F0000, 0x10000);
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script) << "not yet";
-    write_work_long(0x106012, 0x00290000); // past two triggers
+    EXPECT_EQ(read_work_long(odometer_a), script) << "not yet";
+    write_work_long(layer_a_x, 0x00290000); // past two triggers
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script + 24);
+    EXPECT_EQ(read_work_long(odometer_a), script + 24);
     EXPECT_EQ(code_at(0x601000), 3);
     EXPECT_EQ(code_at(0x601010), 0);
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script + 48);
+    EXPECT_EQ(read_work_long(odometer_a), script + 48);
     EXPECT_EQ(code_at(0x601010), 3) << "each piece reads its own stream";
 }
 
@@ -62,10 +63,10 @@ TEST_F(layer_map_scripts_test, a_leftward_layer_fires_at_or_below_the_trigger)
 {
     start_script(0x00210000, -0x10000);
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script);
-    write_work_long(0x106012, 0x00200000);
+    EXPECT_EQ(read_work_long(odometer_a), script);
+    write_work_long(layer_a_x, 0x00200000);
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script + 24);
+    EXPECT_EQ(read_work_long(odometer_a), script + 24);
 }
 
 TEST_F(layer_map_scripts_test, a_piece_wraps_to_the_top_and_the_end_mark_stops)
@@ -73,14 +74,14 @@ TEST_F(layer_map_scripts_test, a_piece_wraps_to_the_top_and_the_end_mark_stops)
     start_script(0x00400000, 0x10000);
     for (int frame = 0; frame < 3; ++frame)
         run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script + 72);
+    EXPECT_EQ(read_work_long(odometer_a), script + 72);
     // Row 1 of the third piece: from tile row 32, back to the layer's top; the
     // stream skips one byte after each row (3, 99, skipped 4, then 99, 5).
     EXPECT_EQ(code_at(0x601000 + 128 * 28), 3);
     EXPECT_EQ(code_at(0x601000 + 128 * 28 + 8), 99);
     EXPECT_EQ(code_at(0x601000), 99);
     EXPECT_EQ(code_at(0x601008), 5);
-    write_work_long(0x106012, 0xFFFF0000);
+    write_work_long(layer_a_x, 0xFFFF0000);
     run_layer_map_scripts();
-    EXPECT_EQ(read_work_long(0x106032), script + 72) << "the end mark";
+    EXPECT_EQ(read_work_long(odometer_a), script + 72) << "the end mark";
 }

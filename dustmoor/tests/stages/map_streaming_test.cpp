@@ -1,5 +1,6 @@
 // Map streaming on the synthetic stage: a layer at 1 pixel a frame, a jump of
 // 32 pixels, a map lower than the window, the row streamer and chunk preload.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/map_streaming.h"
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/scrolling.h"
@@ -12,7 +13,7 @@ struct map_streaming_test : stage_test {
     void start_stage()
     {
         start();
-        write_work_byte(0x104300, 0);
+        write_work_byte(stage_number, 0);
         init_stage_scroll();
         fill_layer(0x601000, 0x55, 0x55);
         fill_layer(0x602000, 0x55, 0x55);
@@ -43,10 +44,10 @@ struct map_streaming_test : stage_test {
     {
         write_work_word(0x106022, previous);
         write_work_word(0x10602A, previous);
-        write_work_word(0x106012, x);
-        write_work_word(0x10601A, x);
-        write_work_word(0x106026, read_work_word(0x106186));
-        write_work_word(0x10602E, read_work_word(0x10618A));
+        write_work_word(layer_a_x, x);
+        write_work_word(layer_b_x, x);
+        write_work_word(0x106026, read_work_word(layer_a_y));
+        write_work_word(0x10602E, read_work_word(layer_b_y));
         stream_layer_a();
         stream_layer_b();
     }
@@ -108,7 +109,7 @@ TEST_F(map_streaming_test, a_jump_of_32_pixels_restarts_the_column_without_drawi
 TEST_F(map_streaming_test, a_map_lower_than_the_window_leaves_blank_rows_above)
 {
     start_stage();
-    write_work_word(0x106186, 250); // the window's top at map y 267, the map's at 256
+    write_work_word(layer_a_y, 250); // the window's top at map y 267, the map's at 256
     move_to(383, 384);
     move_to(384, 385);
     uint32_t top = 0x601000 + 2 * 60; // tile row 31 - ((250 >> 3) & 31) = 0
@@ -140,10 +141,10 @@ TEST_F(map_streaming_test, the_row_streamer_draws_tiles_then_attributes)
 TEST_F(map_streaming_test, stage_5_blanks_layer_b_rows_with_its_own_cell)
 {
     start_stage();
-    write_work_byte(0x104300, 5);
-    write_work_word(0x10601A, 352);
+    write_work_byte(stage_number, 5);
+    write_work_word(layer_b_x, 352);
     write_work_word(0x10602E, 240);
-    write_work_word(0x10618A, 248); // above the map: no row inside it
+    write_work_word(layer_b_y, 248); // above the map: no row inside it
     uint8_t flags = streamer_flags_b();
     stream_rows(row_streamer_b, flags);
     write_work_word(0x10602E, 248);
@@ -159,27 +160,27 @@ TEST_F(map_streaming_test, the_chunk_preload_restarts_at_most_once)
     put_bytes(program, test_chunk_list, {2, 0xFF});
     put_bytes(program, test_chunk_list + 0x10, {0x80, 0x80});
     start_stage();
-    write_work_byte(0x106008, 0x06); // layer A chunked, map words
+    write_work_byte(layer_mode_106008, 0x06); // layer A chunked, map words
     write_work_byte(0x1060C0, 1);
     write_work_long(0x1060C4, test_chunk_list);
     write_work_long(0x1060C8, test_chunk_data);
-    write_work_long(0x106092, 0x106200);
+    write_work_long(0x106092, eeprom_check_failed);
     write_work_long(0x106082, 0x1062FE);
     move_to(383, 416); // strip 1: the list ends, the map starts over at strip 0
-    EXPECT_EQ(read_work_word(0x106012), 0);
+    EXPECT_EQ(read_work_word(layer_a_x), 0);
     for (uint32_t j = 0; j < 8; ++j)
-        EXPECT_EQ(read_work_word(0x106200 + 16 * j), 0x41) << j;
+        EXPECT_EQ(read_work_word(eeprom_check_failed + 16 * j), 0x41) << j;
 
     // A list that ends at once on every strip: one restart, then blank entries.
     write_work_long(0x1060C4, test_chunk_list + 0x10);
     for (uint32_t j = 0; j < 8; ++j)
-        write_work_word(0x106200 + 16 * j + 2, 0x1234);
+        write_work_word(eeprom_check_failed + 16 * j + 2, 0x1234);
     move_to(383, 417 + 16);
-    EXPECT_EQ(read_work_word(0x106012), 0);
+    EXPECT_EQ(read_work_word(layer_a_x), 0);
     for (uint32_t j = 0; j < 8; ++j)
     {
-        EXPECT_EQ(read_work_word(0x106200 + 16 * j), 0) << j;
-        EXPECT_EQ(read_work_word(0x106200 + 16 * j + 2), 0x1234) << "only the column's own entries";
+        EXPECT_EQ(read_work_word(eeprom_check_failed + 16 * j), 0) << j;
+        EXPECT_EQ(read_work_word(eeprom_check_failed + 16 * j + 2), 0x1234) << "only the column's own entries";
     }
 }
 

@@ -38,7 +38,7 @@ struct scene_sprites_test : stage_test {
     void start_scene()
     {
         start();
-        write_work_long(frame_table_pointer_10615c, frames);
+        write_work_long(script_pointer_10615c, frames);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/map_streaming.h"
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/scrolling.h"
@@ -17,7 +18,7 @@ struct scrolling_test : stage_test {
     void start_stage(uint8_t stage = 0)
     {
         start();
-        write_work_byte(0x104300, stage);
+        write_work_byte(stage_number, stage);
         init_stage_scroll();
     }
     void set_speeds_a(int32_t x, int32_t y)
@@ -58,7 +59,7 @@ TEST_F(scrolling_test, camera_amounts_pushed_fixed_and_held)
     for (const amount_case& c : cases) {
         SCOPED_TRACE(c.name);
         start_stage();
-        write_work_byte(0x106008, c.layer_mode);
+        write_work_byte(layer_mode_106008, c.layer_mode);
         write_work_byte(scroll_flag_1060ad, c.held);
         set_speeds_a(c.speed, 0);
         set_push(c.push, 0x100);
@@ -107,10 +108,10 @@ TEST_F(scrolling_test, the_stage_end_holds_the_camera_from_the_next_frame)
     EXPECT_EQ(read_work_word(frame_step_a_x), 0x80);
     EXPECT_EQ(read_work_byte(scroll_flag_1060ad), 1);
     uint32_t x = read_work_long(layer_a_x);
-    uint32_t shadow = read_work_long(0x1040C8);
+    uint32_t shadow = read_work_long(scroll_register_shadow);
     update_scroll_frame();
     EXPECT_EQ(read_work_long(layer_a_x), x) << "held";
-    EXPECT_EQ(read_work_long(0x1040C8), shadow);
+    EXPECT_EQ(read_work_long(scroll_register_shadow), shadow);
 }
 
 TEST_F(scrolling_test, camera_rates_end_at_their_targets)
@@ -199,7 +200,7 @@ TEST_F(scrolling_test, scroll_events)
     write_work_byte(scroll_mode_106118, 0);
     run_scroll_event(1, scroll_mode_106118, 0);
     EXPECT_EQ(read_work_byte(scroll_state_106104), 1);
-    EXPECT_EQ(read_work_byte(0x106009) & 0x04, 0x04);
+    EXPECT_EQ(read_work_byte(scroll_direction_106009) & 0x04, 0x04);
     EXPECT_EQ(read_work_word(0x106116), 0xFFC0) << "rate 3: layer B's record 1";
 
     // Through the frame: the script's event byte runs once and is cleared.
@@ -230,7 +231,7 @@ TEST_F(scrolling_test, the_sway_swings_two_pixels_for_128_frames)
     EXPECT_EQ(read_work_byte(0x106184), 0);
     step_screen_sway(); // index 0 rests
     EXPECT_EQ(read_work_long(0x10614A), 0u);
-    EXPECT_EQ(read_work_long(0x1040CC), uint32_t(-int32_t(read_work_long(layer_a_y)) - 0x80000));
+    EXPECT_EQ(read_work_long(scroll_register_shadow_a_y), uint32_t(-int32_t(read_work_long(layer_a_y)) - 0x80000));
 }
 
 TEST_F(scrolling_test, stages_1_and_4_start_row_scroll_in_the_upper_lane)
@@ -343,18 +344,18 @@ TEST_F(scrolling_test, job_19_builds_the_map_around_the_camera)
     write_work_word(layer_b_x, 416);
     fill_layer(0x601000, 0x55, 0x55);
     fill_layer(0x602000, 0x55, 0x55);
-    write_work_long(0x104010, 0x104540); // an empty job queue
-    write_work_long(0x104014, 0x104540);
+    write_work_long(job_queue_write, job_queue_start); // an empty job queue
+    write_work_long(job_queue_read, job_queue_start);
     start_map_redraw();
-    EXPECT_EQ(read_work_word(0x104540), 0x1300) << "job 19 queued";
+    EXPECT_EQ(read_work_word(job_queue_start), 0x1300) << "job 19 queued";
     EXPECT_EQ(read_work_byte(redraw_pending_106043), 1);
     EXPECT_EQ(read_work_word(layer_a_x), 64) << "a screen back, aligned to 32 pixels";
-    EXPECT_EQ(read_work_byte(0x106008), 0x13);
+    EXPECT_EQ(read_work_byte(layer_mode_106008), 0x13);
     build_stage_map(0);
     EXPECT_EQ(read_work_long(layer_a_x), 416u << 16);
     EXPECT_EQ(read_work_long(layer_b_x), 416u << 16);
-    EXPECT_EQ(read_work_byte(0x106008), 0x02) << "the layer mode comes back";
-    EXPECT_EQ(read_work_byte(0x1060AC), 0);
+    EXPECT_EQ(read_work_byte(layer_mode_106008), 0x02) << "the layer mode comes back";
+    EXPECT_EQ(read_work_byte(screen_flag_1060ac), 0);
     // Map columns 3-12 stand in their tile columns ((32 c + 96) / 8) & 0x3C from tile row 2.
     for (uint32_t c = 3; c <= 12; ++c) {
         uint32_t column = ((32 * c + 96) >> 3) & 0x3C;
@@ -409,7 +410,7 @@ TEST_F(scrolling_test, job_21_sets_up_a_scene)
     EXPECT_EQ(code_at(0x601000), 5);
     EXPECT_EQ(code_at(0x601008), 6);
     EXPECT_EQ(read_work_long(speed_a_x), 0u);
-    EXPECT_EQ(read_work_byte(0x1060AC), 0);
+    EXPECT_EQ(read_work_byte(screen_flag_1060ac), 0);
 }
 
 TEST_F(scrolling_test, a_stage_4_redraw_starts_layer_b_at_0_and_brings_it_back)
@@ -417,8 +418,8 @@ TEST_F(scrolling_test, a_stage_4_redraw_starts_layer_b_at_0_and_brings_it_back)
     start_stage(4);
     write_work_word(layer_a_x, 416);
     write_work_word(layer_b_x, 700);
-    write_work_long(0x104010, 0x104540);
-    write_work_long(0x104014, 0x104540);
+    write_work_long(job_queue_write, job_queue_start);
+    write_work_long(job_queue_read, job_queue_start);
     start_map_redraw();
     EXPECT_EQ(read_work_long(layer_b_x), 0u);
     build_stage_map(0);
@@ -431,7 +432,7 @@ TEST_F(scrolling_test, a_held_camera_keeps_layer_a_but_stage_4_moves_layer_b)
 {
     start_stage(4);
     write_work_byte(scroll_flag_1060ad, 1);
-    write_work_word(0x10618E, 0x100);
+    write_work_word(frame_step_a_x, 0x100);
     write_work_long(speed_b_x, 0x10000);
     uint32_t a = read_work_long(layer_a_x);
     uint32_t b = read_work_long(layer_b_x);
@@ -439,6 +440,6 @@ TEST_F(scrolling_test, a_held_camera_keeps_layer_a_but_stage_4_moves_layer_b)
     step_layer_a();
     step_layer_b();
     EXPECT_EQ(read_work_long(layer_a_x), a);
-    EXPECT_EQ(read_work_long(0x1040CC), uint32_t(-0x00100000 - 0x80000)) << "the y shadow still updates";
+    EXPECT_EQ(read_work_long(scroll_register_shadow_a_y), uint32_t(-0x00100000 - 0x80000)) << "the y shadow still updates";
     EXPECT_EQ(read_work_long(layer_b_x), b + 0x10000);
 }

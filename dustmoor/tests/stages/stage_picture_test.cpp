@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/scrolling.h"
 #include "dustmoor/stages/stage_map.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
@@ -59,7 +60,7 @@ void render_board()
 // What the vertical-blank handler writes of layer A's shadows.
 void write_layer_a_scroll()
 {
-    bus_write_byte(0x603402, read_work_byte(0x1040C8));
+    bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
     bus_write_byte(0x603400, read_work_byte(0x1040C9));
     bus_write_byte(0x603018, read_work_byte(0x1040CD));
 }
@@ -93,19 +94,19 @@ TEST_F(stage_test, a_two_strip_stage_scrolls_with_its_map_streaming_in)
     put_colours();
     fill_layer(0x600000, 0, 0x10);
     fill_layer(0x602000, 0, 0x10);
-    write_work_byte(0x104300, 0);
+    write_work_byte(stage_number, 0);
     init_stage_scroll();
     write_work_byte(0x106055, 2); // no rows to stream
     write_work_byte(0x10604B, 2);
     // The stage's map is first built around the camera (job 19), then it scrolls.
-    write_work_long(0x104010, 0x104540);
-    write_work_long(0x104014, 0x104540);
+    write_work_long(job_queue_write, job_queue_start);
+    write_work_long(job_queue_read, job_queue_start);
     start_map_redraw();
     build_stage_map(0);
     write_work_long(speed_a_x, 0x40000);
     write_work_long(pending_a_x, 0x40000);
     // Layer A moves at its own speed; layer B, in front, stands still and blank.
-    write_work_byte(0x106008, 0x83);
+    write_work_byte(layer_mode_106008, 0x83);
     fill_layer(0x602000, 0, 0x10);
     std::vector<uint32_t> first;
     for (int f = 0; f <= 80; ++f) {

@@ -1,4 +1,5 @@
 #include "dustmoor/tests/stages/stage_test_support.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include <vector>
 
@@ -68,18 +69,18 @@ void put_test_stage(synthetic_program& program)
                      uint16_t(((n == 0 ? set_solid : set_free) << 9) | (0x40 + n)));
     put_bytes(program, test_chunk_table, {1, 2});
     // Patch layer records: layer A and layer B.
-    put_descriptor(program, 0x00C3AA, {0x106012, 0x106186, 0x601000, 0x602000, 0x10603A});
-    put_descriptor(program, 0x00C3BE, {0x10601A, 0x10618A, 0x602000, 0x603000, 0x10603E});
+    put_descriptor(program, 0x00C3AA, {layer_a_x, layer_a_y, 0x601000, 0x602000, metatile_base_a});
+    put_descriptor(program, 0x00C3BE, {layer_b_x, layer_b_y, 0x602000, 0x603000, metatile_base_b});
 
     put_descriptor(program, 0x04F352,
-                   {0, 0x106012, 0x106022, 0x106054, 0x04EA60, 0x04EC98, 0x04EDF4, 0x04F078, 0, 0x106092, 0x1060C0,
-                    0x1060C4, 0x106200, 0x1060C8});
+                   {0, layer_a_x, 0x106022, 0x106054, 0x04EA60, 0x04EC98, 0x04EDF4, 0x04F078, 0, 0x106092, 0x1060C0,
+                    0x1060C4, eeprom_check_failed, 0x1060C8});
     put_descriptor(program, 0x04F38A,
-                   {0, 0x10601A, 0x10602A, 0x10604A, 0x04EAA2, 0x04ECD0, 0x04EE32, 0, 0, 0x106096});
+                   {0, layer_b_x, 0x10602A, 0x10604A, 0x04EAA2, 0x04ECD0, 0x04EE32, 0, 0, 0x106096});
     put_descriptor(program, 0x04F55E,
-                   {0x10604C, 0x106186, 0x106026, 0x106055, 0x04EB8E, 0x04ED2C, 0x04EF2C, 0x04F124, 0, 0x106092});
+                   {0x10604C, layer_a_y, 0x106026, 0x106055, 0x04EB8E, 0x04ED2C, 0x04EF2C, 0x04F124, 0, 0x106092});
     put_descriptor(program, 0x04F586,
-                   {0x106050, 0x10618A, 0x10602E, 0x10604B, 0x04EBCA, 0x04ED6A, 0x04EF66, 0, 0, 0x106096});
+                   {0x106050, layer_b_y, 0x10602E, 0x10604B, 0x04EBCA, 0x04ED6A, 0x04EF66, 0, 0, 0x106096});
     // Scroll events 1-3, camera rates, the sway script.
     put_descriptor(program, 0x04E1FA, {0, 0x04E292, 0x04E2F0, 0x04E2B4});
     put_long(program, 0x04E1FA + 4 * 24, 0x04E2F0);

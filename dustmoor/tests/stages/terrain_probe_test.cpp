@@ -1,6 +1,7 @@
 // The terrain probe: the window path through terrain_attributes, the map
 // path, the 224 boundary, slopes, the refinement from the cell above and the
 // stage limits.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/map_patches.h"
 #include "dustmoor/stages/metatiles.h"
 #include "dustmoor/stages/scrolling.h"
@@ -15,16 +16,16 @@ constexpr uint32_t object = 0x180000;
 // With layer A at x 352, y 232 and its x shadow 6, a window point at y lies
 // in terrain row 31 - ((y - 40) >> 3) (mod 32) and column x / 8 + 12; its
 // pixel row in the cell is (232 + y) & 7, 0 at y = 96 for row 21.
-uint32_t window_cell(int x, int y) { return 0x106800 + 64 * ((0xFFFC - ((y - 40) >> 3)) & 0x1F) + ((x / 8 + 12) & 0x3F); }
+uint32_t window_cell(int x, int y) { return terrain_attributes + 64 * ((0xFFFC - ((y - 40) >> 3)) & 0x1F) + ((x / 8 + 12) & 0x3F); }
 
 struct terrain_probe_test : stage_test {
     void start_stage(uint8_t stage = 0)
     {
         start();
-        write_work_byte(0x104300, stage);
+        write_work_byte(stage_number, stage);
         init_stage_scroll();
-        write_work_long(0x1040C8, (352u << 16) - 0x15A0000);
-        write_work_long(0x1040CC, uint32_t(-(232 << 16) - 0x80000));
+        write_work_long(scroll_register_shadow, (352u << 16) - 0x15A0000);
+        write_work_long(scroll_register_shadow_a_y, uint32_t(-(232 << 16) - 0x80000));
         // Layer B reads layer A's map (map words).
         write_work_long(0x1060F2, test_map_a);
     }
@@ -142,7 +143,7 @@ TEST_F(terrain_probe_test, stage_limits)
     EXPECT_EQ(r.surface, 0);
 
     start_stage();
-    write_work_byte(0x106008, 0x40 | read_work_byte(0x106008)); // layer B chunked
+    write_work_byte(layer_mode_106008, 0x40 | read_work_byte(layer_mode_106008)); // layer B chunked
     write_work_long(0x1060EA, test_chunk_table);
     write_work_long(0x1060F2, test_chunk_data);
     EXPECT_TRUE(probe(100, 100, probe_layer_b, false).contact) << "chunk byte 1 selects chunk 0 (solid)";
@@ -198,7 +199,7 @@ TEST_F(terrain_probe_test, stage6_area)
     EXPECT_EQ(r.result, 4);
     write_sprite_word(object + 0x54, 100);
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
-    write_work_byte(0x104300, 5);
+    write_work_byte(stage_number, 5);
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
 
     struct area_case {

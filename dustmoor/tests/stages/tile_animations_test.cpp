@@ -1,5 +1,6 @@
 // Tile animations: where the frames after the first draw, direction turns,
 // and the slot limit.
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/tile_animations.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
 
@@ -37,7 +38,7 @@ constexpr uint32_t destination = 0x601000 + 128 * 5 + 8 + 1024;
 TEST_F(tile_animations_test, every_frame_draws_where_the_first_did)
 {
     start();
-    write_work_byte(0x104301, 0);
+    write_work_byte(stage_part, 0);
     start_tile_animations(table);
     EXPECT_EQ(code_at(destination), 7);
     EXPECT_EQ(code_at(destination + 128 * 3 + 6), 7);
@@ -59,7 +60,7 @@ TEST_F(tile_animations_test, every_frame_draws_where_the_first_did)
 TEST_F(tile_animations_test, only_free_slots_are_taken)
 {
     start();
-    write_work_byte(0x104301, 0);
+    write_work_byte(stage_part, 0);
     for (uint32_t slot = 0; slot < 79; ++slot)
         write_work_byte(tile_animation_slots + 16 * slot + slot_delay, 9);
     start_tile_animations(table);

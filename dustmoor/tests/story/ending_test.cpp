@@ -5,21 +5,18 @@
 #include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/story.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/scene_sprites.h"
 #include "dustmoor/tests/story/story_test_support.h"
 
 namespace {
-constexpr uint32_t phase_step = 0x104007;
-constexpr uint32_t substep = 0x104009;
-constexpr uint32_t timer = 0x10400A;
-constexpr uint32_t round_flag = 0x10430B;
 
 struct ending_test : story_test {
     void start_ending()
     {
         start();
-        set(0x104001, 2);
-        set(0x10418C, 1); // a game in progress
+        set(game_mode, 2);
+        set(game_in_progress, 1); // a game in progress
         set(game_phase, 8);
         jobs.clear();
     }
@@ -37,10 +34,10 @@ struct ending_test : story_test {
     // A scene step of sub-step 2, with its timer.
     void at_scene_step(uint8_t scene_step, uint8_t frames)
     {
-        set(substep, 2);
+        set(flow_substep, 2);
         set(sequence_step, scene_step);
-        set(timer, frames);
-        write_work_long(0x10615C, 0x06AFC0);
+        set(sequence_timer, frames);
+        write_work_long(script_pointer_10615c, 0x06AFC0);
     }
     uint8_t code_at(uint32_t cell) const { return bus_read_byte(cell + 1); }
     uint8_t attribute_at(uint32_t cell) const { return bus_read_byte(cell); }
@@ -51,14 +48,14 @@ struct ending_test : story_test {
 TEST_F(ending_test, shoot_skips_the_scenes_only_from_the_first_credits_page_on)
 {
     start_ending();
-    set(0x104058, 0x10); // player 1 holds shoot throughout
+    set(raw_inputs, 0x10); // player 1 holds shoot throughout
     int frames = 0;
-    while (byte(ending_skip_allowed) == 0 && frames < 2000) {
+    while (byte(scene_signal_106185) == 0 && frames < 2000) {
         ending_frame();
         ++frames;
-        ASSERT_LE(byte(substep), 2) << "no skip before the first page, frame " << frames;
+        ASSERT_LE(byte(flow_substep), 2) << "no skip before the first page, frame " << frames;
     }
-    ASSERT_EQ(byte(ending_skip_allowed), 1);
+    ASSERT_EQ(byte(scene_signal_106185), 1);
     EXPECT_EQ(step(), 17) << "set as the first page's fade ends";
     EXPECT_EQ(code_at(credits_cell(0, 0, 0)), 'A' - 0x30);
     EXPECT_EQ(attribute_at(credits_cell(0, 0, 0)), credits_colour(0));
@@ -68,13 +65,13 @@ TEST_F(ending_test, shoot_skips_the_scenes_only_from_the_first_credits_page_on)
     sounds();
 
     ending_frame();
-    EXPECT_EQ(byte(substep), 3) << "skipped at once";
+    EXPECT_EQ(byte(flow_substep), 3) << "skipped at once";
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x00});
     EXPECT_EQ(step(), 17) << "the scene step did not run";
     for (int f = 0; f < 3; ++f)
         ending_frame();
-    EXPECT_EQ(byte(phase_step), 1);
-    for (uint32_t a = 0x104008; a < 0x104010; ++a)
+    EXPECT_EQ(byte(game_phase_step), 1);
+    for (uint32_t a = flow_byte_104008; a < job_queue_write; ++a)
         EXPECT_EQ(byte(a), 0) << std::hex << a;
     EXPECT_EQ(jobs.back(), 0x0007);
 }
@@ -83,23 +80,23 @@ TEST_F(ending_test, the_credits_pages_are_drawn_blanked_and_followed_to_the_list
 {
     start_ending();
     ASSERT_TRUE(ending_until_step(15));
-    EXPECT_EQ(byte(timer), credits_wait_first);
+    EXPECT_EQ(byte(sequence_timer), credits_wait_first);
     EXPECT_EQ(read_work_long(script_pointer_106158), 0x06AD7Au);
     EXPECT_EQ(read_sprite_word(0x180080 + 0x78), 0xFFFC);
     ASSERT_TRUE(ending_until_step(17));
-    EXPECT_EQ(byte(timer), credits_stay_first) << "byte +5 of the page record";
+    EXPECT_EQ(byte(sequence_timer), credits_stay_first) << "byte +5 of the page record";
     ASSERT_TRUE(ending_until_step(15));
     EXPECT_EQ(code_at(credits_cell(0, 0, 1)), 0x10) << "the first page blanked";
     EXPECT_EQ(attribute_at(credits_cell(0, 0, 1)), credits_colour(0));
     EXPECT_EQ(code_at(credits_cell(0, 1, 2)), 0x10);
-    EXPECT_EQ(byte(timer), credits_wait_second);
+    EXPECT_EQ(byte(sequence_timer), credits_wait_second);
     EXPECT_EQ(read_work_long(script_pointer_106158), 0x06AD82u);
     ASSERT_TRUE(ending_until_step(16));
     EXPECT_EQ(code_at(credits_cell(1, 0, 0)), 'F' - 0x30);
     EXPECT_EQ(code_at(credits_cell(1, 1, 0)), 'H' - 0x30);
     EXPECT_EQ(code_at(credits_cell(1, 1, 1)), 0x10) << "'?' ends the block";
     ASSERT_TRUE(ending_until_step(19));
-    EXPECT_EQ(byte(timer), 48) << "the list's end";
+    EXPECT_EQ(byte(sequence_timer), 48) << "the list's end";
     jobs.clear();
     ASSERT_TRUE(ending_until_step(20, 48));
     EXPECT_EQ(scene(), 18);
@@ -109,12 +106,12 @@ TEST_F(ending_test, the_credits_pages_are_drawn_blanked_and_followed_to_the_list
 TEST_F(ending_test, a_credits_list_without_pages_goes_straight_to_its_end)
 {
     start_ending();
-    set(0x104160, 1); // the front end's list
+    set(front_end_flag_104160, 1); // the front end's list
     at_scene_step(14, 0);
     write_work_long(script_pointer_106158, 0x12345678);
     ending_frame();
     EXPECT_EQ(step(), 19);
-    EXPECT_EQ(byte(timer), 48);
+    EXPECT_EQ(byte(sequence_timer), 48);
     EXPECT_EQ(read_work_long(script_pointer_106158), 0x12345678u) << "no page to point at";
 }
 
@@ -156,7 +153,7 @@ TEST_F(ending_test, the_groups_come_one_after_another_and_the_last_rider_grows)
     at_scene_step(25, 1);
     ending_frame();
     ASSERT_EQ(step(), 26);
-    EXPECT_EQ(byte(timer), 31);
+    EXPECT_EQ(byte(sequence_timer), 31);
     for (uint32_t k = 0; k < 3; ++k) {
         uint32_t record = 0x180300 + 0x80 * k;
         EXPECT_EQ(read_sprite_byte(record + 0x01), 7 + k);
@@ -170,11 +167,11 @@ TEST_F(ending_test, the_groups_come_one_after_another_and_the_last_rider_grows)
     write_sprite_word(0x180480 + 0x54, 40);
     ending_frame();
     EXPECT_EQ(step(), 28);
-    EXPECT_EQ(byte(timer), 1);
+    EXPECT_EQ(byte(sequence_timer), 1);
     write_sprite_byte(0x180480, 0);
     ending_frame();
     ASSERT_EQ(step(), 29);
-    EXPECT_EQ(byte(timer), 255);
+    EXPECT_EQ(byte(sequence_timer), 255);
     EXPECT_EQ(read_sprite_byte(0x180300 + 0x02), 0) << "sprite RAM cleared";
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x02), 1);
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x0F), 4);
@@ -187,10 +184,10 @@ TEST_F(ending_test, the_groups_come_one_after_another_and_the_last_rider_grows)
         ending_frame();
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x0F), 0x20) << "grows to full size and stops";
     EXPECT_EQ(read_sprite_word(0x180000 + 0x72), 0x2000);
-    EXPECT_EQ(byte(substep), 2);
+    EXPECT_EQ(byte(flow_substep), 2);
     for (int f = 0; f < 51; ++f)
         ending_frame();
-    EXPECT_EQ(byte(substep), 3) << "255 frames of the zoom";
+    EXPECT_EQ(byte(flow_substep), 3) << "255 frames of the zoom";
 }
 
 TEST_F(ending_test, after_the_ending_a_second_round_or_the_end_of_the_game)
@@ -207,36 +204,36 @@ TEST_F(ending_test, after_the_ending_a_second_round_or_the_end_of_the_game)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start_ending();
-        set(0x104164, c.allowed);
-        set(round_flag, c.round);
-        set(0x104170, 0x05);
-        set(0x104172, 0);
+        set(second_round_allowed, c.allowed);
+        set(round_flag_10430b, c.round);
+        set(joined_players, 0x05);
+        set(players_to_start, 0);
         for (uint32_t a : {0x104300u, 0x104304u, 0x10432Cu, 0x104307u, 0x10400Du, 0x104174u, 0x10404Du})
             set(a, 3);
         for (uint32_t n = 0; n < 4; ++n)
-            set(0x104200 + 0x40 * n, 2);
-        set(phase_step, 1);
+            set(player_stats + 0x40 * n, 2);
+        set(game_phase_step, 1);
         ending_frame();
-        EXPECT_EQ(byte(phase_step), 2);
+        EXPECT_EQ(byte(game_phase_step), 2);
         sounds();
         ending_frame();
         EXPECT_EQ(byte(game_phase), c.phase);
-        EXPECT_EQ(byte(round_flag), c.round_after);
+        EXPECT_EQ(byte(round_flag_10430b), c.round_after);
         if (c.phase == 2) {
-            EXPECT_EQ(byte(phase_step), 0);
-            EXPECT_EQ(byte(0x104172), 0x05) << "the same players start";
+            EXPECT_EQ(byte(game_phase_step), 0);
+            EXPECT_EQ(byte(players_to_start), 0x05) << "the same players start";
             for (uint32_t a : {0x104300u, 0x104304u, 0x10432Cu, 0x104307u, 0x10400Du})
                 EXPECT_EQ(byte(a), 0) << std::hex << a;
-            EXPECT_EQ(byte(0x104200), 2) << "lives kept";
+            EXPECT_EQ(byte(player_stats), 2) << "lives kept";
             EXPECT_EQ(sounds(), std::vector<uint8_t>{0x00});
             continue;
         }
-        EXPECT_EQ(byte(phase_step), 3);
+        EXPECT_EQ(byte(game_phase_step), 3);
         EXPECT_EQ(byte(phase_countdown), 240);
         for (uint32_t n = 0; n < 4; ++n)
-            EXPECT_EQ(byte(0x104200 + 0x40 * n), 0);
-        EXPECT_EQ(byte(0x104174), 0);
-        EXPECT_EQ(byte(0x10404D), 0);
+            EXPECT_EQ(byte(player_stats + 0x40 * n), 0);
+        EXPECT_EQ(byte(lost_life_players), 0);
+        EXPECT_EQ(byte(active_players_10404d), 0);
         EXPECT_EQ(sounds(), (std::vector<uint8_t>{0x00, 0x86}));
         EXPECT_EQ(jobs, std::vector<uint16_t>{0x0F41});
     }
@@ -247,7 +244,7 @@ TEST_F(ending_test, the_game_over_screen_ends_by_a_press_or_after_240_frames)
     for (bool press : {false, true}) {
         SCOPED_TRACE(press);
         start_ending();
-        set(phase_step, 3);
+        set(game_phase_step, 3);
         set(phase_countdown, 240);
         set(pending_jobs, 1);
         for (int f = 0; f < 300; ++f)
@@ -256,8 +253,8 @@ TEST_F(ending_test, the_game_over_screen_ends_by_a_press_or_after_240_frames)
         set(pending_jobs, 0);
         int frames = 0;
         if (press) {
-            set(0x104058 + 2, 0x20);
-            set(0x10405C + 2, 0x00);
+            set(raw_inputs + 2, 0x20);
+            set(raw_inputs_previous + 2, 0x00);
         }
         sounds();
         while (byte(game_phase) == 8 && frames < 300) {
@@ -266,8 +263,8 @@ TEST_F(ending_test, the_game_over_screen_ends_by_a_press_or_after_240_frames)
         }
         EXPECT_EQ(frames, press ? 1 : 240);
         EXPECT_EQ(byte(game_phase), 7);
-        EXPECT_EQ(byte(phase_step), 6);
-        EXPECT_EQ(byte(substep), 0);
+        EXPECT_EQ(byte(game_phase_step), 6);
+        EXPECT_EQ(byte(flow_substep), 0);
         EXPECT_EQ(sounds(), std::vector<uint8_t>{0x00});
     }
 }

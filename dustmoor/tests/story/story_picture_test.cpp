@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/story/story_test_support.h"
 #include "runtime/src/video/renderer.h"
 #if DUSTMOOR_TEST_PNG
@@ -19,10 +20,10 @@ std::vector<uint32_t> frame(frame_pixel_count);
 // What the vertical-blank handler writes of the layers' scroll shadows.
 void write_layer_scroll()
 {
-    bus_write_byte(0x603402, read_work_byte(0x1040C8));
+    bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
     bus_write_byte(0x603400, read_work_byte(0x1040C9));
     bus_write_byte(0x603018, read_work_byte(0x1040CD));
-    bus_write_byte(0x603403, read_work_byte(0x1040D0));
+    bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
     bus_write_byte(0x603401, read_work_byte(0x1040D1));
     bus_write_byte(0x603019, read_work_byte(0x1040D5));
 }

@@ -3,6 +3,7 @@
 // bounce of scene 8 and the gallop that ends the story.
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/story.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/scene_sprites.h"
 #include "dustmoor/stages/scrolling.h"
 #include "dustmoor/tests/story/story_test_support.h"
@@ -53,7 +54,7 @@ TEST_F(story_sequence_test, the_first_two_scenes_play_through_their_steps)
     story_frame();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(scene(), 1);
-    EXPECT_EQ(read_work_long(0x10615C), 0x07086Eu) << "the scene sprites' frame table";
+    EXPECT_EQ(read_work_long(script_pointer_10615c), 0x07086Eu) << "the scene sprites' frame table";
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x5C});
 
     // Clear, wait, palettes, picture: the scene's set-up job draws its piece.
@@ -68,13 +69,13 @@ TEST_F(story_sequence_test, the_first_two_scenes_play_through_their_steps)
     ASSERT_TRUE(story_until_step(7));
     EXPECT_EQ(bus_read_word(0x140A00, lane_both), fade_target_colour);
     EXPECT_EQ(bus_read_word(0x140A1E, lane_both), fade_target_colour);
-    EXPECT_EQ(byte(0x10400A), 56);
+    EXPECT_EQ(byte(sequence_timer), 56);
     ASSERT_TRUE(story_until_step(8, 56));
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x93});
     EXPECT_EQ(speed(speed_a_x), -0x33400);
     EXPECT_EQ(speed(speed_b_x), -0x33400);
-    EXPECT_EQ(read_work_long(0x106032), 0x07039Eu);
-    EXPECT_EQ(read_work_long(0x106036), 0x0703EAu);
+    EXPECT_EQ(read_work_long(odometer_a), 0x07039Eu);
+    EXPECT_EQ(read_work_long(odometer_b), 0x0703EAu);
 
     // 90 frames of scrolling; the layers stop with their fractions cleared.
     ASSERT_TRUE(story_until_step(9, 90));
@@ -89,7 +90,7 @@ TEST_F(story_sequence_test, the_first_two_scenes_play_through_their_steps)
     EXPECT_EQ(sounds(), std::vector<uint8_t>{story_script_sound});
     ASSERT_TRUE(story_until_step(11, 9));
     EXPECT_EQ(bus_read_byte(story_picture_cell(2) + 1), 0x42);
-    EXPECT_EQ(byte(0x10400A), 28);
+    EXPECT_EQ(byte(sequence_timer), 28);
 
     // next_scene: 28 frames, then scene 2 with its text area cleared.
     ASSERT_TRUE(story_until_step(12, 28));
@@ -125,7 +126,7 @@ TEST_F(story_sequence_test, steps_wait_as_long_as_the_scene_jobs_take)
     EXPECT_EQ(step(), 5);
 
     // The layer clearing waits for pending_jobs as well as for the flag.
-    write_work_byte(0x10400B, 12);
+    write_work_byte(sequence_step, 12);
     write_work_byte(pending_jobs, 1);
     story_frame();
     EXPECT_EQ(step(), 12);
@@ -138,7 +139,7 @@ TEST_F(story_sequence_test, steps_wait_as_long_as_the_scene_jobs_take)
 TEST_F(story_sequence_test, with_the_attract_sounds_off_nothing_is_queued)
 {
     start();
-    set(0x104391, 0);
+    set(demo_sound_enabled, 0);
     ASSERT_TRUE(story_until_step(9));
     EXPECT_TRUE(sounds().empty());
 }
@@ -146,8 +147,8 @@ TEST_F(story_sequence_test, with_the_attract_sounds_off_nothing_is_queued)
 TEST_F(story_sequence_test, a_picture_script_ends_in_a_fade_and_the_fade_in_a_text)
 {
     start();
-    set(0x106157, 9);
-    set(0x10400B, 61);
+    set(sequence_flag_106157, 9);
+    set(sequence_step, 61);
     write_work_byte(0x105901, 0); // the script has ended
     story_frame();
     ASSERT_EQ(step(), 62);
@@ -158,15 +159,15 @@ TEST_F(story_sequence_test, a_picture_script_ends_in_a_fade_and_the_fade_in_a_te
     story_frame();
     EXPECT_EQ(step(), 63);
     EXPECT_EQ(bus_read_word(0x140A00, lane_both), fade_target_colour) << "the fade through the offset banks";
-    EXPECT_EQ(byte(0x10400A), 180);
+    EXPECT_EQ(byte(sequence_timer), 180);
     EXPECT_EQ(bus_read_byte(text_cell), 0x40);
     EXPECT_EQ(bus_read_byte(text_cell + 1), 0x51);
     EXPECT_EQ(bus_read_byte(text_cell + 129), 0x52) << "a tall glyph";
     EXPECT_EQ(bus_read_byte(text_cell + 3), 0x61);
 
     // Step 85 erases scene 12's text when its timer runs out.
-    set(0x10400B, 85);
-    set(0x10400A, 2);
+    set(sequence_step, 85);
+    set(sequence_timer, 2);
     story_frame();
     EXPECT_EQ(bus_read_byte(text_cell + 1), 0x51);
     story_frame();
@@ -174,15 +175,15 @@ TEST_F(story_sequence_test, a_picture_script_ends_in_a_fade_and_the_fade_in_a_te
     EXPECT_EQ(bus_read_byte(text_cell + 1), 0x10);
     EXPECT_EQ(bus_read_byte(text_cell + 129), 0x10);
     EXPECT_EQ(bus_read_byte(text_cell + 3), 0x10);
-    EXPECT_EQ(byte(0x10400A), 30);
+    EXPECT_EQ(byte(sequence_timer), 30);
 }
 
 TEST_F(story_sequence_test, two_riders_rise_slowly_then_bounce_on_line_112)
 {
     start();
-    write_work_long(0x10615C, 0x07086E);
-    set(0x10400B, 53);
-    set(0x106157, 8);
+    write_work_long(script_pointer_10615c, 0x07086E);
+    set(sequence_step, 53);
+    set(sequence_flag_106157, 8);
     story_frame();
     ASSERT_EQ(step(), 54);
     for (uint32_t record : {0x180180u, 0x180200u}) {
@@ -191,21 +192,21 @@ TEST_F(story_sequence_test, two_riders_rise_slowly_then_bounce_on_line_112)
         EXPECT_EQ(read_sprite_byte(record + 0x2A), 1);
         EXPECT_EQ(read_sprite_byte(record + 0x32), 10);
     }
-    EXPECT_EQ(byte(0x10400A), 180);
+    EXPECT_EQ(byte(sequence_timer), 180);
     for (int f = 0; f < 119; ++f)
         story_frame();
     EXPECT_EQ(read_sprite_byte(0x180180 + 0x2A), 1);
     story_frame();
     EXPECT_EQ(read_sprite_byte(0x180180 + 0x2A), 0) << "120 frames slow";
-    EXPECT_EQ(byte(0x10400D), 1);
+    EXPECT_EQ(byte(flow_countdown_low), 1);
 
     write_sprite_word(0x180180 + 0x54, 113);
     story_frame();
-    EXPECT_EQ(byte(0x10400D), 1) << "still above the line";
+    EXPECT_EQ(byte(flow_countdown_low), 1) << "still above the line";
     write_sprite_long(0x180180 + 0x50, 0x00570000);
     write_sprite_word(0x180180 + 0x54, 112);
     story_frame();
-    EXPECT_EQ(byte(0x10400D), 2);
+    EXPECT_EQ(byte(flow_countdown_low), 2);
     for (uint32_t record : {0x180180u, 0x180200u}) {
         EXPECT_EQ(read_sprite_word(record + 0x50), 0x57) << "the first rider's x for both";
         EXPECT_EQ(read_sprite_word(record + 0x78), 0);
@@ -217,7 +218,7 @@ TEST_F(story_sequence_test, two_riders_rise_slowly_then_bounce_on_line_112)
 
     write_sprite_word(0x180180 + 0x54, 100);
     story_frame();
-    EXPECT_EQ(byte(0x10400D), 3);
+    EXPECT_EQ(byte(flow_countdown_low), 3);
     for (uint32_t record : {0x180180u, 0x180200u}) {
         EXPECT_EQ(read_sprite_word(record + 0x54), 112);
         EXPECT_EQ(read_sprite_long(record + 0x7C), 0u);
@@ -231,15 +232,15 @@ TEST_F(story_sequence_test, two_riders_rise_slowly_then_bounce_on_line_112)
 TEST_F(story_sequence_test, the_last_scene_gallops_and_ends_the_story)
 {
     start();
-    set(0x10400B, 104);
-    set(0x106157, 15);
+    set(sequence_step, 104);
+    set(sequence_flag_106157, 15);
     ASSERT_TRUE(story_until_step(108));
     sounds();
     story_frame();
     ASSERT_EQ(step(), 109);
     EXPECT_EQ(speed(speed_a_x), -0x49250);
     EXPECT_EQ(speed(speed_a_y), 0x4925);
-    EXPECT_EQ(read_work_long(0x106032), 0x070436u);
+    EXPECT_EQ(read_work_long(odometer_a), 0x070436u);
 
     struct {
         uint8_t next_step;

@@ -1,4 +1,5 @@
 #include "dustmoor/tests/story/story_test_support.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
@@ -202,9 +203,9 @@ void story_test::start()
         write_work_word(a, 0xFFFF);
     write_work_long(sound_ring_write, sound_ring_start);
     write_work_long(sound_ring_read, sound_ring_start);
-    set(0x104001, 1);    // attract mode
-    set(0x104391, 1);    // demo sound on
-    set(0x10418C, 0);    // no game in progress
+    set(game_mode, 1);    // attract mode
+    set(demo_sound_enabled, 1);    // demo sound on
+    set(game_in_progress, 0);    // no game in progress
     set(pending_jobs, 0);
     for (uint32_t layer : {0x600000u, 0x601000u, 0x602000u})
         for (uint32_t k = 0; k < 0x1000; k += 2) {

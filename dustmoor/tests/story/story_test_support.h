@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
@@ -67,8 +68,8 @@ struct story_test : ::testing::Test {
     std::vector<uint8_t> sounds();
     uint8_t byte(uint32_t address) const { return read_work_byte(address); }
     void set(uint32_t address, uint8_t value) const { write_work_byte(address, value); }
-    uint8_t step() const { return read_work_byte(0x10400B); }
-    uint8_t scene() const { return read_work_byte(0x106157); }
+    uint8_t step() const { return read_work_byte(sequence_step); }
+    uint8_t scene() const { return read_work_byte(sequence_flag_106157); }
     uint8_t priority(uint32_t address) const { return board.priority_registers[(address >> 1) & 15]; }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/test_mode/test_mode_support.h"
 #include "runtime/src/video/renderer.h"
 #if DUSTMOOR_TEST_PNG
@@ -35,12 +36,12 @@ bool stop_after_script()
 TEST_F(menu_test, the_switch_held_at_power_on_leads_through_the_boot_into_the_menu)
 {
     run_test_mode({}, 40, stop_when_menu_ready, nullptr, true);
-    ASSERT_TRUE(menu_waits_for_input()) << "game_mode " << int(game_mode());
+    ASSERT_TRUE(menu_waits_for_input()) << "game_mode " << int(current_game_mode());
     EXPECT_GT(test_drive.test_mode_frame, 4) << "the power-on test's release wait came first";
     // The entry read the EEPROM, which the power-on test rewrote with the factory settings.
     std::array<uint8_t, 128> factory = boot_factory_eeprom();
     for (uint32_t k = 0; k < 128; ++k)
-        ASSERT_EQ(work_byte(0x104380 + k), factory[k]) << "settings byte " << k;
+        ASSERT_EQ(work_byte(free_play_setting + k), factory[k]) << "settings byte " << k;
     EXPECT_EQ(work_byte(test_menu_cursor), 1);
     // The entry's video registers.
     EXPECT_EQ(board.priority_registers[4], 0x34); // 0x5C0708
@@ -93,10 +94,10 @@ TEST_F(menu_test, shoot_opens_the_page_of_the_cursor_and_the_page_returns_to_the
     // Item 3: two texts, then a shoot press returns to the menu.
     frames_after_script = 4;
     run_test_mode({down, 0, down, 0, shoot, 0, 0, 0, 0, 0, 0, 0, shoot}, 80, stop_after_script, [](int) {
-        if (work_byte(test_game_phase) > watch.highest_phase)
-            watch.highest_phase = work_byte(test_game_phase);
-        if (work_byte(test_game_phase) == 3 && work_byte(test_game_phase_step) > watch.highest_step)
-            watch.highest_step = work_byte(test_game_phase_step);
+        if (work_byte(game_phase) > watch.highest_phase)
+            watch.highest_phase = work_byte(game_phase);
+        if (work_byte(game_phase) == 3 && work_byte(game_phase_step) > watch.highest_step)
+            watch.highest_step = work_byte(game_phase_step);
         watch.back_in_menu = watch.highest_phase == 3 && menu_waits_for_input();
     });
     EXPECT_EQ(watch.highest_phase, 3);
@@ -116,12 +117,12 @@ TEST_F(menu_test, the_exit_item_restarts_the_main_loop)
     run_test_mode({up, 0, shoot}, 60, stop_after_script, [](int frame) {
         if (test_drive.menu_ready_frame < 0)
             return;
-        if (game_mode() != 3 && left_test_mode_at == 0)
+        if (current_game_mode() != 3 && left_test_mode_at == 0)
             left_test_mode_at = frame;
         board.input_ports[5] = 1;
     });
     EXPECT_GT(left_test_mode_at, 0) << "job 32 restarted the main loop, which clears game_mode";
-    EXPECT_NE(game_mode(), 3);
+    EXPECT_NE(current_game_mode(), 3);
 }
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(menu_test, the_game_settings_page_shows_its_title_and_values_in_the_pictu
     // Open the game page and lower the lives from the factory 3 to 2.
     run_test_mode({shoot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, left}, 80, stop_after_script);
     ASSERT_TRUE(boot_probe.done);
-    ASSERT_EQ(work_byte(test_game_phase), 1);
+    ASSERT_EQ(work_byte(game_phase), 1);
     reset_renderer();
     capture_video_state();
     render_video(frame.data());

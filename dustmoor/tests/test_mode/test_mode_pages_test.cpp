@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dustmoor/flow/rom_checks.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/test_mode/test_mode_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(pages_test, the_input_test_shows_each_control_and_leaves_row_4_alone)
     write_cell(column_2 + 128 * 4, 0x40, 0x33);
     set_player_1(0, 0);
     write_work_byte(0x104059, 0x21); // player 2: left and jump
-    write_work_byte(0x104054, 0x22); // coin 2 and player 2's service button
+    write_work_byte(coin_service_inputs, 0x22); // coin 2 and player 2's service button
     run_input_test();
     const uint8_t rows[6] = {0, 1, 2, 3, 5, 6};
     for (uint32_t bit = 0; bit < 6; ++bit) {
@@ -60,14 +61,14 @@ TEST_F(pages_test, the_input_test_shows_each_control_and_leaves_row_4_alone)
 
 TEST_F(pages_test, the_input_test_ends_only_when_players_1_and_2_hold_shoot)
 {
-    write_work_byte(test_game_phase, 4);
-    write_work_byte(test_game_phase_step, 2);
+    write_work_byte(game_phase, 4);
+    write_work_byte(game_phase_step, 2);
     set_player_1(shoot, shoot);
     run_input_test();
-    EXPECT_EQ(work_byte(test_game_phase), 4);
+    EXPECT_EQ(work_byte(game_phase), 4);
     write_work_byte(0x104059, shoot);
     run_input_test();
-    EXPECT_EQ(read_work_long(0x104004), 0u);
+    EXPECT_EQ(read_work_long(mode_countdown), 0u);
 }
 
 TEST_F(pages_test, a_held_direction_repeats_the_sound_code_after_30_frames_then_every_8)
@@ -133,7 +134,7 @@ TEST_F(pages_test, the_sound_lines_send_their_sounds_once_until_the_line_changes
     clear_queues();
     frame_with(shoot);
     run_sound_test();
-    EXPECT_EQ(read_work_long(0x104004), 0u);
+    EXPECT_EQ(read_work_long(mode_countdown), 0u);
 }
 
 TEST_F(pages_test, a_shoot_press_after_the_first_bank_ends_the_tile_sums)
@@ -154,7 +155,7 @@ TEST_F(pages_test, a_shoot_press_after_the_first_bank_ends_the_tile_sums)
     for (uint32_t i = 1; i < 4; ++i)
         EXPECT_EQ(sums[i], expected[i]) << "sum " << i;
     EXPECT_EQ(board.vt7310_latches.tile_rom_readback, 0);
-    EXPECT_EQ(work_byte(0x1040A0) & 0x08, 0);
+    EXPECT_EQ(work_byte(port_1c0300_shadow) & 0x08, 0);
 
     // Without the press all 32 banks are summed.
     board.input_ports[1] = 0xFF;
@@ -167,30 +168,30 @@ TEST_F(pages_test, a_shoot_press_after_the_first_bank_ends_the_tile_sums)
 
 TEST_F(pages_test, the_countdown_starts_at_7_and_falls_every_59_frames)
 {
-    write_work_byte(test_phase_countdown, 7);
-    write_work_byte(rom_check_frames, 59);
+    write_work_byte(phase_countdown, 7);
+    write_work_byte(flow_byte_104008, 59);
     write_work_byte(rom_check_running, 1);
-    write_work_byte(test_game_phase_step, 3);
+    write_work_byte(game_phase_step, 3);
     set_player_1(0, 0);
     run_rom_check_countdown();
     EXPECT_EQ(cell_code(test_countdown_cell), 7);
     for (int frame = 1; frame < 59; ++frame)
         run_rom_check_countdown();
-    EXPECT_EQ(work_byte(test_phase_countdown), 6);
+    EXPECT_EQ(work_byte(phase_countdown), 6);
     for (int frame = 0; frame < 59 * 6; ++frame)
         run_rom_check_countdown();
-    EXPECT_EQ(work_byte(test_phase_countdown), 0);
+    EXPECT_EQ(work_byte(phase_countdown), 0);
     for (int frame = 0; frame < 100; ++frame)
         run_rom_check_countdown();
-    EXPECT_EQ(work_byte(test_phase_countdown), 0) << "it stops at 0";
-    EXPECT_EQ(work_byte(test_game_phase_step), 3) << "job 18 still runs";
+    EXPECT_EQ(work_byte(phase_countdown), 0) << "it stops at 0";
+    EXPECT_EQ(work_byte(game_phase_step), 3) << "job 18 still runs";
 
     set_player_1(shoot, 0);
     clear_queues();
     run_rom_check_countdown();
     EXPECT_EQ(work_byte(rom_check_skip), 255);
     EXPECT_EQ(queued_sounds(), (std::vector<uint8_t>{0xFF}));
-    EXPECT_EQ(work_byte(test_game_phase_step), 0) << "back to the menu";
+    EXPECT_EQ(work_byte(game_phase_step), 0) << "back to the menu";
 }
 
 TEST_F(pages_test, the_result_prints_one_text_for_each_failed_sum)
@@ -211,12 +212,12 @@ TEST_F(pages_test, the_result_prints_one_text_for_each_failed_sum)
             write_work_word(0x105E00 + 2 * i, c.sums[i]);
         write_work_byte(rom_check_running, 0);
         write_work_byte(rom_check_skip, 0);
-        write_work_byte(test_phase_countdown, 5);
-        write_work_byte(test_game_phase_step, 3);
+        write_work_byte(phase_countdown, 5);
+        write_work_byte(game_phase_step, 3);
         set_player_1(0, 0);
         run_rom_check_countdown();
-        EXPECT_EQ(work_byte(test_game_phase_step), 4);
-        EXPECT_EQ(work_byte(test_phase_countdown), 0);
+        EXPECT_EQ(work_byte(game_phase_step), 4);
+        EXPECT_EQ(work_byte(phase_countdown), 0);
         for (uint32_t n = 8; n < 16; ++n) {
             bool shown = std::find(c.texts.begin(), c.texts.end(), n) != c.texts.end();
             EXPECT_EQ(cell_code(test_rom_text_cell(n)), shown ? uint8_t('A' + n - 8 - 0x30) : 0x10) << "text " << n;
@@ -235,7 +236,7 @@ TEST(rom_check_run, the_rom_check_page_runs_job_18_and_returns_to_the_menu_on_sh
     script.resize(40, 0);
     script.push_back(shoot);
     run_test_mode(script, 80, nullptr, [](int) {
-        if (work_byte(test_game_phase) == 6 && work_byte(test_game_phase_step) == 4)
+        if (work_byte(game_phase) == 6 && work_byte(game_phase_step) == 4)
             result_seen = true;
         if (result_seen && menu_waits_for_input())
             boot_probe.done = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dustmoor/flow/eeprom.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/test_mode/test_mode_support.h"
 
 namespace {
@@ -19,14 +20,14 @@ struct settings_test : ::testing::Test {
         start_test_mode_routines();
         std::array<uint8_t, 128> factory = boot_factory_eeprom();
         for (uint32_t k = 0; k < 128; ++k) {
-            write_work_byte(0x104380 + k, factory[k]);
-            write_work_byte(0x106400 + k, factory[k]);
+            write_work_byte(free_play_setting + k, factory[k]);
+            write_work_byte(staging_image + k, factory[k]);
         }
     }
 };
 
-uint8_t staged(uint32_t offset) { return work_byte(0x106400 + offset); }
-void stage(uint32_t offset, uint8_t value) { write_work_byte(0x106400 + offset, value); }
+uint8_t staged(uint32_t offset) { return work_byte(staging_image + offset); }
+void stage(uint32_t offset, uint8_t value) { write_work_byte(staging_image + offset, value); }
 void press(uint8_t bits) { set_player_1(bits, 0); }
 
 } // namespace
@@ -131,14 +132,14 @@ TEST_F(settings_test, the_game_page_shoot_items_restore_the_factory_values_or_mo
     EXPECT_EQ(bus_read_byte(0x603D00) & 1, 0);
 
     for (uint8_t item : {10, 11}) {
-        write_work_byte(test_game_phase_step, 4);
+        write_work_byte(game_phase_step, 4);
         write_work_byte(test_item_cursor, item);
         press(left);
         edit_game_settings();
-        EXPECT_EQ(work_byte(test_game_phase_step), 4) << "only shoot";
+        EXPECT_EQ(work_byte(game_phase_step), 4) << "only shoot";
         press(shoot);
         edit_game_settings();
-        EXPECT_EQ(work_byte(test_game_phase_step), item == 10 ? 7 : 5);
+        EXPECT_EQ(work_byte(game_phase_step), item == 10 ? 7 : 5);
     }
 }
 
@@ -194,7 +195,7 @@ TEST_F(settings_test, coin_items_edit_the_slots_and_their_table_entries)
     press(right);
     edit_coin_settings();
     EXPECT_EQ(staged(0x08), 0);
-    EXPECT_EQ(read_work_word(0x106404), test_coins_credits(0));
+    EXPECT_EQ(read_work_word(no_rows_106404), test_coins_credits(0));
     EXPECT_EQ(staged(0x07), 0);
     EXPECT_EQ(read_work_word(0x106402), test_coins_credits(0));
 
@@ -309,7 +310,7 @@ TEST_F(settings_test, the_coin_page_draws_slots_free_play_and_plurals)
 
 TEST_F(settings_test, the_save_prompt_toggles_and_its_choices_move_the_page_on)
 {
-    write_work_byte(test_game_phase_step, 6);
+    write_work_byte(game_phase_step, 6);
     write_work_byte(test_item_cursor, 0);
     press(right);
     run_save_prompt();
@@ -323,40 +324,40 @@ TEST_F(settings_test, the_save_prompt_toggles_and_its_choices_move_the_page_on)
 
     press(shoot);
     run_save_prompt();
-    EXPECT_EQ(work_byte(test_game_phase_step), 12);
-    EXPECT_EQ(work_byte(test_phase_countdown), 120);
+    EXPECT_EQ(work_byte(game_phase_step), 12);
+    EXPECT_EQ(work_byte(phase_countdown), 120);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x19C3, 0x1976}));
 
     clear_queues();
-    write_work_byte(test_game_phase_step, 6);
+    write_work_byte(game_phase_step, 6);
     write_work_byte(test_item_cursor, 0);
     press(shoot);
     run_save_prompt();
-    EXPECT_EQ(work_byte(test_game_phase_step), 7);
+    EXPECT_EQ(work_byte(game_phase_step), 7);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x19C3}));
 }
 
 TEST_F(settings_test, the_compare_step_asks_only_about_changed_settings_and_only_once)
 {
-    write_work_byte(test_game_phase, 1);
-    write_work_byte(test_game_phase_step, 5);
+    write_work_byte(game_phase, 1);
+    write_work_byte(game_phase_step, 5);
     test_step_compare_settings();
-    EXPECT_EQ(read_work_long(0x104004), 0u) << "unchanged: back to the menu";
+    EXPECT_EQ(read_work_long(mode_countdown), 0u) << "unchanged: back to the menu";
     EXPECT_TRUE(queued_jobs().empty());
 
-    write_work_byte(test_game_phase, 1);
-    write_work_byte(test_game_phase_step, 5);
+    write_work_byte(game_phase, 1);
+    write_work_byte(game_phase_step, 5);
     write_work_byte(test_item_cursor, 6);
     stage(0x10, 8);
     test_step_compare_settings();
-    EXPECT_EQ(work_byte(test_game_phase_step), 6);
+    EXPECT_EQ(work_byte(game_phase_step), 6);
     EXPECT_EQ(work_byte(settings_asked_flag), 0xFF);
     EXPECT_EQ(work_byte(test_item_cursor), 0);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x195A, 0x1943, test_prompt_highlighted(0)}));
 
-    write_work_byte(test_game_phase_step, 5);
+    write_work_byte(game_phase_step, 5);
     test_step_compare_settings();
-    EXPECT_EQ(read_work_long(0x104004), 0u) << "asked already";
+    EXPECT_EQ(read_work_long(mode_countdown), 0u) << "asked already";
     EXPECT_EQ(work_byte(settings_asked_flag), 0);
 }
 
@@ -365,20 +366,20 @@ TEST_F(settings_test, a_failed_check_saves_again_and_the_third_failure_restarts_
     write_work_byte(save_retries, 3);
     write_work_byte(eeprom_check_failed, 1);
     for (uint8_t retries : {3, 2}) {
-        write_work_byte(test_game_phase_step, 10);
+        write_work_byte(game_phase_step, 10);
         test_step_check_save();
-        EXPECT_EQ(work_byte(test_game_phase_step), 8) << "with " << int(retries) << " retries";
+        EXPECT_EQ(work_byte(game_phase_step), 8) << "with " << int(retries) << " retries";
         EXPECT_TRUE(queued_jobs().empty());
     }
-    write_work_byte(test_game_phase_step, 10);
+    write_work_byte(game_phase_step, 10);
     test_step_check_save();
-    EXPECT_EQ(work_byte(test_game_phase_step), 10);
+    EXPECT_EQ(work_byte(game_phase_step), 10);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x1F00}));
 
     clear_queues();
     write_work_byte(eeprom_check_failed, 0);
     test_step_check_save();
-    EXPECT_EQ(work_byte(test_game_phase_step), 11);
+    EXPECT_EQ(work_byte(game_phase_step), 11);
 }
 
 namespace {
@@ -436,21 +437,21 @@ int saves_seen = 0;
 TEST_F(save_run, a_changed_setting_is_saved_with_a_valid_image_that_the_next_boot_accepts)
 {
     run_test_mode(change_lives_and_save(), 120, back_in_menu_after_the_page);
-    ASSERT_TRUE(boot_probe.done) << "phase " << int(work_byte(test_game_phase)) << " step "
-                                 << int(work_byte(test_game_phase_step));
+    ASSERT_TRUE(boot_probe.done) << "phase " << int(work_byte(game_phase)) << " step "
+                                 << int(work_byte(game_phase_step));
     EXPECT_EQ(board.eeprom_image[16], boot_lives + 1);
-    EXPECT_EQ(work_byte(0x104390), boot_lives + 1) << "the live settings took the staging image";
+    EXPECT_EQ(work_byte(lives_setting), boot_lives + 1) << "the live settings took the staging image";
     EXPECT_TRUE(eeprom_valid(board.eeprom_image));
     EXPECT_EQ(work_byte(eeprom_check_failed), 0);
 
     std::array<uint8_t, 128> saved;
     std::memcpy(saved.data(), board.eeprom_image, 128);
     ASSERT_EQ(load_boot_program(test_mode_program(), saved), nullptr);
-    run_boot(20, [](int) { boot_probe.done = game_mode() == 1; }, false, install_halt_watch);
+    run_boot(20, [](int) { boot_probe.done = current_game_mode() == 1; }, false, install_halt_watch);
     board.watchdog_hook = nullptr;
     EXPECT_FALSE(halt_watch.halted);
     EXPECT_TRUE(boot_probe.done) << "the boot accepted the saved image";
-    EXPECT_EQ(work_byte(0x104390), boot_lives + 1);
+    EXPECT_EQ(work_byte(lives_setting), boot_lives + 1);
 }
 
 TEST_F(save_run, the_coin_page_saves_free_play_and_separate_credits_without_a_prompt)
@@ -459,8 +460,8 @@ TEST_F(save_run, the_coin_page_saves_free_play_and_separate_credits_without_a_pr
     // play on), down to 5, down to 6: save at once.
     run_test_mode(page_script({down}, {down, down, up, right, up, right, down, down, shoot}), 120,
                   back_in_menu_after_the_page);
-    ASSERT_TRUE(boot_probe.done) << "phase " << int(work_byte(test_game_phase)) << " step "
-                                 << int(work_byte(test_game_phase_step));
+    ASSERT_TRUE(boot_probe.done) << "phase " << int(work_byte(game_phase)) << " step "
+                                 << int(work_byte(game_phase_step));
     EXPECT_EQ(work_byte(settings_asked_flag), 0);
     EXPECT_EQ(board.eeprom_image[0], 0xFF) << "free play";
     EXPECT_EQ(board.eeprom_image[6], 0xFF) << "separate credits";
@@ -474,11 +475,11 @@ TEST_F(save_run, the_coin_page_saves_free_play_and_separate_credits_without_a_pr
     std::array<uint8_t, 128> saved;
     std::memcpy(saved.data(), board.eeprom_image, 128);
     ASSERT_EQ(load_boot_program(test_mode_program(), saved), nullptr);
-    run_boot(20, [](int) { boot_probe.done = game_mode() == 1; }, false, install_halt_watch);
+    run_boot(20, [](int) { boot_probe.done = current_game_mode() == 1; }, false, install_halt_watch);
     board.watchdog_hook = nullptr;
     EXPECT_FALSE(halt_watch.halted);
     EXPECT_TRUE(boot_probe.done);
-    EXPECT_EQ(work_byte(0x104380), 0xFF);
+    EXPECT_EQ(work_byte(free_play_setting), 0xFF);
 }
 
 TEST_F(save_run, a_save_whose_check_keeps_failing_is_tried_three_times_then_the_board_restarts)
@@ -487,7 +488,7 @@ TEST_F(save_run, a_save_whose_check_keeps_failing_is_tried_three_times_then_the_
     // Each time a save has left a valid image, a changed settings byte spoils
     // it before the check reads it back.
     run_test_mode(change_lives_and_save(), 200, nullptr, [](int) {
-        if (game_mode() != 3 || work_byte(test_game_phase) != 1 || work_byte(test_game_phase_step) < 9)
+        if (current_game_mode() != 3 || work_byte(game_phase) != 1 || work_byte(game_phase_step) < 9)
             return;
         if (eeprom_valid(board.eeprom_image)) {
             ++saves_seen;

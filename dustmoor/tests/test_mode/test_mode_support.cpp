@@ -1,4 +1,5 @@
 #include "dustmoor/tests/test_mode/test_mode_support.h"
+#include "dustmoor/memory/work_ram.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ void drive_frame(int frame)
     } else if (frame == 1) {
         board.input_ports[5] = 0;
     }
-    if (game_mode() == 3 && test_drive.test_mode_frame < 0)
+    if (current_game_mode() == 3 && test_drive.test_mode_frame < 0)
         test_drive.test_mode_frame = frame;
     if (test_drive.menu_ready_frame < 0 && menu_waits_for_input())
         test_drive.menu_ready_frame = frame;
@@ -49,8 +50,8 @@ void load_test_mode_program()
 
 bool menu_waits_for_input()
 {
-    return game_mode() == 3 && work_byte(test_game_mode_step) == 1 && work_byte(test_game_phase) == 0 &&
-           work_byte(test_game_phase_step) == 2;
+    return current_game_mode() == 3 && work_byte(game_mode_step) == 1 && work_byte(game_phase) == 0 &&
+           work_byte(game_phase_step) == 2;
 }
 
 int run_test_mode(const std::vector<uint8_t>& player_1, int max_frames, bool (*stop)(), void (*each)(int),
@@ -69,13 +70,13 @@ void start_test_mode_routines()
     write_work_long(job_queue_write, job_queue_start);
     write_work_long(sound_ring_read, sound_ring_start);
     write_work_long(sound_ring_write, sound_ring_start);
-    write_work_byte(0x104001, 3);
-    write_work_byte(test_game_mode_step, 1);
+    write_work_byte(game_mode, 3);
+    write_work_byte(game_mode_step, 1);
 }
 
 void set_player_1(uint8_t now, uint8_t before)
 {
-    write_work_byte(0x104058, now);
-    write_work_byte(0x10405C, before);
+    write_work_byte(raw_inputs, now);
+    write_work_byte(raw_inputs_previous, before);
     write_work_byte(test_menu_presses, uint8_t(now & ~before));
 }

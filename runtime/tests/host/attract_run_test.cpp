@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/register_cells.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/tests/host/attract_pack.h"
@@ -22,14 +24,6 @@
 #include "tests/support/child_process.h"
 
 namespace {
-
-constexpr uint32_t game_mode_step = 0x104003;
-constexpr uint32_t game_phase = 0x104005;
-constexpr uint32_t credits = 0x104044; // + 2 k for player k
-constexpr uint32_t game_in_progress = 0x10418C;
-constexpr uint32_t joined_players = 0x104170;
-constexpr uint32_t stage_number = 0x104300;
-constexpr uint32_t scene = 0x106157; // the story's scene, or the logo screen's flag
 
 enum attract_step : uint8_t {
     step_start,
@@ -73,6 +67,7 @@ struct run_record {
     int frames;
     bool halted;
     int coin_frames[max_coins]; // the frame at whose end the coin went in; 0 for none
+    uint32_t cells[register_cell_count]; // every bit the register cells held after a frame's handler or at the end
     frame_state states[max_frames + 1]; // by frame number
 };
 
@@ -95,15 +90,15 @@ void on_frame(int frame)
         return;
     }
     frame_state& s = record->states[frame];
-    s.mode = game_mode();
+    s.mode = current_game_mode();
     s.step = read_work_byte(game_mode_step);
     s.phase = read_work_byte(game_phase);
     for (uint32_t k = 0; k < 4; ++k)
-        s.credits[k] = read_work_byte(credits + 2 * k);
+        s.credits[k] = read_work_byte(player_credits + 2 * k);
     s.in_game = read_work_byte(game_in_progress);
     s.joined = read_work_byte(joined_players);
     s.stage = read_work_byte(stage_number);
-    s.scene = read_work_byte(scene);
+    s.scene = read_work_byte(sequence_flag_106157);
     record->frames = frame;
 
     coin_script_record& c = coin_script;
@@ -123,6 +118,32 @@ void on_frame(int frame)
     }
 }
 
+// Keeps every bit that the register cells hold now.
+void note_cells()
+{
+    for (int k = 0; k < register_cell_count; ++k)
+        record->cells[k] |= register_file.cell[k];
+}
+
+// The vertical-blank handler, watched: the cells it leaves before the
+// interrupt's exit puts back the main loop's.
+native_routine frame_handler = nullptr;
+void watched_frame_handler()
+{
+    frame_handler();
+    note_cells();
+}
+
+void install_watches()
+{
+    install_halt_watch();
+    for (vector_target& target : interrupt_vector_targets)
+        if (target.address == 0x001EF2 && target.routine != watched_frame_handler) {
+            frame_handler = target.routine;
+            target.routine = watched_frame_handler;
+        }
+}
+
 // Runs the program from its reset on the attract pack's data in a child,
 // with the coins, for `frames` frames.
 child_result run_attract(int frames, const std::vector<coin_moment>& coins)
@@ -131,6 +152,8 @@ child_result run_attract(int frames, const std::vector<coin_moment>& coins)
     record->halted = false;
     for (int& f : record->coin_frames)
         f = 0;
+    for (uint32_t& c : record->cells)
+        c = 0;
     return run_in_child([&] {
         const char* message = load_boot_program(attract_program());
         if (!message)
@@ -141,8 +164,9 @@ child_result run_attract(int frames, const std::vector<coin_moment>& coins)
         }
         int count = coins.size() < size_t(max_coins) ? int(coins.size()) : max_coins;
         coin_script = {coins.data(), count, 0, 0xFF, 0, 0};
-        run_boot(frames, on_frame, false, install_halt_watch);
+        run_boot(frames, on_frame, false, install_watches);
         record->halted = halt_watch.halted;
+        note_cells();
     });
 }
 
@@ -191,6 +215,9 @@ struct attract_run : testing::Test {
             ASSERT_EQ(record->states[f].mode, 1) << "frame " << f;
             ASSERT_EQ(record->states[f].in_game, 0) << "frame " << f;
         }
+        // The cells that no routine writes stayed zero all along.
+        for (int k : always_zero_cells)
+            EXPECT_EQ(record->cells[k], 0u) << "cell " << k;
     }
 };
 
