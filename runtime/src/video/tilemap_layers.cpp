@@ -69,6 +69,14 @@ void shadow_register_changed(uint32_t offset, uint8_t old_value, uint8_t value)
 inline uint8_t opaque_tile_rows(uint16_t code)
 {
     const uint8_t* tile = tile_rom + (static_cast<uint32_t>(code) << 5);
+#ifdef DUSTMOOR_VIDEO_SSE2
+    // Four rows a vector: a 32-bit lane equal to zero is a transparent row.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tile)), zero);
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 16)), zero);
+    const int transparent = _mm_movemask_ps(_mm_castsi128_ps(low)) | _mm_movemask_ps(_mm_castsi128_ps(high)) << 4;
+    return static_cast<uint8_t>(~transparent);
+#else
     unsigned rows = 0;
     for (int row = 0; row < 8; ++row) {
         uint32_t planes;
@@ -76,6 +84,7 @@ inline uint8_t opaque_tile_rows(uint16_t code)
         rows |= unsigned(planes != 0) << row;
     }
     return static_cast<uint8_t>(rows);
+#endif
 }
 
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
