@@ -137,6 +137,16 @@ void decode_layer_cells(int layer)
     const bool cell_vflip = state.flip & 4;
     const int colour_base = state.layer_colour_base[layer];
     for (int c = 0; c < layer_cells; ++c) {
+        if ((c & 7) == 0) {
+            // Eight marks at once: most frames change few cells, and a clean
+            // group of eight has nothing to decode.
+            uint64_t group;
+            std::memcpy(&group, rec.dirty + c, 8);
+            if (group == 0) {
+                c += 7;
+                continue;
+            }
+        }
         if (!rec.dirty[c])
             continue;
         rec.dirty[c] = 0;
