@@ -160,7 +160,18 @@ void write_output(uint32_t* frame)
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
         if (entries_in_table(colour, width)) {
-            for (int i = 0; i < width; ++i)
+            // Four lookups a step: the loop's own counting and branch cost
+            // as much as a lookup, and the compiler does not unroll it.
+            int i = 0;
+            for (; i + 4 <= width; i += 4) {
+                const uint32_t a = table[colour[i]], b = table[colour[i + 1]];
+                const uint32_t c = table[colour[i + 2]], d = table[colour[i + 3]];
+                line[i] = a;
+                line[i + 1] = b;
+                line[i + 2] = c;
+                line[i + 3] = d;
+            }
+            for (; i < width; ++i)
                 line[i] = table[colour[i]];
         } else {
             for (int i = 0; i < width; ++i) {

@@ -49,35 +49,44 @@ inline uint64_t tile_row_pen_bytes(const uint8_t* row)
 
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 
-// 0x01 in each byte whose pen is not 0 (pens are 0-15).
-inline uint64_t opaque_bytes(uint64_t pens)
+// The colour entries of eight pixels of a layer cell: entry_base | pen, pixel
+// i from byte i of pens. A pen of 0 gives an entry whose low four bits are 0,
+// which merge_layer_entries8 leaves out (entry_base is colour x 16).
+inline void store_layer_entries8(uint16_t* entries, uint64_t pens, uint16_t entry_base)
 {
-    return ((pens + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(pens)), _mm_setzero_si128());
+    _mm_store_si128(reinterpret_cast<__m128i*>(entries), _mm_or_si128(p, _mm_set1_epi16(static_cast<short>(entry_base))));
+#else
+    for (int i = 0; i < 8; ++i)
+        entries[i] = static_cast<uint16_t>(entry_base | ((pens >> (8 * i)) & 0xFF));
+#endif
 }
 
-// Eight pixels of a layer: an opaque pen p sets the colour entry base + p and
-// ORs bit into the priority byte; pen 0 leaves both.
-inline void write_layer_run8(uint16_t* colour, uint8_t* priority, uint64_t pens, uint16_t entry_base, uint8_t bit)
+// Eight pixels of a layer from their colour entries: an opaque entry (low four
+// bits not 0) replaces the colour entry and ORs bit into the priority byte; a
+// transparent one leaves both.
+inline void merge_layer_entries8(uint16_t* colour, uint8_t* priority, const uint16_t* entries, uint8_t bit)
 {
-    const uint64_t opaque = opaque_bytes(pens);
-    uint64_t prio;
-    std::memcpy(&prio, priority, 8);
-    prio |= opaque * bit;
-    std::memcpy(priority, &prio, 8);
 #ifdef DUSTMOOR_VIDEO_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(pens)), zero);
-    const __m128i transparent = _mm_cmpeq_epi16(p, zero);
-    const __m128i value = _mm_add_epi16(p, _mm_set1_epi16(static_cast<short>(entry_base)));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+    const __m128i transparent = _mm_cmpeq_epi16(_mm_and_si128(e, _mm_set1_epi16(15)), _mm_setzero_si128());
+    if (_mm_movemask_epi8(transparent) == 0xFFFF)
+        return;
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
-    const __m128i merged = _mm_or_si128(_mm_and_si128(transparent, old), _mm_andnot_si128(transparent, value));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour), merged);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colour),
+                     _mm_or_si128(_mm_and_si128(transparent, old), _mm_andnot_si128(transparent, e)));
+    // 0xFF in the low eight bytes where the pixel is opaque.
+    const __m128i opaque = _mm_packs_epi16(_mm_cmpeq_epi16(transparent, _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128i prio = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(priority));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(priority),
+                     _mm_or_si128(prio, _mm_and_si128(opaque, _mm_set1_epi8(static_cast<char>(bit)))));
 #else
-    for (int i = 0; i < 8; ++i) {
-        unsigned pen = (pens >> (8 * i)) & 0xFF;
-        if (pen)
-            colour[i] = static_cast<uint16_t>(entry_base + pen);
-    }
+    for (int i = 0; i < 8; ++i)
+        if (entries[i] & 15) {
+            colour[i] = entries[i];
+            priority[i] |= bit;
+        }
 #endif
 }
 

@@ -249,7 +249,11 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
 
     const sprite_rule_vectors v(rule);
     __m128i row[8];
-    bool any = false;
+    // The texel rows' pens are read from the sprite ROM only when a chunk that
+    // is not wholly closed needs them: a closed chunk keeps its pixels whatever
+    // the pens, and under many overlapping sprites most chunks are closed, so
+    // this skips most of the ROM's reads (and their cache misses).
+    bool fetched = false, any = false;
     int n = 0, last_texel_row = -1;
     while (s.box_top[n + 1] <= y0)
         ++n;
@@ -264,15 +268,9 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
         const int texel_row = s.row_flip[n] ? ((box_height - 1) * step - k * step) >> 16 : (k * step) >> 16;
         if (texel_row != last_texel_row) {
             last_texel_row = texel_row;
-            uint64_t all = 0;
-            for (int column = 0; column < s.width; ++column) {
-                const row_pens pens = sprite_row(s.tile[n][column], texel_row);
-                all |= pens.left | pens.right;
-                row[column] = _mm_set_epi64x(static_cast<long long>(pens.right), static_cast<long long>(pens.left));
-            }
-            any = all != 0;
+            fetched = false;
         }
-        if (!any)
+        if (fetched && !any)
             continue;
         uint16_t* colour = &state.colour[line][x0 + buffer_origin];
         uint8_t* priority = &state.priority[line][x0 + buffer_origin];
@@ -282,6 +280,19 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
             part = chunk_parts[c];
             if (all_closed16(priority + 16 * c))
                 continue;
+            if (!fetched) {
+                fetched = true;
+                uint64_t all = 0;
+                for (int column = 0; column < s.width; ++column) {
+                    const row_pens pens = sprite_row(s.tile[n][column], texel_row);
+                    all |= pens.left | pens.right;
+                    row[column] =
+                        _mm_set_epi64x(static_cast<long long>(pens.right), static_cast<long long>(pens.left));
+                }
+                any = all != 0;
+            }
+            if (!any)
+                break; // the line's pens are all 0
             __m128i pens = _mm_setzero_si128();
             for (int q = first; q < part; ++q)
                 pens = _mm_or_si128(pens, _mm_shuffle_epi8(row[part_column[q]],

@@ -69,6 +69,14 @@ void shadow_register_changed(uint32_t offset, uint8_t old_value, uint8_t value)
 inline uint8_t opaque_tile_rows(uint16_t code)
 {
     const uint8_t* tile = tile_rom + (static_cast<uint32_t>(code) << 5);
+#ifdef DUSTMOOR_VIDEO_SSE2
+    // Four rows a vector: a 32-bit lane equal to zero is a transparent row.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tile)), zero);
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 16)), zero);
+    const int transparent = _mm_movemask_ps(_mm_castsi128_ps(low)) | _mm_movemask_ps(_mm_castsi128_ps(high)) << 4;
+    return static_cast<uint8_t>(~transparent);
+#else
     unsigned rows = 0;
     for (int row = 0; row < 8; ++row) {
         uint32_t planes;
@@ -76,6 +84,7 @@ inline uint8_t opaque_tile_rows(uint16_t code)
         rows |= unsigned(planes != 0) << row;
     }
     return static_cast<uint8_t>(rows);
+#endif
 }
 
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
@@ -128,6 +137,16 @@ void decode_layer_cells(int layer)
     const bool cell_vflip = state.flip & 4;
     const int colour_base = state.layer_colour_base[layer];
     for (int c = 0; c < layer_cells; ++c) {
+        if ((c & 7) == 0) {
+            // Eight marks at once: most frames change few cells, and a clean
+            // group of eight has nothing to decode.
+            uint64_t group;
+            std::memcpy(&group, rec.dirty + c, 8);
+            if (group == 0) {
+                c += 7;
+                continue;
+            }
+        }
         if (!rec.dirty[c])
             continue;
         rec.dirty[c] = 0;
@@ -198,8 +217,17 @@ namespace {
 // How the tilemap row of a run is found (its three cases).
 enum class row_mode { combined, one_vertical, per_column };
 
-// The lines of a layer for one scroll case and flip, so that the per-run
+// The lines of a layer for one scroll case and flip, so that the per-cell
 // choices are made once.
+//
+// A line is drawn in two passes. First the cells the line crosses write their
+// eight colour entries (colour x 16 + pen) into line_entries, cell after cell
+// in the order the line visits them; an entry whose pen is 0 is transparent.
+// Then the line is merged into the frame buffers in 8-pixel chunks, pixel x
+// taking entry x + (f & 7). A scroll that is not a multiple of 8 thus costs no
+// split runs: every chunk is one vector step whatever the cells' boundaries.
+// The tilemap row of a cell depends only on the cell (its vertical scroll is
+// chosen by the cell's column), so the entries are those the pixels get.
 template <row_mode mode, bool flip>
 void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
                       const clip_rect& clip, int shift)
@@ -207,6 +235,8 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
     const int lines_per_h = 256 / nh;
     const int pixels_per_v = 512 / nv;
     const decoded_cell* cells = rec.cells;
+    const int width = clip.right - clip.left + 1;
+    alignas(16) uint16_t line_entries[buffer_width + 16];
     for (int y = clip.top; y <= clip.bottom; ++y) {
         int hx, t = 0, e = 0;
         if constexpr (mode == row_mode::combined) {
@@ -220,16 +250,14 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
         } else {
             hx = h[0];
         }
-        int f = (clip.left - hx - shift) & 511;
-        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
-        uint8_t* priority = &state.priority[y][clip.left + buffer_origin];
-        int remaining = clip.right - clip.left + 1;
-        while (remaining > 0) {
-            const int start = f & 7;
-            const int run = 8 - start < remaining ? 8 - start : remaining;
+        const int f0 = (clip.left - hx - shift) & 511;
+        const int start = f0 & 7;
+        const int cell_count = (start + width + 7) >> 3;
+        uint64_t any = 0;
+        for (int k = 0, f = f0 & ~7; k < cell_count; ++k, f = (f + 8) & 511) {
             int u;
             if constexpr (mode == row_mode::combined)
-                u = (y - w[(((f & ~7) + e) >> 3) & 63]) & 255; // arithmetic shift
+                u = (y - w[((f + e) >> 3) & 63]) & 255; // arithmetic shift
             else if constexpr (mode == row_mode::one_vertical)
                 u = t;
             else
@@ -238,29 +266,28 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
             const int ty = flip ? 255 - u : u;
             const decoded_cell& cell = cells[(tx >> 3) + 64 * (ty >> 3)];
             const int row = cell.vflip ? 7 - (ty & 7) : ty & 7;
+            uint64_t pens = 0;
             if ((cell.rows >> row) & 1) {
-                uint64_t pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
+                pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
                 if (flip)
                     pens = reverse_bytes(pens); // pixel X & 7 leftwards: byte F & 7 on
-                const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
-                if (run == 8) {
-                    write_layer_run8(colour, priority, pens, entry_base, bit);
-                } else {
-                    uint64_t p = pens >> (8 * start);
-                    for (int i = 0; i < run; ++i, p >>= 8) {
-                        const unsigned pen = p & 0xFF;
-                        if (pen) {
-                            colour[i] = static_cast<uint16_t>(entry_base + pen);
-                            priority[i] |= bit;
-                        }
-                    }
-                }
             }
-            colour += run;
-            priority += run;
-            remaining -= run;
-            f = (f + run) & 511;
+            any |= pens;
+            store_layer_entries8(line_entries + 8 * k, pens, static_cast<uint16_t>(cell.colour << 4));
         }
+        if (!any)
+            continue; // every cell's row is transparent on this line
+        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        uint8_t* priority = &state.priority[y][clip.left + buffer_origin];
+        const uint16_t* entries = line_entries + start;
+        int x = 0;
+        for (; x + 8 <= width; x += 8)
+            merge_layer_entries8(colour + x, priority + x, entries + x, bit);
+        for (; x < width; ++x)
+            if (entries[x] & 15) {
+                colour[x] = entries[x];
+                priority[x] |= bit;
+            }
     }
 }
 

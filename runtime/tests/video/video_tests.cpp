@@ -629,4 +629,37 @@ TEST(video_renderer_cache, worst_case_frames_match_fresh_renders)
     check_cached_frames_match_fresh_renders(set_up_worst_scene, step_worst_scene, set_worst_scene_picture);
 }
 
+// The benchmark's busy scenes, frame after frame, give the pictures they gave
+// when their hashes were taken: the fast paths of the layers, the sprites and
+// the output may change only the time a frame takes. The wide picture is
+// hashed too (the worst scene's 512 columns).
+uint64_t scene_hash(void (*set_up)(), void (*step)(int), int frames)
+{
+    std::vector<uint32_t> frame(frame_pixel_count);
+    reset_renderer();
+    set_up();
+    uint64_t mix = fnv1a_basis;
+    for (int n = 0; n < frames; ++n) {
+        step(n);
+        capture_video_state();
+        render_video(frame.data());
+        const wide_picture_view wide = get_wide_picture();
+        for (int y = 0; y < frame_height && wide.width > frame_width; ++y) {
+            fnv1a_chain line = {mix, {}, {}, wide.pixels + y * wide_picture_stride, static_cast<size_t>(wide.width)};
+            fnv1a_add_chains(&line, 1);
+            mix = line.hash;
+        }
+        fnv1a_chain chain = {mix, {}, {}, frame.data(), frame_pixel_count};
+        fnv1a_add_chains(&chain, 1);
+        mix = chain.hash;
+    }
+    return mix;
+}
+
+TEST(video_renderer_scenes, busy_scenes_keep_their_pictures)
+{
+    EXPECT_EQ(hex64(scene_hash(set_up_typical_scene, step_typical_scene, 12)), hex64(0xA062FF19052028DBull));
+    EXPECT_EQ(hex64(scene_hash(set_up_worst_scene, step_worst_scene, 6)), hex64(0xE4C2B74CCC6F63CEull));
+}
+
 } // namespace
