@@ -20,7 +20,7 @@ void folder_test::write_file(const std::string& name, const std::vector<uint8_t>
 {
     std::string full = path(name);
     make_folders(std::filesystem::path(full).parent_path().string());
-    write_bytes(full, bytes);
+    ::write_file(full, bytes);
 }
 
 std::string command_output(const std::string& command, int* status)

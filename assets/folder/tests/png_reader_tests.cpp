@@ -78,7 +78,7 @@ void write_ppm(const std::string& path, const source_picture& picture)
     std::vector<uint8_t> bytes(head.begin(), head.end());
     for (const auto& pixel : picture.pixels)
         bytes.insert(bytes.end(), pixel.begin(), pixel.end());
-    write_bytes(path, bytes);
+    ::write_file(path, bytes);
 }
 
 struct png_reader_with_imagemagick : folder_test {
@@ -101,7 +101,7 @@ struct png_reader_with_imagemagick : folder_test {
 // Every pixel's index, through the file's own palette, gives the source's colour.
 void expect_pixels_match(const std::string& file, const source_picture& source)
 {
-    png_facts facts = inspect_png(read_bytes(file));
+    png_facts facts = inspect_png(read_file(file));
     png_picture picture;
     ASSERT_EQ(read_png_indexes(file.c_str(), &picture), nullptr);
     ASSERT_EQ(picture.width, source.width);
@@ -134,7 +134,7 @@ TEST_F(png_reader_with_imagemagick, reads_every_depth_with_every_filter)
             ASSERT_EQ(run_shell("optipng -quiet -f" + std::to_string(filter) +
                                 " -zc9 -zm8 -zs0 -nx -force -clobber -out '" + file + "' '" + written + "'"),
                       0);
-            png_facts facts = inspect_png(read_bytes(file));
+            png_facts facts = inspect_png(read_file(file));
             ASSERT_EQ(facts.colour_type, 3);
             ASSERT_EQ(facts.depth, depth.depth);
             ASSERT_EQ(facts.interlace, 0);
@@ -148,7 +148,7 @@ TEST_F(png_reader_with_imagemagick, refuses_interlaced_and_other_colour_types)
     source_picture source = make_source(16, 16, 4);
     png_picture picture;
     std::string interlaced = make_png(source, "-define png:color-type=3 -interlace PNG", "interlaced.png");
-    ASSERT_EQ(inspect_png(read_bytes(interlaced)).interlace, 1);
+    ASSERT_EQ(inspect_png(read_file(interlaced)).interlace, 1);
     EXPECT_STREQ(read_png_indexes(interlaced.c_str(), &picture), "is interlaced or of a method the game does not read");
     EXPECT_EQ(picture.pixels, nullptr);
 
@@ -157,7 +157,7 @@ TEST_F(png_reader_with_imagemagick, refuses_interlaced_and_other_colour_types)
     for (const char* other : others) {
         SCOPED_TRACE(other);
         ASSERT_EQ(run_shell(convert + " '" + path("source.ppm") + "' " + other + path("other.png") + "'"), 0);
-        EXPECT_NE(inspect_png(read_bytes(path("other.png"))).colour_type, 3);
+        EXPECT_NE(inspect_png(read_file(path("other.png"))).colour_type, 3);
         EXPECT_STREQ(read_png_indexes(path("other.png").c_str(), &picture), "is not a PNG of palette indexes");
     }
 }
@@ -166,7 +166,7 @@ TEST_F(png_reader_with_imagemagick, cut_files)
 {
     source_picture source = make_source(40, 40, 16);
     std::string file = make_png(source, "-define png:bit-depth=4 -define png:color-type=3", "whole.png");
-    std::vector<uint8_t> whole = read_bytes(file);
+    std::vector<uint8_t> whole = read_file(file);
     // Where the IDAT chunk ends: cutting there leaves a readable file without IEND.
     size_t after_idat = 0;
     for (size_t at = 8; at + 12 <= whole.size(); at += 12 + be32(&whole[at]))
@@ -176,7 +176,7 @@ TEST_F(png_reader_with_imagemagick, cut_files)
 
     png_picture picture;
     auto read_cut = [&](size_t size) {
-        write_bytes(path("cut.png"), std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
+        ::write_file(path("cut.png"), std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
         return read_png_indexes(path("cut.png").c_str(), &picture);
     };
     EXPECT_STREQ(read_cut(0), "cannot be read");

@@ -5,32 +5,26 @@
 // and their digest is the recorded one.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
 #include "sound/program/tests/sound_fixture.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/boot_pack.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
-std::string temporary_folder()
+void paint_sound_data(uint8_t* const* images)
 {
-    char name[] = "/tmp/dustmoor-song-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made ? made : "";
+    std::memcpy(images[region_sound], sound_rom, sound_rom_size);
+    std::memcpy(images[region_samples], sample_rom, sample_rom_size);
 }
 
 // The boot fixture's program and factory EEPROM with the synthetic sound data
@@ -43,46 +37,7 @@ const char* write_song_pack(const char* path)
     put_bytes(uint16_t(track_area + 0x40), {0xE0, 0x02, 0x00, 0x08, 0x00, 0xF6, 0x32, 0x52, 0x02, 0x72, 0xFF});
     put_song(0x80, 0, {track_area, end_track, end_track, end_track, end_track, end_track,
                        uint16_t(track_area + 0x40), end_track});
-
-    synthetic_program program = boot_program();
-    std::array<uint8_t, 128> eeprom = boot_factory_eeprom();
-    std::vector<std::vector<uint8_t>> regions;
-    uint8_t* images[assets_max_regions] = {};
-    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
-        regions.emplace_back(size_t(assets_pack_spec.regions[region].size), 0);
-        images[region] = regions.back().data();
-    }
-    std::memcpy(images[region_program], program.image.data(), program.image.size());
-    std::memcpy(images[region_sound], sound_rom, sound_rom_size);
-    std::memcpy(images[region_samples], sample_rom, sample_rom_size);
-    std::memcpy(images[region_eeprom], eeprom.data(), eeprom.size());
-    assets_region_target targets[assets_max_regions];
-    board_region_targets(targets);
-    if (const char* message = load_from_region_images(assets_pack_spec, images, targets))
-        return message;
-    return write_assets_pack(path);
-}
-
-int run_arcade(const std::vector<std::string>& arguments, const std::string& error_path)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        int err = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        close(err);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(DUSTMOOR_ARCADE_PROGRAM));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(DUSTMOOR_ARCADE_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return write_program_pack(path, boot_program(), paint_sound_data);
 }
 
 // FNV-1a over the whole --sound-hashes text.
@@ -101,20 +56,11 @@ uint64_t text_digest(const std::string& text)
 // and write the digest the failure prints here.
 constexpr uint64_t recorded_song_digest = 0x9C126E1E2F0297CAull;
 
-std::string read_text(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
 {
-    std::string folder = temporary_folder();
-    ASSERT_FALSE(folder.empty());
+    std::string folder = make_test_folder("song");
     std::string pack = folder + "/song.assets";
     ASSERT_EQ(write_song_pack(pack.c_str()), nullptr);
 
@@ -126,9 +72,10 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
     std::string hashes[2];
     for (int run = 0; run < 2; ++run) {
         std::string path = folder + "/sound" + std::to_string(run) + ".txt";
-        int status = run_arcade({"--assets", pack, "--script", script, "--fast", "--sound-hashes", path},
-                                folder + "/run.err");
-        ASSERT_EQ(status, 0) << read_text(folder + "/run.err");
+        run_result result =
+            ::run(DUSTMOOR_ARCADE_PROGRAM, {"--assets", pack, "--script", script, "--fast", "--sound-hashes", path},
+                folder);
+        ASSERT_EQ(result.status, 0) << result.err;
         hashes[run] = read_text(path);
     }
     EXPECT_EQ(hashes[0], hashes[1]);
@@ -152,5 +99,5 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
             ++changes;
     EXPECT_EQ(outputs[39], outputs[30]) << "silent before the code";
     EXPECT_GT(changes, 10);
-    std::filesystem::remove_all(folder);
+    remove_folder(folder);
 }
