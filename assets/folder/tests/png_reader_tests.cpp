@@ -3,6 +3,7 @@
 // cases a tool does not write.
 #include "assets/folder/png_reader.h"
 #include "assets/folder/tests/folder_test_support.h"
+#include "tests/support/png_files.h"
 
 #include <zlib.h>
 
@@ -199,26 +200,15 @@ struct png_file {
     bool bad_crc = false;
     std::vector<uint8_t> bytes() const
     {
-        std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-        auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-            uint32_t n = uint32_t(data.size());
-            out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-            size_t start = out.size();
-            out.insert(out.end(), type, type + 4);
-            out.insert(out.end(), data.begin(), data.end());
-            uint32_t crc = uint32_t(crc32(0, &out[start], uInt(out.size() - start))) ^ (bad_crc ? 1 : 0);
-            out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
-        };
-        chunk("IHDR", {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-                       uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height),
-                       uint8_t(depth), uint8_t(colour_type), 0, 0, uint8_t(interlace)});
-        std::vector<uint8_t> packed(compressBound(uLong(filtered.size())));
-        uLongf size = packed.size();
-        compress(packed.data(), &size, filtered.data(), uLong(filtered.size()));
-        packed.resize(size);
-        chunk("IDAT", packed);
-        chunk("IEND", {});
-        return out;
+        png_contents contents;
+        contents.width = width;
+        contents.height = height;
+        contents.depth = uint8_t(depth);
+        contents.colour_type = uint8_t(colour_type);
+        contents.interlace = uint8_t(interlace);
+        contents.filtered = filtered;
+        contents.crc_flip = bad_crc ? 1 : 0;
+        return png_bytes(contents);
     }
 };
 
