@@ -5,6 +5,7 @@
 #include "assets/rom_set.h"
 #include "assets/rom_set_import.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 #include "runtime/src/board.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct assets_pack : testing::Test {
     std::vector<uint8_t> pack_bytes;
     void SetUp() override
     {
-        folder = make_temporary_folder("pack");
+        folder = make_test_folder("pack");
         pack = folder + "/dustmoor.assets";
         std::string set = folder + "/set";
         run_shell("mkdir '" + set + "'");
@@ -43,13 +44,13 @@ struct assets_pack : testing::Test {
         board_region_targets(targets);
         ASSERT_EQ(take_assets_from_rom_set(set.c_str(), targets), nullptr);
         ASSERT_EQ(write_assets_pack(pack.c_str()), nullptr);
-        pack_bytes = read_bytes(pack);
+        pack_bytes = read_file(pack);
     }
-    void TearDown() override { remove_tree(folder); }
+    void TearDown() override { remove_folder(folder); }
 
     const char* read_variant(const std::vector<uint8_t>& bytes)
     {
-        write_bytes(folder + "/variant.assets", bytes);
+        write_file(folder + "/variant.assets", bytes);
         return read_assets_pack((folder + "/variant.assets").c_str());
     }
 };
@@ -190,8 +191,8 @@ TEST_F(assets_pack, writing_a_load_of_another_layout_writes_nothing)
                  "the assets loaded do not have this build's layout (their program region differs): the layout "
                  "(assets_layout) is to be written again from them (dustmoor_assets_check --write-layout) and the "
                  "game built again");
-    EXPECT_FALSE(path_exists(other));
-    EXPECT_FALSE(path_exists(other + ".new"));
+    EXPECT_FALSE(file_exists(other));
+    EXPECT_FALSE(file_exists(other + ".new"));
 }
 
 // A failed write never destroys the pack that is there.
@@ -200,22 +201,22 @@ TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
     ASSERT_EQ(read_assets_pack(pack.c_str()), nullptr);
     run_shell("mkdir '" + pack + ".new'");
     EXPECT_STREQ(write_assets_pack(pack.c_str()), "the assets pack cannot be written");
-    EXPECT_EQ(read_bytes(pack), pack_bytes);
-    EXPECT_TRUE(path_exists(pack + ".new")); // not the writer's to remove
+    EXPECT_EQ(read_file(pack), pack_bytes);
+    EXPECT_TRUE(file_exists(pack + ".new")); // not the writer's to remove
     run_shell("rmdir '" + pack + ".new'");
 
     // A folder in the pack's place is not a file to replace: nothing is written.
     std::string occupied = folder + "/occupied";
     run_shell("mkdir -p '" + occupied + "/inside'");
     EXPECT_STREQ(write_assets_pack(occupied.c_str()), "not a regular file, so the assets pack is not written over it");
-    EXPECT_TRUE(path_exists(occupied + "/inside"));
-    EXPECT_FALSE(path_exists(occupied + ".new"));
+    EXPECT_TRUE(file_exists(occupied + "/inside"));
+    EXPECT_FALSE(file_exists(occupied + ".new"));
 
     // A rewrite replaces the old pack whole.
-    write_bytes(pack, {1, 2, 3});
+    write_file(pack, {1, 2, 3});
     EXPECT_EQ(write_assets_pack(pack.c_str()), nullptr);
-    EXPECT_EQ(read_bytes(pack), pack_bytes);
-    EXPECT_FALSE(path_exists(pack + ".new"));
+    EXPECT_EQ(read_file(pack), pack_bytes);
+    EXPECT_FALSE(file_exists(pack + ".new"));
 }
 
 // A small regions table for the building rules.

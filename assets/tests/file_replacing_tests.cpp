@@ -2,6 +2,7 @@
 // name, anything but a regular file refused, failures leaving the old file.
 #include "assets/assets_paths.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,10 @@ struct file_replacing : testing::Test {
     std::string folder;
     void SetUp() override
     {
-        folder = make_temporary_folder("replace");
+        folder = make_test_folder("replace");
         run_shell("mkdir '" + folder + "/other'");
     }
-    void TearDown() override { remove_tree(folder); }
+    void TearDown() override { remove_folder(folder); }
     void link_to(const std::string& target, const std::string& name)
     {
         ASSERT_EQ(symlink(target.c_str(), (folder + "/" + name).c_str()), 0);
@@ -70,8 +71,8 @@ TEST_F(file_replacing, a_file_and_the_file_a_link_names)
     link_to(folder + "/other/to-be", "dangling-link");
     for (const replaced_case& c : cases) {
         SCOPED_TRACE(c.what);
-        write_bytes(folder + "/old", old_bytes);
-        write_bytes(folder + "/other/target", old_bytes);
+        write_file(folder + "/old", old_bytes);
+        write_file(folder + "/other/target", old_bytes);
         std::remove((folder + "/other/to-be").c_str());
         std::remove((folder + "/absent").c_str());
         std::string written = folder + "/" + c.written;
@@ -79,19 +80,19 @@ TEST_F(file_replacing, a_file_and_the_file_a_link_names)
         // replaced by a rename, never rewritten in place.
         std::string second = folder + "/second";
         std::remove(second.c_str());
-        bool existed = path_exists(written);
+        bool existed = file_exists(written);
         if (existed) {
             ASSERT_EQ(link(written.c_str(), second.c_str()), 0);
         }
 
         EXPECT_EQ(replace(c.given), replace_result::replaced);
-        EXPECT_EQ(read_bytes(written), new_bytes);
+        EXPECT_EQ(read_file(written), new_bytes);
         if (existed) {
-            EXPECT_EQ(read_bytes(second), old_bytes);
+            EXPECT_EQ(read_file(second), old_bytes);
         }
         EXPECT_EQ(is_link(folder + "/" + c.given), std::string(c.given) != c.written);
-        EXPECT_FALSE(path_exists(folder + "/" + c.given + ".new"));
-        EXPECT_FALSE(path_exists(written + ".new"));
+        EXPECT_FALSE(file_exists(folder + "/" + c.given + ".new"));
+        EXPECT_FALSE(file_exists(written + ".new"));
     }
 }
 
@@ -125,29 +126,29 @@ TEST_F(file_replacing, what_is_not_a_regular_file_is_refused_untouched)
     ASSERT_EQ(stat((folder + "/pipe").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(is_link(folder + "/link-to-pipe"));
-    EXPECT_FALSE(path_exists(folder + "/pipe.new"));
-    EXPECT_FALSE(path_exists(folder + "/folder.new"));
+    EXPECT_FALSE(file_exists(folder + "/pipe.new"));
+    EXPECT_FALSE(file_exists(folder + "/folder.new"));
 }
 
 TEST_F(file_replacing, a_failed_write_leaves_the_old_file_whole)
 {
-    write_bytes(folder + "/old", old_bytes);
+    write_file(folder + "/old", old_bytes);
     EXPECT_EQ(replace("old", fail_to_write), replace_result::not_written);
-    EXPECT_EQ(read_bytes(folder + "/old"), old_bytes);
-    EXPECT_FALSE(path_exists(folder + "/old.new"));
+    EXPECT_EQ(read_file(folder + "/old"), old_bytes);
+    EXPECT_FALSE(file_exists(folder + "/old.new"));
 
     // A folder in the new file's place: nothing can be written.
     run_shell("mkdir '" + folder + "/old.new'");
     EXPECT_EQ(replace("old"), replace_result::not_written);
-    EXPECT_EQ(read_bytes(folder + "/old"), old_bytes);
+    EXPECT_EQ(read_file(folder + "/old"), old_bytes);
     run_shell("rmdir '" + folder + "/old.new'");
 
     // A link in the new file's place is removed, not written through.
-    write_bytes(folder + "/other/victim", old_bytes);
+    write_file(folder + "/other/victim", old_bytes);
     link_to(folder + "/other/victim", "old.new");
     EXPECT_EQ(replace("old"), replace_result::replaced);
-    EXPECT_EQ(read_bytes(folder + "/other/victim"), old_bytes);
-    EXPECT_EQ(read_bytes(folder + "/old"), new_bytes);
+    EXPECT_EQ(read_file(folder + "/other/victim"), old_bytes);
+    EXPECT_EQ(read_file(folder + "/old"), new_bytes);
 }
 
 } // namespace

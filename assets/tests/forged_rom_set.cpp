@@ -1,4 +1,5 @@
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include "assets/rom_set.h"
 
@@ -76,57 +77,11 @@ const forged_rom_set& forged_set()
     return set;
 }
 
-std::string make_temporary_folder(const char* tag)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("dustmoor-") + tag + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data()))
-        std::abort();
-    return buffer.data();
-}
-
-void remove_tree(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-}
-
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-std::vector<uint8_t> read_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes;
-}
-
-bool path_exists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 void write_loose_rows(const std::string& folder, unsigned rows)
 {
     for (int row = 0; row < rom_row_count; ++row)
         if (rows & (1u << row))
-            write_bytes(folder + "/" + rom_rows[row].name, forged_set().rows[row]);
+            write_file(folder + "/" + rom_rows[row].name, forged_set().rows[row]);
 }
 
 int run_shell(const std::string& command)

@@ -17,14 +17,6 @@ const forged_rom_set& forged_set();
 // Sets the last four bytes so that the CRC-32 of the whole equals `target`.
 void steer_crc32(uint8_t* bytes, size_t size, uint32_t target);
 
-// A new empty folder under the system's temporary folder (ending without "/").
-std::string make_temporary_folder(const char* tag);
-void remove_tree(const std::string& path);
-
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> read_bytes(const std::string& path);
-bool path_exists(const std::string& path);
-
 // Writes each row of the set as a loose file named as the row (all rows, or
 // those whose bit is set in `rows`) into the folder.
 void write_loose_rows(const std::string& folder, unsigned rows = 0x7FF);

@@ -2,6 +2,7 @@
 // the real tool, on forged sets in temporary folders.
 #include "assets/rom_set.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ struct program_run {
 
 struct prepare_program : testing::Test {
     std::string folder;
-    void SetUp() override { folder = make_temporary_folder("prepare"); }
-    void TearDown() override { remove_tree(folder); }
+    void SetUp() override { folder = make_test_folder("prepare"); }
+    void TearDown() override { remove_folder(folder); }
 
     // Runs the program in the folder with the data folder there; its
     // standard output and exit status.
@@ -55,9 +56,9 @@ struct prepare_program : testing::Test {
         program_run first = run("--prepare --game=" + game);
         EXPECT_EQ(first.status, 0);
         EXPECT_EQ(first.output, ready);
-        EXPECT_TRUE(path_exists(folder + "/dustmoor.assets"));
-        EXPECT_FALSE(path_exists(folder + "/dustmoor.assets.new"));
-        EXPECT_FALSE(path_exists(folder + "/dustmoor-7z"));
+        EXPECT_TRUE(file_exists(folder + "/dustmoor.assets"));
+        EXPECT_FALSE(file_exists(folder + "/dustmoor.assets.new"));
+        EXPECT_FALSE(file_exists(folder + "/dustmoor-7z"));
         program_run second = run("--game " + game + " --prepare");
         EXPECT_EQ(second.status, 0);
         EXPECT_EQ(second.output, already);
@@ -70,7 +71,7 @@ TEST_F(prepare_program, zip_set)
     run_shell("mkdir '" + stage + "'");
     write_loose_rows(stage);
     zip_set(stage, "dustmoor.zip");
-    remove_tree(stage);
+    remove_folder(stage);
     expect_prepared_twice("dustmoor.zip");
 }
 
@@ -81,7 +82,7 @@ TEST_F(prepare_program, seven_zip_set)
     run_shell("mkdir '" + stage + "'");
     write_loose_rows(stage);
     ASSERT_EQ(run_shell("cd '" + stage + "' && 7zz a -bd -bso0 -bsp0 -mx=1 ../dustmoor.7z . >/dev/null"), 0);
-    remove_tree(stage);
+    remove_folder(stage);
     expect_prepared_twice("dustmoor.7z");
 }
 
@@ -98,14 +99,14 @@ TEST_F(prepare_program, a_changed_byte_names_its_file)
     write_loose_rows(folder + "/roms");
     std::vector<uint8_t> changed = forged_set().rows[5];
     changed[0x1234] ^= 0x01;
-    write_bytes(folder + "/roms/" + rom_rows[5].name, changed);
+    write_file(folder + "/roms/" + rom_rows[5].name, changed);
     program_run result = run("--prepare --game roms");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
                              "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
                              "wrong-input game Not the set: no q17e12.16k (or not this version of it). Pick MAME's "
                              "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
-    EXPECT_FALSE(path_exists(folder + "/dustmoor.assets"));
+    EXPECT_FALSE(file_exists(folder + "/dustmoor.assets"));
 }
 
 TEST_F(prepare_program, without_a_set)
@@ -128,7 +129,7 @@ TEST_F(prepare_program, without_a_set)
 
 TEST_F(prepare_program, a_broken_pack_is_built_again)
 {
-    write_bytes(folder + "/dustmoor.assets", {'D', 'M', 'A', 'P', 1});
+    write_file(folder + "/dustmoor.assets", {'D', 'M', 'A', 'P', 1});
     run_shell("mkdir '" + folder + "/roms'");
     write_loose_rows(folder + "/roms");
     program_run result = run("--prepare --game=roms");
@@ -144,7 +145,7 @@ TEST_F(prepare_program, the_layout_tool_reproduces_the_builds_layout)
     run_shell("mkdir '" + folder + "/roms'");
     write_loose_rows(folder + "/roms");
     ASSERT_EQ(run("--prepare --game=roms").status, 0);
-    std::vector<uint8_t> checked_in = read_bytes(DUSTMOOR_LAYOUT_SOURCE);
+    std::vector<uint8_t> checked_in = read_file(DUSTMOOR_LAYOUT_SOURCE);
     ASSERT_FALSE(checked_in.empty());
     for (const char* source : {"dustmoor.assets", "roms"}) {
         std::string output = folder + "/layout.cpp";
@@ -153,7 +154,7 @@ TEST_F(prepare_program, the_layout_tool_reproduces_the_builds_layout)
                             " 2>>log"),
                   0)
             << source;
-        EXPECT_EQ(read_bytes(output), checked_in) << source;
+        EXPECT_EQ(read_file(output), checked_in) << source;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "assets/rom_set.h"
 #include "assets/rom_set_7z.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,12 @@ struct seven_zip_set : testing::Test {
     extraction_record record;
     void SetUp() override
     {
-        folder = make_temporary_folder("7z");
+        folder = make_test_folder("7z");
         extraction = folder + "/dustmoor-7z/";
         if (!tool_is_installed("7zz"))
             FAIL() << "7-Zip's 7zz is not installed";
     }
-    void TearDown() override { remove_tree(folder); }
+    void TearDown() override { remove_folder(folder); }
 
     // Archives the files of the staging folder with 7zz's switches.
     std::string archive(const std::string& stage, const std::string& switches, const char* name = "set.7z")
@@ -36,7 +37,7 @@ struct seven_zip_set : testing::Test {
         run_shell("rm -rf '" + stage + "' && mkdir -p '" + stage + "/" + sub_folder + "'");
         write_loose_rows(stage + "/" + sub_folder);
         std::string path = archive(stage, switches);
-        remove_tree(stage);
+        remove_folder(stage);
         return path;
     }
 };
@@ -63,9 +64,9 @@ TEST_F(seven_zip_set, archives_of_the_set)
         EXPECT_EQ(read_rom_set(bare.c_str()), nullptr);
         EXPECT_EQ(program_rom[0], forged_set().rows[0][0]);
         EXPECT_EQ(program_rom[1], forged_set().rows[1][0]);
-        EXPECT_EQ(read_bytes(extraction + rom_rows[9].name), forged_set().rows[9]);
+        EXPECT_EQ(read_file(extraction + rom_rows[9].name), forged_set().rows[9]);
         remove_extracted_files(record);
-        EXPECT_FALSE(path_exists(bare));
+        EXPECT_FALSE(file_exists(bare));
         std::remove(path.c_str());
     }
 }
@@ -81,13 +82,13 @@ TEST_F(seven_zip_set, refusals)
     std::string encrypted_names = archive(stage, "-pSECRET -mhe=on", "aes-names.7z");
     std::string other_method = archive(stage, "-m0=Deflate64", "deflate64.7z");
 
-    std::vector<uint8_t> bytes = read_bytes(good);
-    write_bytes(folder + "/cut.7z", std::vector<uint8_t>(bytes.begin(), bytes.end() - 10));
-    write_bytes(folder + "/head.7z", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20));
-    bytes = read_bytes(stored);
+    std::vector<uint8_t> bytes = read_file(good);
+    write_file(folder + "/cut.7z", std::vector<uint8_t>(bytes.begin(), bytes.end() - 10));
+    write_file(folder + "/head.7z", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20));
+    bytes = read_file(stored);
     bytes[32 + 1000] ^= 0x40; // a byte of the stored file's data
-    write_bytes(folder + "/damaged.7z", bytes);
-    write_bytes(folder + "/text.7z", std::vector<uint8_t>(100, 'x'));
+    write_file(folder + "/damaged.7z", bytes);
+    write_file(folder + "/text.7z", std::vector<uint8_t>(100, 'x'));
 
     struct refusal {
         std::string path;
@@ -106,7 +107,7 @@ TEST_F(seven_zip_set, refusals)
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_STREQ(extract_7z_archive(c.path.c_str(), extraction.c_str(), record), c.message);
-        EXPECT_FALSE(path_exists(extraction + rom_rows[4].name));
+        EXPECT_FALSE(file_exists(extraction + rom_rows[4].name));
     }
     EXPECT_EQ(extract_7z_archive(good.c_str(), extraction.c_str(), record), nullptr);
     remove_extracted_files(record);
@@ -117,22 +118,22 @@ TEST_F(seven_zip_set, at_most_64_files)
     std::string stage = folder + "/stage";
     run_shell("mkdir -p '" + stage + "'");
     for (int i = 0; i < 64; ++i)
-        write_bytes(stage + "/file" + std::to_string(i), {uint8_t(i)});
+        write_file(stage + "/file" + std::to_string(i), {uint8_t(i)});
     // Names the folder cannot hold are skipped and do not count.
-    write_bytes(stage + "/caf\xc3\xa9", {1});
-    write_bytes(stage + "/a:b", {2});
-    write_bytes(stage + "/" + std::string(64, 'n'), {3});
+    write_file(stage + "/caf\xc3\xa9", {1});
+    write_file(stage + "/a:b", {2});
+    write_file(stage + "/" + std::string(64, 'n'), {3});
     std::string path = archive(stage, "-mx=1", "64.7z");
     ASSERT_EQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
     EXPECT_EQ(record.count, 64);
     remove_extracted_files(record);
-    EXPECT_FALSE(path_exists(extraction));
+    EXPECT_FALSE(file_exists(extraction));
 
-    write_bytes(stage + "/file64", {64});
+    write_file(stage + "/file64", {64});
     path = archive(stage, "-mx=1", "65.7z");
     EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record),
                  "the 7z archive has too many files for a ROM set");
-    EXPECT_FALSE(path_exists(extraction));
+    EXPECT_FALSE(file_exists(extraction));
 }
 
 // The extraction never writes through a link and never replaces or removes a
@@ -141,24 +142,24 @@ TEST_F(seven_zip_set, leaves_what_it_did_not_write)
 {
     std::string stage = folder + "/stage";
     run_shell("mkdir -p '" + stage + "'");
-    write_bytes(stage + "/a.bin", {1, 2, 3});
-    write_bytes(stage + "/b.bin", {4, 5, 6});
+    write_file(stage + "/a.bin", {1, 2, 3});
+    write_file(stage + "/b.bin", {4, 5, 6});
     std::string path = archive(stage, "-mx=1", "two.7z");
 
     std::string outside = folder + "/outside";
-    write_bytes(outside, {9});
+    write_file(outside, {9});
     run_shell("mkdir -p '" + extraction + "'");
     ASSERT_EQ(symlink(outside.c_str(), (extraction + "b.bin").c_str()), 0);
     EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
-    EXPECT_EQ(read_bytes(outside), std::vector<uint8_t>{9});
-    EXPECT_TRUE(path_exists(extraction + "b.bin"));
-    EXPECT_FALSE(path_exists(extraction + "a.bin"));
+    EXPECT_EQ(read_file(outside), std::vector<uint8_t>{9});
+    EXPECT_TRUE(file_exists(extraction + "b.bin"));
+    EXPECT_FALSE(file_exists(extraction + "a.bin"));
 
     // A file of the same name already there is neither replaced nor removed.
     std::remove((extraction + "b.bin").c_str());
-    write_bytes(extraction + "b.bin", {7});
+    write_file(extraction + "b.bin", {7});
     EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
-    EXPECT_EQ(read_bytes(extraction + "b.bin"), std::vector<uint8_t>{7});
+    EXPECT_EQ(read_file(extraction + "b.bin"), std::vector<uint8_t>{7});
     std::remove((extraction + "b.bin").c_str());
 
     // The folder itself a link: not followed.
@@ -166,7 +167,7 @@ TEST_F(seven_zip_set, leaves_what_it_did_not_write)
     run_shell("rmdir '" + extraction + "' && mkdir '" + elsewhere + "'");
     ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/dustmoor-7z").c_str()), 0);
     EXPECT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), "the 7z archive's files cannot be written");
-    EXPECT_FALSE(path_exists(elsewhere + "/a.bin"));
+    EXPECT_FALSE(file_exists(elsewhere + "/a.bin"));
 }
 
 // A path in a sub-folder of the archive, of so many characters.
@@ -204,17 +205,17 @@ TEST_F(seven_zip_set, skipped_files_in_an_archive_that_is_whole)
         size_t slash = c.path.rfind('/');
         if (slash != std::string::npos)
             run_shell("mkdir -p '" + stage + "/" + c.path.substr(0, slash) + "'");
-        write_bytes(stage + "/" + c.path, forged_set().rows[4]);
+        write_file(stage + "/" + c.path, forged_set().rows[4]);
         std::string path = archive(stage, c.switches);
         ASSERT_EQ(run_shell("7zz t -bd -bso0 -bsp0 '" + path + "' >/dev/null"), 0);
 
         ASSERT_STREQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
         EXPECT_EQ(record.count, c.kept ? rom_row_count : rom_row_count - 1);
-        EXPECT_EQ(path_exists(extraction + rom_rows[4].name), c.kept);
+        EXPECT_EQ(file_exists(extraction + rom_rows[4].name), c.kept);
         std::string bare = extraction.substr(0, extraction.size() - 1);
         EXPECT_STREQ(read_rom_set(bare.c_str()), c.kept ? nullptr : "no q17e01.2f (or not this version of it)");
         remove_extracted_files(record);
-        EXPECT_FALSE(path_exists(bare));
+        EXPECT_FALSE(file_exists(bare));
         std::remove(path.c_str());
     }
 }
@@ -223,12 +224,12 @@ TEST_F(seven_zip_set, a_file_larger_than_any_of_the_set_is_skipped)
 {
     std::string stage = folder + "/stage";
     run_shell("mkdir -p '" + stage + "'");
-    write_bytes(stage + "/large.bin", std::vector<uint8_t>(largest_rom_file + 1, 0));
-    write_bytes(stage + "/small.bin", {1});
+    write_file(stage + "/large.bin", std::vector<uint8_t>(largest_rom_file + 1, 0));
+    write_file(stage + "/small.bin", {1});
     std::string path = archive(stage, "-mx=1", "large.7z");
     ASSERT_EQ(extract_7z_archive(path.c_str(), extraction.c_str(), record), nullptr);
     EXPECT_EQ(record.count, 1);
-    EXPECT_FALSE(path_exists(extraction + "large.bin"));
+    EXPECT_FALSE(file_exists(extraction + "large.bin"));
     remove_extracted_files(record);
 }
 

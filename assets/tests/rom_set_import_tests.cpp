@@ -5,6 +5,7 @@
 #include "assets/rom_set.h"
 #include "assets/rom_set_import.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 #include "runtime/src/board.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@ struct rom_set_import : testing::Test {
     char message[700];
     void SetUp() override
     {
-        folder = make_temporary_folder("import");
+        folder = make_test_folder("import");
         pack = folder + "/dustmoor.assets";
         message[0] = 0;
     }
-    void TearDown() override { remove_tree(folder); }
+    void TearDown() override { remove_folder(folder); }
 };
 
 TEST(is_7z_name_test, names)
@@ -64,8 +65,8 @@ TEST_F(rom_set_import, failures_as_the_user_reads_them)
     std::string partial = folder + "/partial";
     run_shell("mkdir '" + partial + "'");
     write_loose_rows(partial, 0x7FE);
-    write_bytes(folder + "/text.zip", std::vector<uint8_t>(300, 't'));
-    write_bytes(folder + "/text.7z", std::vector<uint8_t>(300, 't'));
+    write_file(folder + "/text.zip", std::vector<uint8_t>(300, 't'));
+    write_file(folder + "/text.7z", std::vector<uint8_t>(300, 't'));
     std::string whole = folder + "/whole";
     run_shell("mkdir '" + whole + "'");
     write_loose_rows(whole);
@@ -86,8 +87,8 @@ TEST_F(rom_set_import, failures_as_the_user_reads_them)
     for (const failure& c : cases) {
         EXPECT_FALSE(convert_rom_set(c.set.c_str(), c.pack.c_str(), message, sizeof message));
         EXPECT_EQ(std::string(message), c.message);
-        EXPECT_FALSE(path_exists(folder + "/dustmoor-7z"));
-        EXPECT_FALSE(path_exists(pack));
+        EXPECT_FALSE(file_exists(folder + "/dustmoor-7z"));
+        EXPECT_FALSE(file_exists(pack));
     }
 }
 
@@ -101,15 +102,15 @@ TEST_F(rom_set_import, the_pack_replaces_only_a_file)
     ASSERT_EQ(symlink("packs/kept.assets", pack.c_str()), 0);
     ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
     EXPECT_TRUE(is_assets_pack((folder + "/packs/kept.assets").c_str()));
-    EXPECT_EQ(read_bytes(pack), read_bytes(folder + "/packs/kept.assets"));
-    EXPECT_FALSE(path_exists(pack + ".new"));
+    EXPECT_EQ(read_file(pack), read_file(folder + "/packs/kept.assets"));
+    EXPECT_FALSE(file_exists(pack + ".new"));
     std::remove(pack.c_str());
-    EXPECT_TRUE(path_exists(folder + "/packs/kept.assets")); // only the link was the pack's name
+    EXPECT_TRUE(file_exists(folder + "/packs/kept.assets")); // only the link was the pack's name
 
     std::string pipe = folder + "/pipe";
     EXPECT_FALSE(convert_rom_set(set.c_str(), pipe.c_str(), message, sizeof message));
     EXPECT_EQ(std::string(message), "Not a regular file, so the assets pack is not written over it: " + pipe);
-    EXPECT_FALSE(is_assets_pack(pipe.c_str()) || path_exists(pipe + ".new"));
+    EXPECT_FALSE(is_assets_pack(pipe.c_str()) || file_exists(pipe + ".new"));
 }
 
 TEST_F(rom_set_import, paths_too_long_are_refused)
@@ -118,7 +119,7 @@ TEST_F(rom_set_import, paths_too_long_are_refused)
     EXPECT_FALSE(find_rom_set(long_folder.c_str(), nullptr, 0, pack.c_str(), message, sizeof message));
     EXPECT_NE(std::strstr(message, "is too long"), nullptr) << message;
     std::string long_pack = folder + "/" + std::string(1090, 'd') + "/dustmoor.assets";
-    write_bytes(folder + "/x.7z", std::vector<uint8_t>(300, 't'));
+    write_file(folder + "/x.7z", std::vector<uint8_t>(300, 't'));
     EXPECT_FALSE(convert_rom_set((folder + "/x.7z").c_str(), long_pack.c_str(), message, sizeof message));
     EXPECT_NE(std::strstr(message, "is too long"), nullptr) << message;
 }
@@ -172,7 +173,7 @@ TEST_F(rom_set_import, finds_the_pack_in_the_data_folder)
     EXPECT_EQ(load_message, nullptr);
     EXPECT_GT(count_program_spans(), 0u);
 
-    write_bytes(pack, {'D', 'M', 'A', 'P'});
+    write_file(pack, {'D', 'M', 'A', 'P'});
     EXPECT_FALSE(find_game_assets(nullptr, path, sizeof path, &load_message));
     EXPECT_STREQ(last_pack_message(), "the file is not an assets pack");
 

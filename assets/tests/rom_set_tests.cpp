@@ -1,6 +1,7 @@
 // The ROM-set reader on zip archives made by Info-ZIP's zip and on folders.
 #include "assets/rom_set.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 #include "runtime/src/board.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,10 @@ struct rom_set_folder : testing::Test {
     std::string folder;
     void SetUp() override
     {
-        folder = make_temporary_folder("rom-set");
+        folder = make_test_folder("rom-set");
         std::memset(program_rom, 0, sizeof program_rom);
     }
-    void TearDown() override { remove_tree(folder); }
+    void TearDown() override { remove_folder(folder); }
 };
 
 // Zips the rows (those whose bit is set) from a staging folder, under the
@@ -60,12 +61,12 @@ std::string zip_rows(const std::string& folder, const char* options, unsigned ro
         if (!(rows & (1u << row)))
             continue;
         std::string name = prefix + rom_rows[row].name;
-        write_bytes(stage + "/" + name, forged_set().rows[row]);
+        write_file(stage + "/" + name, forged_set().rows[row]);
         names += " '" + name + "'";
     }
     std::string path = folder + "/" + archive;
     EXPECT_EQ(run_shell("cd '" + stage + "' && zip -q " + options + " '" + path + "'" + names), 0);
-    remove_tree(stage);
+    remove_folder(stage);
     return path;
 }
 
@@ -109,7 +110,7 @@ TEST_F(rom_set_folder, zip_reports_the_first_missing_or_damaged_row)
     write_loose_rows(stage, 0x7FF & ~(1u << 4));
     std::vector<uint8_t> damaged = forged_set().rows[1];
     damaged[100] ^= 0x20;
-    write_bytes(stage + "/" + rom_rows[1].name, damaged);
+    write_file(stage + "/" + rom_rows[1].name, damaged);
     ASSERT_EQ(run_shell("cd '" + stage + "' && zip -q -6 ../damaged.zip *"), 0);
     std::memset(sound_rom, 0x5A, sound_rom_size);
     EXPECT_STREQ(read_rom_set((folder + "/damaged.zip").c_str()), "no q17mxc03.8g (or not this version of it)");
@@ -130,7 +131,7 @@ TEST_F(rom_set_folder, files_that_are_not_zips)
         {'P', 'K', 5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 46, 0, 0, 0, 0xF0, 0xFF, 0, 0, 0, 0}, // directory past the end
     };
     for (const std::vector<uint8_t>& bytes : contents) {
-        write_bytes(folder + "/not.zip", bytes);
+        write_file(folder + "/not.zip", bytes);
         EXPECT_STREQ(read_rom_set((folder + "/not.zip").c_str()), "not a .zip") << bytes.size() << " bytes";
     }
 }
@@ -139,7 +140,7 @@ TEST_F(rom_set_folder, files_that_are_not_zips)
 // which holds none of the set's files.
 TEST_F(rom_set_folder, an_empty_file_reports_the_first_missing_row)
 {
-    write_bytes(folder + "/dustmoor.zip", {});
+    write_file(folder + "/dustmoor.zip", {});
     EXPECT_STREQ(read_rom_set((folder + "/dustmoor.zip").c_str()), "no q17mxc02.8e (or not this version of it)");
     size_t size = 1;
     EXPECT_EQ(read_whole_file((folder + "/dustmoor.zip").c_str(), largest_rom_archive, &size), nullptr);
@@ -150,7 +151,7 @@ TEST_F(rom_set_folder, an_empty_file_reports_the_first_missing_row)
 TEST_F(rom_set_folder, zip_offsets_that_wrap_are_passed_over)
 {
     std::string zip = zip_rows(folder, "-0", 1u << 10);
-    std::vector<uint8_t> bytes = read_bytes(zip);
+    std::vector<uint8_t> bytes = read_file(zip);
     ASSERT_GT(bytes.size(), 100u);
     size_t directory = 0;
     for (size_t i = 0; i + 4 <= bytes.size(); ++i)
@@ -164,11 +165,11 @@ TEST_F(rom_set_folder, zip_offsets_that_wrap_are_passed_over)
     const std::vector<uint8_t> original = bytes;
     put_32(directory + 10, 8);          // deflated, so that the sizes may differ
     put_32(directory + 20, 0xFFFFFFF0); // compressed size: data + it wraps
-    write_bytes(folder + "/wrap.zip", bytes);
+    write_file(folder + "/wrap.zip", bytes);
     EXPECT_STREQ(read_rom_set((folder + "/wrap.zip").c_str()), "no q17mxc02.8e (or not this version of it)");
     bytes = original;
     put_32(directory + 42, 0xFFFFFFF0); // local header offset near 4 GB
-    write_bytes(folder + "/wrap.zip", bytes);
+    write_file(folder + "/wrap.zip", bytes);
     EXPECT_STREQ(read_rom_set((folder + "/wrap.zip").c_str()), "no q17mxc02.8e (or not this version of it)");
 }
 
@@ -189,7 +190,7 @@ TEST_F(rom_set_folder, loose_files_and_a_zip_that_fills_the_rest)
     zip_rows(folder, "-6", (0x7FF & ~0x0F5u) | 1u << 2, "", "dustmoor.zip");
     std::vector<uint8_t> wrong = forged_set().rows[2];
     wrong[0] ^= 1;
-    write_bytes(folder + "/" + rom_rows[2].name, wrong);
+    write_file(folder + "/" + rom_rows[2].name, wrong);
     EXPECT_EQ(read_rom_set(folder.c_str()), nullptr);
     expect_images_hold_forged_set();
 }
@@ -204,7 +205,7 @@ TEST_F(rom_set_folder, only_a_zip_inside)
 TEST_F(rom_set_folder, a_broken_zip_inside_reports_the_missing_rows)
 {
     write_loose_rows(folder, 0x3FF);
-    write_bytes(folder + "/dustmoor.zip", std::vector<uint8_t>(100, 'x'));
+    write_file(folder + "/dustmoor.zip", std::vector<uint8_t>(100, 'x'));
     EXPECT_STREQ(read_rom_set(folder.c_str()), "no dustmoor_mxc.nv (or not this version of it)");
 }
 

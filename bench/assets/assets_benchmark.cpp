@@ -3,6 +3,7 @@
 #include "assets/inflate.h"
 #include "assets/rom_set_import.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include <zlib.h>
 
@@ -81,7 +82,7 @@ void time_conversion(const char* what, const std::string& set, const std::string
 int main()
 {
     const forged_rom_set& set = forged_set();
-    std::string folder = make_temporary_folder("benchmark");
+    std::string folder = make_test_folder("benchmark");
     std::string loose = folder + "/loose";
     run_shell("mkdir '" + loose + "'");
     write_loose_rows(loose);
@@ -107,6 +108,6 @@ int main()
     for (uint8_t& b : noise)
         b = uint8_t(generator());
     compare_inflate("random bytes", noise);
-    remove_tree(folder);
+    remove_folder(folder);
     return 0;
 }

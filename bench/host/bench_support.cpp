@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "assets/assets_finding.h"
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 
 std::string make_bench_folder()
 {

@@ -40,7 +40,7 @@
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/video/renderer.h"
 #include "runtime/tests/host/attract_pack.h"
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 
 namespace {
 

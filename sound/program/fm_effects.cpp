@@ -367,13 +367,9 @@ void read_effect_data(uint16_t record, int ch)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x219F: {
-            uint8_t x = track_operand(address, 1);
-            z80_cycles(31);
-            set_field16(record, detune, signed_magnitude(x));
-            address = uint16_t(address + 2);
+        case 0x219F: // detune
+            address = detune_command(record, address, detune);
             break;
-        }
         case 0x21B5:
             address = sweep_marker(record, address);
             break;
@@ -398,13 +394,9 @@ void read_effect_data(uint16_t record, int ch)
             release_for_key_on(record, ch);
             address = uint16_t(address + 1);
             break;
-        case 0x22D6: {
-            uint8_t x = track_operand(address, 1);
-            uint8_t y = track_operand(address, 2);
-            z80_cycles(30);
-            address = uint16_t(x | y << 8);
+        case 0x22D6: // jump
+            address = jump_command(address);
             break;
-        }
         case 0x22E1:
             address = fm_loop_marker(record, address, loop_a_start, loop_a_count);
             break;
@@ -422,8 +414,7 @@ void read_effect_data(uint16_t record, int ch)
             break;
         case 0x23DC: // end
             z80_cycles(20);
-            set_field8(record, priority, 0);
-            set_field8(record, sound_code, 0);
+            finish_track(record);
             key_off_fast(record, ch);
             return;
         case 0x2414:

@@ -423,38 +423,18 @@ void read_track(uint16_t record, int ch)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x1856: { // transposition
-            uint8_t x = track_operand(address, 1);
-            z80_cycles(44);
-            uint8_t value = uint8_t(table_byte(table_octave_steps, (x >> 4) & 3) + (x & 0x0F));
-            if (x & 0x80)
-                value = uint8_t(-value);
-            if (x & 0x40)
-                set8(global_transposition, value);
-            else
-                set_field8(record, transposition, value);
-            address = uint16_t(address + 2);
+        case 0x1856: // transposition, octaves from the sound data's table
+            address = transposition_command(record, address, transposition, sound_table_pointers[table_octave_steps]);
             break;
-        }
-        case 0x1881: {
-            uint8_t x = track_operand(address, 1);
-            z80_cycles(31);
-            set_field16(record, detune, signed_magnitude(x));
-            address = uint16_t(address + 2);
+        case 0x1881: // detune
+            address = detune_command(record, address, detune);
             break;
-        }
         case 0x1897:
             address = sweep_marker(record, address);
             break;
-        case 0x1923: {
-            uint8_t x = track_operand(address, 1);
-            uint8_t y = track_operand(address, 2);
-            z80_cycles(44);
-            set16(global_attenuation, signed_magnitude(x));
-            set16(pcm_global_attenuation, signed_magnitude(y));
-            address = uint16_t(address + 3);
+        case 0x1923: // global attenuation
+            address = global_attenuation_command(address);
             break;
-        }
         case 0x194F:
             z80_cycles(20);
             set_field8(record, octave, table_byte(table_octave_steps, b & 0x0F));
@@ -466,13 +446,9 @@ void read_track(uint16_t record, int ch)
             write_release_bytes(record, ch, true);
             address = uint16_t(address + 1);
             break;
-        case 0x199A: {
-            uint8_t x = track_operand(address, 1);
-            uint8_t y = track_operand(address, 2);
-            z80_cycles(30);
-            address = uint16_t(x | y << 8);
+        case 0x199A: // jump
+            address = jump_command(address);
             break;
-        }
         case 0x19A4:
             address = fm_loop_marker(record, address, loop_a_start, loop_a_count);
             break;
@@ -491,8 +467,7 @@ void read_track(uint16_t record, int ch)
         case 0x1A9F: // end
             z80_cycles(20);
             key_off(ch);
-            set_field8(record, sound_code, 0);
-            set_field8(record, priority, 0);
+            finish_track(record);
             write_release_bytes(record, ch, true);
             return;
         default:

@@ -24,6 +24,9 @@ using namespace pcm;
 // Where this sequencer's channel records keep their tempo.
 constexpr tempo_fields tempo = {unit, step, halved_step, stretch_period, stretch_counter};
 
+// The semitones of 0 to 3 octaves of a PCM transposition.
+const uint8_t octave_semitones[4] = {0, 12, 24, 36};
+
 void write_pcm_key_bits(uint8_t value)
 {
     set8(pcm_key_bits, value);
@@ -539,38 +542,18 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             address = uint16_t(address + 2);
             break;
         }
-        case 0x49D1: { // transposition
-            uint8_t x = track_operand(address, 1);
-            z80_cycles(44);
-            uint8_t value = uint8_t(12 * ((x >> 4) & 3) + (x & 0x0F));
-            if (x & 0x80)
-                value = uint8_t(-value);
-            if (x & 0x40)
-                set8(global_transposition, value);
-            else
-                set_field8(record, transposition, value);
-            address = uint16_t(address + 2);
+        case 0x49D1: // transposition, twelve semitones an octave
+            address = transposition_command(record, address, transposition, octave_semitones);
             break;
-        }
-        case 0x4A00: {
-            uint8_t x = track_operand(address, 1);
-            z80_cycles(31);
-            set_field16(record, detune, signed_magnitude(x));
-            address = uint16_t(address + 2);
+        case 0x4A00: // detune
+            address = detune_command(record, address, detune);
             break;
-        }
         case 0x4A17:
             address = sweep_marker(record, address);
             break;
-        case 0x4AB3: {
-            uint8_t x = track_operand(address, 1);
-            uint8_t y = track_operand(address, 2);
-            z80_cycles(44);
-            set16(global_attenuation, signed_magnitude(x));
-            set16(pcm_global_attenuation, signed_magnitude(y));
-            address = uint16_t(address + 3);
+        case 0x4AB3: // global attenuation
+            address = global_attenuation_command(address);
             break;
-        }
         case 0x4AE1:
             z80_cycles(20);
             if (field8(record, voice_flags) & 0x02)
@@ -583,13 +566,9 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
             z80_cycles(20);
             address = uint16_t(address + 1);
             break;
-        case 0x4AFB: {
-            uint8_t x = track_operand(address, 1);
-            uint8_t y = track_operand(address, 2);
-            z80_cycles(30);
-            address = uint16_t(x | y << 8);
+        case 0x4AFB: // jump
+            address = jump_command(address);
             break;
-        }
         case 0x4B06:
             address = loop_marker(record, address, loop_a_start, loop_a_count);
             break;
@@ -608,8 +587,7 @@ void read_pcm_track(int v, uint16_t record, uint16_t registers)
         case 0x4C07: // end
             z80_cycles(20);
             write_pcm_key_bits(uint8_t(ram8(pcm_key_bits) & ~voice_key_bit()));
-            set_field8(record, sound_code, 0);
-            set_field8(record, priority, 0);
+            finish_track(record);
             return;
         default: // the long-note handler
             long_note(v, record, registers, address);

@@ -96,6 +96,23 @@ uint16_t fm_call_marker(uint16_t record, uint16_t address, uint16_t return_field
 uint16_t section_marker(uint16_t record, uint16_t address, uint16_t count_field, uint16_t start_field,
                         uint16_t resume_field);
 
+// Track commands shared by the sequencers, each charging what every sequencer
+// charges for it and returning the address to read next. Transposition (44
+// T-states): bits 3-0 semitones plus bits 5-4 octaves of `octave_steps`
+// semitones each, negated by bit 7, for the whole song (bit 6) or the record.
+uint16_t transposition_command(uint16_t record, uint16_t address, uint16_t transposition_field,
+                               const uint8_t* octave_steps);
+// Detune (31): the record's detune word from a sign-and-magnitude operand.
+uint16_t detune_command(uint16_t record, uint16_t address, uint16_t detune_field);
+// Global attenuation (44): the FM and the PCM global attenuation words from
+// two sign-and-magnitude operands.
+uint16_t global_attenuation_command(uint16_t address);
+// Jump (30): to the little-endian address of the two operands.
+uint16_t jump_command(uint16_t address);
+// End of a track: the record plays nothing and holds no priority. The caller
+// charges the command and silences its channel in its own order.
+void finish_track(uint16_t record);
+
 // The tempo fields of a music channel record (an FM and a PCM channel keep
 // them at other offsets).
 struct tempo_fields {

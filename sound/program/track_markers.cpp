@@ -1,4 +1,5 @@
-// The track markers, tempo commands and glide step that the sequencers share.
+// The track markers, tempo commands, the shared track commands and the glide
+// step that the sequencers share.
 #include "sound/program/sound_program_internal.h"
 
 uint16_t fm_loop_marker(uint16_t record, uint16_t address, uint16_t start_field, uint16_t count_field)
@@ -49,6 +50,53 @@ uint16_t section_marker(uint16_t record, uint16_t address, uint16_t count_field,
     }
     set_field16(record, resume_field, resume);
     return uint16_t(field16(record, start_field) + 1);
+}
+
+uint16_t transposition_command(uint16_t record, uint16_t address, uint16_t transposition_field,
+                               const uint8_t* octave_steps)
+{
+    uint8_t x = track_operand(address, 1);
+    z80_cycles(44);
+    uint8_t value = uint8_t(octave_steps[(x >> 4) & 3] + (x & 0x0F));
+    if (x & 0x80)
+        value = uint8_t(-value);
+    if (x & 0x40)
+        set8(global_transposition, value);
+    else
+        set_field8(record, transposition_field, value);
+    return uint16_t(address + 2);
+}
+
+uint16_t detune_command(uint16_t record, uint16_t address, uint16_t detune_field)
+{
+    uint8_t x = track_operand(address, 1);
+    z80_cycles(31);
+    set_field16(record, detune_field, signed_magnitude(x));
+    return uint16_t(address + 2);
+}
+
+uint16_t global_attenuation_command(uint16_t address)
+{
+    uint8_t x = track_operand(address, 1);
+    uint8_t y = track_operand(address, 2);
+    z80_cycles(44);
+    set16(global_attenuation, signed_magnitude(x));
+    set16(pcm_global_attenuation, signed_magnitude(y));
+    return uint16_t(address + 3);
+}
+
+uint16_t jump_command(uint16_t address)
+{
+    uint8_t x = track_operand(address, 1);
+    uint8_t y = track_operand(address, 2);
+    z80_cycles(30);
+    return uint16_t(x | y << 8);
+}
+
+void finish_track(uint16_t record)
+{
+    set_field8(record, sound_code, 0);
+    set_field8(record, priority, 0);
 }
 
 uint16_t toggle_step(uint16_t record, uint16_t address, const tempo_fields& f)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sound/sample_streams.h"
-#include "sound/tests/signal_analysis.h"
+#include "tests/support/signal_analysis.h"
 #include "sound/tests/sound_test_program.h"
 #include "sound/vp7330.h"
 #include "sound/ym2151.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sound/tests/signal_analysis.h"
+#include "tests/support/signal_analysis.h"
 #include "sound/vp7330.h"
 
 namespace {

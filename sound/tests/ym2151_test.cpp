@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sound/tests/signal_analysis.h"
+#include "tests/support/signal_analysis.h"
 #include "sound/ym2151.h"
 
 namespace {

@@ -59,7 +59,7 @@ TEST_F(eeprom_folder, refusals)
         EXPECT_EQ(load(c.text), c.message);
         EXPECT_EQ(image[0], 0x55); // written only when all 128 bytes were read
     }
-    remove_tree(path("eeprom.txt"));
+    remove_folder(path("eeprom.txt"));
     EXPECT_STREQ(load_eeprom_text(folder.c_str(), image), "no eeprom.txt in the assets");
 }
 
@@ -151,7 +151,7 @@ TEST_F(sheets_folder, refusals)
         EXPECT_EQ(load(c.tiles, c.sprites), c.message);
     }
     write_text("tiles/tiles.txt", "narrow 0\n");
-    remove_tree(path("sprites"));
+    remove_folder(path("sprites"));
     EXPECT_STREQ(load_sheets(folder.c_str(), tiles.data(), sprites.data(), nullptr, nullptr),
                  "no sprites/sprites.txt in the assets");
 }

@@ -37,7 +37,7 @@ TEST_F(assets_round_trip, a_prepared_pack_comes_back_from_its_folder)
     ASSERT_EQ(build(), nullptr);
     std::string second_pack = path("again.assets");
     ASSERT_EQ(write_assets_pack(second_pack.c_str()), nullptr);
-    std::vector<uint8_t> first = read_bytes(first_pack), second = read_bytes(second_pack);
+    std::vector<uint8_t> first = read_file(first_pack), second = read_file(second_pack);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(first == second) << "the packs differ";
 }
@@ -51,7 +51,7 @@ TEST_F(assets_round_trip, the_program_prepares_the_same_pack)
                    "' --prepare --game '" + path("roms") + "' 2>'" + folder + "/log'",
                    &status);
     ASSERT_EQ(status, 0) << "--prepare did not build the pack";
-    EXPECT_TRUE(read_bytes(prepared + "/dustmoor.assets") == read_bytes(first_pack));
+    EXPECT_TRUE(read_file(prepared + "/dustmoor.assets") == read_file(first_pack));
 }
 
 TEST_F(assets_round_trip, the_folders_sheets_are_read_by_other_tools)
@@ -80,7 +80,7 @@ TEST_F(assets_round_trip, the_first_loader_that_fails_ends_the_build)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<uint8_t> kept = read_bytes(path(std::string("assets/") + c.file));
+        std::vector<uint8_t> kept = read_file(path(std::string("assets/") + c.file));
         write_text(std::string("assets/") + c.file, c.text);
         const char* failure = build();
         ASSERT_NE(failure, nullptr);

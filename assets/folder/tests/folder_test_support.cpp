@@ -1,7 +1,7 @@
 #include "assets/folder/tests/folder_test_support.h"
+#include "tests/support/png_files.h"
 
 #include <cstdio>
-#include <zlib.h>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -20,7 +20,7 @@ void folder_test::write_file(const std::string& name, const std::vector<uint8_t>
 {
     std::string full = path(name);
     make_folders(std::filesystem::path(full).parent_path().string());
-    write_bytes(full, bytes);
+    ::write_file(full, bytes);
 }
 
 std::string command_output(const std::string& command, int* status)
@@ -109,31 +109,14 @@ std::vector<uint8_t> midi_writer::bytes(uint16_t format) const
 
 std::vector<uint8_t> index_png(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels)
 {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        uint32_t n = uint32_t(data.size());
-        out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-        size_t start = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
-        uint32_t crc = uint32_t(crc32(0, &out[start], uInt(out.size() - start)));
-        out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
-    };
-    chunk("IHDR", {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-                   uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height), 8, 3, 0, 0,
-                   0});
-    std::vector<uint8_t> palette(256 * 3);
-    chunk("PLTE", palette);
-    std::vector<uint8_t> raw;
+    png_contents contents;
+    contents.width = width;
+    contents.height = height;
+    contents.palette.assign(256 * 3, 0);
     for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), pixels.begin() + long(y * width), pixels.begin() + long((y + 1) * width));
+        contents.filtered.push_back(0);
+        contents.filtered.insert(contents.filtered.end(), pixels.begin() + long(y * width),
+                                 pixels.begin() + long((y + 1) * width));
     }
-    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
-    uLongf size = packed.size();
-    compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-    packed.resize(size);
-    chunk("IDAT", packed);
-    chunk("IEND", {});
-    return out;
+    return png_bytes(contents);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 // A test that owns a fresh temporary folder.
 struct folder_test : testing::Test {
     std::string folder;
-    void SetUp() override { folder = make_temporary_folder("folder"); }
-    void TearDown() override { remove_tree(folder); }
+    void SetUp() override { folder = make_test_folder("folder"); }
+    void TearDown() override { remove_folder(folder); }
     // Writes a text file under the folder, making its folders.
     void write_text(const std::string& name, const std::string& text) const;
     void write_file(const std::string& name, const std::vector<uint8_t>& bytes) const;

@@ -516,7 +516,7 @@ TEST_F(music_folder, songs_written_by_csvmidi)
 {
     const std::string& first = csv_first_track;
     csv_song("title", csv_of(1, first));
-    std::vector<uint8_t> file = read_bytes(path("title.mid"));
+    std::vector<uint8_t> file = read_file(path("title.mid"));
     // csvmidi uses running status: the note off right after a note on has no status byte.
     const uint8_t running[] = {0x90, 60, 100, 0x30, 60, 0};
     EXPECT_NE(std::search(file.begin(), file.end(), running, running + 6), file.end());
@@ -537,7 +537,7 @@ TEST_F(music_folder, the_song_list)
     EXPECT_EQ(compile(std::string(128, 'n') + "\n"), "music.txt: a name too long");
     write_text("broken.mid", "MThd");
     EXPECT_EQ(compile("broken\n"), "broken.mid is no Standard MIDI File");
-    remove_tree(path("music.txt"));
+    remove_folder(path("music.txt"));
     EXPECT_EQ(std::string(compile_music(folder.c_str(), services, image.data(), written.data())),
               "no music.txt in " + folder);
 }

@@ -3,6 +3,7 @@
 // cases a tool does not write.
 #include "assets/folder/png_reader.h"
 #include "assets/folder/tests/folder_test_support.h"
+#include "tests/support/png_files.h"
 
 #include <zlib.h>
 
@@ -78,7 +79,7 @@ void write_ppm(const std::string& path, const source_picture& picture)
     std::vector<uint8_t> bytes(head.begin(), head.end());
     for (const auto& pixel : picture.pixels)
         bytes.insert(bytes.end(), pixel.begin(), pixel.end());
-    write_bytes(path, bytes);
+    ::write_file(path, bytes);
 }
 
 struct png_reader_with_imagemagick : folder_test {
@@ -101,7 +102,7 @@ struct png_reader_with_imagemagick : folder_test {
 // Every pixel's index, through the file's own palette, gives the source's colour.
 void expect_pixels_match(const std::string& file, const source_picture& source)
 {
-    png_facts facts = inspect_png(read_bytes(file));
+    png_facts facts = inspect_png(read_file(file));
     png_picture picture;
     ASSERT_EQ(read_png_indexes(file.c_str(), &picture), nullptr);
     ASSERT_EQ(picture.width, source.width);
@@ -134,7 +135,7 @@ TEST_F(png_reader_with_imagemagick, reads_every_depth_with_every_filter)
             ASSERT_EQ(run_shell("optipng -quiet -f" + std::to_string(filter) +
                                 " -zc9 -zm8 -zs0 -nx -force -clobber -out '" + file + "' '" + written + "'"),
                       0);
-            png_facts facts = inspect_png(read_bytes(file));
+            png_facts facts = inspect_png(read_file(file));
             ASSERT_EQ(facts.colour_type, 3);
             ASSERT_EQ(facts.depth, depth.depth);
             ASSERT_EQ(facts.interlace, 0);
@@ -148,7 +149,7 @@ TEST_F(png_reader_with_imagemagick, refuses_interlaced_and_other_colour_types)
     source_picture source = make_source(16, 16, 4);
     png_picture picture;
     std::string interlaced = make_png(source, "-define png:color-type=3 -interlace PNG", "interlaced.png");
-    ASSERT_EQ(inspect_png(read_bytes(interlaced)).interlace, 1);
+    ASSERT_EQ(inspect_png(read_file(interlaced)).interlace, 1);
     EXPECT_STREQ(read_png_indexes(interlaced.c_str(), &picture), "is interlaced or of a method the game does not read");
     EXPECT_EQ(picture.pixels, nullptr);
 
@@ -157,7 +158,7 @@ TEST_F(png_reader_with_imagemagick, refuses_interlaced_and_other_colour_types)
     for (const char* other : others) {
         SCOPED_TRACE(other);
         ASSERT_EQ(run_shell(convert + " '" + path("source.ppm") + "' " + other + path("other.png") + "'"), 0);
-        EXPECT_NE(inspect_png(read_bytes(path("other.png"))).colour_type, 3);
+        EXPECT_NE(inspect_png(read_file(path("other.png"))).colour_type, 3);
         EXPECT_STREQ(read_png_indexes(path("other.png").c_str(), &picture), "is not a PNG of palette indexes");
     }
 }
@@ -166,7 +167,7 @@ TEST_F(png_reader_with_imagemagick, cut_files)
 {
     source_picture source = make_source(40, 40, 16);
     std::string file = make_png(source, "-define png:bit-depth=4 -define png:color-type=3", "whole.png");
-    std::vector<uint8_t> whole = read_bytes(file);
+    std::vector<uint8_t> whole = read_file(file);
     // Where the IDAT chunk ends: cutting there leaves a readable file without IEND.
     size_t after_idat = 0;
     for (size_t at = 8; at + 12 <= whole.size(); at += 12 + be32(&whole[at]))
@@ -176,7 +177,7 @@ TEST_F(png_reader_with_imagemagick, cut_files)
 
     png_picture picture;
     auto read_cut = [&](size_t size) {
-        write_bytes(path("cut.png"), std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
+        ::write_file(path("cut.png"), std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
         return read_png_indexes(path("cut.png").c_str(), &picture);
     };
     EXPECT_STREQ(read_cut(0), "cannot be read");
@@ -199,26 +200,15 @@ struct png_file {
     bool bad_crc = false;
     std::vector<uint8_t> bytes() const
     {
-        std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-        auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-            uint32_t n = uint32_t(data.size());
-            out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-            size_t start = out.size();
-            out.insert(out.end(), type, type + 4);
-            out.insert(out.end(), data.begin(), data.end());
-            uint32_t crc = uint32_t(crc32(0, &out[start], uInt(out.size() - start))) ^ (bad_crc ? 1 : 0);
-            out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
-        };
-        chunk("IHDR", {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-                       uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height),
-                       uint8_t(depth), uint8_t(colour_type), 0, 0, uint8_t(interlace)});
-        std::vector<uint8_t> packed(compressBound(uLong(filtered.size())));
-        uLongf size = packed.size();
-        compress(packed.data(), &size, filtered.data(), uLong(filtered.size()));
-        packed.resize(size);
-        chunk("IDAT", packed);
-        chunk("IEND", {});
-        return out;
+        png_contents contents;
+        contents.width = width;
+        contents.height = height;
+        contents.depth = uint8_t(depth);
+        contents.colour_type = uint8_t(colour_type);
+        contents.interlace = uint8_t(interlace);
+        contents.filtered = filtered;
+        contents.crc_flip = bad_crc ? 1 : 0;
+        return png_bytes(contents);
     }
 };
 

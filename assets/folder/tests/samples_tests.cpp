@@ -129,7 +129,7 @@ TEST_F(samples_folder, the_messages_of_the_list)
         SCOPED_TRACE(c.list);
         EXPECT_STREQ(load(c.list), c.message);
     }
-    remove_tree(path("sounds/samples.txt"));
+    remove_folder(path("sounds/samples.txt"));
     EXPECT_EQ(std::string(load_samples(folder.c_str(), image.data(), nullptr)),
               folder + "/sounds/samples.txt: missing");
 }

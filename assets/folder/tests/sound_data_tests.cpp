@@ -144,7 +144,7 @@ TEST_F(sound_data_folder, refusals)
     }
     EXPECT_EQ(load(music_layout + octave_layout + "ghost 0x100 2 missing\n", octave_section),
               folder + "/sound_data/missing.txt cannot be read");
-    remove_tree(path("sound_data/layout.txt"));
+    remove_folder(path("sound_data/layout.txt"));
     EXPECT_EQ(std::string(load_sound_data(folder.c_str(), image.data(), nullptr)),
               folder + "/sound_data/layout.txt cannot be read");
 }

@@ -8,7 +8,7 @@
 #include "assets/assets_pack.h"
 #include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 #include "tests/support/boot_fixture.h"
 
 namespace {

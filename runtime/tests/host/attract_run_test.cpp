@@ -20,7 +20,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/tests/host/attract_pack.h"
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/support/child_process.h"
 
 namespace {

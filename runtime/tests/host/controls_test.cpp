@@ -14,7 +14,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/test_files.h"
 
 #if !DUSTMOOR_ARCADE
 #include "extended/host/front_end_calls.h"

@@ -11,7 +11,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_services.h"
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 #include "tests/support/boot_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/tests/host/boot_pack.h"
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/boot_pack.h"
+#include "tests/support/test_files.h"
 #include "tests/support/boot_fixture.h"
 
 namespace {

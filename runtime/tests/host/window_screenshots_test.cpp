@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "assets/tests/forged_rom_set.h"
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/test_files.h"
 #include "runtime/tests/host/picture_pack.h"
 #include "runtime/tests/host/x_display.h"
 
@@ -90,13 +90,7 @@ program_run start_program(const x_server* server, const std::string& program, co
         // headless runs of the same programs.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_program(program, arguments);
     }
     run.pid = child;
     return run;

@@ -1,32 +1,10 @@
 #include "runtime/tests/video/png_writer.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
-#include <zlib.h>
-
-namespace {
-
-void put_u32(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data)
-{
-    put_u32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, out.data() + start, static_cast<uInt>(out.size() - start));
-    put_u32(out, static_cast<uint32_t>(crc));
-}
-
-} // namespace
+#include "tests/support/png_files.h"
 
 std::string write_png(const std::string& path, const uint32_t* pixels, int width, int height, int stride)
 {
@@ -42,20 +20,15 @@ std::string write_png(const std::string& path, const uint32_t* pixels, int width
             raw.push_back(static_cast<uint8_t>(p));
         }
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    png_contents contents;
+    contents.width = static_cast<uint32_t>(width);
+    contents.height = static_cast<uint32_t>(height);
+    contents.colour_type = 2;
+    contents.filtered = std::move(raw);
+    contents.compression_level = 9;
+    std::vector<uint8_t> file = png_bytes(contents);
+    if (file.empty())
         return "zlib could not compress the picture";
-    packed.resize(packed_size);
-
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_u32(header, static_cast<uint32_t>(width));
-    put_u32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter choice, no interlace
-    put_chunk(file, "IHDR", header);
-    put_chunk(file, "IDAT", packed);
-    put_chunk(file, "IEND", {});
 
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)

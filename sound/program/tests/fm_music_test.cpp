@@ -9,6 +9,7 @@
 #include "sound/sound_board.h"
 #include "sound/ym2151.h"
 #include "tests/support/child_process.h"
+#include "tests/support/signal_analysis.h"
 
 namespace {
 
@@ -185,23 +186,8 @@ TEST_F(fm_music_sequencer, a_held_note_sounds_at_the_frequency_of_its_key_code)
     }
     ASSERT_GT(left.size(), 20000u);
     left.erase(left.begin(), left.begin() + 2000);
-    double peak = 0;
-    for (double v : left)
-        peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 1000.0);
-    // Rising zero crossings, interpolated.
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = 1; i < left.size(); ++i)
-        if (left[i - 1] < 0 && left[i] >= 0) {
-            double at = double(i - 1) + left[i - 1] / (left[i - 1] - left[i]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    ASSERT_GT(crossings, 100);
-    double hz = (crossings - 1) / ((last - first) / (3579545.0 / 64.0));
+    EXPECT_GT(peak(left), 1000.0);
+    double hz = zero_crossing_frequency(left);
     EXPECT_NEAR(hz, key_code_frequency(0x4A), 0.5);
     EXPECT_NEAR(hz, 440.0, 1.0);
 }

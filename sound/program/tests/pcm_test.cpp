@@ -9,6 +9,7 @@
 #include "sound/program/tests/sound_fixture.h"
 #include "sound/sound_board.h"
 #include "sound/vp7330.h"
+#include "tests/support/signal_analysis.h"
 
 namespace {
 
@@ -69,18 +70,7 @@ TEST_F(pcm_sequencer, a_music_note_plays_its_sample_at_the_rate_of_pcm_pitches)
     ASSERT_TRUE(vp7330.voices[0].playing);
     // Bank 1 holds a square wave of 64 bytes: one byte every 4096 - rate chip clocks.
     left.erase(left.begin(), left.begin() + 1000);
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = 1; i < left.size(); ++i)
-        if (left[i - 1] < 0 && left[i] >= 0) {
-            double at = double(i - 1) + left[i - 1] / (left[i - 1] - left[i]);
-            if (first < 0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    ASSERT_GT(crossings, 20);
-    double hz = (crossings - 1) / ((last - first) / (3579545.0 / 64.0));
+    double hz = zero_crossing_frequency(left);
     EXPECT_NEAR(hz, 3579545.0 / (4096 - rate) / 64, 1.5);
 }
 

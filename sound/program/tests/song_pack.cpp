@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "assets/assets_loader.h"
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 #include "sound/program/tests/sound_fixture.h"
 #include "tests/support/boot_fixture.h"
 

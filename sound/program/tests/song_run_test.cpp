@@ -5,52 +5,18 @@
 // and their digest is the recorded one.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sound/program/tests/song_pack.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string temporary_folder()
-{
-    char name[] = "/tmp/dustmoor-song-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made ? made : "";
-}
-
-int run_arcade(const std::vector<std::string>& arguments, const std::string& error_path)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        int err = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        close(err);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(DUSTMOOR_ARCADE_PROGRAM));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(DUSTMOOR_ARCADE_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // FNV-1a over the whole --sound-hashes text.
 uint64_t text_digest(const std::string& text)
@@ -68,20 +34,11 @@ uint64_t text_digest(const std::string& text)
 // and write the digest the failure prints here.
 constexpr uint64_t recorded_song_digest = 0x9C126E1E2F0297CAull;
 
-std::string read_text(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
 {
-    std::string folder = temporary_folder();
-    ASSERT_FALSE(folder.empty());
+    std::string folder = make_test_folder("song");
     std::string pack = folder + "/song.assets";
     ASSERT_EQ(write_song_pack(pack.c_str()), nullptr);
 
@@ -91,9 +48,10 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
     std::string hashes[2];
     for (int run = 0; run < 2; ++run) {
         std::string path = folder + "/sound" + std::to_string(run) + ".txt";
-        int status = run_arcade({"--assets", pack, "--script", script, "--fast", "--sound-hashes", path},
-                                folder + "/run.err");
-        ASSERT_EQ(status, 0) << read_text(folder + "/run.err");
+        run_result result =
+            ::run(DUSTMOOR_ARCADE_PROGRAM, {"--assets", pack, "--script", script, "--fast", "--sound-hashes", path},
+                folder);
+        ASSERT_EQ(result.status, 0) << result.err;
         hashes[run] = read_text(path);
     }
     EXPECT_EQ(hashes[0], hashes[1]);
@@ -117,5 +75,5 @@ TEST(song_run, a_song_queued_by_a_script_plays_with_the_same_hashes_twice)
             ++changes;
     EXPECT_EQ(outputs[39], outputs[30]) << "silent before the code";
     EXPECT_GT(changes, 10);
-    std::filesystem::remove_all(folder);
+    remove_folder(folder);
 }

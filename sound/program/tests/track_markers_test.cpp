@@ -1,7 +1,8 @@
 // Reading of the three sequencers' data: a command takes only its own
 // operands, so that a piece may end on its last command; and the tempo
 // commands that the FM and PCM music sequencers share, on a channel record of
-// each layout.
+// each layout; and the track commands that all the sequencers share, with the
+// T-states they charge.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -139,6 +140,80 @@ TEST_F(tempo_commands, halving_stretches_an_odd_step_and_the_second_toggle_resto
             EXPECT_EQ(field8(record, f.stretch_period), 0);
             EXPECT_EQ(field8(record, f.stretch_counter), 0);
         }
+}
+
+using shared_commands = sound_program_fixture;
+
+constexpr uint16_t data = 0x8000; // the command's code byte; its operands follow
+
+// Runs one shared command on `data` and checks the T-states it charged.
+template <typename F> uint16_t charged(uint32_t t_states, F run)
+{
+    uint64_t before = z80_runtime.z80_time;
+    uint16_t next = run();
+    EXPECT_EQ(z80_runtime.z80_time - before, t_states);
+    return next;
+}
+
+TEST_F(shared_commands, transposition_takes_octaves_from_the_callers_steps_and_goes_to_the_record_or_the_song)
+{
+    const uint8_t steps[4] = {0, 10, 20, 30}; // not twelve, to see the table used
+    struct case_row {
+        uint8_t operand;
+        bool global;
+        uint8_t value;
+    };
+    const case_row rows[] = {
+        {0x25, false, 25},            // two octaves and five semitones
+        {0x93, false, uint8_t(-13)},  // bit 7 negates
+        {0x77, true, 37},             // bit 6 transposes the whole song
+        {0x00, false, 0},
+    };
+    const uint16_t fields[] = {fm_music::transposition, pcm::transposition};
+    for (uint16_t field : fields)
+        for (const case_row& row : rows) {
+            set_field8(record, field, 0x55);
+            set8(global_transposition, 0x66);
+            put_bytes(data, {0xEC, row.operand});
+            EXPECT_EQ(charged(44, [&] { return transposition_command(record, data, field, steps); }), data + 2);
+            EXPECT_EQ(field8(record, field), row.global ? 0x55 : row.value) << int(row.operand);
+            EXPECT_EQ(ram8(global_transposition), row.global ? row.value : 0x66) << int(row.operand);
+        }
+}
+
+TEST_F(shared_commands, detune_global_attenuation_and_jump_read_sign_and_magnitude_and_addresses)
+{
+    const uint16_t detune_fields[] = {fm_music::detune, fm_effect::detune, pcm::detune};
+    for (uint16_t field : detune_fields) {
+        put_bytes(data, {0xED, 0x85});
+        EXPECT_EQ(charged(31, [&] { return detune_command(record, data, field); }), data + 2);
+        EXPECT_EQ(field16(record, field), 0xFFFB);
+        put_bytes(data, {0xED, 0x05});
+        detune_command(record, data, field);
+        EXPECT_EQ(field16(record, field), 0x0005);
+    }
+
+    put_bytes(data, {0xEF, 0x83, 0x04});
+    EXPECT_EQ(charged(44, [] { return global_attenuation_command(data); }), data + 3);
+    EXPECT_EQ(ram16(global_attenuation), 0xFFFD);
+    EXPECT_EQ(ram16(pcm_global_attenuation), 0x0004);
+
+    put_bytes(data, {0xF9, 0x34, 0x92});
+    EXPECT_EQ(charged(30, [] { return jump_command(data); }), 0x9234);
+}
+
+TEST_F(shared_commands, finishing_a_track_frees_the_record_and_charges_nothing)
+{
+    set_field8(record, sound_code, 0x81);
+    set_field8(record, priority, 0x40);
+    set_field8(record, 2, 0x77);
+    charged(0, [] {
+        finish_track(record);
+        return uint16_t(0);
+    });
+    EXPECT_EQ(field8(record, sound_code), 0);
+    EXPECT_EQ(field8(record, priority), 0);
+    EXPECT_EQ(field8(record, 2), 0x77) << "nothing past the two bytes";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "runtime/tests/host/boot_pack.h"
+#include "tests/support/boot_pack.h"
 
 #include <cstring>
 #include <vector>

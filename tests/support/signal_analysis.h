@@ -1,4 +1,4 @@
-// Measurements of rendered sound for the sound board's tests, and the WAV
+// Measurements of rendered sound for the sound tests, and the WAV
 // writer through which a person can listen to what a test analysed.
 #pragma once
 

@@ -1,20 +1,21 @@
-#include "runtime/tests/host/host_test_files.h"
+#include "tests/support/test_files.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <csignal>
-#include <ftw.h>
+#include <filesystem>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
-std::string make_test_folder(const char* name)
+std::string make_test_folder(const char* tag)
 {
-    std::string pattern = std::string("/tmp/dustmoor_") + name + "_XXXXXX";
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("dustmoor-") + tag + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
     if (!mkdtemp(buffer.data()))
@@ -24,9 +25,8 @@ std::string make_test_folder(const char* name)
 
 void remove_folder(const std::string& folder)
 {
-    nftw(
-        folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
-        FTW_DEPTH | FTW_PHYS);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -50,7 +50,7 @@ std::vector<uint8_t> read_file(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return bytes;
-    uint8_t buffer[4096];
+    uint8_t buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.insert(bytes.end(), buffer, buffer + count);
@@ -64,7 +64,11 @@ std::string read_text(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool file_exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 std::vector<std::string> folder_names(const std::string& folder)
 {
@@ -79,6 +83,17 @@ std::vector<std::string> folder_names(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void exec_program(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
 }
 
 run_result run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
@@ -111,13 +126,7 @@ run_result run(const std::string& program, const std::vector<std::string>& argum
             unsetenv("BRIMVAULT_DATA");
         else
             setenv("BRIMVAULT_DATA", settings.data_folder.c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_program(program, arguments);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -1,4 +1,4 @@
-#include "sound/tests/signal_analysis.h"
+#include "tests/support/signal_analysis.h"
 
 #include <gtest/gtest.h>
 
