@@ -49,13 +49,21 @@
     X(flip_shadow, 0x1040A7, 1) \
     X(sprite_register_shadow, 0x1040AC, 1) \
     X(port_1c0200_shadow, 0x1040AD, 1) /* the output port 0x1C0200 as last written */ \
+    X(scroll_shadow_a_x_low, 0x1040C9, 1) /* the low byte of the integer word of layer A's x scroll shadow */ \
     X(scroll_register_shadow_a_y, 0x1040CC, 4) /* layer A's y scroll shadow (x is the runtime's scroll_register_shadow) */ \
+    X(scroll_shadow_a_y_low, 0x1040CD, 1) /* the low byte of the integer word of layer A's y scroll shadow */ \
     X(scroll_register_shadow_b_x, 0x1040D0, 4) /* layer B's x scroll shadow */ \
+    X(scroll_shadow_b_x_low, 0x1040D1, 1) /* the low byte of the integer word of layer B's x scroll shadow */ \
     X(table_scroll_y, 0x1040D4, 4) /* 16.16: layer B's y scroll shadow, which the high-score table scrolls */ \
+    X(scroll_shadow_b_y_low, 0x1040D5, 1) /* the low byte of the integer word of layer B's y scroll shadow */ \
     X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16) */ \
     X(speed_a_y, 0x1040FC, 4) \
     X(speed_b_x, 0x104100, 4) \
     X(speed_b_y, 0x104104, 4) \
+    X(scroll_delta_104110, 0x104110, 2) /* the frame's first scroll-delta pair (layer A): x */ \
+    X(scroll_delta_104112, 0x104112, 2) /* y */ \
+    X(scroll_delta_104114, 0x104114, 2) /* the frame's second scroll-delta pair (layer B): x */ \
+    X(scroll_delta_104116, 0x104116, 2) /* y */ \
     X(top_score, 0x104120, 4) \
     X(message_attribute, 0x104130, 1) \
     X(number_attribute, 0x104131, 1) \
@@ -155,12 +163,18 @@
     X(push_y_106002, 0x106002, 2) \
     X(layer_mode_106008, 0x106008, 1) \
     X(scroll_direction_106009, 0x106009, 1) /* the scroll direction of the layers' step */ \
+    X(map_width_a, 0x10600A, 2) /* layer A's map width in pixels */ \
     X(map_height_a, 0x10600C, 2) /* layer A's map height word */ \
+    X(map_width_b, 0x10600E, 2) /* layer B's map width in pixels */ \
     X(map_height_b, 0x106010, 2) /* layer B's map height word */ \
     X(layer_a_x, 0x106012, 4) /* layer A's x (16.16) */ \
     X(layer_a_y_sway, 0x106016, 4) /* layer A's y with the sway added */ \
     X(layer_b_x, 0x10601A, 4) /* layer B's x (16.16) */ \
     X(layer_b_y_sway, 0x10601E, 4) /* layer B's y with the sway added */ \
+    X(previous_a_x, 0x106022, 4) /* the layers' x and y before this frame's move (16.16) */ \
+    X(previous_a_y, 0x106026, 4) \
+    X(previous_b_x, 0x10602A, 4) \
+    X(previous_b_y, 0x10602E, 4) \
     X(odometer_a, 0x106032, 4) /* layer A's distance scrolled */ \
     X(odometer_b, 0x106036, 4) /* layer B's distance scrolled */ \
     X(metatile_base_a, 0x10603A, 4) \
@@ -168,22 +182,59 @@
     X(redraw_count_106042, 0x106042, 1) \
     X(redraw_pending_106043, 0x106043, 1) \
     X(stage_end_106044, 0x106044, 2) \
+    X(column_phase_b, 0x10604A, 1) /* layer B's column streamer phase (with row_phase_b one word) */ \
+    X(row_phase_b, 0x10604B, 1) /* layer B's row streamer phase */ \
+    X(row_stream_enable_a, 0x10604C, 4) /* from the stage scroll record: layer A's row streamer runs while this long is not 0 */ \
+    X(row_stream_enable_b, 0x106050, 4) /* the same for layer B */ \
+    X(column_phase_a, 0x106054, 1) /* layer A's column streamer phase (with row_phase_a one word) */ \
+    X(row_phase_a, 0x106055, 1) /* layer A's row streamer phase */ \
+    X(column_terrain_destination_a, 0x106066, 4) /* where layer A's column streamer writes terrain attributes; 0 with byte entries */ \
+    X(row_terrain_destination_a, 0x10606A, 4) /* where layer A's row streamer writes terrain attributes; 0 with byte entries */ \
+    X(map_end_a, 0x106082, 4) /* the address after layer A's map data; entries from there on are blank */ \
+    X(map_end_b, 0x106086, 4) \
+    X(map_start_a, 0x106092, 4) /* the first byte of layer A's streamed map data */ \
+    X(map_start_b, 0x106096, 4) \
     X(pending_a_x, 0x1060A2, 4) /* the layers' pending moves (16.16) */ \
     X(pending_b_x, 0x1060A6, 4) \
     X(screen_flag_1060ac, 0x1060AC, 1) \
     X(scroll_flag_1060ad, 0x1060AD, 1) \
     X(pending_a_y, 0x1060AE, 4) \
     X(pending_b_y, 0x1060B2, 4) \
+    X(preload_chunk_count_a, 0x1060C0, 1) /* the chunked map's chunks a strip (layer A) */ \
+    X(preload_chunk_list_a, 0x1060C4, 4) /* the chunked map's chunk list (a byte a chunk, negative ends it) */ \
+    X(preload_chunk_data_a, 0x1060C8, 4) /* the chunked map's chunk data (64 entries a chunk) */ \
+    X(chunk_table_a, 0x1060E6, 4) /* the terrain probe's chunk table pointers (the second map's block index) */ \
+    X(chunk_table_b, 0x1060EA, 4) \
+    X(map_data_a, 0x1060EE, 4) /* the terrain probe's map data pointers (the second map's entries) */ \
+    X(map_data_b, 0x1060F2, 4) \
+    X(map_edges_a, 0x1060F8, 4) /* layer A's four map edge bytes, which the terrain probe copies */ \
+    X(map_edges_b, 0x1060FC, 4) /* layer B's four map edge bytes */ \
     X(probe_edges_106100, 0x106100, 1) \
     X(scroll_state_106104, 0x106104, 1) \
     X(probe_point_x_106106, 0x106106, 2) /* where the terrain probe leaves its point (x) */ \
     X(probe_point_y_106108, 0x106108, 2) /* where the terrain probe leaves its point (y) */ \
+    X(background_spawn_list_a, 0x10610C, 4) /* the background records' spawn-list pointers */ \
+    X(background_spawn_list_b, 0x106110, 4) \
+    X(camera_rate_step_a, 0x106114, 2) /* the camera rate's step words (1/256 pixel a frame) */ \
+    X(camera_rate_step_b, 0x106116, 2) \
     X(scroll_mode_106118, 0x106118, 1) \
     X(scroll_mode_106119, 0x106119, 1) \
+    X(camera_rate_target_a, 0x10611A, 2) /* the camera rate's target speed words */ \
+    X(camera_rate_target_b, 0x10611C, 2) \
+    X(row_scroll_band_1, 0x106121, 1) /* the entries - 1 of the first row-scroll band */ \
+    X(row_scroll_channel_a_1, 0x106122, 4) /* the row-scroll channels (16.16): layer A's first */ \
+    X(row_scroll_channel_b_1, 0x106126, 4) /* layer B's first */ \
+    X(row_scroll_divisor_a_1, 0x10612A, 2) /* the row-scroll divisors of the channels (words); with row_scroll_divisor_a_2 also one long */ \
+    X(row_scroll_divisor_a_2, 0x10612C, 2) \
+    X(row_scroll_divisor_b_1, 0x10612E, 2) \
+    X(row_scroll_divisor_b_2, 0x106130, 2) \
     X(sequence_flag_106157, 0x106157, 1) /* set while a scene sequence runs; the story's scene, the palette sequence's number */ \
     X(script_pointer_106158, 0x106158, 4) /* the scene's script pointer; the ending's current credits page record */ \
     X(script_pointer_10615c, 0x10615C, 4) /* the scene's object script pointer; the scene sprites' frame table pointer */ \
     X(probe_layer_y_106160, 0x106160, 2) /* the layer's y the terrain probe leaves */ \
+    X(row_scroll_band_2, 0x106163, 1) /* the entries - 1 of the second row-scroll band */ \
+    X(row_scroll_channel_a_2, 0x106164, 4) /* layer A's second row-scroll channel */ \
+    X(row_scroll_channel_b_2, 0x106168, 4) /* layer B's second row-scroll channel */ \
     X(scene_signal_106185, 0x106185, 1) /* the stage-3 rider sequence's script counter and the objects' signal; in the ending, set once the first credits page is shown, from then on shoot skips the rest of the ending's scenes */ \
     X(layer_a_y, 0x106186, 4) /* layer A's y (16.16) */ \
     X(layer_b_y, 0x10618A, 4) /* layer B's y */ \
@@ -192,6 +243,7 @@
     X(frame_step_a_y, 0x106192, 2) \
     X(frame_step_b_y, 0x106194, 2) \
     X(sway_state_10619d, 0x10619D, 1) \
+    X(divisor_step_1061a0, 0x1061A0, 2) /* the word the credits scroll adds to layer B's row-scroll divisors */ \
     X(join_hold_1061a2, 0x1061A2, 1) /* not 0: nobody is set up */ \
     X(test_menu_cursor, 0x1061A3, 1) \
     X(test_menu_presses, 0x1061A4, 1) \
@@ -207,6 +259,8 @@
     X(settings_asked_flag, 0x106202, 1) \
     X(staging_image, 0x106400, 128) /* the EEPROM image staged for a save */ \
     X(no_rows_106404, 0x106404, 1) /* a long of 0 that streams no row */ \
+    X(setting_values, 0x106410, 32) /* the eight longs of setting values a settings record carries */ \
+    X(setting_flip_byte, 0x10641E, 1) /* the byte of the setting values whose bit 0 is the flip */ \
     X(terrain_attributes, 0x106800, 2048) /* the terrain attribute map */ \
     X(recording_pointers, 0x107000, 4096) /* + 0x400 n */
 

@@ -122,9 +122,9 @@ void run_background_records()
             continue;
         bool layer_b = layer == 2;
         write_work_word(record + 4,
-                        uint16_t(read_work_word(record + 4) + read_work_word(layer_b ? 0x104116 : 0x104112)));
+                        uint16_t(read_work_word(record + 4) + read_work_word(layer_b ? scroll_delta_104116 : scroll_delta_104112)));
         write_work_word(record + 2,
-                        uint16_t(read_work_word(record + 2) - read_work_word(layer_b ? 0x104114 : 0x104110)));
+                        uint16_t(read_work_word(record + 2) - read_work_word(layer_b ? scroll_delta_104114 : scroll_delta_104110)));
         if (!keep_record(record)) {
             write_work_byte(record, 0);
             continue;
@@ -180,5 +180,5 @@ void step_background_record(uint32_t record)
     write_work_long(record + 8, entry + 4);
 }
 
-void spawn_background_records_a() { spawn_background_records(0x10610C, odometer_a, 1); }
-void spawn_background_records_b() { spawn_background_records(0x106110, odometer_b, 2); }
+void spawn_background_records_a() { spawn_background_records(background_spawn_list_a, odometer_a, 1); }
+void spawn_background_records_b() { spawn_background_records(background_spawn_list_b, odometer_b, 2); }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t row_skip_1060be = 0x1060BE;
 
-struct stream_layer : layer_scroll_record {
+struct stream_variables {
     bool layer_b;
     uint32_t tile_layer;
     uint32_t column_destination, column_terrain, column_source, column_first_row, column_rows, column_in_map,
@@ -31,12 +31,47 @@ struct stream_layer : layer_scroll_record {
     uint32_t map_end, metatile_base;
 };
 
-constexpr stream_layer layer_a = {layer_scroll_a, false, 0x601000, 0x106056, 0x106066,
-                                  0x10606E, 0x10607E, 0x1060B6, 0x1060BA, 0x1060F6, 0x10605E, 0x10606A,
-                                  0x106076, 0x106080, 0x1060B8, 0x1060BC, 0x106082, metatile_base_a};
-constexpr stream_layer layer_b = {layer_scroll_b, true, 0x602000, 0x10605A, 0,
-                                  0x106072, 0x10607F, 0x1060B7, 0x1060BB, 0x1060F7, 0x106062, 0,
-                                  0x10607A, 0x106081, 0x1060B9, 0x1060BD, 0x106086, metatile_base_b};
+struct stream_layer : layer_scroll_record, stream_variables {};
+
+// The streamers' own variables, a layer's at its own address (layer B has no terrain).
+constexpr stream_layer layer_a = {layer_scroll_a, {
+    .layer_b = false,
+    .tile_layer = 0x601000,
+    .column_destination = 0x106056,
+    .column_terrain = column_terrain_destination_a,
+    .column_source = 0x10606E,
+    .column_first_row = 0x10607E,
+    .column_rows = 0x1060B6,
+    .column_in_map = 0x1060BA,
+    .column_blank_rows = 0x1060F6,
+    .row_destination = 0x10605E,
+    .row_terrain = row_terrain_destination_a,
+    .row_source = 0x106076,
+    .row_tile_row = 0x106080,
+    .row_left = 0x1060B8,
+    .row_in_map = 0x1060BC,
+    .map_end = map_end_a,
+    .metatile_base = metatile_base_a,
+}};
+constexpr stream_layer layer_b = {layer_scroll_b, {
+    .layer_b = true,
+    .tile_layer = 0x602000,
+    .column_destination = 0x10605A,
+    .column_terrain = 0,
+    .column_source = 0x106072,
+    .column_first_row = 0x10607F,
+    .column_rows = 0x1060B7,
+    .column_in_map = 0x1060BB,
+    .column_blank_rows = 0x1060F7,
+    .row_destination = 0x106062,
+    .row_terrain = 0,
+    .row_source = 0x10607A,
+    .row_tile_row = 0x106081,
+    .row_left = 0x1060B9,
+    .row_in_map = 0x1060BD,
+    .map_end = map_end_b,
+    .metatile_base = metatile_base_b,
+}};
 
 uint32_t entry_size(uint8_t flags) { return (flags & 0x02) ? 2 : 1; }
 
@@ -244,9 +279,9 @@ void draw_column_tiles(const stream_layer& layer, uint8_t flags)
     });
 }
 
-// The attribute drawers write through the bus: with byte entries the terrain
-// destination is never set, and a write through a destination of 0 (as after
-// a stage start) lands in program space, where it changes nothing.
+// quirk: the attribute drawers write through the bus: with byte entries the
+// board never sets the terrain destination, so after a stage start it is 0 and
+// the writes land in program space, where they change nothing.
 // 0x04F078
 void draw_column_attributes(const stream_layer& layer, uint8_t flags)
 {

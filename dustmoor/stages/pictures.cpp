@@ -254,6 +254,6 @@ void set_tilemap_flip(uint8_t value)
 void apply_setting_values(uint32_t record)
 {
     for (uint32_t k = 0; k < 8; ++k)
-        write_work_long(0x106410 + 4 * k, m68k_read_long(record + 16 + 4 * k));
-    set_tilemap_flip(read_work_byte(0x10641E));
+        write_work_long(setting_values + 4 * k, m68k_read_long(record + 16 + 4 * k));
+    set_tilemap_flip(read_work_byte(setting_flip_byte));
 }

@@ -22,10 +22,11 @@
 
 namespace {
 
-constexpr uint32_t saved_layer_mode = 0x1060AB;
-constexpr uint32_t build_steps = 0x1060AA;
-constexpr uint32_t return_x_a = 0x10609A;
+constexpr uint32_t return_x_a = 0x10609A;   // the layers' x to come back to (16.16)
 constexpr uint32_t return_x_b = 0x10609E;
+constexpr uint32_t build_steps = 0x1060AA;  // the 4-pixel steps of both layers the build runs
+constexpr uint32_t saved_layer_mode = 0x1060AB;
+constexpr uint32_t scene_word_10619e = 0x10619E;
 constexpr int32_t four_pixels = 0x40000;
 
 // Moves a layer a screen's width against its direction, aligned down to 32 pixels.
@@ -87,8 +88,8 @@ void start_map_redraw()
 
 void build_stage_map(uint8_t)
 {
-    write_work_word(0x10604A, 0);
-    write_work_word(0x106054, 0);
+    write_work_word(column_phase_b, 0); // and row_phase_b
+    write_work_word(column_phase_a, 0); // and row_phase_a
     resync_streamer(column_streamer_a, streamer_flags_a());
     resync_streamer(column_streamer_b, streamer_flags_b());
     for (uint32_t k = read_work_byte(build_steps); k > 0; --k) {
@@ -104,16 +105,16 @@ void build_stage_map(uint8_t)
         }
     step_until_return(layer_a_x, return_x_a, false);
     uint32_t x = read_work_long(return_x_a);
-    for (uint32_t a : {layer_a_x, 0x106022u, 0x106122u, 0x106164u})
+    for (uint32_t a : {layer_a_x, previous_a_x, row_scroll_channel_a_1, row_scroll_channel_a_2})
         write_work_long(a, x);
-    write_work_long(0x106026, read_work_long(layer_a_y));
+    write_work_long(previous_a_y, read_work_long(layer_a_y));
     write_work_long(speed_a_x, read_work_long(pending_a_x));
     write_work_long(speed_a_y, read_work_long(pending_a_y));
     step_until_return(layer_b_x, return_x_b, true);
     x = read_work_long(return_x_b);
-    for (uint32_t a : {layer_b_x, 0x10602Au, 0x106126u, 0x106168u})
+    for (uint32_t a : {layer_b_x, previous_b_x, row_scroll_channel_b_1, row_scroll_channel_b_2})
         write_work_long(a, x);
-    write_work_long(0x10602E, read_work_long(layer_b_y));
+    write_work_long(previous_b_y, read_work_long(layer_b_y));
     write_work_long(speed_b_x, read_work_long(pending_b_x));
     write_work_long(speed_b_y, read_work_long(pending_b_y));
     write_work_byte(layer_mode_106008, read_work_byte(saved_layer_mode));
@@ -122,7 +123,7 @@ void build_stage_map(uint8_t)
         resync_streamer(row_streamer_b, streamer_flags_b());
         // The phases run 0, 1, 2; a phase table that names no phase routine
         // would never get there, so the rounds are bounded.
-        for (int round = 0; round < 3 && read_work_byte(0x106055) < 2; ++round) {
+        for (int round = 0; round < 3 && read_work_byte(row_phase_a) < 2; ++round) {
             stream_rows(row_streamer_a, streamer_flags_a());
             stream_rows(row_streamer_b, streamer_flags_b());
         }
@@ -155,49 +156,65 @@ void set_row_scroll_mode(bool layer_b)
     bus_write_word(0x603900, uint16_t(mode << 8), lane_high);
 }
 
+// Row scroll on layer A.
+// 0x05A7A2
+void scene_routine_05a7a2()
+{
+    set_row_scroll_mode(false);
+    set_byte_bits(scroll_mode_106118, 0x04);
+    write_work_long(row_scroll_channel_a_1, read_work_long(layer_a_x));
+    write_work_long(row_scroll_channel_a_2, read_work_long(layer_a_x));
+    write_work_word(row_scroll_divisor_b_1, 0);
+    write_work_word(row_scroll_divisor_b_2, 0);
+    write_work_byte(row_scroll_band_1, 19);
+    write_work_byte(row_scroll_band_2, 1);
+    write_work_long(speed_a_x, 0x60000);
+    write_work_word(row_scroll_divisor_a_1, 0x0100);
+    write_work_word(row_scroll_divisor_a_2, 0x0300);
+}
+
+// The scene's sprites, then row scroll on layer B with both camera rates.
+// 0x05A808
+void scene_routine_05a808()
+{
+    lay_out_scene_sprites(0x069BC2);
+    set_row_scroll_mode(true);
+    set_byte_bits(scroll_mode_106119, 0x04);
+    write_work_long(row_scroll_channel_b_1, read_work_long(layer_b_x));
+    write_work_long(row_scroll_channel_b_2, read_work_long(layer_b_x));
+    write_work_long(row_scroll_divisor_a_1, 0); // both of layer A's divisors
+    write_work_byte(row_scroll_band_1, 7);
+    write_work_byte(row_scroll_band_2, 7);
+    write_work_word(camera_rate_target_a, 4);
+    write_work_word(camera_rate_target_b, 4);
+    write_work_word(scene_word_10619e, 2);
+    write_work_word(divisor_step_1061a0, 0x20);
+    write_work_word(camera_rate_step_a, 0x40);
+    write_work_word(camera_rate_step_b, 0x40);
+}
+
+// Four groups of scene sprites, zoomed and scaled.
+// 0x05A88E
+void scene_routine_05a88e()
+{
+    lay_out_scene_sprites_at(0x069DA6, 0x180180, 1);
+    for (uint32_t record = 0x180000; record < 0x180600; record += 0x80)
+        write_sprite_byte(record + object_field::zoom_index, 160);
+    // A depth group's own long at +0x70: its x slide per depth step (word) and its x (word).
+    constexpr uint32_t group_slide_and_x = 0x70;
+    static constexpr uint32_t groups[4][2] = {
+        {0x180000, 0xFF0000D0}, {0x180180, 0xFF8000E0}, {0x180300, 0x008000F0}, {0x180480, 0x01000100}};
+    for (const auto& group : groups)
+        write_sprite_long(group[0] + group_slide_and_x, group[1]);
+    scale_scene_groups();
+}
+
 void run_scene_set_up_routine(uint32_t routine)
 {
     switch (routine) {
-    case 0x05A7A2:
-        set_row_scroll_mode(false);
-        set_byte_bits(scroll_mode_106118, 0x04);
-        write_work_long(0x106122, read_work_long(layer_a_x));
-        write_work_long(0x106164, read_work_long(layer_a_x));
-        write_work_word(0x10612E, 0);
-        write_work_word(0x106130, 0);
-        write_work_byte(0x106121, 19);
-        write_work_byte(0x106163, 1);
-        write_work_long(speed_a_x, 0x60000);
-        write_work_word(0x10612A, 0x0100);
-        write_work_word(0x10612C, 0x0300);
-        break;
-    case 0x05A808:
-        lay_out_scene_sprites(0x069BC2);
-        set_row_scroll_mode(true);
-        set_byte_bits(scroll_mode_106119, 0x04);
-        write_work_long(0x106126, read_work_long(layer_b_x));
-        write_work_long(0x106168, read_work_long(layer_b_x));
-        write_work_long(0x10612A, 0);
-        write_work_byte(0x106121, 7);
-        write_work_byte(0x106163, 7);
-        write_work_word(0x10611A, 4);
-        write_work_word(0x10611C, 4);
-        write_work_word(0x10619E, 2);
-        write_work_word(0x1061A0, 0x20);
-        write_work_word(0x106114, 0x40);
-        write_work_word(0x106116, 0x40);
-        break;
-    case 0x05A88E: {
-        lay_out_scene_sprites_at(0x069DA6, 0x180180, 1);
-        for (uint32_t record = 0x180000; record < 0x180600; record += 0x80)
-            write_sprite_byte(record + object_field::zoom_index, 160);
-        static constexpr uint32_t groups[4][2] = {
-            {0x180000, 0xFF0000D0}, {0x180180, 0xFF8000E0}, {0x180300, 0x008000F0}, {0x180480, 0x01000100}};
-        for (const auto& group : groups)
-            write_sprite_long(group[0] + 0x70, group[1]);
-        scale_scene_groups();
-        break;
-    }
+    case 0x05A7A2: scene_routine_05a7a2(); break;
+    case 0x05A808: scene_routine_05a808(); break;
+    case 0x05A88E: scene_routine_05a88e(); break;
     case 0x05A6C0: scene_routine_05a6c0(); break;
     case 0x05A6DC: scene_routine_05a6dc(); break;
     case 0x05A6F2: scene_routine_05a6f2(); break;
@@ -225,7 +242,7 @@ void set_up_scene(uint8_t parameter)
     stop_screen_sway();
     for (uint32_t a : {layer_a_x, layer_b_x, layer_a_y, layer_b_y})
         write_work_word(a, 0);
-    for (uint32_t a = speed_a_x; a < 0x104108; a += 4)
+    for (uint32_t a = speed_a_x; a <= speed_b_y; a += 4)
         write_work_long(a, 0);
 
     write_work_word(calc_device_argument, parameter);
@@ -244,11 +261,11 @@ void set_up_scene(uint8_t parameter)
 
     advance_scroll_positions();
     bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
-    bus_write_byte(0x603400, read_work_byte(0x1040C9));
-    bus_write_byte(0x603018, read_work_byte(0x1040CD));
+    bus_write_byte(0x603400, read_work_byte(scroll_shadow_a_x_low));
+    bus_write_byte(0x603018, read_work_byte(scroll_shadow_a_y_low));
     bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
-    bus_write_byte(0x603401, read_work_byte(0x1040D1));
-    bus_write_byte(0x603019, read_work_byte(0x1040D5));
+    bus_write_byte(0x603401, read_work_byte(scroll_shadow_b_x_low));
+    bus_write_byte(0x603019, read_work_byte(scroll_shadow_b_y_low));
 
     draw_scene_map(m68k_read_long(record + 12), form_1 & 0x80);
     draw_scene_map(m68k_read_long(record + 16), form_2 & 0x80);

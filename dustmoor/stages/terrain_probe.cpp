@@ -16,17 +16,23 @@
 
 namespace {
 
-struct probe_layer : layer_scroll_record {
+struct probe_variables {
     uint32_t width; // the map's width word
     uint32_t map_data, chunk_table;
     uint32_t edges;              // four edge bytes
     int mode_shift;              // where the layer's mode bits 1-2 lie
 };
 
+struct probe_layer : layer_scroll_record, probe_variables {};
+
 constexpr probe_layer probe_layers[2] = {
-    {layer_scroll_a, 0x10600A, 0x1060EE, 0x1060E6, 0x1060F8, 0},
-    {layer_scroll_b, 0x10600E, 0x1060F2, 0x1060EA, 0x1060FC, 4},
+    {layer_scroll_a,
+     {.width = map_width_a, .map_data = map_data_a, .chunk_table = chunk_table_a, .edges = map_edges_a, .mode_shift = 0}},
+    {layer_scroll_b,
+     {.width = map_width_b, .map_data = map_data_b, .chunk_table = chunk_table_b, .edges = map_edges_b, .mode_shift = 4}},
 };
+
+constexpr uint32_t probe_window_y_105806 = 0x105806; // the point's y - 16, as the window test takes it
 
 // The integer part of a position; 0xFF00 is added first when its shadow is negative.
 uint16_t integer_part(uint32_t position, uint32_t shadow)
@@ -119,7 +125,7 @@ terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t 
     write_work_word(probe_layer_y_106160, ya);
     write_work_word(calc_point_y, xa);
     write_work_word(calc_device_argument, ya);
-    write_work_word(0x105806, uint16_t(y - 16));
+    write_work_word(probe_window_y_105806, uint16_t(y - 16));
     write_work_word(calc_point_x, uint16_t(x));
 
     bool window = !layer_b && uint16_t(y - 16) <= 223 && uint16_t(x) <= 351;

@@ -32,8 +32,8 @@ struct background_records_test : stage_test {
         start();
         write_work_byte(stage_number, 0);
         init_stage_scroll();
-        write_work_long(0x10610C, spawn_list);
-        write_work_long(0x106110, spawn_list + 16);
+        write_work_long(background_spawn_list_a, spawn_list);
+        write_work_long(background_spawn_list_b, spawn_list + 16);
         write_work_long(speed_a_x, 0);
         write_work_long(speed_a_y, 0);
     }
@@ -53,7 +53,7 @@ TEST_F(background_records_test, all_46_taken_make_the_next_entry_wait)
     start_stage();
     spawn_background_records_a();
     EXPECT_EQ(live_records(), 46);
-    EXPECT_EQ(read_work_long(0x10610C), spawn_list + 8) << "the second entry waits";
+    EXPECT_EQ(read_work_long(background_spawn_list_a), spawn_list + 8) << "the second entry waits";
     EXPECT_EQ(read_work_word(record_at(45) + 2), 200);
     EXPECT_EQ(read_work_word(record_at(45) + 4), 100);
     EXPECT_EQ(read_work_long(record_at(0) + 8), script + 4) << "the first step ran at once";
@@ -61,7 +61,7 @@ TEST_F(background_records_test, all_46_taken_make_the_next_entry_wait)
 
     write_work_byte(record_at(7), 0);
     spawn_background_records_a();
-    EXPECT_EQ(read_work_long(0x10610C), spawn_list + 16);
+    EXPECT_EQ(read_work_long(background_spawn_list_a), spawn_list + 16);
     EXPECT_EQ(read_work_byte(record_at(7)), 1) << "the freed record is taken";
 
     // A list of 46 with one record free starts its first entry only.
@@ -112,7 +112,7 @@ TEST_F(background_records_test, the_script_draws_then_ends_in_place)
 TEST_F(background_records_test, layer_b_entries_move_by_layer_a_speeds)
 {
     start_stage();
-    write_work_long(0x106110, spawn_list + 0x20); // the single-record entry, trigger 0x0200
+    write_work_long(background_spawn_list_b, spawn_list + 0x20); // the single-record entry, trigger 0x0200
     write_work_word(odometer_b, 0x0205);         // 5 pixels past it
     write_work_long(speed_a_x, 0x10000);        // layer A moves right, layer B stands
     write_work_long(speed_b_x, 0);
@@ -127,10 +127,10 @@ TEST_F(background_records_test, records_move_against_their_layers_frame_deltas)
     start_stage();
     start_background_records(1, 200, 100, single_list);
     start_background_records(2, 200, 100, single_list);
-    write_work_word(0x104110, 3);              // layer A: x delta +3, y delta -2
-    write_work_word(0x104112, uint16_t(-2));
-    write_work_word(0x104114, uint16_t(-5));   // layer B: x delta -5, y delta +4
-    write_work_word(0x104116, 4);
+    write_work_word(scroll_delta_104110, 3);              // layer A: x delta +3, y delta -2
+    write_work_word(scroll_delta_104112, uint16_t(-2));
+    write_work_word(scroll_delta_104114, uint16_t(-5));   // layer B: x delta -5, y delta +4
+    write_work_word(scroll_delta_104116, 4);
     run_background_records();
     EXPECT_EQ(read_work_word(record_at(0) + 2), 197) << "x minus the x delta";
     EXPECT_EQ(read_work_word(record_at(0) + 4), 98) << "y plus the y delta";

@@ -108,8 +108,8 @@ TEST_F(colour_animations_test, each_colour_base_routine_sets_its_own_bases)
     }
     put_word(program, script + 36, 0xFFFF);
     start();
-    write_work_byte(0x10400C, 1);
-    write_work_byte(0x10400D, 0);
+    write_work_byte(flow_countdown, 1);
+    write_work_byte(flow_countdown_low, 0);
     for (const routine_case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.routine);
         bus_write_byte(0x5C0713, 0x11);
@@ -124,7 +124,7 @@ TEST_F(colour_animations_test, each_colour_base_routine_sets_its_own_bases)
         EXPECT_EQ(colour(0x140BFE), 0) << "the bank before is not filled";
     }
     run_colour_base_script(script);
-    EXPECT_EQ(read_work_byte(0x10400D), 6) << "the end mark stops the script";
+    EXPECT_EQ(read_work_byte(flow_countdown_low), 6) << "the end mark stops the script";
 }
 
 TEST_F(colour_animations_test, the_flagged_step_runs_only_bank_0_slots)

@@ -20,34 +20,34 @@ struct map_streaming_test : stage_test {
         for (uint32_t k = 0; k < 0x800; ++k)
             write_work_byte(terrain_attributes + k, 0x77);
         // The row streamers run while these longs are not 0.
-        write_work_long(0x10604C, 1);
-        write_work_long(0x106050, 1);
+        write_work_long(row_stream_enable_a, 1);
+        write_work_long(row_stream_enable_b, 1);
         // No row waits to be drawn.
-        write_work_byte(0x106055, 2);
-        write_work_byte(0x10604B, 2);
+        write_work_byte(row_phase_a, 2);
+        write_work_byte(row_phase_b, 2);
     }
     // Layer A at x 352 moves up from y 232 to 231: the row streamer's set-up
     // runs; its next steps draw tile row 3's tiles, then its attributes.
     uint8_t set_up_row_at_231()
     {
-        write_work_word(0x106012, 352);
-        write_work_word(0x106022, 352);
-        write_work_word(0x106026, 232);
-        write_work_word(0x106186, 231);
+        write_work_word(layer_a_x, 352);
+        write_work_word(previous_a_x, 352);
+        write_work_word(previous_a_y, 232);
+        write_work_word(layer_a_y, 231);
         uint8_t flags = streamer_flags_a();
         stream_rows(row_streamer_a, flags);
-        write_work_word(0x106026, 231);
+        write_work_word(previous_a_y, 231);
         return flags;
     }
     // Moves both layers to x (integer) with the previous x given, then streams them.
     void move_to(uint16_t previous, uint16_t x)
     {
-        write_work_word(0x106022, previous);
-        write_work_word(0x10602A, previous);
+        write_work_word(previous_a_x, previous);
+        write_work_word(previous_b_x, previous);
         write_work_word(layer_a_x, x);
         write_work_word(layer_b_x, x);
-        write_work_word(0x106026, read_work_word(layer_a_y));
-        write_work_word(0x10602E, read_work_word(layer_b_y));
+        write_work_word(previous_a_y, read_work_word(layer_a_y));
+        write_work_word(previous_b_y, read_work_word(layer_b_y));
         stream_layer_a();
         stream_layer_b();
     }
@@ -100,7 +100,7 @@ TEST_F(map_streaming_test, a_jump_of_32_pixels_restarts_the_column_without_drawi
     EXPECT_EQ(code_at(column_a), 8 * 12 + 1);
     fill_layer(0x601000, 0x55, 0x55);
     move_to(385, 417);
-    EXPECT_EQ(read_work_byte(0x106054), 0) << "phase 0 again";
+    EXPECT_EQ(read_work_byte(column_phase_a), 0) << "phase 0 again";
     EXPECT_EQ(code_at(0x601000 + 128 * 2), 0x55) << "nothing drawn in the jump's frame";
     move_to(417, 417);
     EXPECT_EQ(code_at(0x601000 + 128 * 2), 8 * 13 + 1) << "the next frame draws the new column (column 0)";
@@ -135,7 +135,7 @@ TEST_F(map_streaming_test, the_row_streamer_draws_tiles_then_attributes)
     EXPECT_EQ(read_work_byte(terrain_attributes + 64 * 3 + 12), 0x77);
     stream_rows(row_streamer_a, flags); // attributes of map row 0 (free)
     EXPECT_EQ(read_work_byte(terrain_attributes + 64 * 3 + 12), 0);
-    EXPECT_EQ(read_work_byte(0x106055), 2);
+    EXPECT_EQ(read_work_byte(row_phase_a), 2);
 }
 
 TEST_F(map_streaming_test, stage_5_blanks_layer_b_rows_with_its_own_cell)
@@ -143,11 +143,11 @@ TEST_F(map_streaming_test, stage_5_blanks_layer_b_rows_with_its_own_cell)
     start_stage();
     write_work_byte(stage_number, 5);
     write_work_word(layer_b_x, 352);
-    write_work_word(0x10602E, 240);
+    write_work_word(previous_b_y, 240);
     write_work_word(layer_b_y, 248); // above the map: no row inside it
     uint8_t flags = streamer_flags_b();
     stream_rows(row_streamer_b, flags);
-    write_work_word(0x10602E, 248);
+    write_work_word(previous_b_y, 248);
     stream_rows(row_streamer_b, flags);
     uint32_t row = 0x602000 + 128 * ((uint32_t(-249) & 0xF8) / 8);
     EXPECT_EQ(attribute_at(row + 2 * 12), 5);
@@ -161,18 +161,18 @@ TEST_F(map_streaming_test, the_chunk_preload_restarts_at_most_once)
     put_bytes(program, test_chunk_list + 0x10, {0x80, 0x80});
     start_stage();
     write_work_byte(layer_mode_106008, 0x06); // layer A chunked, map words
-    write_work_byte(0x1060C0, 1);
-    write_work_long(0x1060C4, test_chunk_list);
-    write_work_long(0x1060C8, test_chunk_data);
-    write_work_long(0x106092, eeprom_check_failed);
-    write_work_long(0x106082, 0x1062FE);
+    write_work_byte(preload_chunk_count_a, 1);
+    write_work_long(preload_chunk_list_a, test_chunk_list);
+    write_work_long(preload_chunk_data_a, test_chunk_data);
+    write_work_long(map_start_a, eeprom_check_failed);
+    write_work_long(map_end_a, eeprom_check_failed + 0xFE);
     move_to(383, 416); // strip 1: the list ends, the map starts over at strip 0
     EXPECT_EQ(read_work_word(layer_a_x), 0);
     for (uint32_t j = 0; j < 8; ++j)
         EXPECT_EQ(read_work_word(eeprom_check_failed + 16 * j), 0x41) << j;
 
     // A list that ends at once on every strip: one restart, then blank entries.
-    write_work_long(0x1060C4, test_chunk_list + 0x10);
+    write_work_long(preload_chunk_list_a, test_chunk_list + 0x10);
     for (uint32_t j = 0; j < 8; ++j)
         write_work_word(eeprom_check_failed + 16 * j + 2, 0x1234);
     move_to(383, 417 + 16);
@@ -199,19 +199,19 @@ TEST_F(map_streaming_test, byte_entries_of_layer_a_draw_no_terrain)
     // stage start they are 0, so the attribute drawers write into program
     // space through the bus, which changes nothing.
     start_stage();
-    write_work_byte(0x106008, 0x00); // layer A: byte entries, riders' push
+    write_work_byte(layer_mode_106008, 0x00); // layer A: byte entries, riders' push
     program_space_writes = 0;
     board.write_observer_hook = count_program_space_writes;
     for (uint16_t x = 384; x <= 400; ++x)
         move_to(uint16_t(x - 1), x); // the set-up, then steps 0 (tiles) and 2 (attributes)
-    EXPECT_EQ(read_work_long(0x106066), 0u) << "no column terrain destination";
+    EXPECT_EQ(read_work_long(column_terrain_destination_a), 0u) << "no column terrain destination";
     EXPECT_NE(code_at(column_a), 0x55) << "the tiles are drawn";
 
     uint8_t flags = set_up_row_at_231();
     stream_rows(row_streamer_a, flags); // tiles
     stream_rows(row_streamer_a, flags); // attributes
-    EXPECT_EQ(read_work_long(0x10606A), 0u) << "no row terrain destination";
-    EXPECT_EQ(read_work_byte(0x106055), 2);
+    EXPECT_EQ(read_work_long(row_terrain_destination_a), 0u) << "no row terrain destination";
+    EXPECT_EQ(read_work_byte(row_phase_a), 2);
 
     for (uint32_t k = 0; k < 0x800; ++k)
         ASSERT_EQ(read_work_byte(terrain_attributes + k), 0x77) << k;

@@ -61,8 +61,8 @@ void render_board()
 void write_layer_a_scroll()
 {
     bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
-    bus_write_byte(0x603400, read_work_byte(0x1040C9));
-    bus_write_byte(0x603018, read_work_byte(0x1040CD));
+    bus_write_byte(0x603400, read_work_byte(scroll_shadow_a_x_low));
+    bus_write_byte(0x603018, read_work_byte(scroll_shadow_a_y_low));
 }
 
 // The columns of row 10 that show the map: those of another colour than the
@@ -96,8 +96,8 @@ TEST_F(stage_test, a_two_strip_stage_scrolls_with_its_map_streaming_in)
     fill_layer(0x602000, 0, 0x10);
     write_work_byte(stage_number, 0);
     init_stage_scroll();
-    write_work_byte(0x106055, 2); // no rows to stream
-    write_work_byte(0x10604B, 2);
+    write_work_byte(row_phase_a, 2); // no rows to stream
+    write_work_byte(row_phase_b, 2);
     // The stage's map is first built around the camera (job 19), then it scrolls.
     write_work_long(job_queue_write, job_queue_start);
     write_work_long(job_queue_read, job_queue_start);

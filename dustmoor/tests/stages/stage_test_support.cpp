@@ -73,14 +73,15 @@ void put_test_stage(synthetic_program& program)
     put_descriptor(program, 0x00C3BE, {layer_b_x, layer_b_y, 0x602000, 0x603000, metatile_base_b});
 
     put_descriptor(program, 0x04F352,
-                   {0, layer_a_x, 0x106022, 0x106054, 0x04EA60, 0x04EC98, 0x04EDF4, 0x04F078, 0, 0x106092, 0x1060C0,
-                    0x1060C4, eeprom_check_failed, 0x1060C8});
+                   {0, layer_a_x, previous_a_x, column_phase_a, 0x04EA60, 0x04EC98, 0x04EDF4, 0x04F078, 0, map_start_a,
+                    preload_chunk_count_a, preload_chunk_list_a, eeprom_check_failed, preload_chunk_data_a});
     put_descriptor(program, 0x04F38A,
-                   {0, layer_b_x, 0x10602A, 0x10604A, 0x04EAA2, 0x04ECD0, 0x04EE32, 0, 0, 0x106096});
+                   {0, layer_b_x, previous_b_x, column_phase_b, 0x04EAA2, 0x04ECD0, 0x04EE32, 0, 0, map_start_b});
     put_descriptor(program, 0x04F55E,
-                   {0x10604C, layer_a_y, 0x106026, 0x106055, 0x04EB8E, 0x04ED2C, 0x04EF2C, 0x04F124, 0, 0x106092});
+                   {row_stream_enable_a, layer_a_y, previous_a_y, row_phase_a, 0x04EB8E, 0x04ED2C, 0x04EF2C, 0x04F124, 0,
+                    map_start_a});
     put_descriptor(program, 0x04F586,
-                   {0x106050, layer_b_y, 0x10602E, 0x10604B, 0x04EBCA, 0x04ED6A, 0x04EF66, 0, 0, 0x106096});
+                   {row_stream_enable_b, layer_b_y, previous_b_y, row_phase_b, 0x04EBCA, 0x04ED6A, 0x04EF66, 0, 0, map_start_b});
     // Scroll events 1-3, camera rates, the sway script.
     put_descriptor(program, 0x04E1FA, {0, 0x04E292, 0x04E2F0, 0x04E2B4});
     put_long(program, 0x04E1FA + 4 * 24, 0x04E2F0);

@@ -1,6 +1,7 @@
 // The terrain probe: the window path through terrain_attributes, the map
 // path, the 224 boundary, slopes, the refinement from the cell above and the
 // stage limits.
+#include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/stages/map_patches.h"
 #include "dustmoor/stages/metatiles.h"
@@ -27,7 +28,7 @@ struct terrain_probe_test : stage_test {
         write_work_long(scroll_register_shadow, (352u << 16) - 0x15A0000);
         write_work_long(scroll_register_shadow_a_y, uint32_t(-(232 << 16) - 0x80000));
         // Layer B reads layer A's map (map words).
-        write_work_long(0x1060F2, test_map_a);
+        write_work_long(map_data_b, test_map_a);
     }
     void fill_terrain_row(uint32_t row, uint8_t value)
     {
@@ -36,8 +37,8 @@ struct terrain_probe_test : stage_test {
     }
     terrain_probe_result probe(int x, int y, uint8_t flags, bool flagged)
     {
-        write_sprite_word(object + 0x50, uint16_t(x + 96));
-        write_sprite_word(object + 0x54, uint16_t(y));
+        write_sprite_word(object + object_field::x, uint16_t(x + 96));
+        write_sprite_word(object + object_field::y, uint16_t(y));
         return flagged ? probe_terrain_8(object, 0, 0, flags) : probe_terrain_8_plain(object, 0, 0, flags);
     }
 };
@@ -144,8 +145,8 @@ TEST_F(terrain_probe_test, stage_limits)
 
     start_stage();
     write_work_byte(layer_mode_106008, 0x40 | read_work_byte(layer_mode_106008)); // layer B chunked
-    write_work_long(0x1060EA, test_chunk_table);
-    write_work_long(0x1060F2, test_chunk_data);
+    write_work_long(chunk_table_b, test_chunk_table);
+    write_work_long(map_data_b, test_chunk_data);
     EXPECT_TRUE(probe(100, 100, probe_layer_b, false).contact) << "chunk byte 1 selects chunk 0 (solid)";
     EXPECT_EQ(probe(100, 100, probe_layer_b, false).flags & 0x84, 0x84);
 }
@@ -191,13 +192,13 @@ TEST_F(terrain_probe_test, the_surface_kind_comes_from_bits_6_to_9_of_the_attrib
 TEST_F(terrain_probe_test, stage6_area)
 {
     start_stage(6);
-    write_sprite_word(object + 0x50, uint16_t(9000 + 96));
-    write_sprite_word(object + 0x54, 50);
+    write_sprite_word(object + object_field::x, uint16_t(9000 + 96));
+    write_sprite_word(object + object_field::y, 50);
     stage6_area_result r = test_stage6_area(object, 0, 0);
     EXPECT_TRUE(r.inside);
     EXPECT_EQ(r.limit, 9264);
     EXPECT_EQ(r.result, 4);
-    write_sprite_word(object + 0x54, 100);
+    write_sprite_word(object + object_field::y, 100);
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
     write_work_byte(stage_number, 5);
     EXPECT_FALSE(test_stage6_area(object, 0, 0).inside);
@@ -216,15 +217,15 @@ TEST_F(terrain_probe_test, stage6_area)
     for (const area_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.c << ", " << c.d);
         start_stage(6);
-        write_sprite_word(object + 0x50, uint16_t(c.c + 96));
-        write_sprite_word(object + 0x54, uint16_t(c.d));
+        write_sprite_word(object + object_field::x, uint16_t(c.c + 96));
+        write_sprite_word(object + object_field::y, uint16_t(c.d));
         r = test_stage6_area(object, 0, 0);
         EXPECT_EQ(r.result, c.result);
         EXPECT_EQ(r.inside, c.inside);
         EXPECT_EQ(r.limit, c.limit);
     }
-    write_sprite_word(object + 0x50, 8000 + 96);
-    write_sprite_word(object + 0x54, 100);
+    write_sprite_word(object + object_field::x, 8000 + 96);
+    write_sprite_word(object + object_field::y, 100);
     r = test_stage6_area(object, 0xF0, 0);
     EXPECT_EQ(r.c, 8240) << "the x offset is an unsigned byte";
     EXPECT_EQ(r.result, 0);
