@@ -52,10 +52,12 @@
     X(scroll_register_shadow_a_y, 0x1040CC, 4) /* layer A's y scroll shadow (x is the runtime's scroll_register_shadow) */ \
     X(scroll_register_shadow_b_x, 0x1040D0, 4) /* layer B's x scroll shadow */ \
     X(table_scroll_y, 0x1040D4, 4) /* 16.16: layer B's y scroll shadow, which the high-score table scrolls */ \
+    X(applied_scroll_shadows, 0x1040E0, 24) /* the six shadow longs from 0x1040C8 as the vertical-blank handler last applied them */ \
     X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16) */ \
     X(speed_a_y, 0x1040FC, 4) \
     X(speed_b_x, 0x104100, 4) \
     X(speed_b_y, 0x104104, 4) \
+    X(scroll_delta_104110, 0x104110, 2) /* the first of six words: each shadow's integer word minus the applied one's, this frame */ \
     X(top_score, 0x104120, 4) \
     X(message_attribute, 0x104130, 1) \
     X(number_attribute, 0x104131, 1) \
@@ -155,12 +157,18 @@
     X(push_y_106002, 0x106002, 2) \
     X(layer_mode_106008, 0x106008, 1) \
     X(scroll_direction_106009, 0x106009, 1) /* the scroll direction of the layers' step */ \
+    X(map_width_a, 0x10600A, 2) /* layer A's map width word */ \
     X(map_height_a, 0x10600C, 2) /* layer A's map height word */ \
+    X(map_width_b, 0x10600E, 2) /* layer B's map width word */ \
     X(map_height_b, 0x106010, 2) /* layer B's map height word */ \
     X(layer_a_x, 0x106012, 4) /* layer A's x (16.16) */ \
     X(layer_a_y_sway, 0x106016, 4) /* layer A's y with the sway added */ \
     X(layer_b_x, 0x10601A, 4) /* layer B's x (16.16) */ \
     X(layer_b_y_sway, 0x10601E, 4) /* layer B's y with the sway added */ \
+    X(previous_a_x, 0x106022, 4) /* layer A's x and y before this frame's step */ \
+    X(previous_a_y, 0x106026, 4) \
+    X(previous_b_x, 0x10602A, 4) /* layer B's x and y before this frame's step */ \
+    X(previous_b_y, 0x10602E, 4) \
     X(odometer_a, 0x106032, 4) /* layer A's distance scrolled */ \
     X(odometer_b, 0x106036, 4) /* layer B's distance scrolled */ \
     X(metatile_base_a, 0x10603A, 4) \
@@ -168,22 +176,59 @@
     X(redraw_count_106042, 0x106042, 1) \
     X(redraw_pending_106043, 0x106043, 1) \
     X(stage_end_106044, 0x106044, 2) \
+    X(scroll_record_long_10604c, 0x10604C, 4) /* loaded from the stage scroll record; read by no scrolling routine */ \
+    X(scroll_record_long_106050, 0x106050, 4) \
+    X(map_end_a, 0x106082, 4) /* the address after which map entries are blank (layer A) */ \
+    X(map_end_b, 0x106086, 4) \
+    X(scroll_script_a, 0x10608A, 4) /* the next entry of layer A's scroll script */ \
+    X(scroll_script_b, 0x10608E, 4) \
+    X(map_start_a, 0x106092, 4) /* the first byte of layer A's streamed map */ \
+    X(map_start_b, 0x106096, 4) \
     X(pending_a_x, 0x1060A2, 4) /* the layers' pending moves (16.16) */ \
     X(pending_b_x, 0x1060A6, 4) \
     X(screen_flag_1060ac, 0x1060AC, 1) \
     X(scroll_flag_1060ad, 0x1060AD, 1) \
     X(pending_a_y, 0x1060AE, 4) \
     X(pending_b_y, 0x1060B2, 4) \
+    X(chunk_table_a, 0x1060E6, 4) /* layer A's chunk table pointer */ \
+    X(chunk_table_b, 0x1060EA, 4) \
+    X(map_data_a, 0x1060EE, 4) /* layer A's map data pointer */ \
+    X(map_data_b, 0x1060F2, 4) \
+    X(map_edge_bytes, 0x1060F8, 8) /* the map edge bytes from the stage scroll record */ \
     X(probe_edges_106100, 0x106100, 1) \
     X(scroll_state_106104, 0x106104, 1) \
     X(probe_point_x_106106, 0x106106, 2) /* where the terrain probe leaves its point (x) */ \
     X(probe_point_y_106108, 0x106108, 2) /* where the terrain probe leaves its point (y) */ \
+    X(background_spawn_list_a, 0x10610C, 4) /* the next entry of layer A's background spawn list */ \
+    X(background_spawn_list_b, 0x106110, 4) \
+    X(camera_rate_step_a, 0x106114, 2) /* the camera rate's step word of layer A (1/256 pixel a frame) */ \
+    X(camera_rate_step_b, 0x106116, 2) \
     X(scroll_mode_106118, 0x106118, 1) \
     X(scroll_mode_106119, 0x106119, 1) \
+    X(camera_rate_target_a, 0x10611A, 2) /* the camera rate's target speed word of layer A */ \
+    X(camera_rate_target_b, 0x10611C, 2) \
+    X(scene_flag_10611e, 0x10611E, 1) \
+    X(scroll_sound_24_mode, 0x106120, 1) /* not 0: the scrolling sound ticks every 24 frames */ \
+    X(row_scroll_band_1, 0x106121, 1) /* the first row-scroll band length (entries - 1), both layers */ \
+    X(row_channel_a_1, 0x106122, 4) /* layer A's first row-scroll channel (16.16) */ \
+    X(row_channel_b_1, 0x106126, 4) /* layer B's first row-scroll channel */ \
+    X(row_divisor_a_1, 0x10612A, 2) /* the divisor words of layer A's two channels */ \
+    X(row_divisor_a_2, 0x10612C, 2) \
+    X(row_divisor_b_1, 0x10612E, 2) /* the divisor words of layer B's two channels */ \
+    X(row_divisor_b_2, 0x106130, 2) \
+    X(row_channel_shadow_a_1, 0x106132, 4) /* the shadows of the channels (channel - 0x15A0000) */ \
+    X(row_channel_shadow_b_1, 0x10613E, 4) \
+    X(sway_offset_a, 0x10614A, 4) /* layer A's sway offset; its high word in pixels */ \
     X(sequence_flag_106157, 0x106157, 1) /* set while a scene sequence runs; the story's scene, the palette sequence's number */ \
     X(script_pointer_106158, 0x106158, 4) /* the scene's script pointer; the ending's current credits page record */ \
     X(script_pointer_10615c, 0x10615C, 4) /* the scene's object script pointer; the scene sprites' frame table pointer */ \
     X(probe_layer_y_106160, 0x106160, 2) /* the layer's y the terrain probe leaves */ \
+    X(row_scroll_band_2, 0x106163, 1) /* the second row-scroll band length (entries - 1), both layers */ \
+    X(row_channel_a_2, 0x106164, 4) \
+    X(row_channel_b_2, 0x106168, 4) \
+    X(row_channel_shadow_a_2, 0x10616C, 4) \
+    X(row_channel_shadow_b_2, 0x106178, 4) \
+    X(sway_script_106184, 0x106184, 1) /* the index of the sway script step */ \
     X(scene_signal_106185, 0x106185, 1) /* the stage-3 rider sequence's script counter and the objects' signal; in the ending, set once the first credits page is shown, from then on shoot skips the rest of the ending's scenes */ \
     X(layer_a_y, 0x106186, 4) /* layer A's y (16.16) */ \
     X(layer_b_y, 0x10618A, 4) /* layer B's y */ \
@@ -191,6 +236,13 @@
     X(frame_step_b_x, 0x106190, 2) \
     X(frame_step_a_y, 0x106192, 2) \
     X(frame_step_b_y, 0x106194, 2) \
+    X(pending_direction, 0x106196, 1) /* the pending value of scroll_direction_106009 */ \
+    X(pending_scroll_direction, 0x106197, 1) /* the pending value of scroll_direction_104302 */ \
+    X(scroll_event_a, 0x106198, 1) /* the scroll event code that layer A's script set this frame */ \
+    X(scroll_event_b, 0x106199, 1) \
+    X(scroll_event_argument_a, 0x10619A, 1) /* the arguments of the two events */ \
+    X(scroll_event_argument_b, 0x10619B, 1) \
+    X(pending_hold, 0x10619C, 1) /* the pending value of scroll_flag_1060ad (the camera holds) */ \
     X(sway_state_10619d, 0x10619D, 1) \
     X(join_hold_1061a2, 0x1061A2, 1) /* not 0: nobody is set up */ \
     X(test_menu_cursor, 0x1061A3, 1) \
