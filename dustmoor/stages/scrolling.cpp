@@ -31,7 +31,7 @@ constexpr uint32_t carrier_boarded_105856 = 0x105856; // 1 once every rider has 
 constexpr uint32_t scroll_sound_countdown = 0x10611F; // frames to the next scrolling sound
 constexpr uint32_t sway_offset_b = 0x10614E;          // word: layer B's sway offset in pixels
 constexpr uint32_t sway_long_106150 = 0x106150;       // cleared as a long; layer B adds its high word
-constexpr uint32_t sway_change_a = 0x106152;          // word: layer A's offset change a frame (the low word of 0x106150)
+constexpr uint32_t sway_change_a = 0x106152;          // word: layer A's offset change a frame (0x106150's low word)
 constexpr uint32_t sway_change_b = 0x106154;          // word: layer B's offset change a frame
 constexpr uint32_t scroll_sound_tick = 0x106156;      // the 24-frame sound's tick, 0-2
 constexpr uint32_t sway_step_countdown = 0x106162;    // frames to the sway's next swing
@@ -45,13 +45,13 @@ struct scroll_layer : layer_scroll_record {
     uint32_t channel_shadow_1, channel_shadow_2;
 };
 
-constexpr scroll_layer scroll_a = {layer_scroll_a, previous_a_x, previous_a_y, speed_a_x, speed_a_y,
-                                   pending_a_x, pending_a_y, frame_step_a_x, frame_step_a_y, odometer_a, scroll_script_a,
+constexpr scroll_layer scroll_a = {layer_scroll_a, previous_a_x, previous_a_y, speed_a_x, speed_a_y, pending_a_x,
+                                   pending_a_y, frame_step_a_x, frame_step_a_y, odometer_a, scroll_script_a,
                                    scroll_event_a, scroll_event_argument_a, scroll_mode_106118, camera_rate_step_a,
                                    camera_rate_target_a, row_channel_a_1, row_channel_a_2, row_divisor_a_1,
                                    row_divisor_a_2, row_channel_shadow_a_1, row_channel_shadow_a_2};
-constexpr scroll_layer scroll_b = {layer_scroll_b, previous_b_x, previous_b_y, speed_b_x, speed_b_y,
-                                   pending_b_x, pending_b_y, frame_step_b_x, frame_step_b_y, odometer_b, scroll_script_b,
+constexpr scroll_layer scroll_b = {layer_scroll_b, previous_b_x, previous_b_y, speed_b_x, speed_b_y, pending_b_x,
+                                   pending_b_y, frame_step_b_x, frame_step_b_y, odometer_b, scroll_script_b,
                                    scroll_event_b, scroll_event_argument_b, scroll_mode_106119, camera_rate_step_b,
                                    camera_rate_target_b, row_channel_b_1, row_channel_b_2, row_divisor_b_1,
                                    row_divisor_b_2, row_channel_shadow_b_1, row_channel_shadow_b_2};
@@ -193,7 +193,8 @@ void set_shadows(const scroll_layer& layer)
 void update_layer_b_sway()
 {
     write_work_word(sway_offset_b, uint16_t(read_work_word(sway_offset_b) + read_work_word(sway_change_b)));
-    int32_t y = work_long(layer_b_y) + int32_t(uint32_t(read_work_word(sway_offset_b)) << 16) + read_work_word(sway_long_106150);
+    int32_t y = work_long(layer_b_y) + int32_t(uint32_t(read_work_word(sway_offset_b)) << 16) +
+                read_work_word(sway_long_106150);
     set_long(layer_b_y_sway, y);
     set_long(table_scroll_y, -y - 0x80000);
 }
