@@ -56,6 +56,7 @@
     X(scroll_shadow_b_x_low, 0x1040D1, 1) /* the low byte of the integer word of layer B's x scroll shadow */ \
     X(table_scroll_y, 0x1040D4, 4) /* 16.16: layer B's y scroll shadow, which the high-score table scrolls */ \
     X(scroll_shadow_b_y_low, 0x1040D5, 1) /* the low byte of the integer word of layer B's y scroll shadow */ \
+    X(applied_scroll_shadows, 0x1040E0, 24) /* the six shadow longs from 0x1040C8 as the vertical-blank handler last applied them */ \
     X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16) */ \
     X(speed_a_y, 0x1040FC, 4) \
     X(speed_b_x, 0x104100, 4) \
@@ -192,6 +193,8 @@
     X(row_terrain_destination_a, 0x10606A, 4) /* where layer A's row streamer writes terrain attributes; 0 with byte entries */ \
     X(map_end_a, 0x106082, 4) /* the address after layer A's map data; entries from there on are blank */ \
     X(map_end_b, 0x106086, 4) \
+    X(scroll_script_a, 0x10608A, 4) /* the next entry of layer A's scroll script */ \
+    X(scroll_script_b, 0x10608E, 4) \
     X(map_start_a, 0x106092, 4) /* the first byte of layer A's streamed map data */ \
     X(map_start_b, 0x106096, 4) \
     X(pending_a_x, 0x1060A2, 4) /* the layers' pending moves (16.16) */ \
@@ -208,6 +211,7 @@
     X(map_data_a, 0x1060EE, 4) /* the terrain probe's map data pointers (the second map's entries) */ \
     X(map_data_b, 0x1060F2, 4) \
     X(map_edges_a, 0x1060F8, 4) /* layer A's four map edge bytes, which the terrain probe copies */ \
+    X(map_edge_bytes, 0x1060F8, 8) /* the map edge bytes from the stage scroll record */ \
     X(map_edges_b, 0x1060FC, 4) /* layer B's four map edge bytes */ \
     X(probe_edges_106100, 0x106100, 1) \
     X(scroll_state_106104, 0x106104, 1) \
@@ -221,6 +225,8 @@
     X(scroll_mode_106119, 0x106119, 1) \
     X(camera_rate_target_a, 0x10611A, 2) /* the camera rate's target speed words */ \
     X(camera_rate_target_b, 0x10611C, 2) \
+    X(scene_flag_10611e, 0x10611E, 1) \
+    X(scroll_sound_24_mode, 0x106120, 1) /* not 0: the scrolling sound ticks every 24 frames */ \
     X(row_scroll_band_1, 0x106121, 1) /* the entries - 1 of the first row-scroll band */ \
     X(row_scroll_channel_a_1, 0x106122, 4) /* the row-scroll channels (16.16): layer A's first */ \
     X(row_scroll_channel_b_1, 0x106126, 4) /* layer B's first */ \
@@ -228,6 +234,9 @@
     X(row_scroll_divisor_a_2, 0x10612C, 2) \
     X(row_scroll_divisor_b_1, 0x10612E, 2) \
     X(row_scroll_divisor_b_2, 0x106130, 2) \
+    X(row_channel_shadow_a_1, 0x106132, 4) /* the shadows of the channels (channel - 0x15A0000) */ \
+    X(row_channel_shadow_b_1, 0x10613E, 4) \
+    X(sway_offset_a, 0x10614A, 4) /* layer A's sway offset; its high word in pixels */ \
     X(sequence_flag_106157, 0x106157, 1) /* set while a scene sequence runs; the story's scene, the palette sequence's number */ \
     X(script_pointer_106158, 0x106158, 4) /* the scene's script pointer; the ending's current credits page record */ \
     X(script_pointer_10615c, 0x10615C, 4) /* the scene's object script pointer; the scene sprites' frame table pointer */ \
@@ -235,6 +244,9 @@
     X(row_scroll_band_2, 0x106163, 1) /* the entries - 1 of the second row-scroll band */ \
     X(row_scroll_channel_a_2, 0x106164, 4) /* layer A's second row-scroll channel */ \
     X(row_scroll_channel_b_2, 0x106168, 4) /* layer B's second row-scroll channel */ \
+    X(row_channel_shadow_a_2, 0x10616C, 4) \
+    X(row_channel_shadow_b_2, 0x106178, 4) \
+    X(sway_script_106184, 0x106184, 1) /* the index of the sway script step */ \
     X(scene_signal_106185, 0x106185, 1) /* the stage-3 rider sequence's script counter and the objects' signal; in the ending, set once the first credits page is shown, from then on shoot skips the rest of the ending's scenes */ \
     X(layer_a_y, 0x106186, 4) /* layer A's y (16.16) */ \
     X(layer_b_y, 0x10618A, 4) /* layer B's y */ \
@@ -242,6 +254,13 @@
     X(frame_step_b_x, 0x106190, 2) \
     X(frame_step_a_y, 0x106192, 2) \
     X(frame_step_b_y, 0x106194, 2) \
+    X(pending_direction, 0x106196, 1) /* the pending value of scroll_direction_106009 */ \
+    X(pending_scroll_direction, 0x106197, 1) /* the pending value of scroll_direction_104302 */ \
+    X(scroll_event_a, 0x106198, 1) /* the scroll event code that layer A's script set this frame */ \
+    X(scroll_event_b, 0x106199, 1) \
+    X(scroll_event_argument_a, 0x10619A, 1) /* the arguments of the two events */ \
+    X(scroll_event_argument_b, 0x10619B, 1) \
+    X(pending_hold, 0x10619C, 1) /* the pending value of scroll_flag_1060ad (the camera holds) */ \
     X(sway_state_10619d, 0x10619D, 1) \
     X(divisor_step_1061a0, 0x1061A0, 2) /* the word the credits scroll adds to layer B's row-scroll divisors */ \
     X(join_hold_1061a2, 0x1061A2, 1) /* not 0: nobody is set up */ \

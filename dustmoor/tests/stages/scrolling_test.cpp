@@ -83,7 +83,7 @@ TEST_F(scrolling_test, a_script_entry_clamps_the_distance_unless_the_speeds_matc
     EXPECT_EQ(read_work_long(odometer_a), 0x1000000u);
     EXPECT_EQ(read_work_word(frame_step_a_x), 0x80) << "only the half pixel up to the entry";
     EXPECT_EQ(read_work_long(pending_a_x), 0x20000u);
-    EXPECT_EQ(read_work_long(0x10608A), test_script_a + 14);
+    EXPECT_EQ(read_work_long(scroll_script_a), test_script_a + 14);
 
     start_stage();
     set_speeds_a(0x20000, 0);
@@ -92,13 +92,13 @@ TEST_F(scrolling_test, a_script_entry_clamps_the_distance_unless_the_speeds_matc
     step_camera_a();
     EXPECT_EQ(read_work_long(odometer_a), 0x1018000u) << "the same speeds: no clamp";
     EXPECT_EQ(read_work_word(frame_step_a_x), 0x400);
-    EXPECT_EQ(read_work_long(0x10608A), test_script_a + 14);
+    EXPECT_EQ(read_work_long(scroll_script_a), test_script_a + 14);
 }
 
 TEST_F(scrolling_test, the_stage_end_holds_the_camera_from_the_next_frame)
 {
     start_stage();
-    write_work_long(0x10608A, test_script_b); // no entries
+    write_work_long(scroll_script_a, test_script_b); // no entries
     set_speeds_a(0x10000, 0);
     write_work_long(pending_a_x, 0x10000);
     set_push(0x100, 0x100);
@@ -119,7 +119,7 @@ TEST_F(scrolling_test, camera_rates_end_at_their_targets)
     start_stage();
     set_speeds_a(0x10000, 0);
     set_camera_rate(0, scroll_mode_106118); // +0x40 a frame up to 0x200
-    EXPECT_EQ(read_work_word(0x106114), 0x40);
+    EXPECT_EQ(read_work_word(camera_rate_step_a), 0x40);
     int frames = 0;
     while ((read_work_byte(scroll_mode_106118) & 1) && frames < 10) {
         step_layer_a();
@@ -128,7 +128,7 @@ TEST_F(scrolling_test, camera_rates_end_at_their_targets)
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(read_work_long(speed_a_x), 0x20000u);
     EXPECT_EQ(read_work_long(pending_a_x), 0x20000u);
-    EXPECT_EQ(read_work_word(0x106114), 0);
+    EXPECT_EQ(read_work_word(camera_rate_step_a), 0);
 
     set_camera_rate(3, scroll_mode_106119); // layer B: -0x40 a frame down to 0x80
     write_work_long(speed_b_x, 0x10000);
@@ -139,7 +139,7 @@ TEST_F(scrolling_test, camera_rates_end_at_their_targets)
     }
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(read_work_long(speed_b_x), 0x8000u);
-    EXPECT_EQ(read_work_word(0x106116), 0xFFC0) << "layer B keeps its step";
+    EXPECT_EQ(read_work_word(camera_rate_step_b), 0xFFC0) << "layer B keeps its step";
 }
 
 TEST_F(scrolling_test, camera_rates_compare_speeds_at_0x8000_and_above)
@@ -168,8 +168,8 @@ TEST_F(scrolling_test, camera_rates_compare_speeds_at_0x8000_and_above)
         start_stage();
         uint32_t mode = c.layer_b ? scroll_mode_106119 : scroll_mode_106118;
         write_work_long(c.layer_b ? speed_b_x : speed_a_x, uint32_t(c.speed));
-        write_work_word(c.layer_b ? 0x106116 : 0x106114, uint16_t(c.step));
-        write_work_word(c.layer_b ? 0x10611C : 0x10611A, c.target);
+        write_work_word(c.layer_b ? camera_rate_step_b : camera_rate_step_a, uint16_t(c.step));
+        write_work_word(c.layer_b ? camera_rate_target_b : camera_rate_target_a, c.target);
         write_work_byte(mode, 0x01);
         int frames = 0;
         while ((read_work_byte(mode) & 1) && frames < 8) {
@@ -201,14 +201,14 @@ TEST_F(scrolling_test, scroll_events)
     run_scroll_event(1, scroll_mode_106118, 0);
     EXPECT_EQ(read_work_byte(scroll_state_106104), 1);
     EXPECT_EQ(read_work_byte(scroll_direction_106009) & 0x04, 0x04);
-    EXPECT_EQ(read_work_word(0x106116), 0xFFC0) << "rate 3: layer B's record 1";
+    EXPECT_EQ(read_work_word(camera_rate_step_b), 0xFFC0) << "rate 3: layer B's record 1";
 
     // Through the frame: the script's event byte runs once and is cleared.
-    write_work_byte(0x106198, 3);
-    write_work_byte(0x10619A, 0);
+    write_work_byte(scroll_event_a, 3);
+    write_work_byte(scroll_event_argument_a, 0);
     write_work_byte(scroll_mode_106118, 0);
     update_scroll_frame();
-    EXPECT_EQ(read_work_byte(0x106198), 0);
+    EXPECT_EQ(read_work_byte(scroll_event_a), 0);
     EXPECT_EQ(read_work_byte(scroll_mode_106118) & 1, 1);
 }
 
@@ -219,7 +219,7 @@ TEST_F(scrolling_test, the_sway_swings_two_pixels_for_128_frames)
     int low = 0, high = 0;
     for (int frame = 0; frame < 127; ++frame) {
         step_screen_sway();
-        int offset = int16_t(read_work_word(0x10614A));
+        int offset = int16_t(read_work_word(sway_offset_a));
         low = std::min(low, offset);
         high = std::max(high, offset);
         EXPECT_EQ(int32_t(read_work_long(layer_a_y_sway)), int32_t(read_work_long(layer_a_y)) + (offset << 16));
@@ -228,9 +228,9 @@ TEST_F(scrolling_test, the_sway_swings_two_pixels_for_128_frames)
     EXPECT_EQ(high, 2);
     step_screen_sway(); // the 128th frame ends it
     EXPECT_EQ(read_work_byte(sway_state_10619d), 0);
-    EXPECT_EQ(read_work_byte(0x106184), 0);
+    EXPECT_EQ(read_work_byte(sway_script_106184), 0);
     step_screen_sway(); // index 0 rests
-    EXPECT_EQ(read_work_long(0x10614A), 0u);
+    EXPECT_EQ(read_work_long(sway_offset_a), 0u);
     EXPECT_EQ(read_work_long(scroll_register_shadow_a_y), uint32_t(-int32_t(read_work_long(layer_a_y)) - 0x80000));
 }
 
@@ -242,17 +242,17 @@ TEST_F(scrolling_test, stages_1_and_4_start_row_scroll_in_the_upper_lane)
         uint8_t stage;
         uint8_t mode_bits;
         uint32_t flag_byte;
-        uint32_t channel_1, channel_2, divisor_1;
-        uint8_t byte_106121;
+        uint32_t channel_1, channel_2, divisor_1, divisor_2;
+        uint8_t band_1;
     };
     const row_case cases[] = {
-        {1, 0x02, scroll_mode_106118, 0x106122, 0x106164, 0x10612A, 9},
-        {4, 0x10, 0x106119, 0x106126, 0x106168, 0x10612E, 13},
+        {1, 0x02, scroll_mode_106118, row_scroll_channel_a_1, row_scroll_channel_a_2, row_scroll_divisor_a_1, row_scroll_divisor_a_2, 9},
+        {4, 0x10, scroll_mode_106119, row_scroll_channel_b_1, row_scroll_channel_b_2, row_scroll_divisor_b_1, row_scroll_divisor_b_2, 13},
     };
     for (const row_case& c : cases) {
         SCOPED_TRACE(int(c.stage));
         start();
-        write_work_byte(0x104300, c.stage);
+        write_work_byte(stage_number, c.stage);
         bus_write_word(0x603900, 0xFFFF, lane_low);
         init_stage_scroll();
         EXPECT_EQ(bus_read_word(0x603900, lane_high) >> 8, c.mode_bits);
@@ -262,9 +262,9 @@ TEST_F(scrolling_test, stages_1_and_4_start_row_scroll_in_the_upper_lane)
         EXPECT_EQ(read_work_long(c.channel_1), x);
         EXPECT_EQ(read_work_long(c.channel_2), x);
         EXPECT_EQ(read_work_word(c.divisor_1), 16);
-        EXPECT_EQ(read_work_word(c.divisor_1 + 2), 8);
-        EXPECT_EQ(read_work_byte(0x106121), c.byte_106121);
-        EXPECT_EQ(read_work_byte(0x106163), 2);
+        EXPECT_EQ(read_work_word(c.divisor_2), 8);
+        EXPECT_EQ(read_work_byte(row_scroll_band_1), c.band_1);
+        EXPECT_EQ(read_work_byte(row_scroll_band_2), 2);
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(scrolling_test, the_scrolling_sound_plays_its_codes_on_its_beat)
     struct sound_case {
         const char* name;
         uint8_t state;   // scroll_state_106104
-        uint8_t mode_24; // 0x106120
+        uint8_t mode_24; // scroll_sound_24_mode
         uint8_t held;    // the pending hold, committed each frame
         std::vector<std::pair<int, uint8_t>> sounds; // (frame, code) in 80 frames
     };
@@ -287,12 +287,12 @@ TEST_F(scrolling_test, the_scrolling_sound_plays_its_codes_on_its_beat)
     for (const sound_case& c : cases) {
         SCOPED_TRACE(c.name);
         start_stage();
-        write_work_byte(0x10418C, 1); // a game in progress: every code is queued
+        write_work_byte(game_in_progress, 1); // a game in progress: every code is queued
         write_work_long(sound_ring_write, sound_ring_start);
         write_work_long(sound_ring_read, sound_ring_start);
         write_work_byte(scroll_state_106104, c.state);
-        write_work_byte(0x106120, c.mode_24);
-        write_work_byte(0x10619C, c.held);
+        write_work_byte(scroll_sound_24_mode, c.mode_24);
+        write_work_byte(pending_hold, c.held);
         std::vector<std::pair<int, uint8_t>> sounds;
         for (int frame = 0; frame < 80; ++frame) {
             update_scroll_frame();
@@ -311,30 +311,30 @@ TEST_F(scrolling_test, scroll_deltas_are_the_new_shadows_minus_the_applied_ones)
                                     {0x8000, 0x7FFE}, {0x1234, 0x1234}, {0xFFF0, 0x0010}};
     const uint16_t deltas[6] = {4, 0xFFFC, 1, 2, 0, 0xFFE0};
     for (uint32_t k = 0; k < 6; ++k) {
-        write_work_long(0x1040C8 + 4 * k, uint32_t(shadows[k][0]) << 16 | 0x0000);
-        write_work_long(0x1040E0 + 4 * k, uint32_t(shadows[k][1]) << 16 | 0xFFFF);
+        write_work_long(scroll_register_shadow + 4 * k, uint32_t(shadows[k][0]) << 16 | 0x0000);
+        write_work_long(applied_scroll_shadows + 4 * k, uint32_t(shadows[k][1]) << 16 | 0xFFFF);
     }
     compute_scroll_deltas();
     for (uint32_t k = 0; k < 6; ++k)
-        EXPECT_EQ(read_work_word(0x104110 + 2 * k), deltas[k]) << k;
+        EXPECT_EQ(read_work_word(scroll_delta_104110 + 2 * k), deltas[k]) << k;
 }
 
 TEST_F(scrolling_test, row_scroll_channels_divide_like_the_68000)
 {
     start_stage(1); // row scroll on layer A, divisors 16 and 8
-    write_work_long(0x106122, 0);
-    write_work_long(0x106164, 0);
+    write_work_long(row_scroll_channel_a_1, 0);
+    write_work_long(row_scroll_channel_a_2, 0);
     set_speeds_a(0x10000, 0);
     step_layer_a();
-    EXPECT_EQ(read_work_long(0x106122), 0x1000u);
-    EXPECT_EQ(read_work_long(0x106164), 0x2000u);
-    write_work_word(0x10612A, 1); // the quotient overflows a word: the speed as it is
-    write_work_word(0x10612C, 3); // remainder in the high word
-    write_work_long(0x106122, 0);
-    write_work_long(0x106164, 0);
+    EXPECT_EQ(read_work_long(row_scroll_channel_a_1), 0x1000u);
+    EXPECT_EQ(read_work_long(row_scroll_channel_a_2), 0x2000u);
+    write_work_word(row_scroll_divisor_a_1, 1); // the quotient overflows a word: the speed as it is
+    write_work_word(row_scroll_divisor_a_2, 3); // remainder in the high word
+    write_work_long(row_scroll_channel_a_1, 0);
+    write_work_long(row_scroll_channel_a_2, 0);
     step_layer_a();
-    EXPECT_EQ(read_work_long(0x106122), 0x10000u);
-    EXPECT_EQ(read_work_long(0x106164), (1u << 16) | 0x5555u);
+    EXPECT_EQ(read_work_long(row_scroll_channel_a_1), 0x10000u);
+    EXPECT_EQ(read_work_long(row_scroll_channel_a_2), (1u << 16) | 0x5555u);
 }
 
 TEST_F(scrolling_test, job_19_builds_the_map_around_the_camera)
@@ -401,7 +401,7 @@ TEST_F(scrolling_test, job_21_sets_up_a_scene)
     set_up_scene(19);
     EXPECT_EQ(read_sprite_byte(0x180002), 0x80) << "parameter 19 keeps the sprites";
     EXPECT_EQ(read_work_word(layer_a_x), 0x100);
-    EXPECT_EQ(read_work_word(0x10612C), 0x0300) << "the scene's row-scroll routine ran";
+    EXPECT_EQ(read_work_word(row_scroll_divisor_a_2), 0x0300) << "the scene's row-scroll routine ran";
     EXPECT_EQ(read_work_long(speed_a_x), 0x60000u);
     EXPECT_EQ(code_at(0x601000), 0) << "no map";
 
@@ -424,8 +424,8 @@ TEST_F(scrolling_test, a_stage_4_redraw_starts_layer_b_at_0_and_brings_it_back)
     EXPECT_EQ(read_work_long(layer_b_x), 0u);
     build_stage_map(0);
     EXPECT_EQ(read_work_long(layer_b_x), 700u << 16);
-    EXPECT_EQ(read_work_long(0x10602A), 700u << 16);
-    EXPECT_EQ(read_work_long(0x106126), 700u << 16) << "its row-scroll channels too";
+    EXPECT_EQ(read_work_long(previous_b_x), 700u << 16);
+    EXPECT_EQ(read_work_long(row_scroll_channel_b_1), 700u << 16) << "its row-scroll channels too";
 }
 
 TEST_F(scrolling_test, a_held_camera_keeps_layer_a_but_stage_4_moves_layer_b)
