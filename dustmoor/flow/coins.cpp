@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t coin_counter_1 = 0x104034;
-constexpr uint32_t coin_counter_2 = 0x104037;
+constexpr uint32_t coin_counter_1 = coin_counter_records;
+constexpr uint32_t coin_counter_2 = coin_counter_records + 3;
 
 uint8_t saturated_add(uint8_t a, uint8_t b)
 {
@@ -54,6 +54,8 @@ void credit_coin(uint32_t player)
 
     write_work_byte(coin_counter_1 + 1, uint8_t(read_work_byte(coin_counter_1 + 1) + 1));
 
+    // quirk: the count goes up before it is compared, so on the board a price
+    // of 0 coins is met only when the byte wraps, at the 256th coin.
     uint8_t coins = uint8_t(read_work_byte(record) + 1);
     write_work_byte(record, coins);
     if (coins != coins_needed)

@@ -96,12 +96,12 @@ uint32_t page() { return read_work_long(script_pointer_106158); }
 void scroll_credits()
 {
     step_colour_animations();
-    write_work_long(speed_b_x, read_work_long(speed_b_x) + uint32_t(int32_t(int16_t(read_work_word(0x106116))) * 256));
-    add_word(0x10612E, read_work_word(0x1061A0));
-    add_word(0x106130, read_work_word(0x1061A0));
-    uint32_t speed = read_work_long(speed_a_x) + uint32_t(int32_t(int16_t(read_work_word(0x106114))) * 256);
+    write_work_long(speed_b_x, read_work_long(speed_b_x) + uint32_t(int32_t(int16_t(read_work_word(camera_rate_step_b))) * 256));
+    add_word(row_scroll_divisor_b_1, read_work_word(divisor_step_1061a0));
+    add_word(row_scroll_divisor_b_2, read_work_word(divisor_step_1061a0));
+    uint32_t speed = read_work_long(speed_a_x) + uint32_t(int32_t(int16_t(read_work_word(camera_rate_step_a))) * 256);
     write_work_long(speed_a_x, speed);
-    if (int16_t(speed >> 16) < int16_t(read_work_word(0x10611A)))
+    if (int16_t(speed >> 16) < int16_t(read_work_word(camera_rate_target_a)))
         return;
     for (uint32_t record : {0x180000u, 0x180080u, 0x180100u})
         write_sprite_word(record + object_field::x_speed, 0xFFFC);
@@ -137,7 +137,8 @@ void start_the_zoom()
         write_sprite_long(a, 0);
     lay_out_scene_sprites_at(0x069DF4, zoom_rider, 1);
     write_sprite_byte(zoom_rider + object_field::zoom_index, 4);
-    write_sprite_word(zoom_rider + 0x72, 1024);
+    // The word at countdown_72 holds the rider's size in 1/256 of a zoom step.
+    write_sprite_word(zoom_rider + object_field::countdown_72, 1024);
     set_sequence_timer(255);
     advance_sequence_step();
 }
@@ -147,8 +148,8 @@ void zoom_rider_in()
 {
     step_colour_animations();
     if (read_sprite_byte(zoom_rider + object_field::zoom_index) < rider_full_size) {
-        uint16_t size = uint16_t(read_sprite_word(zoom_rider + 0x72) + 64);
-        write_sprite_word(zoom_rider + 0x72, size);
+        uint16_t size = uint16_t(read_sprite_word(zoom_rider + object_field::countdown_72) + 64);
+        write_sprite_word(zoom_rider + object_field::countdown_72, size);
         write_sprite_byte(zoom_rider + object_field::zoom_index, uint8_t(size >> 8));
     }
     if (!sequence_timer_ran_out())
@@ -308,7 +309,7 @@ void start_second_round()
 {
     queue_sound_code(sound_silence);
     set_byte(players_to_start, byte_at(joined_players));
-    for (uint32_t a : {stage_number, 0x104304u, 0x10432Cu, 0x104307u})
+    for (uint32_t a : {stage_number, stage_byte_104304, bonus_stages_played, players_out_104307})
         set_byte(a, 0);
     set_byte(game_phase, 2);
     set_byte(game_phase_step, 0);
@@ -435,7 +436,7 @@ void move_rider_group(uint32_t record)
     if (read_sprite_word(record + object_field::y_speed) > 48)
         change = y < 32 ? 0xFFFE : 0xFFFF;
     for (uint32_t k = 0; k < 3; ++k)
-        write_sprite_word(record + 0x80 * k + 0x7E, change);
+        write_sprite_word(record + object_record_size * k + object_field::y_accel, change);
     if (y < 88)
         return;
     for (uint32_t a = record; a < record + 0x180; a += 4)
@@ -445,5 +446,5 @@ void move_rider_group(uint32_t record)
 void set_group_speed(uint32_t record)
 {
     for (uint32_t k = 0; k < 3; ++k)
-        write_sprite_word(record + 0x80 * k + 0x7C, group_speed);
+        write_sprite_word(record + object_record_size * k + object_field::y_speed, group_speed);
 }

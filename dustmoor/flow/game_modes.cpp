@@ -187,7 +187,7 @@ void run_power_on_state()
 {
     switch (read_work_byte(game_mode_step_word + 1)) {
     case 0:
-        write_work_word(0x1040A4, 0);
+        write_work_word(tile_bank_shadow, 0);
         bus_write_byte(0x603E00, 0);
         bus_write_byte(0x603B00, 0);
         set_screen_flip();
@@ -222,7 +222,7 @@ void run_power_on_state()
 
 void check_test_switch()
 {
-    if (!(read_work_byte(0x104070) & 0x80) || read_work_byte(game_mode) == 3)
+    if (!(read_work_byte(status_inputs) & 0x80) || read_work_byte(game_mode) == 3)
         return;
     write_work_byte(game_mode, 3);
     for (uint32_t a = game_mode_step_word; a < job_queue_write; a += 2)

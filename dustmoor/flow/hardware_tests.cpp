@@ -86,7 +86,7 @@ void set_tile_banks(uint8_t high, uint8_t low)
 {
     bus_write_byte(0x603E00, high);
     bus_write_byte(0x603B00, low);
-    write_work_word(0x1040A4, uint16_t(high << 8 | low));
+    write_work_word(tile_bank_shadow, uint16_t(high << 8 | low));
 }
 
 } // namespace
@@ -163,8 +163,8 @@ void sum_graphics_roms_job(uint8_t)
     sprite_register = uint8_t(read_work_byte(sprite_register_shadow) & ~0x10);
     write_work_byte(sprite_register_shadow, sprite_register);
     bus_write_byte(0x5A0009, sprite_register);
-    write_work_word(0x105E00, uint16_t(*sums[0] + *sums[1]));
-    write_work_word(0x105E02, uint16_t(*sums[2] + *sums[3]));
+    write_work_word(sprite_rom_sums, uint16_t(*sums[0] + *sums[1]));
+    write_work_word(sprite_rom_sums + 2, uint16_t(*sums[2] + *sums[3]));
 
     mask_interrupts();
     set_vertical_blank_interrupt(false);
@@ -180,8 +180,8 @@ void sum_graphics_roms_job(uint8_t)
                 break;
         }
     }
-    write_work_word(0x105E04, uint16_t(*sums[2] + *sums[3]));
-    write_work_word(0x105E06, uint16_t(*sums[0] + *sums[1]));
+    write_work_word(tile_rom_sums, uint16_t(*sums[2] + *sums[3]));
+    write_work_word(tile_rom_sums + 2, uint16_t(*sums[0] + *sums[1]));
     set_tile_banks(0, 0);
     write_work_byte(rom_check_running, 0);
 

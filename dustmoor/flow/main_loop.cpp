@@ -17,6 +17,7 @@
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/stages/pictures.h"
 #include "dustmoor/stages/stage_map.h"
+#include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -24,6 +25,10 @@
 namespace {
 
 constexpr uint32_t boot_palette_record = 0x00D1AA;
+// Work-RAM bytes that only the set-up writes.
+constexpr uint32_t set_up_word_104050 = 0x104050;
+constexpr uint32_t set_up_byte_104052 = 0x104052;
+constexpr uint32_t set_up_byte_1041b0 = 0x1041B0;
 
 uint32_t next_job_slot(uint32_t slot) { return slot + 2 > job_queue_last ? job_queue_start : slot + 2; }
 
@@ -90,7 +95,7 @@ void set_up_main_loop()
     for (uint32_t& value : register_file.cell)
         value = 0;
 
-    write_work_byte(0x1041B0, 0);
+    write_work_byte(set_up_byte_1041b0, 0);
     wait_blanking_clear();
     bus_write_byte(0x5A000D, 0);
     fill_tile_blocks(15, 0x601000, 0x00000000, 0x10101010);
@@ -122,9 +127,9 @@ void set_up_main_loop()
     for (int i = 0; i < 129; ++i)
         read_watchdog();
 
-    for (uint32_t a = 0x104000; a < 0x104A00; a += 4)
+    for (uint32_t a = work_ram_start; a < stack_area; a += 4)
         write_work_long(a, 0);
-    for (uint32_t a = 0x104E00; a < 0x108000; a += 4)
+    for (uint32_t a = stack_area_end; a < work_ram_start + work_ram_size; a += 4)
         write_work_long(a, 0);
     read_watchdog();
 
@@ -152,8 +157,8 @@ void set_up_main_loop()
         write_work_byte(record + 4, credits);
     }
 
-    write_work_word(0x104050, 0x00A1);
-    write_work_byte(0x104052, 0);
+    write_work_word(set_up_word_104050, 0x00A1);
+    write_work_byte(set_up_byte_104052, 0);
     write_work_byte(port_1c0300_shadow, 0);
     bus_write_byte(0x1C0301, 0);
     write_work_byte(port_1c0200_shadow, 0x10);
@@ -183,6 +188,8 @@ void set_up_main_loop()
 
 } // namespace
 
+// quirk: the board's ring has no full test: a word queued onto a full ring
+// overwrites the oldest one still waiting.
 void queue_job(uint16_t word)
 {
     uint32_t slot = read_work_long(job_queue_write);
@@ -252,8 +259,10 @@ void clear_layers_job(uint8_t parameter)
 // The runtime normally restarts the program before these run (it knows the
 // stubs' addresses in the job table); should they run, they take the same
 // long jump, so a restart never nests a new boot on the task's stack.
+// 0x05B024
 void trap_restart_with_memory_tests(uint8_t) { restart_program_through_vector(0x22); }
 
+// 0x05B026
 void trap_restart_main_loop(uint8_t) { restart_program_through_vector(0x23); }
 
 void finish_eeprom_recheck(uint8_t error_word, bool bad)
@@ -301,7 +310,7 @@ void wait_and_clear_sprite_ram()
 
 void clear_colour_animation_slots()
 {
-    for (uint32_t a = colour_animation_slots; a < 0x104A00; a += 2)
+    for (uint32_t a = colour_animation_slots; a < stack_area; a += 2)
         bus_write_word(a, 0, lane_both);
 }
 
@@ -322,8 +331,8 @@ void clear_bytes(uint32_t count_minus_one, uint32_t address)
 
 void clear_player_1_record() { clear_player_record(player_stats); }
 void clear_player_2_record() { clear_player_record(player_records_104240); }
-void clear_player_3_record() { clear_player_record(0x104280); }
-void clear_player_4_record() { clear_player_record(0x1042C0); }
+void clear_player_3_record() { clear_player_record(player_stats + 2 * 0x40); }
+void clear_player_4_record() { clear_player_record(player_stats + 3 * 0x40); }
 
 void clear_game_record()
 {

@@ -60,7 +60,7 @@ void set_speed(uint32_t speed, int32_t value) { write_work_long(speed, uint32_t(
 uint8_t scene() { return byte_at(sequence_flag_106157); }
 bool front_end_shortens() { return byte_at(front_end_flag_104160) != 0; }
 
-// Counts the word 0x10400C down; true when it reaches 0.
+// Counts the word flow_countdown down; true when it reaches 0.
 bool long_count_ran_out()
 {
     uint16_t left = uint16_t(read_work_word(flow_countdown) - 1);
@@ -148,7 +148,7 @@ void bounce_scene_sprites()
             break;
         for (uint32_t record : {bounce_first, bounce_second}) {
             write_sprite_word(record + object_field::x_speed, 0);
-            write_sprite_long(record + 0x7C, 0);
+            write_sprite_long(record + object_field::y_speed, 0); // and y_accel
         }
         uint32_t x = read_sprite_long(bounce_first + object_field::x);
         lay_out_scene_sprites_at(0x070C3C, bounce_first, 4);
@@ -167,7 +167,7 @@ void bounce_scene_sprites()
         for (uint32_t record : {bounce_first, bounce_second}) {
             write_sprite_word(record + object_field::y, uint16_t(bounce_floor));
             write_sprite_word(record + object_field::x_speed, 0);
-            write_sprite_long(record + 0x7C, 0);
+            write_sprite_long(record + object_field::y_speed, 0); // and y_accel
         }
         set_byte(flow_countdown_low, 3);
         break;
@@ -204,8 +204,8 @@ void gallop_step(uint8_t step)
     const gallop_stage& next = gallop_stages[step - 109];
     set_speed(speed_a_x, next.speed_a_x);
     set_speed(speed_a_y, next.speed_a_y);
-    write_work_word(0x106014, 0);
-    write_work_word(0x106018, 0);
+    write_work_word(layer_a_x + 2, 0);
+    write_work_word(layer_a_y_sway + 2, 0);
     set_sequence_timer(next.frames);
     advance_sequence_step();
 }
@@ -238,8 +238,8 @@ bool run_named_step(uint8_t step)
         run_both_layer_scripts_and_count([] {
             set_speed(speed_a_x, 0);
             set_speed(speed_b_x, 0);
-            write_work_word(0x106014, 0);
-            write_work_word(0x10601C, 0);
+            write_work_word(layer_a_x + 2, 0);
+            write_work_word(layer_b_x + 2, 0);
             set_sequence_timer(30);
         });
         return true;
@@ -364,7 +364,7 @@ bool run_named_step(uint8_t step)
         if (sequence_timer_ran_out()) {
             write_work_word(flow_countdown, front_end_shortens() ? 270 : 90);
             set_speed(speed_b_x, 0);
-            write_work_word(0x10601C, 0);
+            write_work_word(layer_b_x + 2, 0);
             set_riders(0, false);
             advance_sequence_step();
         }

@@ -14,7 +14,7 @@
 void start_next_scene();
 // One frame of the story, by sequence_step.
 void run_story_sequence();
-// One frame of the picture script in the record 0x105900.
+// One frame of the picture script in picture_script_record.
 void run_picture_script();
 
 // The step kinds that every scene begins with (clear, wait, palettes,

@@ -24,6 +24,11 @@
 namespace {
 
 constexpr uint32_t collision_skip_104162 = 0x104162;
+// The six scroll shadows as applied the frame before, and the third x and y
+// shadow pair, which is carried along but written to no register.
+constexpr uint32_t previous_scroll_shadows = 0x104080;
+constexpr uint32_t scroll_shadow_1040d8 = 0x1040D8;
+constexpr uint32_t scroll_shadow_1040dc = 0x1040DC;
 
 void copy_long(uint32_t to, uint32_t from) { write_work_long(to, read_work_long(from)); }
 
@@ -61,9 +66,9 @@ void handle_vblank()
     set_vertical_blank_interrupt(false);
 
     read_watchdog();
-    copy_byte(0x104043, 0x104042);
-    copy_byte(0x104042, 0x104041);
-    copy_byte(0x104041, coin_history);
+    copy_byte(coin_history + 3, coin_history + 2);
+    copy_byte(coin_history + 2, coin_history + 1);
+    copy_byte(coin_history + 1, coin_history);
     write_work_byte(coin_history, uint8_t(~bus_read_byte(0x1C0101)));
 
     count_coins();
@@ -86,40 +91,40 @@ void handle_vblank()
     update_input_history();
 
     if (read_work_byte(scroll_mode_106118) & 0x04) {
-        write_row_scroll(0x603400, scroll_register_shadow, 0x106132, 0x10616C);
-        copy_long(0x10613A, 0x106136);
-        copy_long(0x106136, 0x106132);
-        copy_long(0x106174, 0x106170);
-        copy_long(0x106170, 0x10616C);
+        write_row_scroll(0x603400, scroll_register_shadow, band_scroll_a_1, band_scroll_a_2);
+        copy_long(band_scroll_a_1 + 8, band_scroll_a_1 + 4);
+        copy_long(band_scroll_a_1 + 4, band_scroll_a_1);
+        copy_long(band_scroll_a_2 + 8, band_scroll_a_2 + 4);
+        copy_long(band_scroll_a_2 + 4, band_scroll_a_2);
     } else {
         bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
-        bus_write_byte(0x603400, read_work_byte(0x1040C9));
+        bus_write_byte(0x603400, read_work_byte(scroll_register_shadow + 1));
     }
-    copy_long(0x104080, 0x1040E0);
-    copy_long(0x1040E0, scroll_register_shadow);
-    bus_write_byte(0x603018, read_work_byte(0x1040CD));
-    copy_long(0x104084, 0x1040E4);
-    copy_long(0x1040E4, scroll_register_shadow_a_y);
+    copy_long(previous_scroll_shadows, applied_scroll_shadows);
+    copy_long(applied_scroll_shadows, scroll_register_shadow);
+    bus_write_byte(0x603018, read_work_byte(scroll_register_shadow_a_y + 1));
+    copy_long(previous_scroll_shadows + 4, applied_scroll_shadows + 4);
+    copy_long(applied_scroll_shadows + 4, scroll_register_shadow_a_y);
 
     if (read_work_byte(scroll_mode_106119) & 0x04) {
-        write_row_scroll(0x603401, scroll_register_shadow_b_x, 0x10613E, 0x106178);
-        copy_long(0x106146, 0x106142);
-        copy_long(0x106142, 0x10613E);
-        copy_long(0x106180, 0x10617C);
-        copy_long(0x10617C, 0x106178);
+        write_row_scroll(0x603401, scroll_register_shadow_b_x, band_scroll_b_1, band_scroll_b_2);
+        copy_long(band_scroll_b_1 + 8, band_scroll_b_1 + 4);
+        copy_long(band_scroll_b_1 + 4, band_scroll_b_1);
+        copy_long(band_scroll_b_2 + 8, band_scroll_b_2 + 4);
+        copy_long(band_scroll_b_2 + 4, band_scroll_b_2);
     } else {
         bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
-        bus_write_byte(0x603401, read_work_byte(0x1040D1));
+        bus_write_byte(0x603401, read_work_byte(scroll_register_shadow_b_x + 1));
     }
-    copy_long(0x104088, 0x1040E8);
-    copy_long(0x1040E8, scroll_register_shadow_b_x);
-    bus_write_byte(0x603019, read_work_byte(0x1040D5));
-    copy_long(0x10408C, 0x1040EC);
-    copy_long(0x1040EC, table_scroll_y);
-    copy_long(0x104090, 0x1040F0);
-    copy_long(0x1040F0, 0x1040D8);
-    copy_long(0x104094, 0x1040F4);
-    copy_long(0x1040F4, 0x1040DC);
+    copy_long(previous_scroll_shadows + 8, applied_scroll_shadows + 8);
+    copy_long(applied_scroll_shadows + 8, scroll_register_shadow_b_x);
+    bus_write_byte(0x603019, read_work_byte(table_scroll_y + 1));
+    copy_long(previous_scroll_shadows + 12, applied_scroll_shadows + 12);
+    copy_long(applied_scroll_shadows + 12, table_scroll_y);
+    copy_long(previous_scroll_shadows + 16, applied_scroll_shadows + 16);
+    copy_long(applied_scroll_shadows + 16, scroll_shadow_1040d8);
+    copy_long(previous_scroll_shadows + 20, applied_scroll_shadows + 20);
+    copy_long(applied_scroll_shadows + 20, scroll_shadow_1040dc);
 
     write_work_byte(collision_skip_104162, 0);
     wait_blanking_clear();
@@ -133,8 +138,8 @@ void handle_vblank()
 void write_row_scroll(uint32_t first_register, uint32_t common_source, uint32_t band_1_source,
                       uint32_t band_2_source)
 {
-    uint32_t band_1 = uint32_t(read_work_byte(0x106121)) + 1;
-    uint32_t band_2 = uint32_t(read_work_byte(0x106163)) + 1;
+    uint32_t band_1 = uint32_t(read_work_byte(row_scroll_band_1)) + 1;
+    uint32_t band_2 = uint32_t(read_work_byte(row_scroll_band_2)) + 1;
     for (uint32_t i = 0; i < 32; ++i) {
         uint32_t source = i < band_1 ? band_1_source : i < band_1 + band_2 ? band_2_source : common_source;
         uint16_t word = read_work_word(source);
@@ -146,16 +151,16 @@ void write_row_scroll(uint32_t first_register, uint32_t common_source, uint32_t 
 
 void update_input_history()
 {
-    copy_byte(0x104057, 0x104056);
-    copy_byte(0x104056, 0x104055);
-    copy_byte(0x104055, coin_service_inputs);
-    copy_byte(0x104073, 0x104072);
-    copy_byte(0x104072, 0x104071);
-    copy_byte(0x104071, 0x104070);
+    copy_byte(coin_service_inputs + 3, coin_service_inputs + 2);
+    copy_byte(coin_service_inputs + 2, coin_service_inputs + 1);
+    copy_byte(coin_service_inputs + 1, coin_service_inputs);
+    copy_byte(status_inputs + 3, status_inputs + 2);
+    copy_byte(status_inputs + 2, status_inputs + 1);
+    copy_byte(status_inputs + 1, status_inputs);
     for (uint32_t n = 0; n < 4; ++n)
-        copy_byte(0x104064 + n, 0x104060 + n);
+        copy_byte(raw_inputs_3_frames_before + n, raw_inputs_2_frames_before + n);
     for (uint32_t n = 0; n < 4; ++n)
-        copy_byte(0x104060 + n, raw_inputs_previous + n);
+        copy_byte(raw_inputs_2_frames_before + n, raw_inputs_previous + n);
     for (uint32_t n = 0; n < 4; ++n)
         copy_byte(raw_inputs_previous + n, raw_inputs + n);
 
@@ -163,11 +168,11 @@ void update_input_history()
     uint8_t player_1 = uint8_t(~bus_read_byte(0x1C0001));
     write_work_byte(raw_inputs, player_1);
     uint8_t player_2 = uint8_t(~bus_read_byte(0x1C0003));
-    write_work_byte(0x104059, player_2);
-    write_work_byte(0x104194, uint8_t(read_work_byte(0x104194) + player_1 + player_2));
-    write_work_byte(0x10405A, uint8_t(~bus_read_byte(0x1C0005)));
-    write_work_byte(0x10405B, uint8_t(~bus_read_byte(0x1C0007)));
-    write_work_byte(0x104070, uint8_t(~read_status_byte()));
+    write_work_byte(raw_inputs + 1, player_2);
+    write_work_byte(input_mix, uint8_t(read_work_byte(input_mix) + player_1 + player_2));
+    write_work_byte(raw_inputs + 2, uint8_t(~bus_read_byte(0x1C0005)));
+    write_work_byte(raw_inputs + 3, uint8_t(~bus_read_byte(0x1C0007)));
+    write_work_byte(status_inputs, uint8_t(~read_status_byte()));
 }
 
 void set_screen_flip()
@@ -192,13 +197,14 @@ void set_screen_flip()
 void reset_scroll_registers()
 {
     bus_write_byte(0x603900, 0);
-    for (uint32_t x : {0x1040C8u, 0x1040D0u, 0x1040D8u, 0x1040E0u, 0x1040E8u, 0x1040F0u, 0x104080u, 0x104088u,
-                       0x104090u})
-        write_work_long(x, 0x60000);
-    for (uint32_t y : {0x1040CCu, 0x1040D4u, 0x1040DCu, 0x1040E4u, 0x1040ECu, 0x1040F4u, 0x104084u, 0x10408Cu,
-                       0x104094u})
-        write_work_long(y, 0);
-    for (uint32_t a = speed_a_x; a < 0x10411C; a += 4)
+    // The three x/y pairs of the shadows, the applied and the previous shadows.
+    for (uint32_t x : {scroll_register_shadow, applied_scroll_shadows, previous_scroll_shadows})
+        for (uint32_t k = 0; k < 24; k += 8)
+            write_work_long(x + k, 0x60000);
+    for (uint32_t y : {scroll_register_shadow_a_y, applied_scroll_shadows + 4, previous_scroll_shadows + 4})
+        for (uint32_t k = 0; k < 24; k += 8)
+            write_work_long(y + k, 0);
+    for (uint32_t a = speed_a_x; a < scroll_deltas + 12; a += 4)
         write_work_long(a, 0);
     bus_write_byte(0x603400, 0x06);
     bus_write_byte(0x603402, 0);
@@ -213,7 +219,8 @@ void clear_row_scroll()
     bus_write_byte(0x603900, 0);
     write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & ~0x04));
     write_work_byte(scroll_mode_106119, uint8_t(read_work_byte(scroll_mode_106119) & ~0x04));
-    for (uint32_t a : {0x106132u, 0x106136u, 0x10613Eu, 0x106142u, 0x10613Au, 0x106146u, 0x10612Au})
+    for (uint32_t a : {band_scroll_a_1, band_scroll_a_1 + 4, band_scroll_b_1, band_scroll_b_1 + 4, band_scroll_a_1 + 8,
+                       band_scroll_b_1 + 8, band_rates_a})
         write_work_long(a, 0);
     for (uint32_t i = 0; i < 32; ++i) {
         uint32_t entry = 0x603400 + 0x20 * i;
@@ -224,4 +231,7 @@ void clear_row_scroll()
     }
 }
 
-void nudge_scroll_shadow_1040d8() { write_work_long(0x1040D8, read_work_long(0x1040D8) + 0x10000); }
+void nudge_scroll_shadow_1040d8()
+{
+    write_work_long(scroll_shadow_1040d8, read_work_long(scroll_shadow_1040d8) + 0x10000);
+}

@@ -33,19 +33,24 @@
     X(sound_ring_write, 0x104018, 4) /* the sound ring's write pointer */ \
     X(sound_ring_read, 0x10401C, 4) /* the sound ring's read pointer */ \
     X(coin_records, 0x104020, 20) \
+    X(coin_counter_records, 0x104034, 6) /* the two coin counters' records of 3 bytes: output on, pulses pending, timer */ \
     X(coin_history, 0x104040, 4) \
     X(player_credits, 0x104044, 8) /* credits of player p at + 2 p */ \
     X(coin_event_10404c, 0x10404C, 1) /* bit p: a coin credited player p this frame */ \
     X(active_players_10404d, 0x10404D, 1) \
     X(coin_presses, 0x10404E, 1) \
     X(coin_inserted_players, 0x10404F, 1) \
-    X(coin_service_inputs, 0x104054, 1) \
+    X(coin_service_inputs, 0x104054, 4) /* the coin and service switches, inverted: this frame, then the three frames before */ \
     X(raw_inputs, 0x104058, 4) /* the four players' inputs of this frame, a byte a player */ \
     X(raw_inputs_previous, 0x10405C, 4) /* the inputs of the frame before */ \
+    X(raw_inputs_2_frames_before, 0x104060, 4) \
+    X(raw_inputs_3_frames_before, 0x104064, 4) \
     X(latched_inputs, 0x104068, 4) /* players 1-4 as the game uses them */ \
     X(previous_inputs, 0x10406C, 4) /* the latched inputs of the frame before */ \
+    X(status_inputs, 0x104070, 4) /* the status byte 0x1C0102 inverted (bit 7: the test switch held): this frame, then the three frames before */ \
     X(port_1c0300_shadow, 0x1040A0, 1) /* the output port 0x1C0300 as last written */ \
     X(vblank_control_shadow, 0x1040A1, 1) /* the vertical-blank control byte as last written */ \
+    X(tile_bank_shadow, 0x1040A4, 2) /* the VT7310's two bank bytes 0x603B00 (high byte) and 0x603E00 as last written */ \
     X(flip_shadow, 0x1040A7, 1) \
     X(sprite_register_shadow, 0x1040AC, 1) \
     X(port_1c0200_shadow, 0x1040AD, 1) /* the output port 0x1C0200 as last written */ \
@@ -62,6 +67,7 @@
     X(speed_b_x, 0x104100, 4) \
     X(speed_b_y, 0x104104, 4) \
     X(scroll_delta_104110, 0x104110, 2) /* the frame's first scroll-delta pair (layer A): x */ \
+    X(scroll_deltas, 0x104110, 12) /* six words: each scroll shadow's integer part minus the applied one's */ \
     X(scroll_delta_104112, 0x104112, 2) /* y */ \
     X(scroll_delta_104114, 0x104114, 2) /* the frame's second scroll-delta pair (layer B): x */ \
     X(scroll_delta_104116, 0x104116, 2) /* y */ \
@@ -86,6 +92,7 @@
     X(demo_stream_pointers, 0x10417C, 4) \
     X(game_in_progress, 0x10418C, 1) \
     X(random_seed, 0x104192, 2) \
+    X(input_mix, 0x104194, 1) /* players 1 and 2's inverted inputs added up every frame */ \
     X(demo_number, 0x104195, 1) \
     X(colour_event_bits, 0x10419A, 1) \
     X(tile_event_bits, 0x10419B, 1) \
@@ -102,6 +109,7 @@
     X(stage_part, 0x104301, 1) \
     X(scroll_direction_104302, 0x104302, 1) \
     X(stage_part_bits, 0x104303, 1) /* the stage's part bits */ \
+    X(stage_byte_104304, 0x104304, 1) /* cleared with the stage number when the second round starts */ \
     X(current_tune_code, 0x104305, 1) \
     X(players_out_104307, 0x104307, 1) \
     X(stage_flag_104308, 0x104308, 1) \
@@ -130,6 +138,7 @@
     X(job_queue_start, 0x104540, 448) /* the ring of job words the main loop carries out */ \
     X(frame_guard, 0x10473E, 1) \
     X(colour_animation_slots, 0x104740, 1) \
+    X(stack_area, 0x104A00, 1024) /* the 68000's stack, which the main loop's set-up leaves alone */ \
     X(fade_slots, 0x105300, 1176) /* the palette fades' six slots of 196 bytes (over the tile animations' slots) */ \
     X(tile_animation_slots, 0x105300, 1280) /* 80 tile-animation slots of 16 bytes */ \
     X(palette_step_counter, 0x105800, 1) \
@@ -158,6 +167,8 @@
     X(picture_script_record, 0x105900, 1) \
     X(wave_stage_data, 0x105A00, 4) \
     X(stage_end_bytes_105ca0, 0x105CA0, 1) \
+    X(sprite_rom_sums, 0x105E00, 4) /* the graphics-ROM sums: two words for the sprite ROM */ \
+    X(tile_rom_sums, 0x105E04, 4) /* two words for the tile ROM */ \
     X(rom_check_running, 0x105E08, 1) \
     X(rom_check_skip, 0x105E09, 1) \
     X(push_x_106000, 0x106000, 2) \
@@ -231,11 +242,14 @@
     X(row_scroll_channel_a_1, 0x106122, 4) /* the row-scroll channels (16.16): layer A's first */ \
     X(row_scroll_channel_b_1, 0x106126, 4) /* layer B's first */ \
     X(row_scroll_divisor_a_1, 0x10612A, 2) /* the row-scroll divisors of the channels (words); with row_scroll_divisor_a_2 also one long */ \
+    X(band_rates_a, 0x10612A, 4) /* the row-scroll channels' rate words of layer A (bands 1 and 2) */ \
     X(row_scroll_divisor_a_2, 0x10612C, 2) \
     X(row_scroll_divisor_b_1, 0x10612E, 2) \
     X(row_scroll_divisor_b_2, 0x106130, 2) \
     X(row_channel_shadow_a_1, 0x106132, 4) /* the shadows of the channels (channel - 0x15A0000) */ \
+    X(band_scroll_a_1, 0x106132, 12) /* layer A's first-band scroll: three longs, newest first */ \
     X(row_channel_shadow_b_1, 0x10613E, 4) \
+    X(band_scroll_b_1, 0x10613E, 12) /* layer B's first-band scroll */ \
     X(sway_offset_a, 0x10614A, 4) /* layer A's sway offset; its high word in pixels */ \
     X(sequence_flag_106157, 0x106157, 1) /* set while a scene sequence runs; the story's scene, the palette sequence's number */ \
     X(script_pointer_106158, 0x106158, 4) /* the scene's script pointer; the ending's current credits page record */ \
@@ -245,7 +259,9 @@
     X(row_scroll_channel_a_2, 0x106164, 4) /* layer A's second row-scroll channel */ \
     X(row_scroll_channel_b_2, 0x106168, 4) /* layer B's second row-scroll channel */ \
     X(row_channel_shadow_a_2, 0x10616C, 4) \
+    X(band_scroll_a_2, 0x10616C, 12) /* layer A's second-band scroll: three longs, newest first */ \
     X(row_channel_shadow_b_2, 0x106178, 4) \
+    X(band_scroll_b_2, 0x106178, 12) /* layer B's second-band scroll */ \
     X(sway_script_106184, 0x106184, 1) /* the index of the sway script step */ \
     X(scene_signal_106185, 0x106185, 1) /* the stage-3 rider sequence's script counter and the objects' signal; in the ending, set once the first credits page is shown, from then on shoot skips the rest of the ending's scenes */ \
     X(layer_a_y, 0x106186, 4) /* layer A's y (16.16) */ \
@@ -300,4 +316,5 @@ DUSTMOOR_WORK_RAM(DUSTMOOR_DEFINE_WORK_RAM)
 constexpr uint32_t job_queue_last = job_queue_start + 0x1C0 - 1;
 constexpr uint32_t sound_ring_last = sound_ring_start + 0x80 - 1;
 constexpr uint32_t tile_animation_slots_end = tile_animation_slots + 0x500;
+constexpr uint32_t stack_area_end = stack_area + 0x400;
 constexpr uint32_t terrain_attributes_end = terrain_attributes + 0x800;

@@ -22,8 +22,8 @@ struct coins_test : ::testing::Test {
     void set_price(uint8_t extra, uint8_t coins, uint8_t credits)
     {
         write_work_byte(price_extra_setting, extra);
-        write_work_byte(0x104382, coins);
-        write_work_byte(0x104383, credits);
+        write_work_byte(settings_copy + 2, coins);
+        write_work_byte(settings_copy + 3, credits);
         for (uint32_t k = 0; k < 4; ++k) {
             uint32_t record = coin_records + 5 * k;
             write_work_byte(record + 1, uint8_t(extra + coins));
@@ -35,9 +35,9 @@ struct coins_test : ::testing::Test {
     // One vertical blank's coin part with this frame's coin and service byte (active high).
     void coin_frame(uint8_t switches)
     {
-        write_work_byte(0x104043, read_work_byte(0x104042));
-        write_work_byte(0x104042, read_work_byte(0x104041));
-        write_work_byte(0x104041, read_work_byte(coin_history));
+        write_work_byte(coin_history + 3, read_work_byte(coin_history + 2));
+        write_work_byte(coin_history + 2, read_work_byte(coin_history + 1));
+        write_work_byte(coin_history + 1, read_work_byte(coin_history));
         write_work_byte(coin_history, switches);
         count_coins();
     }
@@ -55,7 +55,7 @@ TEST_F(coins_test, the_first_credit_can_cost_more)
         credits_after.push_back(read_work_byte(player_credits));
     }
     EXPECT_EQ(credits_after, (std::vector<int>{0, 0, 1, 1, 2, 2, 3}));
-    EXPECT_EQ(read_work_byte(0x104035), 7) << "every coin gives a counter pulse";
+    EXPECT_EQ(read_work_byte(coin_counter_records + 1), 7) << "every coin gives a counter pulse";
     EXPECT_EQ(read_work_byte(coin_event_10404c), 0x01);
     EXPECT_EQ(read_work_byte(coin_inserted_players), 0x01);
 }
@@ -64,11 +64,11 @@ TEST_F(coins_test, without_an_extra_price_every_credit_costs_the_same)
 {
     set_price(0, 2, 1);
     credit_coin(1);
-    EXPECT_EQ(read_work_byte(0x104046), 0);
+    EXPECT_EQ(read_work_byte(player_credits + 2), 0);
     EXPECT_EQ(read_work_byte(coin_event_10404c), 0) << "a coin that completes no credit changes no flag";
     EXPECT_EQ(read_work_byte(coin_inserted_players), 0);
     credit_coin(1);
-    EXPECT_EQ(read_work_byte(0x104046), 1);
+    EXPECT_EQ(read_work_byte(player_credits + 2), 1);
     EXPECT_EQ(read_work_byte(coin_event_10404c), 0x02);
 }
 
@@ -77,14 +77,14 @@ TEST_F(coins_test, a_playing_player_gets_lives_and_credits_stop_at_255)
     set_price(0, 1, 1);
     write_work_byte(lives_setting, 3);
     write_work_byte(active_players_10404d, 0x04); // player 3 plays
-    write_work_byte(0x104280, 2);
+    write_work_byte(player_stats + 2 * 0x40, 2);
     credit_coin(2);
-    EXPECT_EQ(read_work_byte(0x104280), 5);
-    EXPECT_EQ(read_work_byte(0x104048), 0);
+    EXPECT_EQ(read_work_byte(player_stats + 2 * 0x40), 5);
+    EXPECT_EQ(read_work_byte(player_credits + 4), 0);
     EXPECT_EQ(read_work_byte(coin_event_10404c), 0);
-    write_work_byte(0x104280, 254);
+    write_work_byte(player_stats + 2 * 0x40, 254);
     credit_service(2);
-    EXPECT_EQ(read_work_byte(0x104280), 255);
+    EXPECT_EQ(read_work_byte(player_stats + 2 * 0x40), 255);
 
     set_price(0, 1, 10);
     write_work_byte(player_credits, 250);
@@ -92,7 +92,7 @@ TEST_F(coins_test, a_playing_player_gets_lives_and_credits_stop_at_255)
     EXPECT_EQ(read_work_byte(player_credits), 255);
     credit_service(0);
     EXPECT_EQ(read_work_byte(player_credits), 255);
-    EXPECT_EQ(read_work_byte(0x104035), 2) << "the service switch gives no counter pulse";
+    EXPECT_EQ(read_work_byte(coin_counter_records + 1), 2) << "the service switch gives no counter pulse";
 }
 
 TEST_F(coins_test, a_price_of_zero_coins_needs_256)
@@ -148,7 +148,7 @@ TEST_F(coins_test, the_coin_counter_gives_its_pulses_61_frames_apart)
     ASSERT_EQ(rises.size(), 3u);
     EXPECT_EQ(rises[1] - rises[0], 61);
     EXPECT_EQ(rises[2] - rises[1], 61);
-    EXPECT_EQ(read_work_byte(0x104035), 0);
+    EXPECT_EQ(read_work_byte(coin_counter_records + 1), 0);
 }
 
 TEST_F(coins_test, each_counter_pulse_is_on_30_frames_then_off_31)
@@ -157,16 +157,16 @@ TEST_F(coins_test, each_counter_pulse_is_on_30_frames_then_off_31)
         uint32_t record;
         uint8_t bit; // of the output port's shadow
     };
-    for (counter_case c : {counter_case{0x104034, 0x01}, counter_case{0x104037, 0x02}}) {
+    for (counter_case c : {counter_case{coin_counter_records, 0x01}, counter_case{coin_counter_records + 3, 0x02}}) {
         SCOPED_TRACE(c.record);
         SetUp();
         write_work_byte(c.record + 1, 2); // two pulses pending
         std::vector<int> on_frames;
         for (int frame = 0; frame < 130; ++frame) {
             count_coins();
-            if (read_work_byte(0x1040A0) & c.bit)
+            if (read_work_byte(port_1c0300_shadow) & c.bit)
                 on_frames.push_back(frame);
-            EXPECT_EQ(read_work_byte(0x1040A0) & ~c.bit & 0x03, 0) << "the other counter stays off";
+            EXPECT_EQ(read_work_byte(port_1c0300_shadow) & ~c.bit & 0x03, 0) << "the other counter stays off";
             if (frame == 0 || frame == 61) {
                 EXPECT_EQ(read_work_byte(c.record + 2), 60) << "a pulse starts its timer at 60, frame " << frame;
             }
@@ -189,9 +189,9 @@ TEST_F(coins_test, new_button_presses_are_the_buttons_just_pressed)
 {
     write_work_byte(raw_inputs, 0x33); // player 1: shoot and jump and two directions
     write_work_byte(raw_inputs_previous, 0x10); // shoot was held already
-    write_work_byte(0x104059, 0x20);
-    write_work_byte(0x10405D, 0x20);
-    write_work_byte(0x10405B, 0x10);
+    write_work_byte(raw_inputs + 1, 0x20);
+    write_work_byte(raw_inputs_previous + 1, 0x20);
+    write_work_byte(raw_inputs + 3, 0x10);
     EXPECT_EQ(new_button_presses_1(), 0x20);
     EXPECT_EQ(new_button_presses_2(), 0x00);
     EXPECT_EQ(new_button_presses_4(), 0x10);

@@ -35,13 +35,13 @@ TEST_F(hardware_test, job_18_sums_the_sprite_rom_by_byte_offset)
     }
     sprite_rom[4 * 0x40000 + 3] = 0xFF;
     sum_graphics_roms_job(0);
-    EXPECT_EQ(read_work_word(0x105E00), 4 * (0x02 + 0x20) + 0xFF) << "offsets 2 and 3";
-    EXPECT_EQ(read_work_word(0x105E02), 4 * (0x01 + 0x10)) << "offsets 0 and 1";
+    EXPECT_EQ(read_work_word(sprite_rom_sums), 4 * (0x02 + 0x20) + 0xFF) << "offsets 2 and 3";
+    EXPECT_EQ(read_work_word(sprite_rom_sums + 2), 4 * (0x01 + 0x10)) << "offsets 0 and 1";
     EXPECT_EQ(read_work_byte(rom_check_running), 0);
     EXPECT_EQ(read_work_byte(sprite_register_shadow), 0x03) << "the readback bit is off again";
     EXPECT_EQ(board.vs7320_registers[5], 0x03);
     EXPECT_TRUE(board.vt7310_latches.interrupt_control & 0x04);
-    EXPECT_EQ(read_work_word(0x1040A4), 0) << "the tile banks are back at 0";
+    EXPECT_EQ(read_work_word(tile_bank_shadow), 0) << "the tile banks are back at 0";
 }
 
 TEST_F(hardware_test, a_skip_ends_job_18_after_one_readback)
@@ -51,10 +51,10 @@ TEST_F(hardware_test, a_skip_ends_job_18_after_one_readback)
     sprite_rom[4 * 0x7FFFE + 3] = 0x40; // the next address is never read
     write_work_byte(rom_check_skip, 0xFF);
     sum_graphics_roms_job(0);
-    EXPECT_EQ(read_work_word(0x105E00), 0x05);
-    EXPECT_EQ(read_work_word(0x105E02), 0x03);
-    EXPECT_EQ(read_work_word(0x105E04), 0);
-    EXPECT_EQ(read_work_word(0x105E06), 0);
+    EXPECT_EQ(read_work_word(sprite_rom_sums), 0x05);
+    EXPECT_EQ(read_work_word(sprite_rom_sums + 2), 0x03);
+    EXPECT_EQ(read_work_word(tile_rom_sums), 0);
+    EXPECT_EQ(read_work_word(tile_rom_sums + 2), 0);
     EXPECT_EQ(read_work_byte(rom_check_running), 0);
 }
 

@@ -28,9 +28,9 @@ struct input_latch_test : ::testing::Test {
     void start_demo()
     {
         write_work_long(demo_stream_pointers, stream_1);
-        write_work_long(0x104180, stream_2);
-        write_work_long(0x104184, stream_2);
-        write_work_long(0x104188, stream_2);
+        write_work_long(demo_stream_pointers + 4, stream_2);
+        write_work_long(demo_stream_pointers + 8, stream_2);
+        write_work_long(demo_stream_pointers + 12, stream_2);
         for (uint32_t n = 0; n < 4; ++n)
             write_work_byte(demo_countdowns + n, 1);
     }
@@ -55,8 +55,8 @@ TEST_F(input_latch_test, demo_streams_hold_each_byte_for_its_count)
     EXPECT_EQ(read_work_byte(players_to_start), 0x03);
     EXPECT_EQ(read_work_byte(player_stats), 1);
     EXPECT_EQ(read_work_byte(player_records_104240), 1);
-    EXPECT_EQ(read_work_byte(0x104280), 0);
-    EXPECT_EQ(read_work_byte(0x10406A), 0x00);
+    EXPECT_EQ(read_work_byte(player_stats + 2 * 0x40), 0);
+    EXPECT_EQ(read_work_byte(latched_inputs + 2), 0x00);
     EXPECT_EQ(read_work_long(demo_stream_pointers), stream_1 + 6);
 }
 
@@ -70,11 +70,11 @@ TEST_F(input_latch_test, a_join_clears_the_players_record_but_its_score)
     latch_player_inputs();
     latch_player_inputs(); // the 0x41 pair
     EXPECT_EQ(read_work_byte(player_stats), 1);
-    EXPECT_EQ(read_work_byte(0x104201), 0);
+    EXPECT_EQ(read_work_byte(player_stats + 1), 0);
     for (uint32_t k = 2; k <= 10; ++k)
         EXPECT_EQ(read_work_byte(player_stats + k), 0x77) << "score byte " << k;
-    EXPECT_EQ(read_work_byte(0x10420B), 0);
-    EXPECT_EQ(read_work_byte(0x10423F), 0);
+    EXPECT_EQ(read_work_byte(player_stats + 11), 0);
+    EXPECT_EQ(read_work_byte(player_stats + 63), 0);
 }
 
 TEST_F(input_latch_test, a_game_latches_the_raw_inputs)
@@ -82,10 +82,10 @@ TEST_F(input_latch_test, a_game_latches_the_raw_inputs)
     write_work_byte(game_in_progress, 1);
     write_work_byte(latched_inputs, 0x05);
     write_work_byte(raw_inputs, 0x30);
-    write_work_byte(0x10405B, 0x08);
+    write_work_byte(raw_inputs + 3, 0x08);
     latch_player_inputs();
     EXPECT_EQ(read_work_byte(latched_inputs), 0x30);
-    EXPECT_EQ(read_work_byte(0x10406B), 0x08);
+    EXPECT_EQ(read_work_byte(latched_inputs + 3), 0x08);
     EXPECT_EQ(read_work_byte(previous_inputs), 0x05);
 }
 
@@ -100,13 +100,13 @@ TEST_F(input_latch_test, a_recording_splits_long_holds_into_pairs_of_255)
     write_work_byte(raw_inputs, 0x41); // left with the join bit
     latch_player_inputs();
     // The first pair counted on from the bytes that stood there (0, 0).
-    EXPECT_EQ(read_work_byte(0x107006), 0x10);
-    EXPECT_EQ(read_work_byte(0x107007), 255);
-    EXPECT_EQ(read_work_byte(0x107008), 0x10);
-    EXPECT_EQ(read_work_byte(0x107009), 300 - 255);
-    EXPECT_EQ(read_work_byte(0x10700A), 0x41);
-    EXPECT_EQ(read_work_byte(0x10700B), 1);
-    EXPECT_EQ(read_work_long(recording_area(0)), 0x10700Au);
+    EXPECT_EQ(read_work_byte(recording_pointers + 6), 0x10);
+    EXPECT_EQ(read_work_byte(recording_pointers + 7), 255);
+    EXPECT_EQ(read_work_byte(recording_pointers + 8), 0x10);
+    EXPECT_EQ(read_work_byte(recording_pointers + 9), 300 - 255);
+    EXPECT_EQ(read_work_byte(recording_pointers + 10), 0x41);
+    EXPECT_EQ(read_work_byte(recording_pointers + 11), 1);
+    EXPECT_EQ(read_work_long(recording_area(0)), recording_pointers + 10);
     EXPECT_EQ(read_work_byte(latched_inputs), 0x41) << "the raw bytes are latched while recording";
     EXPECT_EQ(read_work_byte(joined_players) & 0x01, 0x01);
     EXPECT_EQ(read_work_byte(join_flags), 0x41);
@@ -119,15 +119,15 @@ TEST_F(input_latch_test, a_full_recording_area_stops_its_players_recording)
     write_work_long(area, area + 0x3FE); // the last pair of the area
     write_work_byte(area + 0x3FE, 0x01);
     write_work_byte(area + 0x3FF, 7);
-    write_work_byte(0x10405B, 0x02);
+    write_work_byte(raw_inputs + 3, 0x02);
     latch_player_inputs();
     EXPECT_EQ(read_work_long(area), area + 0x400) << "the pointer moves past the area: the recording ends";
     EXPECT_EQ(read_work_byte(area + 0x3FE), 0x01);
     EXPECT_EQ(read_work_byte(area + 0x3FF), 7);
     // It stays ended, whatever the inputs do.
-    write_work_byte(0x10405B, 0x01);
+    write_work_byte(raw_inputs + 3, 0x01);
     latch_player_inputs();
     EXPECT_EQ(read_work_byte(area + 0x3FF), 7);
     EXPECT_EQ(read_work_long(area), area + 0x400);
-    EXPECT_EQ(read_work_byte(0x10406B), 0x01) << "the inputs are still latched";
+    EXPECT_EQ(read_work_byte(latched_inputs + 3), 0x01) << "the inputs are still latched";
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The ring's last word entry.
+constexpr uint32_t job_queue_last_word = job_queue_last - 1;
+
 // What a run's probe saw.
 struct main_loop_watch_record {
     int attract_frame;             // the first frame in attract mode
@@ -134,14 +137,14 @@ TEST_F(main_loop_test, the_queue_wraps_at_its_end)
             return;
         if (frame == watch.attract_frame) {
             bus_write_byte(0x601001, 0x55);
-            write_work_long(job_queue_read, 0x1046FE);
-            write_work_long(job_queue_write, 0x1046FE);
+            write_work_long(job_queue_read, job_queue_last_word);
+            write_work_long(job_queue_write, job_queue_last_word);
             queue_job(0x0002);
             watch.ok = read_work_long(job_queue_write) == job_queue_start;
             return;
         }
         watch.ok = watch.ok && read_work_long(job_queue_read) == job_queue_start &&
-                   read_work_word(0x1046FE) == 0xFFFF && tile_byte(0x601001) == 0x10;
+                   read_work_word(job_queue_last_word) == 0xFFFF && tile_byte(0x601001) == 0x10;
         boot_probe.done = true;
     });
     EXPECT_TRUE(boot_probe.done);
@@ -162,7 +165,10 @@ TEST(job_queue, the_ring_has_no_full_test)
 
 namespace {
 
-// After each main-loop set-up (the marker at 0x104E10 is gone): checks the
+// A byte just above the stack area, which the set-up clears.
+constexpr uint32_t set_up_marker = stack_area_end + 0x10;
+
+// After each main-loop set-up (the marker set_up_marker is gone): checks the
 // stack area's marks and notes the probe's native stack address, then marks
 // the stack area and two places the set-up clears and queues the restart job
 // again; three restarts in a row.
@@ -172,11 +178,11 @@ void restart_three_times(uint16_t restart_job)
     job = restart_job;
     run_boot(60, [](int) {
         volatile int here = 0;
-        if (read_work_byte(0x104E10) != 0)
+        if (read_work_byte(set_up_marker) != 0)
             return;
         if (watch.ok) {
             bool kept = true;
-            for (uint32_t a = 0x104A00; a < 0x104E00; ++a)
+            for (uint32_t a = stack_area; a < stack_area_end; ++a)
                 kept = kept && read_work_byte(a) == 0x5A;
             watch.values.push_back(kept && read_work_byte(speed_b_x) == 0 ? 1 : 0);
             watch.depths.push_back(reinterpret_cast<uintptr_t>(&here));
@@ -186,10 +192,10 @@ void restart_three_times(uint16_t restart_job)
             boot_probe.done = true;
             return;
         }
-        for (uint32_t a = 0x104A00; a < 0x104E00; ++a)
+        for (uint32_t a = stack_area; a < stack_area_end; ++a)
             write_work_byte(a, 0x5A);
         write_work_byte(speed_b_x, 0xA5);
-        write_work_byte(0x104E10, 0xA5);
+        write_work_byte(set_up_marker, 0xA5);
         queue_job(job);
     });
 }
@@ -232,14 +238,14 @@ TEST_F(main_loop_test, job_31_runs_the_memory_tests_again)
             return;
         if (watch.values.empty()) {
             watch.values.push_back(0);
-            for (uint32_t a = 0x104A00; a < 0x104E00; ++a)
+            for (uint32_t a = stack_area; a < stack_area_end; ++a)
                 write_work_byte(a, 0x5A);
             queue_job(0x1F00);
             watch.attract_frame = 0;
             return;
         }
         // Back in attract after the boot tests: the work RAM test rewrote the stack area.
-        watch.ok = read_work_byte(0x104A05) == 0x05 && read_work_byte(0x104DFF) == 0xFF;
+        watch.ok = read_work_byte(stack_area + 5) == 0x05 && read_work_byte(stack_area_end - 1) == 0xFF;
         boot_probe.done = true;
     });
     EXPECT_TRUE(boot_probe.done);

@@ -39,8 +39,8 @@ struct vblank_test : ::testing::Test {
 TEST_F(vblank_test, a_frame_still_running_only_counts_coins)
 {
     write_work_byte(frame_guard, 0xFF);
-    write_work_byte(0x104021, 1); // one coin a credit
-    write_work_byte(0x104022, 1);
+    write_work_byte(coin_records + 1, 1); // one coin a credit
+    write_work_byte(coin_records + 2, 1);
     board.input_ports[0] = 0xFE; // coin slot 1
     board.input_ports[1] = 0xEF; // player 1 shoot
     run_vblank();
@@ -62,8 +62,8 @@ TEST_F(vblank_test, a_game_frame_latches_the_inputs_and_clears_the_guard)
     run_vblank();
     EXPECT_EQ(read_work_word(vblank_count), 1);
     EXPECT_EQ(read_work_byte(raw_inputs), 0x10);
-    EXPECT_EQ(read_work_byte(0x104194), 0x10);
-    EXPECT_TRUE(read_work_byte(0x104070) & 0x80);
+    EXPECT_EQ(read_work_byte(input_mix), 0x10);
+    EXPECT_TRUE(read_work_byte(status_inputs) & 0x80);
     EXPECT_EQ(read_work_byte(frame_guard), 0) << "a mode above 3 runs nothing but still clears the guard";
     EXPECT_EQ(read_work_byte(coin_event_10404c), 0);
 
@@ -72,7 +72,7 @@ TEST_F(vblank_test, a_game_frame_latches_the_inputs_and_clears_the_guard)
     EXPECT_EQ(read_work_byte(raw_inputs), 0x00);
     EXPECT_EQ(read_work_byte(raw_inputs_previous), 0x10) << "the press moved into the previous frame's byte";
     run_vblank();
-    EXPECT_EQ(read_work_byte(0x104060), 0x10);
+    EXPECT_EQ(read_work_byte(raw_inputs_2_frames_before), 0x10);
     EXPECT_EQ(read_work_byte(raw_inputs_previous), 0x00);
 }
 
@@ -83,7 +83,7 @@ TEST_F(vblank_test, the_coin_history_shifts_each_frame_and_a_press_needs_two_fra
         const char* name;
         std::vector<uint8_t> switches;
         std::vector<uint8_t> presses; // coin_presses after each frame
-        uint8_t history[4];           // 0x104040-0x104043 after the last frame
+        uint8_t history[4];           // coin_history's four bytes after the last frame
         uint8_t credits[4];           // of players 1-4
     };
     const history_case cases[] = {
@@ -98,18 +98,18 @@ TEST_F(vblank_test, the_coin_history_shifts_each_frame_and_a_press_needs_two_fra
         SCOPED_TRACE(c.name);
         SetUp();
         for (uint32_t k = 0; k < 4; ++k) { // one coin a credit
-            write_work_byte(0x104021 + 5 * k, 1);
-            write_work_byte(0x104022 + 5 * k, 1);
+            write_work_byte(coin_records + 5 * k + 1, 1);
+            write_work_byte(coin_records + 5 * k + 2, 1);
         }
         for (size_t f = 0; f < c.switches.size(); ++f) {
             board.input_ports[0] = uint8_t(~c.switches[f]);
             run_vblank();
-            EXPECT_EQ(read_work_byte(0x10404E), c.presses[f]) << "frame " << f;
-            EXPECT_EQ(read_work_byte(0x104054), c.switches[f]) << "the game frame's copy, frame " << f;
+            EXPECT_EQ(read_work_byte(coin_presses), c.presses[f]) << "frame " << f;
+            EXPECT_EQ(read_work_byte(coin_service_inputs), c.switches[f]) << "the game frame's copy, frame " << f;
         }
         for (uint32_t k = 0; k < 4; ++k) {
-            EXPECT_EQ(read_work_byte(0x104040 + k), c.history[k]) << "history byte " << k;
-            EXPECT_EQ(read_work_byte(0x104044 + 2 * k), c.credits[k]) << "player " << k + 1;
+            EXPECT_EQ(read_work_byte(coin_history + k), c.history[k]) << "history byte " << k;
+            EXPECT_EQ(read_work_byte(player_credits + 2 * k), c.credits[k]) << "player " << k + 1;
         }
     }
 }
@@ -146,10 +146,10 @@ TEST_F(vblank_test, row_scroll_entries_come_from_the_bands_then_the_layer)
     for (row_scroll_case c : {row_scroll_case{7, 7, 8, 16}, row_scroll_case{40, 0, 32, 32},
                               row_scroll_case{0, 2, 1, 4}}) {
         write_work_byte(scroll_mode_106118, 0x04);
-        write_work_byte(0x106121, c.first_band_entries_minus_one);
-        write_work_byte(0x106163, c.second_band_entries_minus_one);
-        write_work_long(0x106132, 0x12340000);
-        write_work_long(0x10616C, 0x56780000);
+        write_work_byte(row_scroll_band_1, c.first_band_entries_minus_one);
+        write_work_byte(row_scroll_band_2, c.second_band_entries_minus_one);
+        write_work_long(band_scroll_a_1, 0x12340000);
+        write_work_long(band_scroll_a_2, 0x56780000);
         write_work_long(scroll_register_shadow, 0x9ABC0000);
         run_vblank();
         for (int i = 0; i < 32; ++i) {
@@ -158,8 +158,8 @@ TEST_F(vblank_test, row_scroll_entries_come_from_the_bands_then_the_layer)
             EXPECT_EQ(tile_byte(entry), expected & 0xFF) << "entry " << i;
             EXPECT_EQ(tile_byte(entry + 2), expected >> 8) << "entry " << i;
         }
-        EXPECT_EQ(read_work_long(0x106136), 0x12340000u) << "the band history moved on";
-        EXPECT_EQ(read_work_long(0x106170), 0x56780000u);
+        EXPECT_EQ(read_work_long(band_scroll_a_1 + 4), 0x12340000u) << "the band history moved on";
+        EXPECT_EQ(read_work_long(band_scroll_a_2 + 4), 0x56780000u);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(vblank_test, reset_scroll_registers_puts_both_layers_at_x_6)
     run_vblank();
     EXPECT_EQ(tile_byte(0x603400), 0x06);
     EXPECT_EQ(tile_byte(0x603402), 0x00);
-    EXPECT_EQ(read_work_long(0x1040E0), 0x60000u);
+    EXPECT_EQ(read_work_long(applied_scroll_shadows), 0x60000u);
 }
 
 TEST_F(vblank_test, set_screen_flip_follows_the_setting)

@@ -208,7 +208,8 @@ TEST_F(ending_test, after_the_ending_a_second_round_or_the_end_of_the_game)
         set(round_flag_10430b, c.round);
         set(joined_players, 0x05);
         set(players_to_start, 0);
-        for (uint32_t a : {0x104300u, 0x104304u, 0x10432Cu, 0x104307u, 0x10400Du, 0x104174u, 0x10404Du})
+        for (uint32_t a : {stage_number, stage_byte_104304, bonus_stages_played, players_out_104307, flow_countdown_low,
+                           lost_life_players, active_players_10404d})
             set(a, 3);
         for (uint32_t n = 0; n < 4; ++n)
             set(player_stats + 0x40 * n, 2);
@@ -222,7 +223,8 @@ TEST_F(ending_test, after_the_ending_a_second_round_or_the_end_of_the_game)
         if (c.phase == 2) {
             EXPECT_EQ(byte(game_phase_step), 0);
             EXPECT_EQ(byte(players_to_start), 0x05) << "the same players start";
-            for (uint32_t a : {0x104300u, 0x104304u, 0x10432Cu, 0x104307u, 0x10400Du})
+            for (uint32_t a :
+                 {stage_number, stage_byte_104304, bonus_stages_played, players_out_104307, flow_countdown_low})
                 EXPECT_EQ(byte(a), 0) << std::hex << a;
             EXPECT_EQ(byte(player_stats), 2) << "lives kept";
             EXPECT_EQ(sounds(), std::vector<uint8_t>{0x00});

@@ -21,11 +21,11 @@ std::vector<uint32_t> frame(frame_pixel_count);
 void write_layer_scroll()
 {
     bus_write_byte(0x603402, read_work_byte(scroll_register_shadow));
-    bus_write_byte(0x603400, read_work_byte(0x1040C9));
-    bus_write_byte(0x603018, read_work_byte(0x1040CD));
+    bus_write_byte(0x603400, read_work_byte(scroll_register_shadow + 1));
+    bus_write_byte(0x603018, read_work_byte(scroll_register_shadow_a_y + 1));
     bus_write_byte(0x603403, read_work_byte(scroll_register_shadow_b_x));
-    bus_write_byte(0x603401, read_work_byte(0x1040D1));
-    bus_write_byte(0x603019, read_work_byte(0x1040D5));
+    bus_write_byte(0x603401, read_work_byte(scroll_register_shadow_b_x + 1));
+    bus_write_byte(0x603019, read_work_byte(table_scroll_y + 1));
 }
 
 std::vector<uint32_t> render_board(const std::string& name)

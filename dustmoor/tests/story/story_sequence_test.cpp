@@ -149,7 +149,7 @@ TEST_F(story_sequence_test, a_picture_script_ends_in_a_fade_and_the_fade_in_a_te
     start();
     set(sequence_flag_106157, 9);
     set(sequence_step, 61);
-    write_work_byte(0x105901, 0); // the script has ended
+    write_work_byte(picture_script_record + 1, 0); // the script has ended
     story_frame();
     ASSERT_EQ(step(), 62);
     for (int f = 0; f < 3; ++f)
