@@ -130,6 +130,7 @@ void restart_with_memory_tests() { restart_with_memory_tests_steps(); }
 // 0x001EBC
 void restart_main_loop() { restart_main_loop_steps(); }
 
+// 0x001E90
 void mask_interrupts()
 {
     uint16_t previous = get_status_register();
@@ -139,6 +140,7 @@ void mask_interrupts()
     deliver_interrupts();
 }
 
+// 0x001E9A
 void unmask_interrupts()
 {
     uint16_t previous = get_status_register();
