@@ -922,7 +922,7 @@ void run_rom_check_page()
     case 1:
         if (byte_at(pending_jobs) != 0)
             return;
-        set_byte(0x1040A5, 0);
+        set_byte(tile_bank_shadow_low, 0);
         set_byte(game_phase_step, 2);
         bus_write_byte(0x603E00, 0);
         bus_write_byte(0x603B00, 0);
