@@ -94,7 +94,7 @@ void clear_shadow_bits(uint8_t bits)
 void leave_story(uint8_t step)
 {
     set_byte(flow_countdown_low, 0);
-    set_byte(0x10400F, 0);
+    set_byte(flow_byte_10400f, 0);
     clear_phase_bytes();
     set_byte(sequence_step, 0);
     set_mode_step(step);

@@ -1,7 +1,7 @@
 // The reset routine, the boot tests, the power-on EEPROM test, the restart
 // entries and the small routines that the program's vectors lead to.
 #include "dustmoor/flow/boot.h"
-
+#include "dustmoor/memory/work_ram.h"
 
 #include "dustmoor/flow/board_io.h"
 #include "dustmoor/flow/eeprom.h"
@@ -9,6 +9,7 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/frame/frame_waits.h"
 #include "dustmoor/memory/register_cells.h"
+#include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -79,7 +80,7 @@ void reset_steps()
     bus_write_byte(0x5C0713, 0x04);
     bus_write_byte(0x5C0715, 0x25);
 
-    write_work_word(0x1040A4, 0);
+    write_work_word(tile_bank_shadow, 0);
     bus_write_byte(0x603E00, 0);
     bus_write_byte(0x603B00, 0);
     bus_write_byte(0x1C0301, 0);
@@ -130,6 +131,7 @@ void restart_with_memory_tests() { restart_with_memory_tests_steps(); }
 // 0x001EBC
 void restart_main_loop() { restart_main_loop_steps(); }
 
+// 0x001E90
 void mask_interrupts()
 {
     uint16_t previous = get_status_register();
@@ -139,6 +141,7 @@ void mask_interrupts()
     deliver_interrupts();
 }
 
+// 0x001E9A
 void unmask_interrupts()
 {
     uint16_t previous = get_status_register();
@@ -230,14 +233,14 @@ void run_boot_tests_after_restart()
 {
     uint32_t* error_word = cell(cell_error_word);
     *error_word = 0;
-    test_ram_longs(0, 0x140000, 0x001CC4, error_word);
+    test_ram_longs(0, palette_ram_start, 0x001CC4, error_word);
     test_tile_ram_first(0, 0x600000, 0x001CC8, error_word);
     test_tile_ram_bytes(0, 0x601000, 0x001CC8, error_word);
     test_tile_ram_bytes(0, 0x602000, 0x001CC8, error_word);
     draw_boot_screen();
     print_boot_text(boot_texts_memory_tests);
-    test_ram_longs(3, 0x104000, 0x001CCC, error_word);
-    test_ram_longs(3, 0x180000, 0x001CD0, error_word);
+    test_ram_longs(3, work_ram_start, 0x001CCC, error_word);
+    test_ram_longs(3, sprite_ram_start, 0x001CD0, error_word);
 
     // Each read lets the sound board run on; a board that never starts
     // stops the program with a report instead of holding it for ever.

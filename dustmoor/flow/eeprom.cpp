@@ -219,7 +219,7 @@ void recheck_eeprom_job(uint8_t parameter)
 {
     mask_interrupts();
     set_vertical_blank_interrupt(false);
-    write_work_byte(0x105A0B, parameter);
+    write_work_byte(calc_device_argument + 1, parameter); // the argument's low byte
     write_work_word(calc_device_command, 0);
     uint8_t answer = uint8_t(bus_read_word(0x1C0800, lane_both));
     bool bad = validate_eeprom();

@@ -82,7 +82,7 @@ void run_rom_check_countdown()
     write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
     uint8_t failures = 0;
     for (uint32_t i = 0; i < 4; ++i)
-        if (read_work_word(0x105E00 + 2 * i) != m68k_read_word(expected_graphics_sums + 2 * i))
+        if (read_work_word(rom_check_sums + 2 * i) != m68k_read_word(expected_graphics_sums + 2 * i))
             failures = uint8_t(failures | (1u << i));
     if (bus_read_byte(sound_reply) & 0x0F)
         failures = uint8_t(failures | 0x10);

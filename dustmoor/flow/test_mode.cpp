@@ -159,6 +159,7 @@ void run_test_state()
     }
 }
 
+// 0x0179F8
 void test_entry_start()
 {
     if (byte_at(pending_jobs) != 0)
@@ -170,6 +171,7 @@ void test_entry_start()
     reset_scroll_registers();
 }
 
+// 0x017A36
 void test_entry_clear_layers()
 {
     add_to_byte(game_phase, 1);
@@ -177,6 +179,7 @@ void test_entry_clear_layers()
     start_pending_job(0x0007);
 }
 
+// 0x017A54
 void set_test_video_registers()
 {
     if (byte_at(pending_jobs) != 0)
@@ -190,6 +193,7 @@ void set_test_video_registers()
     add_to_byte(game_phase, 1);
 }
 
+// 0x017A94
 void test_entry_read_settings()
 {
     read_eeprom_image();
@@ -243,6 +247,7 @@ void run_test_main_menu()
     }
 }
 
+// 0x017C6C, 0x018212, 0x018A4E, 0x018A9C, 0x018AD8, 0x018E50 (one routine a page, each with its own step table)
 void run_test_page(const program_table_record& steps)
 {
     if (byte_at(pending_jobs) != 0)
@@ -917,7 +922,7 @@ void run_rom_check_page()
     case 1:
         if (byte_at(pending_jobs) != 0)
             return;
-        set_byte(0x1040A5, 0);
+        set_byte(tile_bank_shadow_low, 0);
         set_byte(game_phase_step, 2);
         bus_write_byte(0x603E00, 0);
         bus_write_byte(0x603B00, 0);

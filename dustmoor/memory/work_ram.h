@@ -28,6 +28,7 @@
     X(flow_countdown, 0x10400C, 1) /* with its low byte also one word */ \
     X(flow_countdown_low, 0x10400D, 1) /* the low byte of flow_countdown; by itself the story's bounce state, the bonus stage's and the stage-end tally's sub-state, the attract slide's state */ \
     X(countdown_frames, 0x10400E, 1) /* the flow's frame counter: the high-score entry's countdown, the stage-end tally's ticks */ \
+    X(flow_byte_10400f, 0x10400F, 1) /* cleared with the flow's countdowns */ \
     X(job_queue_write, 0x104010, 4) /* the job queue's write pointer */ \
     X(job_queue_read, 0x104014, 4) /* the job queue's read pointer */ \
     X(sound_ring_write, 0x104018, 4) /* the sound ring's write pointer */ \
@@ -51,6 +52,7 @@
     X(port_1c0300_shadow, 0x1040A0, 1) /* the output port 0x1C0300 as last written */ \
     X(vblank_control_shadow, 0x1040A1, 1) /* the vertical-blank control byte as last written */ \
     X(tile_bank_shadow, 0x1040A4, 2) /* the VT7310's two bank bytes 0x603B00 (high byte) and 0x603E00 as last written */ \
+    X(tile_bank_shadow_low, 0x1040A5, 1) /* the low byte of tile_bank_shadow (0x603B00) */ \
     X(flip_shadow, 0x1040A7, 1) \
     X(sprite_register_shadow, 0x1040AC, 1) \
     X(port_1c0200_shadow, 0x1040AD, 1) /* the output port 0x1C0200 as last written */ \
@@ -168,6 +170,7 @@
     X(wave_stage_data, 0x105A00, 4) \
     X(stage_end_bytes_105ca0, 0x105CA0, 1) \
     X(sprite_rom_sums, 0x105E00, 4) /* the graphics-ROM sums: two words for the sprite ROM */ \
+    X(rom_check_sums, 0x105E00, 8) /* the ROM check's four sum words: +0 and +2 the sprite ROM, +4 and +6 the tile ROM */ \
     X(tile_rom_sums, 0x105E04, 4) /* two words for the tile ROM */ \
     X(rom_check_running, 0x105E08, 1) \
     X(rom_check_skip, 0x105E09, 1) \

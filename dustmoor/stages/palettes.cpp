@@ -113,20 +113,25 @@ bool load_next_palette_set(uint16_t set_number)
     return uint8_t(step + 1) < 4;
 }
 
+// 0x05C20A
 void set_colour_bases_normal() { set_colour_bases(0x04, 0x25); }
 
+// 0x05C21C
 void black_out_layers()
 {
     set_colour_bases(0x0C, 0x36);
     fill_palette_bank_140c00(0x00000000);
 }
 
+// 0x05C236
 void set_colour_bases_36() { set_colour_bases(0x04, 0x36); }
 
+// 0x05C248
 void white_out_layers()
 {
     set_colour_bases(0x0C, 0x36);
     fill_palette_bank_140c00(0x7FFF7FFF);
 }
 
+// 0x05C262
 void set_colour_bases_3f() { set_colour_bases(0x04, 0x3F); }

@@ -64,8 +64,8 @@ void stage_end_step_05b05e()
     queue_sound_code(sound_stage_end);
 }
 
-// 0x05B0AA: the stage's object named in script_pointer_10615c starts its
-// script; without one the sequence ends here.
+// The stage's object named in script_pointer_10615c starts its script;
+// without one the sequence ends here.
 // 0x05B0AA
 void stage_end_step_05b0aa()
 {
@@ -230,7 +230,6 @@ bool player_state_below_40(uint32_t record)
     return is_active(record) && read_sprite_byte(record + player_state) < state_40;
 }
 
-// 0x05B15C
 void set_player_state_35(uint32_t record)
 {
     if (is_active(record))

@@ -157,5 +157,5 @@ TEST_F(eeprom_test, the_recheck_job_leaves_its_parameter_plus_the_bad_flag)
     recheck_eeprom_job(2);
     EXPECT_EQ(read_work_byte(eeprom_check_failed), 3);
     EXPECT_EQ(read_work_word(calc_device_command), 0) << "the calculation device's command";
-    EXPECT_EQ(read_work_byte(0x105A0B), 2);
+    EXPECT_EQ(read_work_byte(calc_device_argument + 1), 2);
 }

@@ -12,6 +12,7 @@
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
+#include "runtime/src/board.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::vector<std::string> work_ram_faults(std::vector<ram_name> names)
 {
     std::vector<std::string> faults;
     for (const ram_name& n : names)
-        if (n.width == 0 || n.address < 0x104000 || n.address + n.width > 0x108000)
+        if (n.width == 0 || n.address < work_ram_start || n.address + n.width > work_ram_start + work_ram_size)
             faults.push_back(std::string(n.name) + " lies outside the work RAM");
     std::sort(names.begin(), names.end(), [](const ram_name& a, const ram_name& b) {
         return a.address != b.address ? a.address < b.address : a.width < b.width;

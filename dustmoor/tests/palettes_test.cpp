@@ -212,7 +212,7 @@ TEST_F(fades_test, each_component_fades_on_its_own)
     // Colour 0's words: red value and step, green, blue.
     const uint16_t slot_words[6] = {0x0200, 0x0E00, 0x0A00, 0xFD00, 0x1400, 0xFC00};
     for (uint32_t w = 0; w < 6; ++w)
-        EXPECT_EQ(read_work_word(0x105304 + 2 * w), slot_words[w]) << w;
+        EXPECT_EQ(read_work_word(fade_slots + 4 + 2 * w), slot_words[w]) << w;
     EXPECT_FALSE(step_palette_fade());
     EXPECT_EQ(palette_word(0x140000), 0x40F0) << "red 16, green 7, blue 16";
     EXPECT_TRUE(step_palette_fade());
@@ -253,11 +253,11 @@ TEST_F(fades_test, a_record_with_seven_entries_fades_six_palettes)
     start();
     fill_palette_ram(0x0000);
     write_work_byte(palette_step_counter, 3);
-    write_work_word(0x105804, 0x5A5A); // the work RAM after the slots
+    write_work_word(fade_frames_left + 2, 0x5A5A); // the work RAM after the slots
     start_palette_fade(0x0A0000);
     EXPECT_EQ(read_work_word(fade_frames_left), 2);
     EXPECT_EQ(read_work_byte(palette_step_counter), 3);
-    EXPECT_EQ(read_work_word(0x105804), 0x5A5A);
+    EXPECT_EQ(read_work_word(fade_frames_left + 2), 0x5A5A);
     EXPECT_FALSE(step_palette_fade());
     EXPECT_TRUE(step_palette_fade());
     expect_untouched(0x140000, 0x1400C0, 0x7FFF);

@@ -177,7 +177,7 @@ TEST_F(pictures_test, job_22_fills_the_text_area_or_clears_a_window)
 TEST_F(pictures_test, the_flip_routines_change_bit_0_of_the_shadow)
 {
     std::vector<uint8_t> record(48, 0);
-    record[16 + 14] = 0x03; // the byte that lands at 0x10641E
+    record[16 + 14] = 0x03; // the byte that lands at staging_image + 0x1E
     record[47] = 0x77;
     put_bytes(program, 0x0A0000, record);
     start();
@@ -188,7 +188,7 @@ TEST_F(pictures_test, the_flip_routines_change_bit_0_of_the_shadow)
     set_tilemap_flip(0x02);
     EXPECT_EQ(bus_read_byte(0x603D00), 0x04);
     apply_setting_values(0x0A0000);
-    EXPECT_EQ(read_work_byte(0x10641E), 0x03);
-    EXPECT_EQ(read_work_byte(0x10642F), 0x77);
+    EXPECT_EQ(read_work_byte(staging_image + 0x1E), 0x03);
+    EXPECT_EQ(read_work_byte(staging_image + 0x2F), 0x77);
     EXPECT_EQ(bus_read_byte(0x603D00), 0x05);
 }

@@ -22,7 +22,9 @@ constexpr uint32_t panel = 0x6001AE;
 constexpr uint32_t line = panel - 122;
 constexpr uint32_t continue_text_tile = 0x600700;
 constexpr uint32_t join_text_tile = 0x600900;
-constexpr uint32_t own_credits = 0x105101;
+// Where the program's credit pointers lead in these tests: a byte a player.
+constexpr uint32_t own_credit_bytes = 0x105100;
+constexpr uint32_t own_credits = own_credit_bytes + player;
 
 struct player_panels_test : print_test {
     void SetUp() override
@@ -33,7 +35,7 @@ struct player_panels_test : print_test {
         for (uint32_t k = 0; k < 5; ++k)
             put_bytes(program, lists[k], {0x00, codes[k], 0x00, 0xFF});
         for (uint32_t p = 0; p < 4; ++p) {
-            put_long(program, 0x004834 + 4 * p, 0x105100 + p);
+            put_long(program, 0x004834 + 4 * p, own_credit_bytes + p);
             put_long(program, 0x009940 + 4 * p, continue_text_tile + 0x10 * p);
             put_long(program, 0x0049E8 + 4 * p, join_text_tile + 0x10 * p);
         }
@@ -241,13 +243,13 @@ TEST_F(player_panels_test, new_presses_on_the_continue_screen_speed_the_countdow
     start();
     counting_down(9);
     write_work_byte(continue_screen_active, 1);
-    write_work_byte(0x104059, 0x10); // player 2 presses shoot this frame
+    write_work_byte(raw_inputs + player, 0x10); // player 2 presses shoot this frame
     draw();
     EXPECT_EQ(countdown_left(), 8);
-    write_work_byte(0x10405D, 0x10); // held since the frame before: no new press
+    write_work_byte(raw_inputs_previous + player, 0x10); // held since the frame before: no new press
     draw();
     EXPECT_EQ(countdown_left(), 8);
-    write_work_byte(0x10405D, 0x00);
+    write_work_byte(raw_inputs_previous + player, 0x00);
     write_work_byte(vblank_count_low, 0x80); // and the 64-frame step on top
     draw();
     EXPECT_EQ(countdown_left(), 6);

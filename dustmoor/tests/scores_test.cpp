@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t score_tiles[4] = {0x60019E, 0x6001B0, 0x6001C2, 0x6001D4};
+// A long of work RAM that the printing tests fill.
+constexpr uint32_t bcd_scratch = 0x105000;
 
 struct scores_test : print_test {
     void SetUp() override
@@ -126,8 +128,8 @@ TEST_F(scores_test, scores_with_prefix_stand_right_aligned_in_seven_cells)
     for (const prefix_case& c : cases) {
         SCOPED_TRACE(c.score);
         fill_cells(0x600400, 9, 0x55, 0x55);
-        write_work_long(0x104246, c.score);
-        print_score_with_prefix(0x600400, 0x104246);
+        write_work_long(player_score(1), c.score);
+        print_score_with_prefix(0x600400, player_score(1));
         EXPECT_EQ(tall_glyphs(0x600400, uint32_t(c.glyphs.size())), c.glyphs);
         EXPECT_EQ(code_at(0x600400 + 2 * c.glyphs.size()), 0x55);
     }
@@ -212,14 +214,14 @@ TEST_F(scores_test, bcd_printers_blank_their_leading_zeros)
     EXPECT_EQ(attribute_at(0x60040C), 0x01);
     EXPECT_EQ(code_at(0x60040C), 0x7F);
 
-    write_work_long(0x105000, 0x00000000);
-    EXPECT_EQ(print_bcd_bytes(0x20, 0x600500, 0x105000), 0x60050Cu);
+    write_work_long(bcd_scratch, 0x00000000);
+    EXPECT_EQ(print_bcd_bytes(0x20, 0x600500, bcd_scratch), 0x60050Cu);
     for (uint32_t k = 0; k < 6; ++k) {
         EXPECT_EQ(code_at(0x600500 + 2 * k), blank_tile) << k;
         EXPECT_EQ(attribute_at(0x600500 + 2 * k), 0x20) << k;
     }
-    write_work_long(0x105000, 0x00305000);
-    print_bcd_bytes(0x20, 0x600500, 0x105000);
+    write_work_long(bcd_scratch, 0x00305000);
+    print_bcd_bytes(0x20, 0x600500, bcd_scratch);
     const uint8_t bytes[6] = {blank_tile, blank_tile, 3, 0, 5, 0};
     for (uint32_t k = 0; k < 6; ++k)
         EXPECT_EQ(code_at(0x600500 + 2 * k), bytes[k]) << k;
@@ -228,16 +230,16 @@ TEST_F(scores_test, bcd_printers_blank_their_leading_zeros)
 TEST_F(scores_test, big_scores_put_commas_after_millions_and_thousands)
 {
     start();
-    write_work_long(0x105000, 0x01234567);
-    print_big_score_with_prefix(2, 0x600400, 0x105004);
+    write_work_long(bcd_scratch, 0x01234567);
+    print_big_score_with_prefix(2, 0x600400, bcd_scratch + 4);
     // ^ 1 , 2 3 4 , 5 6 7: glyph columns.
     const uint8_t columns[] = {46, 46, 1, 1, 47, 2, 2, 3, 3, 4, 4, 47, 5, 5, 6, 6, 7, 7};
     for (uint32_t k = 0; k < sizeof columns; ++k)
         EXPECT_EQ(code_at(0x600400 + 2 * k), columns[k]) << k;
     EXPECT_EQ(attribute_at(0x600400), 0x41);
 
-    write_work_long(0x105000, 0);
-    print_big_score_with_prefix(2, 0x600500, 0x105004);
+    write_work_long(bcd_scratch, 0);
+    print_big_score_with_prefix(2, 0x600500, bcd_scratch + 4);
     EXPECT_EQ(code_at(0x600500), 46);
     EXPECT_EQ(code_at(0x600504), 0) << "zero prints glyph 0 after the prefix";
 }

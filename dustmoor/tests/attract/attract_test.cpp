@@ -101,12 +101,12 @@ TEST_F(attract_test, without_credits_the_credit_screen_gives_way_to_the_story)
     EXPECT_EQ(step(), 3);
     frames(3);
     EXPECT_EQ(step(), 3) << "stays while the story runs";
-    for (uint32_t a : {flow_countdown_low, 0x10400Fu, sequence_step, flow_substep, game_phase_step})
+    for (uint32_t a : {flow_countdown_low, flow_byte_10400f, sequence_step, flow_substep, game_phase_step})
         set(a, 9);
     frames(1);
     EXPECT_EQ(step(), 4);
     EXPECT_EQ(attract_calls_of("run_story_sequence"), 4);
-    for (uint32_t a : {flow_countdown_low, 0x10400Fu, sequence_step, flow_substep, game_phase_step, game_phase})
+    for (uint32_t a : {flow_countdown_low, flow_byte_10400f, sequence_step, flow_substep, game_phase_step, game_phase})
         EXPECT_EQ(byte(a), 0) << std::hex << a;
 }
 
@@ -282,11 +282,11 @@ TEST_F(attract_test, the_demo_is_set_up_from_its_record)
         EXPECT_EQ(byte(players_to_start), d.bytes[1]);
         EXPECT_EQ(byte(game_started_104171), 1);
         EXPECT_EQ(byte(players_starting), 0);
-        EXPECT_EQ(byte(0x10420B), 0) << "player record cleared";
+        EXPECT_EQ(byte(player_stats + 0x0B), 0) << "player record cleared";
         for (uint32_t n = 0; n < 4; ++n) {
             EXPECT_EQ(byte(player_stats + 0x40 * n), d.bytes[2 + n]) << "lives " << n;
             EXPECT_EQ(byte(rider_of_player + n), d.bytes[6 + n]) << "rider " << n;
-            EXPECT_EQ(read_work_long(recording_pointers + 0x400 * n), 0x107004 + 0x400 * n);
+            EXPECT_EQ(read_work_long(recording_pointers + 0x400 * n), recording_pointers + 4 + 0x400 * n);
             EXPECT_EQ(read_work_long(demo_stream_pointers + 4 * n), attract_demo_stream(demo, n)) << "stream " << n;
             EXPECT_EQ(byte(demo_countdowns + n), 1);
         }
@@ -375,7 +375,7 @@ TEST_F(attract_test, a_join_starts_the_game_at_the_end_of_the_frame)
     enter(5, 4);
     set(game_mode, 1);
     attract_stand_ins.join_mask = 0x01;
-    set(0x104070, 0x80);
+    set(status_inputs, 0x80);
     attract_frame();
     EXPECT_EQ(byte(game_mode), 3);
 }

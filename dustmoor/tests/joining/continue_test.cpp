@@ -184,7 +184,7 @@ TEST_F(continue_test, when_every_countdown_is_out_the_game_is_over)
     for (uint32_t slot = 0; slot < 128; ++slot)
         write_sprite_byte(0x180000 + 0x80 * slot + 0x01, 0xEE);
     write_sprite_byte(0x180000 + 0x80 * 5 + 0x20, 0x33);
-    write_work_byte(0x104741, 0x55); // a colour animation slot in use
+    write_work_byte(colour_animation_slots + 1, 0x55); // a colour animation slot in use
     run_continue_and_game_over();
 
     EXPECT_EQ(step(), 3);
@@ -193,7 +193,7 @@ TEST_F(continue_test, when_every_countdown_is_out_the_game_is_over)
     EXPECT_EQ(read_work_byte(flash_counter), 0);
     EXPECT_EQ(read_work_byte(port_1c0300_shadow), 0x03);
     EXPECT_EQ(colour_base(0x5C0713), 0x04);
-    EXPECT_EQ(read_work_byte(0x104741), 0);
+    EXPECT_EQ(read_work_byte(colour_animation_slots + 1), 0);
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x80 * 5 + 0x20), 0) << "sprite RAM cleared";
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x80 * 5 + 0x01), 5) << "and the slots numbered";
     EXPECT_EQ(read_sprite_byte(0x180000 + 0x80 * 127 + 0x01), 127);

@@ -4,6 +4,13 @@
 #include "dustmoor/flow/main_loop.h"
 #include "dustmoor/flow/sound_queue.h"
 
+namespace {
+
+// Where the program's credit pointers lead in these tests: a byte a player.
+constexpr uint32_t own_credit_bytes = 0x105100;
+
+} // namespace
+
 void press(uint32_t n)
 {
     write_work_byte(raw_inputs + n, 0x10);
@@ -23,7 +30,7 @@ void joining_test::SetUp()
     for (uint32_t list : {0x004A02u, 0x004A2Au, 0x004A52u, 0x004A7Au, 0x004ACAu})
         put_bytes(program, list, {0x00, 0xA0, 0x00, 0xFF});
     for (uint32_t p = 0; p < 4; ++p) {
-        put_long(program, 0x004834 + 4 * p, 0x105100 + p);
+        put_long(program, 0x004834 + 4 * p, own_credit_bytes + p);
         put_long(program, 0x009940 + 4 * p, 0x600700 + 0x10 * p);
         put_long(program, 0x0049E8 + 4 * p, 0x600900 + 0x10 * p);
     }

@@ -168,7 +168,7 @@ TEST_F(phase_test, the_title_screen_ends_into_the_stage_set_up)
     set(flow_substep, 3);
     set(stage_part_bits, 0x0F);
     set(current_tune_code, 0x83);
-    for (uint32_t a = 0x105C9F; a < 0x105CA9; ++a)
+    for (uint32_t a = stage_end_bytes_105ca0 - 1; a < stage_end_bytes_105ca0 + 9; ++a)
         set(a, 0xEE);
     run_play_state();
     EXPECT_EQ(byte(game_phase), 3);
@@ -176,10 +176,10 @@ TEST_F(phase_test, the_title_screen_ends_into_the_stage_set_up)
     EXPECT_EQ(byte(flow_substep), 0);
     EXPECT_EQ(byte(stage_part_bits), 0);
     EXPECT_EQ(byte(current_tune_code), 0);
-    for (uint32_t a = stage_end_bytes_105ca0; a < 0x105CA8; ++a)
+    for (uint32_t a = stage_end_bytes_105ca0; a < stage_end_bytes_105ca0 + 8; ++a)
         EXPECT_EQ(byte(a), 0) << std::hex << a;
-    EXPECT_EQ(byte(0x105C9F), 0xEE);
-    EXPECT_EQ(byte(0x105CA8), 0xEE);
+    EXPECT_EQ(byte(stage_end_bytes_105ca0 - 1), 0xEE);
+    EXPECT_EQ(byte(stage_end_bytes_105ca0 + 8), 0xEE);
 }
 
 struct setup_case {
@@ -204,7 +204,7 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
         set(players_starting, 0x02);
         for (uint32_t a : {0x104308u, 0x104317u, 0x104318u, 0x10432Bu})
             set(a, 1);
-        for (uint32_t a = latched_inputs; a < 0x104070; ++a)
+        for (uint32_t a = latched_inputs; a < previous_inputs + 4; ++a)
             set(a, 0x3F);
         write_work_word(wave_stall_counter, 0x1234);
         write_work_word(odometer_a, 0x0456);
@@ -220,7 +220,7 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
         EXPECT_EQ(byte(pending_jobs), 1);
         for (uint32_t a : {0x104308u, 0x104317u, 0x104318u, 0x10432Bu})
             EXPECT_EQ(byte(a), 0) << std::hex << a;
-        for (uint32_t a = latched_inputs; a < 0x104070; ++a)
+        for (uint32_t a = latched_inputs; a < previous_inputs + 4; ++a)
             EXPECT_EQ(byte(a), 0) << std::hex << a;
 
         run_play_state();
@@ -244,9 +244,9 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
         EXPECT_EQ(read_work_word(wave_stall_counter), 0) << "the wave runner's stall counter";
         EXPECT_EQ(read_work_word(wave_last_position), 0x0456);
         EXPECT_EQ(read_work_long(wave_stage_data), test_wave_long(stage, 0));
-        EXPECT_EQ(read_work_long(0x105A04), test_wave_long(stage, 1));
-        EXPECT_EQ(byte(0x105A08), test_wave_byte(stage, 0));
-        EXPECT_EQ(byte(0x105A09), test_wave_byte(stage, 1));
+        EXPECT_EQ(read_work_long(wave_stage_data + 4), test_wave_long(stage, 1));
+        EXPECT_EQ(byte(wave_stage_data + 8), test_wave_byte(stage, 0));
+        EXPECT_EQ(byte(wave_stage_data + 9), test_wave_byte(stage, 1));
         EXPECT_EQ(byte(current_tune_code), c.in_game ? test_tune(stage) : 0);
 
         EXPECT_EQ(run_until_step_changes(10), 3) << "the redraw's busy frames";
@@ -371,7 +371,7 @@ TEST_F(phase_test, the_test_switch_in_the_middle_of_a_game_clears_the_flow_bytes
     EXPECT_EQ(byte(game_mode), 2);
     EXPECT_EQ(byte(phase_countdown), 49) << "a play frame ran";
 
-    set(0x104070, 0x80);
+    set(status_inputs, 0x80);
     run_play_state();
     EXPECT_EQ(byte(game_mode), 3);
     for (uint32_t a = game_mode_step_word; a < job_queue_write; ++a)

@@ -284,7 +284,7 @@ TEST_F(scene_routines_test, the_scene_set_up_runs_the_routine_its_record_names)
         for (uint32_t a : {0x140C00u, 0x140E00u, 0x140F00u})
             bus_write_word(a, 0x1234, lane_both);
         write_work_word(flow_countdown, untouched);
-        write_work_byte(0x105901, 0xEE);
+        write_work_byte(picture_script_record + 1, 0xEE);
         write_work_byte(scene_byte_1061ab, 0x55);
         write_work_long(script_pointer_10615c, frame_table);
         fill_cells(0x60011C, 1, 0x55, 0x55);
@@ -299,11 +299,11 @@ TEST_F(scene_routines_test, the_scene_set_up_runs_the_routine_its_record_names)
         EXPECT_EQ(colour_at(0x140F00), colours[2]);
 
         if (c.picture >= 0) {
-            EXPECT_EQ(read_work_byte(0x105901), c.picture + 1) << "the script's delay";
-            EXPECT_EQ(read_work_long(0x105902), picture_base);
+            EXPECT_EQ(read_work_byte(picture_script_record + 1), c.picture + 1) << "the script's delay";
+            EXPECT_EQ(read_work_long(picture_script_record + 2), picture_base);
             EXPECT_EQ(code_at(picture_destination(uint32_t(c.picture))), 0x40 + c.picture);
         } else {
-            EXPECT_EQ(read_work_byte(0x105901), 0xEE);
+            EXPECT_EQ(read_work_byte(picture_script_record + 1), 0xEE);
         }
 
         if (c.sprites >= 0) {

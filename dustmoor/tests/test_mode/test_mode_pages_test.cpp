@@ -35,7 +35,7 @@ TEST_F(pages_test, the_input_test_shows_each_control_and_leaves_row_4_alone)
     uint32_t column_2 = 0x60052A + 18;
     write_cell(column_2 + 128 * 4, 0x40, 0x33);
     set_player_1(0, 0);
-    write_work_byte(0x104059, 0x21); // player 2: left and jump
+    write_work_byte(raw_inputs + 1, 0x21); // player 2: left and jump
     write_work_byte(coin_service_inputs, 0x22); // coin 2 and player 2's service button
     run_input_test();
     const uint8_t rows[6] = {0, 1, 2, 3, 5, 6};
@@ -66,7 +66,7 @@ TEST_F(pages_test, the_input_test_ends_only_when_players_1_and_2_hold_shoot)
     set_player_1(shoot, shoot);
     run_input_test();
     EXPECT_EQ(work_byte(game_phase), 4);
-    write_work_byte(0x104059, shoot);
+    write_work_byte(raw_inputs + 1, shoot);
     run_input_test();
     EXPECT_EQ(read_work_long(mode_countdown), 0u);
 }
@@ -209,7 +209,7 @@ TEST_F(pages_test, the_result_prints_one_text_for_each_failed_sum)
         for (uint32_t n = 8; n < 16; ++n)
             write_cell(test_rom_text_cell(n), 0, 0x10);
         for (uint32_t i = 0; i < 4; ++i)
-            write_work_word(0x105E00 + 2 * i, c.sums[i]);
+            write_work_word(rom_check_sums + 2 * i, c.sums[i]);
         write_work_byte(rom_check_running, 0);
         write_work_byte(rom_check_skip, 0);
         write_work_byte(phase_countdown, 5);
@@ -244,9 +244,9 @@ TEST(rom_check_run, the_rom_check_page_runs_job_18_and_returns_to_the_menu_on_sh
     EXPECT_TRUE(result_seen);
     EXPECT_TRUE(boot_probe.done);
     // The font in the tile ROM changes the two tile sums; the sprite ROM is empty.
-    EXPECT_EQ(read_work_word(0x105E00), 0);
-    EXPECT_EQ(read_work_word(0x105E02), 0);
-    EXPECT_NE(read_work_word(0x105E04), 0);
-    EXPECT_NE(read_work_word(0x105E06), 0);
+    EXPECT_EQ(read_work_word(rom_check_sums), 0);
+    EXPECT_EQ(read_work_word(rom_check_sums + 2), 0);
+    EXPECT_NE(read_work_word(rom_check_sums + 4), 0);
+    EXPECT_NE(read_work_word(rom_check_sums + 6), 0);
     EXPECT_EQ(work_byte(rom_check_running), 0);
 }

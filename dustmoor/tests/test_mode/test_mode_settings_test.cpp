@@ -66,8 +66,8 @@ TEST_F(settings_test, the_extend_setting_loads_both_scores_and_the_cabinet_wraps
     press(right);
     edit_game_settings();
     EXPECT_EQ(staged(0x22), 1);
-    EXPECT_EQ(read_work_long(0x10641A), test_first_extend(1));
-    EXPECT_EQ(read_work_long(0x106416), test_second_extend(1));
+    EXPECT_EQ(read_work_long(staging_image + 0x1A), test_first_extend(1));
+    EXPECT_EQ(read_work_long(staging_image + 0x16), test_second_extend(1));
 
     write_work_byte(test_item_cursor, 3);
     stage(0x23, 2);
@@ -187,7 +187,7 @@ TEST_F(settings_test, coin_items_edit_the_slots_and_their_table_entries)
     EXPECT_EQ(staged(0x06), 0xFF);
     EXPECT_EQ(staged(0x01), 0);
     EXPECT_EQ(staged(0x07), 6);
-    EXPECT_EQ(read_work_word(0x106402), test_coins_credits(6));
+    EXPECT_EQ(read_work_word(staging_image + 0x02), test_coins_credits(6));
 
     // Item 4 with separate credits on sets both slots.
     write_work_byte(test_item_cursor, 4);
@@ -197,7 +197,7 @@ TEST_F(settings_test, coin_items_edit_the_slots_and_their_table_entries)
     EXPECT_EQ(staged(0x08), 0);
     EXPECT_EQ(read_work_word(no_rows_106404), test_coins_credits(0));
     EXPECT_EQ(staged(0x07), 0);
-    EXPECT_EQ(read_work_word(0x106402), test_coins_credits(0));
+    EXPECT_EQ(read_work_word(staging_image + 0x02), test_coins_credits(0));
 
     // Item 3 steps slot A's entry, wrapping below 0.
     write_work_byte(test_item_cursor, 3);
@@ -205,7 +205,7 @@ TEST_F(settings_test, coin_items_edit_the_slots_and_their_table_entries)
     press(left);
     edit_coin_settings();
     EXPECT_EQ(staged(0x07), 15);
-    EXPECT_EQ(read_work_word(0x106402), test_coins_credits(15));
+    EXPECT_EQ(read_work_word(staging_image + 0x02), test_coins_credits(15));
 
     // Item 2: the extra coins, 0-4.
     write_work_byte(test_item_cursor, 2);
@@ -259,8 +259,8 @@ TEST_F(settings_test, values_equal_to_the_factory_byte_draw_in_colour_3_and_othe
 TEST_F(settings_test, the_extend_display_shows_no_extend_one_extend_or_both_scores)
 {
     uint32_t at = test_game_value_cell(1);
-    write_work_long(0x10641A, 0x00123400);
-    write_work_long(0x106416, 0x00567800);
+    write_work_long(staging_image + 0x1A, 0x00123400);
+    write_work_long(staging_image + 0x16, 0x00567800);
     draw_extend_value(0x20, 3, at);
     EXPECT_EQ(cell_code(at), 'N' - 0x30);
 
@@ -275,7 +275,7 @@ TEST_F(settings_test, the_extend_display_shows_no_extend_one_extend_or_both_scor
     EXPECT_EQ(cell_code(second), '2' - 0x30);
     EXPECT_EQ(cell_code(second + 2 * 6), 0x05);
 
-    write_work_long(0x106416, 0xFFFFFFFF);
+    write_work_long(staging_image + 0x16, 0xFFFFFFFF);
     draw_extend_value(0x20, 1, at);
     EXPECT_EQ(cell_code(second), 'O' - 0x30) << "the one-extend text";
 }
