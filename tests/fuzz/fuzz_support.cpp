@@ -10,6 +10,7 @@
 #include "assets/folder/folder_build.h"
 #include "assets/rom_set_import.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string* folder = nullptr;
 void remove_fuzz_folder()
 {
     if (folder)
-        remove_tree(*folder);
+        remove_folder(*folder);
 }
 
 const assets_region small_regions[] = {
@@ -40,7 +41,7 @@ const std::string& fuzz_folder()
         // In memory where the system has it: the targets write a file an input.
         char shm[] = "/dev/shm/dustmoor-fuzz-XXXXXX";
         const char* made = mkdtemp(shm);
-        folder = new std::string(made ? made : make_temporary_folder("fuzz"));
+        folder = new std::string(made ? made : make_test_folder("fuzz"));
         std::atexit(remove_fuzz_folder);
     }
     return *folder;
@@ -77,7 +78,7 @@ const char* write_forged_assets_folder(const std::string& assets)
     static char message[512];
     if (!convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message))
         return message;
-    remove_tree(set);
+    remove_folder(set);
     const char* failure = read_assets_pack(pack.c_str());
     if (!failure)
         failure = write_assets_folder(assets.c_str());

@@ -6,6 +6,7 @@
 #include "assets/assets_pack.h"
 #include "assets/rom_set.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_input.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -39,7 +40,7 @@ std::string target_folder(const char* target)
 
 void write_text(const std::string& path, const std::string& text)
 {
-    write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 void shell(const std::string& command)
@@ -52,7 +53,7 @@ void shell(const std::string& command)
 // way of storing them), and the whole set.
 void write_archives()
 {
-    std::string work = make_temporary_folder("corpus");
+    std::string work = make_test_folder("corpus");
     write_loose_rows(work);
     std::string small = std::string(" '") + rom_rows[4].name + "' '" + rom_rows[10].name + "'";
     std::string zip = target_folder("zip_strict");
@@ -67,7 +68,7 @@ void write_archives()
     shell(cd + "7zz a -bd -bso0 -t7z -m0=LZMA '" + seven + "/lzma.7z'" + small);
     shell(cd + "7zz a -bd -bso0 -t7z -m0=PPMd '" + seven + "/ppmd.7z'" + small);
     shell(cd + "7zz a -bd -bso0 -t7z '" + seven + "/whole.7z' q17*");
-    remove_tree(work);
+    remove_folder(work);
 }
 
 // Packs of the small layout from the pack writer's image builder.
@@ -94,7 +95,7 @@ void write_packs()
             fail(message);
             continue;
         }
-        write_bytes(folder + "/pack" + std::to_string(filled) + ".assets", std::vector<uint8_t>(pack, pack + size));
+        write_file(folder + "/pack" + std::to_string(filled) + ".assets", std::vector<uint8_t>(pack, pack + size));
         std::free(pack);
     }
 }
@@ -167,18 +168,18 @@ void write_pictures()
 void write_folder_texts()
 {
     std::string folder = target_folder("folder_text");
-    std::string assets = make_temporary_folder("corpus") + "/assets";
+    std::string assets = make_test_folder("corpus") + "/assets";
     if (const char* failure = write_forged_assets_folder(assets)) {
         fail(failure);
         return;
     }
     std::vector<std::string> names = folder_text_files(assets);
     for (size_t k = 0; k < names.size(); ++k) {
-        std::vector<uint8_t> bytes = read_bytes(assets + "/" + names[k]);
+        std::vector<uint8_t> bytes = read_file(assets + "/" + names[k]);
         bytes.insert(bytes.begin(), uint8_t(k));
-        write_bytes(folder + "/" + std::to_string(k) + ".txt", bytes);
+        write_file(folder + "/" + std::to_string(k) + ".txt", bytes);
     }
-    remove_tree(assets.substr(0, assets.size() - std::strlen("/assets")));
+    remove_folder(assets.substr(0, assets.size() - std::strlen("/assets")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "assets/folder/sheets.h"
 #include "assets/folder/sound_data.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/test_files.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cstddef>
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     }
     for (const std::string& name : folder_text_files(folder))
-        files.push_back({name, read_bytes(folder + "/" + name)});
+        files.push_back({name, read_file(folder + "/" + name)});
     return 0;
 }
 
