@@ -11,6 +11,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/flow/stage_end.h"
 #include "dustmoor/flow/vblank.h"
+#include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/random_numbers.h"
@@ -329,7 +330,7 @@ void step_target_script()
     uint32_t entry = read_work_long(target_script_entry);
     uint32_t slot = program_byte(entry);
     if (slot > 7)
-        slot = draw_random_number() & 7u;
+        slot = draw_random_number(cell(cell_result)) & 7u;
     for (uint32_t tried = 0; tried < 8; ++tried, slot = (slot + 1) & 7u) {
         uint32_t target = bonus_target_record(slot);
         if (field(target, phase) != 0)

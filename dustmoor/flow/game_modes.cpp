@@ -279,7 +279,7 @@ void run_stage_intro()
         set_byte(flow_substep, 0);
         set_byte(stage_part_bits, 0);
         set_byte(current_tune_code, 0);
-        for (uint32_t a = stage_end_bytes_105ca0; a < stage_end_bytes_105ca0 + 8; ++a)
+        for (uint32_t a = spawn_group_counters; a < spawn_group_counters + 8; ++a)
             set_byte(a, 0);
         break;
     default:
@@ -440,8 +440,8 @@ void start_stage_waves()
     write_work_word(wave_stall_counter, 0);
     write_work_word(wave_last_position, read_work_word(odometer_a));
     uint32_t n = stage();
-    write_work_long(wave_stage_data, m68k_read_long(wave_longs + 8 * n));
-    write_work_long(wave_stage_data + 4, m68k_read_long(wave_longs + 8 * n + 4));
-    set_byte(wave_stage_data + 8, program_byte(wave_bytes + 2 * n));
-    set_byte(wave_stage_data + 9, program_byte(wave_bytes + 2 * n + 1));
+    write_work_long(wave_list_a, m68k_read_long(wave_longs + 8 * n));
+    write_work_long(wave_list_b, m68k_read_long(wave_longs + 8 * n + 4));
+    set_byte(wave_shift_a, program_byte(wave_bytes + 2 * n));
+    set_byte(wave_shift_b, program_byte(wave_bytes + 2 * n + 1));
 }

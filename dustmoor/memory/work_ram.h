@@ -146,6 +146,7 @@
     X(palette_step_counter, 0x105800, 1) \
     X(flash_counter, 0x105801, 1) \
     X(fade_frames_left, 0x105802, 2) \
+    X(program_rerun_flag, 0x105804, 1) /* bit 0: the object program runs its next step in the same frame */ \
     X(flash_off, 0x105805, 1) \
     X(bounty_winner, 0x105810, 1) /* the winner's player bit */ \
     X(reward_countdown, 0x105812, 1) /* frames to the next payment */ \
@@ -167,8 +168,12 @@
     X(initials_entry_records, 0x105888, 1) \
     X(initials_entering_players, 0x1058A8, 1) \
     X(picture_script_record, 0x105900, 1) \
-    X(wave_stage_data, 0x105A00, 4) \
-    X(stage_end_bytes_105ca0, 0x105CA0, 1) \
+    X(wave_list_a, 0x105A00, 4) /* the next entry of wave list A */ \
+    X(wave_list_b, 0x105A04, 4) /* the next entry of wave list B */ \
+    X(wave_shift_a, 0x105A08, 1) /* list A's position shift */ \
+    X(wave_shift_b, 0x105A09, 1) /* list B's position shift */ \
+    X(wave_slots, 0x105A10, 512) /* 16 wave slots of 32 bytes */ \
+    X(spawn_group_counters, 0x105CA0, 16) /* a byte a spawn group: its live objects; the stage set-up clears the first 8 */ \
     X(sprite_rom_sums, 0x105E00, 4) /* the graphics-ROM sums: two words for the sprite ROM */ \
     X(rom_check_sums, 0x105E00, 8) /* the ROM check's four sum words: +0 and +2 the sprite ROM, +4 and +6 the tile ROM */ \
     X(tile_rom_sums, 0x105E04, 4) /* two words for the tile ROM */ \

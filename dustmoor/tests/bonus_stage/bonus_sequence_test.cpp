@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dustmoor/flow/flow_bytes.h"
+#include "dustmoor/memory/register_cells.h"
 #include "dustmoor/objects/random_numbers.h"
 
 using namespace bonus_data;
@@ -227,7 +228,7 @@ TEST_F(sequence_test, a_slot_above_7_takes_a_random_slot_then_the_next_free_one)
     std::memcpy(work, board.work_ram, sizeof work);
     std::memcpy(sprites, board.sprite_ram, sizeof sprites);
     register_file_record registers = register_file;
-    uint32_t random_slot = draw_random_number() & 7u;
+    uint32_t random_slot = draw_random_number(cell(cell_result)) & 7u;
     std::memcpy(board.work_ram, work, sizeof work);
     std::memcpy(board.sprite_ram, sprites, sizeof sprites);
     register_file = registers;

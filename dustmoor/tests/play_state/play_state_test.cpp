@@ -168,7 +168,7 @@ TEST_F(phase_test, the_title_screen_ends_into_the_stage_set_up)
     set(flow_substep, 3);
     set(stage_part_bits, 0x0F);
     set(current_tune_code, 0x83);
-    for (uint32_t a = stage_end_bytes_105ca0 - 1; a < stage_end_bytes_105ca0 + 9; ++a)
+    for (uint32_t a = spawn_group_counters - 1; a < spawn_group_counters + 9; ++a)
         set(a, 0xEE);
     run_play_state();
     EXPECT_EQ(byte(game_phase), 3);
@@ -176,10 +176,10 @@ TEST_F(phase_test, the_title_screen_ends_into_the_stage_set_up)
     EXPECT_EQ(byte(flow_substep), 0);
     EXPECT_EQ(byte(stage_part_bits), 0);
     EXPECT_EQ(byte(current_tune_code), 0);
-    for (uint32_t a = stage_end_bytes_105ca0; a < stage_end_bytes_105ca0 + 8; ++a)
+    for (uint32_t a = spawn_group_counters; a < spawn_group_counters + 8; ++a)
         EXPECT_EQ(byte(a), 0) << std::hex << a;
-    EXPECT_EQ(byte(stage_end_bytes_105ca0 - 1), 0xEE);
-    EXPECT_EQ(byte(stage_end_bytes_105ca0 + 8), 0xEE);
+    EXPECT_EQ(byte(spawn_group_counters - 1), 0xEE);
+    EXPECT_EQ(byte(spawn_group_counters + 8), 0xEE);
 }
 
 struct setup_case {
@@ -243,10 +243,10 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
         EXPECT_EQ(calls_of("init_stage_scroll"), 1);
         EXPECT_EQ(read_work_word(wave_stall_counter), 0) << "the wave runner's stall counter";
         EXPECT_EQ(read_work_word(wave_last_position), 0x0456);
-        EXPECT_EQ(read_work_long(wave_stage_data), test_wave_long(stage, 0));
-        EXPECT_EQ(read_work_long(wave_stage_data + 4), test_wave_long(stage, 1));
-        EXPECT_EQ(byte(wave_stage_data + 8), test_wave_byte(stage, 0));
-        EXPECT_EQ(byte(wave_stage_data + 9), test_wave_byte(stage, 1));
+        EXPECT_EQ(read_work_long(wave_list_a), test_wave_long(stage, 0));
+        EXPECT_EQ(read_work_long(wave_list_b), test_wave_long(stage, 1));
+        EXPECT_EQ(byte(wave_shift_a), test_wave_byte(stage, 0));
+        EXPECT_EQ(byte(wave_shift_b), test_wave_byte(stage, 1));
         EXPECT_EQ(byte(current_tune_code), c.in_game ? test_tune(stage) : 0);
 
         EXPECT_EQ(run_until_step_changes(10), 3) << "the redraw's busy frames";

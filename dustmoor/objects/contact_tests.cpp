@@ -1,0 +1,3 @@
+#include "dustmoor/objects/contact_tests.h"
+
+void mark_live_player(uint8_t /*bit*/, uint32_t /*head*/, uint32_t* /*mask*/) {} // not built yet

@@ -1,0 +1,7 @@
+// Hit damage and hit points.
+#pragma once
+
+#include <cstdint>
+
+// The object loop's hit-point step for a head and its chain.
+void apply_hit_damage(uint32_t head);

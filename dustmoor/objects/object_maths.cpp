@@ -1,0 +1,1 @@
+#include "dustmoor/objects/object_maths.h"

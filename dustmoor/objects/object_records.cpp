@@ -1,0 +1,20 @@
+#include "dustmoor/objects/object_records.h"
+
+#include <cstring>
+
+void clear_object_record(uint32_t record)
+{
+    std::memset(sprite_ram_pointer(record, object_record_size), 0, object_record_size);
+}
+
+void free_record(uint32_t record)
+{
+    using namespace object_field;
+    set_object_word(record, sprite_control, 0);
+    set_object_word(record, contact, 0);
+    set_object_word(record, program_index, 0);
+    set_object_byte(record, status, 0);
+    set_object_byte(record, status_2, 0);
+    set_object_byte(record, draw_layer, 0);
+    set_object_byte(record, 0x07, 0);
+}

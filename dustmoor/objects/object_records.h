@@ -1,0 +1,54 @@
+// The object records of sprite RAM: the checked pointer to a span of it, the
+// field accessors of a 128-byte record, and clearing and freeing a record.
+//
+// Sprite RAM is byte-reversed like work RAM, so field k of width w of the
+// record at R has its lowest host byte 128 - k - w bytes above the record's
+// lowest host byte. Every field access checks the whole record first: a
+// record that does not lie wholly in 0x180000-0x183FFF is reported (the
+// program stops; with DUSTMOOR_RAM_SURVEY the access is logged and taken
+// inside the area).
+#pragma once
+
+#include <cstdint>
+
+#include "dustmoor/memory/object_record.h"
+#include "runtime/src/ram_access.h"
+
+// The lowest host byte of the `size`-byte span at the 68000 address.
+inline uint8_t* sprite_ram_pointer(uint32_t address, uint32_t size)
+{
+    return board.sprite_ram + sprite_ram_offset(address, size);
+}
+
+// Field accessors by record and 68000 offset (object_field::...).
+inline uint8_t* object_field_pointer(uint32_t record, uint32_t offset, uint32_t width)
+{
+    return sprite_ram_pointer(record, object_record_size) + (object_record_size - offset - width);
+}
+inline uint8_t object_byte(uint32_t record, uint32_t offset) { return *object_field_pointer(record, offset, 1); }
+inline uint16_t object_word(uint32_t record, uint32_t offset)
+{
+    return host_word(object_field_pointer(record, offset, 2));
+}
+inline uint32_t object_long(uint32_t record, uint32_t offset)
+{
+    return host_long(object_field_pointer(record, offset, 4));
+}
+inline void set_object_byte(uint32_t record, uint32_t offset, uint8_t value)
+{
+    *object_field_pointer(record, offset, 1) = value;
+}
+inline void set_object_word(uint32_t record, uint32_t offset, uint16_t value)
+{
+    set_host_word(object_field_pointer(record, offset, 2), value);
+}
+inline void set_object_long(uint32_t record, uint32_t offset, uint32_t value)
+{
+    set_host_long(object_field_pointer(record, offset, 4), value);
+}
+
+// Every byte of the record becomes 0.
+void clear_object_record(uint32_t record);
+// Frees a record without clearing it: words +0x00, +0x60 and +0x22 and bytes
+// +0x02, +0x03, +0x06 and +0x07 become 0.
+void free_record(uint32_t record);
