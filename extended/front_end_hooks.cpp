@@ -7,6 +7,7 @@
 #include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/objects/collision_pass.h"
+#include "dustmoor/objects/hit_damage.h"
 
 void attract_frame_hook() { run_attract_state(); }
 
@@ -22,3 +23,15 @@ void draw_panel_press_start(uint8_t player) { draw_player_join_text(player); }
 uint8_t difficulty_rank_hook() { return update_difficulty_rank(); }
 
 void collision_pass_hook() { run_collision_pass(); }
+
+uint16_t wide_left_margin = 0;
+uint16_t wide_right_margin = 0;
+
+wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, wave_walk walk)
+{
+    return start_waves_at_scroll(list_tag, shift, position, walk);
+}
+
+void wave_scripts_hook() { run_wave_scripts(); }
+
+void object_damage_hook(uint32_t head) { apply_hit_damage(head); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/objects/waves.h"
+
 // In place of run_attract_state (game_mode 1) and run_play_state (game_mode 2).
 void attract_frame_hook();
 void game_frame_hook();
@@ -15,3 +17,15 @@ void draw_panel_press_start(uint8_t player);
 uint8_t difficulty_rank_hook();
 // In place of run_collision_pass in both object frames.
 void collision_pass_hook();
+
+// In place of start_waves_at_scroll for both wave lists of the object loop.
+wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, wave_walk walk);
+// In place of run_wave_scripts.
+void wave_scripts_hook();
+// In place of apply_hit_damage in the object loop.
+void object_damage_hook(uint32_t head);
+
+// The extra pixels of the wide picture left and right of the board's 288
+// columns; 0 until the wide picture sets them.
+extern uint16_t wide_left_margin;
+extern uint16_t wide_right_margin;
