@@ -157,11 +157,13 @@ TEST_F(sequence_test, the_introduction_releases_its_object_then_brightens_and_st
     EXPECT_EQ(read_sprite_byte(intro_object_record + 0x82), 0xC1);
     frames(247);
     EXPECT_EQ(sub(), 3);
-    EXPECT_EQ(read_sprite_byte(intro_object_record + 0x31), 0);
+    // The scene loop has run the object's set-up (phase 0 to 1).
+    EXPECT_EQ(read_sprite_byte(intro_object_record + 0x31), 1);
+    EXPECT_EQ(read_sprite_word(intro_object_record + 0x50), 256);
     frames(1);
     EXPECT_EQ(sub(), 4);
     EXPECT_EQ(queued_jobs(), (std::vector<uint16_t>{0x0F60, 0x0FE0}));
-    EXPECT_EQ(read_sprite_byte(intro_object_record + 0x31), 1) << "advanced";
+    EXPECT_EQ(read_sprite_byte(intro_object_record + 0x31), 2) << "advanced";
 
     // One shadow level at once, then one every 8 frames, then the play.
     std::vector<int> brightened;
