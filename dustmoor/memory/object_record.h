@@ -86,7 +86,12 @@ constexpr uint32_t object_record_size = 0x80;
     X(x_speed, 0x78, 2) /* signed, 1/256 pixel a frame */ \
     X(x_accel, 0x7A, 2) /* added to +0x78 every frame */ \
     X(y_speed, 0x7C, 2) /* signed, 1/256 pixel a frame */ \
-    X(y_accel, 0x7E, 2) /* added to +0x7C every frame (gravity -64) */
+    X(y_accel, 0x7E, 2) /* added to +0x7C every frame (gravity -64) */ \
+    X(layout_byte_07, 0x07, 1) /* the frame layout's byte of the sub-frame (also set by a stream's attribute block) */ \
+    X(held_colour, 0x0E, 1) /* colour held during a hit flash, put back into +0x19 when the flash ends */ \
+    X(sub_frame_count, 0x24, 1) /* sub-frames of the current frame (|n| of its description) */ \
+    X(sub_frame_index, 0x25, 1) /* sub-frame chosen by the angle; kept by a frame of no sub-frames */ \
+    X(angle_base, 0x2E, 1) /* angle base of the current frame */
 
 // The offsets by name: record + object_field::y.
 namespace object_field {
