@@ -18,6 +18,7 @@
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/object_data_animation.h"
 #include "tests/support/queue_readers.h"
 
 namespace bonus_data {
@@ -47,7 +48,7 @@ constexpr uint8_t shot_scale(uint32_t c) { return uint8_t(0x11 + c % 6); }
 constexpr uint8_t rider_display(uint32_t rider) { return uint8_t(0x60 + rider); }
 constexpr uint8_t shot_sound(uint32_t rider) { return uint8_t(0x31 + rider); }
 // Per player: the sight's stream table.
-constexpr uint32_t sight_stream(uint32_t n) { return 0x0B2000 + 0x10 * n; }
+constexpr uint32_t sight_stream(uint32_t n) { return 0x0B2000 + 0x100 * n; }
 
 constexpr uint32_t aim_lists = 0x0B3000;
 constexpr uint32_t miss_lists = 0x0B3200;
@@ -91,6 +92,13 @@ inline void put_bonus_data(synthetic_program& program)
         put_word(program, record + 4, uint16_t(0x0058 + k));
         put_long(program, record + 6, 0x0B4000 + 0x100 * k);
     }
+    // The animations that the scene loop runs: the sights', the scenery's and
+    // the introduction object's streams (0x008020), each a still frame.
+    for (uint32_t n = 0; n < 4; ++n)
+        put_still_animation(program, sight_stream(n), 2);
+    for (uint32_t k = 0; k < 2; ++k)
+        put_still_animation(program, 0x0B4000 + 0x100 * k, 2);
+    put_still_animation(program, 0x008020, 2);
 }
 
 } // namespace bonus_data
