@@ -42,6 +42,14 @@ void add_to_word(uint32_t record, uint32_t offset, int32_t delta)
 {
     set_object_word(record, offset, uint16_t(object_word(record, offset) + delta));
 }
+// Adds the two signed operand bytes to the record's x and y words.
+void move_by_operands(uint32_t record, uint32_t x_word, uint32_t y_word, uint32_t* stream)
+{
+    int8_t dx = operand_signed_byte(stream);
+    int8_t dy = operand_signed_byte(stream);
+    add_to_word(record, x_word, dx);
+    add_to_word(record, y_word, dy);
+}
 
 enum class operation_end { goes_on, ends_step };
 
@@ -77,20 +85,8 @@ operation_end run_stream_operation(uint32_t routine, uint32_t head, uint32_t rec
     case 0x0136CA: and_byte(record, status, uint8_t(~0x40)); break;
     case 0x0136D2: or_byte(record, stream_flags, 0x80); break;
     case 0x0136DA: or_byte(record, stream_flags, 0x40); break;
-    case 0x0136E2: {
-        int8_t dx = operand_signed_byte(stream);
-        int8_t dy = operand_signed_byte(stream);
-        add_to_word(head, x, dx);
-        add_to_word(head, y, dy);
-        break;
-    }
-    case 0x0136F4: {
-        int8_t dx = operand_signed_byte(stream);
-        int8_t dy = operand_signed_byte(stream);
-        add_to_word(record, sprite_x, dx);
-        add_to_word(record, sprite_y, dy);
-        break;
-    }
+    case 0x0136E2: move_by_operands(head, x, y, stream); break;
+    case 0x0136F4: move_by_operands(record, sprite_x, sprite_y, stream); break;
     case 0x013706: queue_sound_code(operand_low_byte(stream)); break;
     case 0x013714:
         queue_sound_code(operand_low_byte(stream));

@@ -41,6 +41,22 @@ int entry_dx(uint32_t table, int k, bool riding = false)
     return 0;
 }
 
+// What an attached record and its partner both get.
+void expect_attached_fields(uint32_t r)
+{
+    EXPECT_EQ(record_long(r, 0x44), rider);
+    EXPECT_EQ(record_byte(r, 0x0F), 32);
+    EXPECT_EQ(record_word(r, 0x10), 64);
+    EXPECT_EQ(record_word(r, 0x14), 64);
+    EXPECT_EQ(record_word(r, 0x78), 0);
+    EXPECT_EQ(record_word(r, 0x7C), 0);
+    EXPECT_EQ(record_byte(r, 0x6E), 1);
+    EXPECT_EQ(record_byte(r, 0x06), 64);
+    EXPECT_EQ(record_word(r, 0x64), 8);
+    EXPECT_EQ(record_word(r, 0x66), 8);
+    EXPECT_EQ(record_byte(r, 0x38), 1);
+}
+
 struct sprite_stream_test : animation_test {
     void SetUp() override
     {
@@ -289,6 +305,8 @@ TEST_F(sprite_stream_test, an_attached_sprite_takes_its_stream_and_entry_from_th
         put_record_word(rider, 0x5E, 0x0304);
         const uint32_t t = window + 0x180;
         put_record_word(t, 0x4A, 0x0001);
+        put_record_word(t, 0x78, 0x1234);
+        put_record_word(t, 0x7C, 0x1234);
         EXPECT_EQ(attach_rider_aim_sprite(0x20, 5, rider, aim_stream_table_067364, attached_frame_table_067aa6, t), t);
         int dx = entry_dx(attached_frame_table_067aa6, r.k);
         if (r.mirrored)
@@ -306,15 +324,8 @@ TEST_F(sprite_stream_test, an_attached_sprite_takes_its_stream_and_entry_from_th
         EXPECT_EQ(record_byte(t, 0x02), 0x91);
         EXPECT_EQ(record_word(t, 0x48), 0);
         EXPECT_EQ(record_word(t, 0x4A), 0xFFFC);
-        EXPECT_EQ(record_long(t, 0x44), rider);
-        EXPECT_EQ(record_byte(t, 0x0F), 32);
-        EXPECT_EQ(record_word(t, 0x10), 64);
-        EXPECT_EQ(record_word(t, 0x14), 64);
-        EXPECT_EQ(record_byte(t, 0x6E), 1);
-        EXPECT_EQ(record_byte(t, 0x06), 64);
+        expect_attached_fields(t);
         EXPECT_EQ(record_word(t, 0x74), 0x600);
-        EXPECT_EQ(record_word(t, 0x64), 8);
-        EXPECT_EQ(record_byte(t, 0x38), 1);
         EXPECT_EQ(record_byte(t, 0x21), 1);
         EXPECT_EQ(record_byte(rider, 0x16), 5);
         EXPECT_EQ(record_word(rider, 0x58), 0x0102);
@@ -368,6 +379,8 @@ TEST_F(sprite_stream_test, with_layout_2_the_attached_sprite_is_a_chain_of_two_r
     const uint32_t found = window + 0x100; // a pair's second record
     const uint32_t t = window + 0x80, partner = window + 0x100;
     put_record_word(partner, 0x58, 0x1111);
+    put_record_word(partner, 0x78, 0x1234);
+    put_record_word(partner, 0x31, 0x0909);
     EXPECT_EQ(attach_rider_aim_sprite(0, 6, rider, aim_stream_table_067364, attached_frame_table_067aa6, found), t);
     EXPECT_EQ(record_word(t, 0x04), 0x102);
     EXPECT_EQ(record_byte(t, 0x20), 2);
@@ -384,12 +397,7 @@ TEST_F(sprite_stream_test, with_layout_2_the_attached_sprite_is_a_chain_of_two_r
     EXPECT_EQ(record_word(partner, 0x58), 0);
     EXPECT_EQ(record_word(partner, 0x5A), 0);
     EXPECT_EQ(record_byte(partner, 0x26), 64);
-    EXPECT_EQ(record_long(partner, 0x44), rider);
-    EXPECT_EQ(record_byte(partner, 0x0F), 32);
-    EXPECT_EQ(record_word(partner, 0x10), 64);
-    EXPECT_EQ(record_word(partner, 0x66), 8);
-    EXPECT_EQ(record_byte(partner, 0x06), 64);
-    EXPECT_EQ(record_byte(partner, 0x38), 1);
+    expect_attached_fields(partner);
 }
 
 TEST_F(sprite_stream_test, the_body_stream_by_stance_with_a_turned_second_sprite)
