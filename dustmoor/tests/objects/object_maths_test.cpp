@@ -69,6 +69,7 @@ TEST_F(maths_test, the_angle_of_a_delta_halves_scales_looks_up_and_folds_into_it
         {-1, -1, 145, 16},       // (1, 1) + 128
         {62, 2, 240, 240},       // 31 has bit 4: one shift, (15, 0)
         {64, 2, 128, 128},       // 32 has bit 5: two shifts, (8, 0)
+        {544, 64, 72, 0x440},    // (272, 32): bits 4-7 of 0x130 give two shifts, (68, 8), and the index wraps
         {300, 300, 153, 144},    // 150 has bit 7: four shifts, (9, 9)
         {-300, 40, 111, 144},    // (150, 20) by four shifts is (9, 1): -145
         {1024, 20, 10, 0x2000},  // 512 has no bit of 4-7: no shift, 16 × 512 + 10 wraps to 10
@@ -197,7 +198,7 @@ TEST_F(maths_test, the_nearest_player_is_the_available_one_with_the_smallest_dis
         {"on equal sums the later player wins; bit 6 alone makes a player available",
          100,
          100,
-         {{0x80, 200, 200}, {0x40, 130, 80}, {0xC0, 90, 140}, {0x3F, 101, 100}},
+         {{0x80, 200, 200}, {0xC0, 130, 80}, {0x40, 90, 140}, {0x3F, 101, 100}},
          {3, 50, 10, 40}},
         {"no player has bit 6 or 7", 100, 100, {{0x3F, 1, 1}, {0, 2, 2}, {0x20, 3, 3}, {0x01, 4, 4}}, {0, 0xFFFF, 0, 0}},
         {"a nearer earlier player keeps its place and its distances",
