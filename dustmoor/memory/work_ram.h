@@ -93,6 +93,7 @@
     X(demo_countdowns, 0x104178, 4) \
     X(demo_stream_pointers, 0x10417C, 4) \
     X(game_in_progress, 0x10418C, 1) \
+    X(game_random_seed, 0x104190, 2) /* the game's random seed; random_seed (next) is the attract one */ \
     X(random_seed, 0x104192, 2) \
     X(input_mix, 0x104194, 1) /* players 1 and 2's inverted inputs added up every frame */ \
     X(demo_number, 0x104195, 1) \

@@ -87,3 +87,9 @@ void put_head(uint32_t record, uint8_t status, uint8_t chain, int8_t type, uint1
     put_record_byte(record, 0x20, uint8_t(type));
     put_record_word(record, 0x22, program);
 }
+
+void put_velocity_entry(synthetic_program& program, uint8_t angle, int16_t x, int16_t minus_y)
+{
+    put_word(program, velocity_table_address + 4u * angle, uint16_t(x));
+    put_word(program, velocity_table_address + 4u * angle + 2, uint16_t(minus_y));
+}

@@ -57,3 +57,7 @@ uint16_t record_word(uint32_t record, uint32_t offset);
 uint32_t record_long(uint32_t record, uint32_t offset);
 // A live head: status `status`, chain length `chain`, type, program index.
 void put_head(uint32_t record, uint8_t status, uint8_t chain, int8_t type, uint16_t program = 0);
+
+// The velocity table's entry for an angle: word 0 the x component, word 1 the
+// y component with the opposite sign, of a speed of 256.
+void put_velocity_entry(synthetic_program& program, uint8_t angle, int16_t x, int16_t minus_y);

@@ -227,12 +227,21 @@ TEST_F(object_loop_test, the_cull_keeps_the_rectangle_from_x_from_up_to_but_not_
         put_record_byte(slot(0), 0x02, c.status);
         put_record_byte(slot(0), 0x01, 77);
         put_record_byte(slot(0), 0x03, 0x10);
-        run_object_loop();
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        EXPECT_EQ(record_byte(slot(0), 0x02) != 0, c.kept);
+        // Bit 1 exempts a record from the loop's cull, not from the routine.
+        remove_outside_rect_014486(slot(0));
         if (!c.kept) {
             EXPECT_EQ(record_byte(slot(0), 0x03), 0);
+            EXPECT_EQ(record_byte(slot(0), 0x00), 0);
             EXPECT_EQ(record_byte(slot(0), 0x01), 77) << "the cull clears only the high byte of sprite word 0";
+        }
+        // In the loop the freed head's chain is then let go whole.
+        put_record_byte(slot(0), 0x02, c.status);
+        put_record_byte(slot(0), 0x03, 0x10);
+        run_object_loop();
+        EXPECT_EQ(record_byte(slot(0), 0x02) != 0, c.kept);
+        if (!c.kept) {
+            EXPECT_EQ(record_word(slot(0), 0x00), 0);
         }
     }
 }
@@ -379,7 +388,7 @@ TEST_F(object_loop_test, motion_adds_the_accelerations_to_the_speeds_and_the_spe
     };
     const motion_case cases[] = {
         {0x00640000, 0x00640000, 0x0180, 0, 0x0000, 0xFFC0, 0x00658000, 0x0063C000, 0x0180, 0xFFC0},
-        {0x00000000, 0x7FFFFF00, 0x7FFF, 0x0001, 0x0100, 0x0000, 0xFF800000, 0x80000000, 0x8000, 0x0100},
+        {0x00000000, 0x7FFFFF00, 0x7FFF, 0x0001, 0x0100, 0x0000, 0xFF800000, 0x8000FF00, 0x8000, 0x0100},
         {0xFFFFFF00, 0x00000000, 0x0001, 0x0000, 0x8000, 0x0000, 0x00000000, 0xFF800000, 0x0001, 0x8000},
     };
     for (const motion_case& c : cases) {

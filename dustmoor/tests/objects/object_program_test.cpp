@@ -26,6 +26,16 @@ struct object_program_test : object_test {
         put_record_byte(head, 0x71, step);
     }
     static uint8_t step() { return record_byte(head, 0x71); }
+    // The commands' calls: the test's own calls of the interpreter are noted
+    // too, since --wrap takes every reference to it.
+    static std::vector<object_call> commands()
+    {
+        std::vector<object_call> calls;
+        for (const object_call& c : object_stand_ins.calls)
+            if (c.name != "run_object_program")
+                calls.push_back(c);
+        return calls;
+    }
     // The command stand-ins advance and ask for a re-run when `rerun` is set.
     static void advance_and_rerun(bool rerun)
     {
@@ -55,7 +65,7 @@ TEST_F(object_program_test, a_command_gets_its_operands_and_the_step_word_and_a_
     run_object_program(head);
     std::vector<object_call> expected = {{"set_signal_0458cc", head, entry(1) + 4},
                                          {"skip_steps_0456f6", head, entry(2) + 4}};
-    EXPECT_EQ(object_stand_ins.calls, expected);
+    EXPECT_EQ(commands(), expected);
     EXPECT_EQ(step_word_seen, 0x12340020u) << "the step word in the result cell's low word";
     EXPECT_EQ(step(), 2) << "the bit-15 step stops the re-run pass";
     EXPECT_EQ(record_byte(head, 0x1B), 0x05);
@@ -72,7 +82,7 @@ TEST_F(object_program_test, without_a_rerun_one_step_runs_a_frame)
     EXPECT_EQ(step(), 1);
     run_object_program(head);
     EXPECT_EQ(step(), 2);
-    EXPECT_EQ(object_stand_ins.calls.size(), 2u);
+    EXPECT_EQ(commands().size(), 2u);
 }
 
 TEST_F(object_program_test, nothing_runs_for_a_free_record_or_program_0_but_the_control_nibble_is_cleared)
@@ -92,7 +102,7 @@ TEST_F(object_program_test, nothing_runs_for_a_free_record_or_program_0_but_the_
         put_record_word(head, 0x22, row.index);
         put_record_byte(head, 0x1B, 0xA3);
         run_object_program(head);
-        EXPECT_EQ(!object_stand_ins.calls.empty(), row.runs) << int(row.status) << " " << row.index;
+        EXPECT_EQ(!commands().empty(), row.runs) << int(row.status) << " " << row.index;
         EXPECT_EQ(record_byte(head, 0x1B), 0x03);
     }
 }
@@ -105,7 +115,7 @@ TEST_F(object_program_test, an_unknown_command_keeps_its_step)
     run_object_program(head);
     run_object_program(head);
     EXPECT_EQ(step(), 0);
-    EXPECT_TRUE(object_stand_ins.calls.empty());
+    EXPECT_TRUE(commands().empty());
 }
 
 TEST_F(object_program_test, a_step_of_128_or_more_reads_its_word_before_the_header)
@@ -115,18 +125,18 @@ TEST_F(object_program_test, a_step_of_128_or_more_reads_its_word_before_the_head
     put_step_entry(program, entry(2), set_signal);
     start_head(0x80);
     run_object_program(head);
-    ASSERT_EQ(object_stand_ins.calls.size(), 1u);
-    EXPECT_EQ(object_stand_ins.calls[0].argument, entry(2) + 4);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].argument, entry(2) + 4);
 }
 
-TEST_F(object_program_test, a_negative_step_word_is_an_offset_below_the_base)
+TEST_F(object_program_test, a_step_word_with_bit_15_is_never_an_offset_below_the_base)
 {
     put_program({uint16_t(-0x20)});
     put_step_entry(program, base - 0x20, set_signal);
     start_head();
     run_object_program(head);
-    ASSERT_EQ(object_stand_ins.calls.size(), 1u);
-    EXPECT_EQ(object_stand_ins.calls[0].argument, base - 0x20 + 4);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(step(), 0);
 }
 
 TEST_F(object_program_test, a_step_that_always_asks_for_a_rerun_ends_the_frame_after_1024_passes)
@@ -136,9 +146,9 @@ TEST_F(object_program_test, a_step_that_always_asks_for_a_rerun_ends_the_frame_a
     start_head();
     object_stand_ins.command_action = [](const char*, uint32_t, uint32_t) { write_work_byte(program_rerun_flag, 1); };
     run_object_program(head);
-    EXPECT_EQ(object_stand_ins.calls.size(), size_t(program_pass_limit));
+    EXPECT_EQ(commands().size(), size_t(program_pass_limit));
     run_object_program(head);
-    EXPECT_EQ(object_stand_ins.calls.size(), size_t(2 * program_pass_limit)) << "and goes on next frame";
+    EXPECT_EQ(commands().size(), size_t(2 * program_pass_limit)) << "and goes on next frame";
 }
 
 // The interpreter's own commands.

@@ -2,6 +2,11 @@
 
 object_stand_in_record object_stand_ins;
 
+void PrintTo(const object_call& call, std::ostream* out)
+{
+    *out << call.name << std::hex << "(0x" << call.record << ", 0x" << call.argument << ")" << std::dec;
+}
+
 void forget_object_calls()
 {
     object_stand_ins = object_stand_in_record{};

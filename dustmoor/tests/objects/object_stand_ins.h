@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct object_call {
     uint32_t argument;
     bool operator==(const object_call&) const = default;
 };
+// For the test reports: name(record, argument) in hexadecimal.
+void PrintTo(const object_call& call, std::ostream* out);
 
 struct object_stand_in_record {
     std::vector<object_call> calls;
