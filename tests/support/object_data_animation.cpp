@@ -155,3 +155,57 @@ void put_still_animation(synthetic_program& program, uint32_t table, uint32_t re
         put_long(program, list + 4 * r, stream);
     put_bytes(program, stream, join({display_entry(255, 0), command_entry(0x40, {long_bytes(stream)})}));
 }
+
+namespace {
+
+constexpr uint32_t rider_aim_tables[2] = {0x067364, 0x067384};
+constexpr uint32_t rider_frame_tables[4] = {0x067AA6, 0x067D36, 0x067FC6, 0x068096};
+
+} // namespace
+
+uint16_t synthetic_aim_code(uint32_t aim_table, uint32_t sector)
+{
+    return uint16_t((aim_table == rider_aim_tables[1] ? 0x200 : 0x100) + sector);
+}
+
+int synthetic_attached_dx(uint32_t frame_table, int k, bool riding)
+{
+    for (int t = 0; t < 4; ++t)
+        if (rider_frame_tables[t] == frame_table)
+            return 1000 + 2000 * t + (riding ? 1000 : 0) + 10 * k;
+    return 0;
+}
+
+void put_rider_sprite_tables(synthetic_program& program)
+{
+    for (uint32_t a = 0; a < 2; ++a)
+        for (uint32_t s = 0; s < 8; ++s) {
+            uint32_t stream = 0x0A3100 + 0x100 * a + 0x10 * s;
+            put_long(program, rider_aim_tables[a] + 4 * s, stream);
+            put_bytes(program, stream, sprite_frame(5, 0x00, 0x00, synthetic_aim_code(rider_aim_tables[a], s), 0, 0));
+        }
+    for (uint32_t t = 0; t < 4; ++t)
+        for (uint32_t riding = 0; riding < 2; ++riding) {
+            uint32_t base = 0x0A4000 + 0x100 * (2 * t + riding) + 0x20;
+            for (uint32_t kind = 0; kind < 4; ++kind)
+                put_long(program, rider_frame_tables[t] + 0x148 * riding + 4 * kind, base);
+            for (int k = -2; k <= 12; ++k) {
+                uint32_t entry = uint32_t(int32_t(base) + 6 * k);
+                put_word(program, entry, uint16_t(synthetic_attached_dx(rider_frame_tables[t], k, riding != 0)));
+                put_word(program, entry + 2, uint16_t(-k));
+                put_bytes(program, entry + 4, {0x01, 0x00});
+            }
+        }
+    for (uint32_t i = 0; i < 16; ++i) {
+        uint32_t stream = 0x0A3400 + 0x10 * i;
+        put_long(program, 0x0673A4 + 4 * i, stream);
+        put_bytes(program, stream, sprite_frame(7, 0x00, 0x00, uint16_t(0x300 + i), 0, 0));
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        put_word(program, 0x059FB2 + 4 * i, uint16_t(10 + i));
+        put_word(program, 0x059FB2 + 4 * i + 2, uint16_t(20 + i));
+        put_word(program, 0x059FC2 + 4 * i, uint16_t(-30 - int(i)));
+        put_word(program, 0x059FC2 + 4 * i + 2, uint16_t(-40 - int(i)));
+    }
+    put_bytes(program, 0x0678E2, sprite_frame(3, 0x00, 0x00, 0x3AB, 0, 0));
+}

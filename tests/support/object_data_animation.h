@@ -74,3 +74,16 @@ std::vector<uint8_t> sprite_end();
 // stream that shows frame 0 for 255 frames and loops; frame 0 a pointer-form
 // frame of no sub-frames over zero arrays. Uses 0x200 bytes from `table` - 8.
 void put_still_animation(synthetic_program& program, uint32_t table, uint32_t records);
+
+// The riders' sprite tables: the aim stream tables 0x067364 and 0x067384
+// (sector s: a one-frame stream of code synthetic_aim_code(table, s)), the
+// frame tables of the attached records 0x067AA6, 0x067D36, 0x067FC6 and
+// 0x068096 (every rider kind 0-3 the same entries, k from -2 to 12: dx =
+// synthetic_attached_dx(table, k, riding), dy = -k, sprite bits 0x01), the
+// effect streams of sprite_stream_table_0673a4 (index i: code 0x300 + i,
+// duration 7), the placement offsets 0x059FB2 (entry i: 10 + i, 20 + i) and
+// 0x059FC2 (-30 - i, -40 - i) and the stream 0x0678E2 (code 0x3AB, duration 3).
+// Their streams use 0x0A3100-0x0A34FF and their entries 0x0A4000-0x0A47FF.
+void put_rider_sprite_tables(synthetic_program& program);
+uint16_t synthetic_aim_code(uint32_t aim_table, uint32_t sector);
+int synthetic_attached_dx(uint32_t frame_table, int k, bool riding = false);

@@ -13,33 +13,13 @@ constexpr uint32_t second = rider + 0x80;
 constexpr uint32_t window = 0x182880; // the records in which attached sprites are sought
 constexpr uint32_t record = 0x180400;
 
-constexpr uint32_t streams = 0x0A3000;
-constexpr uint32_t aim_streams = 0x0A3100, turned_streams = 0x0A3200, effect_streams = 0x0A3400;
-constexpr uint32_t entry_bases = 0x0A4000;
+constexpr uint32_t streams = 0x0A3000; // the tests' own sprite streams
 
 // Block fields by their offset from the block.
 constexpr uint32_t stance = 0x2D, pose_flags = 0x27, status_word = 0x22, flip = 0x0B;
 constexpr uint32_t aim = 0x80 + 0x4C, offset_index = 0x80 + 0x7F;
 
-// The frame tables of the attached records, told apart by their dx: entry k
-// of table t has dx = t + 10 k (t + 1000 while riding), dy = -k, sprite bits 0x01.
-struct frame_table_base {
-    uint32_t table;
-    int dx;
-};
-constexpr frame_table_base frame_tables[] = {
-    {attached_frame_table_067aa6, 1000},
-    {attached_frame_table_067d36, 3000},
-    {attached_frame_table_067fc6, 5000},
-    {attached_frame_table_068096, 7000},
-};
-int entry_dx(uint32_t table, int k, bool riding = false)
-{
-    for (const frame_table_base& t : frame_tables)
-        if (t.table == table)
-            return t.dx + (riding ? 1000 : 0) + 10 * k;
-    return 0;
-}
+int entry_dx(uint32_t table, int k, bool riding = false) { return synthetic_attached_dx(table, k, riding); }
 
 // What an attached record and its partner both get.
 void expect_attached_fields(uint32_t r)
@@ -61,35 +41,7 @@ struct sprite_stream_test : animation_test {
     void SetUp() override
     {
         animation_test::SetUp();
-        for (uint32_t s = 0; s < 8; ++s) {
-            put_long(program, aim_stream_table_067364 + 4 * s, aim_streams + 0x10 * s);
-            put_bytes(program, aim_streams + 0x10 * s, sprite_frame(5, 0x00, 0x00, uint16_t(0x100 + s), 0, 0));
-            put_long(program, aim_stream_table_067384 + 4 * s, turned_streams + 0x10 * s);
-            put_bytes(program, turned_streams + 0x10 * s, sprite_frame(5, 0x00, 0x00, uint16_t(0x200 + s), 0, 0));
-        }
-        for (uint32_t t = 0; t < 4; ++t)
-            for (uint32_t riding = 0; riding < 2; ++riding) {
-                uint32_t base = entry_bases + 0x100 * (2 * t + riding) + 0x20;
-                for (uint32_t kind = 0; kind < 4; ++kind)
-                    put_long(program, frame_tables[t].table + 0x148 * riding + 4 * kind, base);
-                for (int k = -2; k <= 12; ++k) {
-                    uint32_t entry = uint32_t(int32_t(base) + 6 * k);
-                    put_word(program, entry, uint16_t(frame_tables[t].dx + 1000 * int(riding) + 10 * k));
-                    put_word(program, entry + 2, uint16_t(-k));
-                    put_bytes(program, entry + 4, {0x01, 0x00});
-                }
-            }
-        for (uint32_t i = 0; i < 16; ++i) {
-            put_long(program, 0x0673A4 + 4 * i, effect_streams + 0x10 * i);
-            put_bytes(program, effect_streams + 0x10 * i, sprite_frame(7, 0x00, 0x00, uint16_t(0x300 + i), 0, 0));
-        }
-        for (uint32_t i = 0; i < 4; ++i) {
-            put_word(program, placement_offsets_059fb2 + 4 * i, uint16_t(10 + i));
-            put_word(program, placement_offsets_059fb2 + 4 * i + 2, uint16_t(20 + i));
-            put_word(program, placement_offsets_059fc2 + 4 * i, uint16_t(-30 - int(i)));
-            put_word(program, placement_offsets_059fc2 + 4 * i + 2, uint16_t(-40 - int(i)));
-        }
-        put_bytes(program, rider_effect_stream_0678e2, sprite_frame(3, 0x00, 0x00, 0x3AB, 0, 0));
+        put_rider_sprite_tables(program);
     }
     void start_rider()
     {
