@@ -14,9 +14,6 @@ using namespace object_field;
 
 constexpr uint32_t return_slot = 4;
 
-// Restarts of the object's streams now nested (pose changes within one run).
-int restart_depth = 0;
-
 void or_byte(uint32_t record, uint32_t offset, uint8_t bits)
 {
     set_object_byte(record, offset, uint8_t(object_byte(record, offset) | bits));
@@ -196,8 +193,11 @@ void show_entry(uint32_t head, uint32_t record, uint8_t duration, uint8_t frame,
     lay_out_part_frame(head, record);
 }
 
-// Reads the record's next entries until one is shown; true after a pose change.
-bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list)
+void run_streams_at_depth(uint32_t head, int restarts);
+
+// Reads the record's next entries until one is shown; true after a pose
+// change. `restarts` counts the restarted runs that this run lies within.
+bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int restarts)
 {
     uint32_t at = object_long(record, stream_address);
     int jumps = 0;
@@ -214,11 +214,8 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list)
         if (flags & 0x08) {
             set_object_byte(head, pose, uint8_t(stream_word(at)));
             set_object_byte(head, stream_flags, 0);
-            if (restart_depth < part_stream_restart_limit) {
-                ++restart_depth;
-                run_part_streams(head);
-                --restart_depth;
-            }
+            if (restarts < part_stream_restart_limit)
+                run_streams_at_depth(head, restarts + 1);
             return true;
         }
         if (flags & 0x10)
@@ -247,7 +244,7 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list)
     }
 }
 
-bool step_record(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_flags)
+bool step_record(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_flags, int restarts)
 {
     if ((head_flags & 0x08) == 0) {
         or_byte(head, stream_flags, 0x08);
@@ -266,16 +263,22 @@ bool step_record(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_fl
         // their stream count down again in the restarted run.
         set_object_byte(record, stream_countdown, uint8_t(count - 1));
         if (count == 1)
-            return advance_part_stream(head, record, *list);
+            return advance_part_stream(head, record, *list, restarts);
     }
     if (object_byte(record, stream_flags) & 0x03)
         lay_out_part_frame(head, record);
     return false;
 }
 
-} // namespace
+bool step_at_depth(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_flags, int restarts)
+{
+    register_file.a7 -= return_slot;
+    bool restarted = step_record(head, record, list, head_flags, restarts);
+    register_file.a7 += return_slot;
+    return restarted;
+}
 
-void run_part_streams(uint32_t head)
+void run_streams_at_depth(uint32_t head, int restarts)
 {
     register_file.a7 -= return_slot;
     if (object_byte(head, status) != 0 && object_long(head, stream_table) != 0) {
@@ -284,18 +287,19 @@ void run_part_streams(uint32_t head)
         and_byte(head, stream_control, 0xF0);
         uint32_t records = object_byte(head, chain_length);
         for (uint32_t i = 0; i < records; ++i)
-            if (step_part_stream(head, head + object_record_size * i, &list, head_flags))
+            if (step_at_depth(head, head + object_record_size * i, &list, head_flags, restarts))
                 break;
     }
     register_file.a7 += return_slot;
 }
 
+} // namespace
+
+void run_part_streams(uint32_t head) { run_streams_at_depth(head, 0); }
+
 bool step_part_stream(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_flags)
 {
-    register_file.a7 -= return_slot;
-    bool restarted = step_record(head, record, list, head_flags);
-    register_file.a7 += return_slot;
-    return restarted;
+    return step_at_depth(head, record, list, head_flags, 0);
 }
 
 void resume_part_streams(uint32_t head)
