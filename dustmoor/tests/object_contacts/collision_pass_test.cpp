@@ -329,6 +329,19 @@ TEST_F(collision_pass_test, player_shots_against_objects)
              EXPECT_EQ(struck_by(object), 0x8C);
              EXPECT_EQ(contact_of(player_shot(3, 4)), 0x81);
          }},
+        {"each player's shots credit that player",
+         [] {
+             for (uint32_t player = 1; player <= 4; ++player) {
+                 uint32_t target = general_slot(40 + player);
+                 put_striker(target, contact_strikable, 0x00);
+                 put_record_word(target, 0x3C, uint16_t(200 * player));
+                 put_player_shot(player_shot(player, 7), contact_strikes, int16_t(200 * player), 100, 8, 8);
+             }
+         },
+         [] {
+             for (uint32_t player = 1; player <= 4; ++player)
+                 EXPECT_EQ(record_byte(general_slot(40 + player), 0x61), 1 << (player - 1)) << player;
+         }},
         {"the last slot is served first and the spent shot shields the next",
          [] {
              put_striker(object, contact_strikable, 0x00);

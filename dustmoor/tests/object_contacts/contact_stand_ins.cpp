@@ -1,5 +1,7 @@
 #include "dustmoor/tests/object_contacts/contact_stand_ins.h"
 
+#include "runtime/src/ram_access.h"
+
 contact_stand_in_record contact_stand_ins;
 
 void forget_contact_calls() { contact_stand_ins = contact_stand_in_record{}; }
@@ -37,6 +39,9 @@ void note(const char* name, uint32_t record, uint32_t argument = 0)
     contact_stand_ins.calls.push_back({name, record, argument});
 }
 
+// The record's y pixel when a mode stop is called.
+uint32_t y_pixel(uint32_t record) { return read_sprite_word(record + 0x54); }
+
 } // namespace
 
 extern "C" {
@@ -54,9 +59,9 @@ terrain_probe_result __wrap__Z16probe_terrain_16jssh(uint32_t record, int16_t x_
     return __real__Z16probe_terrain_16jssh(record, x_offset, y_offset, flags);
 }
 
-void __wrap__Z19set_mode_7_and_stopj(uint32_t record) { note("set_mode_7_and_stop", record); }
-void __wrap__Z19set_mode_1_and_stopj(uint32_t record) { note("set_mode_1_and_stop", record); }
-void __wrap__Z20set_mode_38_and_stopj(uint32_t record) { note("set_mode_38_and_stop", record); }
+void __wrap__Z19set_mode_7_and_stopj(uint32_t record) { note("set_mode_7_and_stop", record, y_pixel(record)); }
+void __wrap__Z19set_mode_1_and_stopj(uint32_t record) { note("set_mode_1_and_stop", record, y_pixel(record)); }
+void __wrap__Z20set_mode_38_and_stopj(uint32_t record) { note("set_mode_38_and_stop", record, y_pixel(record)); }
 void __wrap__Z19ride_object_mode_11jj(uint32_t record, uint32_t carrier)
 {
     note("ride_object_mode_11", record, carrier);

@@ -15,7 +15,9 @@
 struct contact_call {
     std::string name;
     uint32_t record;
-    uint32_t argument; // the carrier; angle << 16 | speed; the rectangle; the probe's dx << 16 | dy
+    // The carrier; angle << 16 | speed; the rectangle; the probe's dx << 16 |
+    // dy; for the mode stops the record's y pixel at the call.
+    uint32_t argument;
     bool operator==(const contact_call&) const = default;
 };
 

@@ -266,6 +266,7 @@ TEST_F(contact_tests_test, within_40_accepts_40_between_records_and_39_from_a_sh
     const within_case cases[] = {
         {40, 40, true, false}, {39, 39, true, true},   {-40, -40, true, true}, {-41, 0, false, false},
         {0, -41, false, false}, {41, 0, false, false}, {0, 41, false, false}, {39, 40, true, false},
+        {40, 0, true, false},   {0, 40, true, false},  {-40, 0, true, true},  {0, -40, true, true},
     };
     for (const within_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << ", dy " << c.dy);

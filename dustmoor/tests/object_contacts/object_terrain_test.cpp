@@ -228,6 +228,10 @@ TEST_F(object_terrain_test, settle_on_landing_adds_the_depth_then_chooses_by_the
         if (c.code == 10) {
             EXPECT_EQ(contact_calls_named("ride_object_mode_11")[0].argument, solid_slot);
         }
+        if (c.code == 5) {
+            EXPECT_EQ(contact_calls_named("set_mode_7_and_stop")[0].argument, uint32_t(walker_y + 12))
+                << "the depth is added before the fall starts";
+        }
     }
 }
 
