@@ -394,6 +394,47 @@ TEST_F(collision_pass_test, player_shots_against_objects)
     });
 }
 
+TEST_F(collision_pass_test, the_groups_run_in_the_pass_order)
+{
+    run_cases({
+        {"front slots, then objects, then projectiles strike a player",
+         [] {
+             put_striker(front_slot, contact_strikes, 0x05);
+             put_striker(object, contact_strikes, 0x06);
+             put_striker(projectile, contact_strikes, 0x02);
+             put_player(0);
+         },
+         [] {
+             EXPECT_EQ(struck_by(player_heads[0]), 0x05);
+             EXPECT_EQ(contact_of(projectile), contact_strikes) << "the player was struck already";
+         }},
+        {"objects strike before projectiles",
+         [] {
+             put_striker(object, contact_strikes, 0x06);
+             put_striker(projectile, contact_strikes, 0x02);
+             put_player(0);
+         },
+         [] {
+             EXPECT_EQ(struck_by(player_heads[0]), 0x06);
+             EXPECT_EQ(contact_of(projectile), contact_strikes);
+         }},
+        {"a rear slot struck by an object is then not marked by a shot, which is spent",
+         [] {
+             put_striker(rear_slot, contact_strikable, 0x00);
+             put_record_word(rear_slot, 0x0A, 50);
+             put_striker(object, contact_strikes, 0x09);
+             put_record_byte(object, 0x61, 0x02);
+             put_player_shot(player_shot(3), contact_strikes, 100, 100, 8, 8);
+             put_record_byte(player_shot(3), 0x6E, 0x0C);
+         },
+         [] {
+             EXPECT_EQ(record_byte(rear_slot, 0x61), 0x02);
+             EXPECT_EQ(struck_by(rear_slot), 0x09);
+             EXPECT_EQ(contact_of(player_shot(3)), 0x81);
+         }},
+    });
+}
+
 TEST_F(collision_pass_test, an_object_on_the_second_layer_meets_nothing_where_levels_are_compared)
 {
     put_head(object, 0x21, 1, 0);
