@@ -81,6 +81,7 @@
     X(last_job_parameter, 0x104138, 1) \
     X(front_end_flag_104160, 0x104160, 1) /* the front end's short-attract flag */ \
     X(input_recording, 0x104161, 1) \
+    X(collision_skip_104162, 0x104162, 1) /* not 0: the collision pass leaves out objects and projectiles against the players; cleared by the vertical-blank handler */ \
     X(second_round_allowed, 0x104164, 1) \
     X(joined_players, 0x104170, 1) /* bit p: player p is in the game */ \
     X(game_started_104171, 0x104171, 1) \
@@ -197,6 +198,7 @@
     X(previous_b_x, 0x10602A, 4) \
     X(previous_b_y, 0x10602E, 4) \
     X(odometer_a, 0x106032, 4) /* layer A's distance scrolled */ \
+    X(map_scroll_x, 0x106032, 2) /* the high word of odometer_a: the camera's horizontal map position in pixels */ \
     X(odometer_b, 0x106036, 4) /* layer B's distance scrolled */ \
     X(metatile_base_a, 0x10603A, 4) \
     X(metatile_base_b, 0x10603E, 4) \
