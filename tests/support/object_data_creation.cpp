@@ -41,7 +41,7 @@ void put_object_script(synthetic_program& program, uint32_t address, std::initia
     }
 }
 
-void put_wave_list(synthetic_program& program, uint32_t address, std::initializer_list<wave_entry> entries)
+void put_wave_list(synthetic_program& program, uint32_t address, const std::vector<wave_entry>& entries)
 {
     for (const wave_entry& e : entries) {
         put_word(program, address, uint16_t((e.position & 0xFFC0) | (e.y8 & 0x3F)));

@@ -57,7 +57,7 @@ struct wave_entry {
 };
 // The entry never reached: position 0xFFC0 under shift 0.
 constexpr wave_entry unreached_wave = {0xFFC0, 0, 0, 0};
-void put_wave_list(synthetic_program& program, uint32_t address, std::initializer_list<wave_entry> entries);
+void put_wave_list(synthetic_program& program, uint32_t address, const std::vector<wave_entry>& entries);
 
 // A wave record's bytes: a creation of 5 bytes or a command of 3.
 std::vector<uint8_t> wave_creation(uint8_t argument, uint8_t type, int16_t program, int x, int y);
