@@ -9,6 +9,10 @@ namespace {
 
 using namespace object_field;
 
+// Program tables of the creators.
+constexpr uint32_t object_slot_groups_013fb4 = 0x013FB4; // (start, end) longs, 8 bytes a group
+constexpr uint32_t object_part_counts_015128 = 0x015128; // a byte a type, indexed signed
+
 uint8_t program_byte_at(uint32_t address) { return *m68k_byte_pointer(address); }
 
 struct slot_group {

@@ -28,10 +28,6 @@ struct part_chain_result {
     uint32_t list_pointer;
 };
 
-// Program tables of the creators.
-constexpr uint32_t object_slot_groups_013fb4 = 0x013FB4; // (start, end) longs, 8 bytes a group
-constexpr uint32_t object_part_counts_015128 = 0x015128; // a byte a type, indexed signed
-
 // Starts the script at `script` on the record and runs its first step.
 object_script_result start_object_script(uint32_t record, uint32_t script);
 // One step of the record's script.

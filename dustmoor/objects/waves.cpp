@@ -13,6 +13,10 @@
 
 namespace {
 
+// Program data of the waves and the stall timer.
+constexpr uint32_t wave_scripts_015fec = 0x015FEC; // a long a wave script, indexed signed
+constexpr uint32_t stall_records_0161ec[5] = {0x0161EC, 0x0161F6, 0x016200, 0x01620A, 0x016214};
+
 constexpr uint32_t first_wave_slot = 0x105A10, wave_slot_size = 32, wave_slot_total = 16;
 constexpr uint16_t wave_start_x = 432;
 constexpr uint16_t left_entry_shift = 352;

@@ -13,10 +13,6 @@ struct wave_walk {
     uint32_t list_pointer;
 };
 
-// Program data of the waves and the stall timer.
-constexpr uint32_t wave_scripts_015fec = 0x015FEC; // a long a wave script, indexed signed
-constexpr uint32_t stall_records_0161ec[5] = {0x0161EC, 0x0161F6, 0x016200, 0x01620A, 0x016214};
-
 // Walks one wave list: list tag 0 (list A) or 64 (list B), its position
 // shift, and the 16.16 scroll position whose high word is compared.
 wave_walk start_waves_at_scroll(uint8_t list_tag, uint8_t shift, uint32_t position, wave_walk walk);

@@ -189,6 +189,7 @@ TEST_F(wave_test, a_list_entry_opens_a_slot_when_reached_and_its_conditions_hold
         {"reached", at(100, 6), 0, 6, 1, 0, 100, true, true},
         {"not reached", at(101, 6), 0, 6, 1, 0, 100, false, false},
         {"the shift is taken modulo 64", at(100, 6), 0, 70, 1, 0, 100, true, true},
+        {"modulo 64, not reached", at(101, 6), 0, 70, 1, 0, 100, false, false},
         {"a shift of 16 or more gives 0", 0xFFC0, 0, 16, 1, 0, 0, true, true},
         {"the compare is unsigned", at(512, 6), 0, 6, 1, 0, 0x8000, true, true},
         {"two players needed", at(100, 6), 0x01, 6, 1, 0, 100, false, true},
