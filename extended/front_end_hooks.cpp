@@ -35,3 +35,5 @@ wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, w
 void wave_scripts_hook() { run_wave_scripts(); }
 
 void object_damage_hook(uint32_t head) { apply_hit_damage(head); }
+
+void object_hit_hook(uint32_t record) { handle_object_hit(record); }

@@ -24,6 +24,8 @@ wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, w
 void wave_scripts_hook();
 // In place of apply_hit_damage in the object loop.
 void object_damage_hook(uint32_t head);
+// In place of handle_object_hit in the object routines.
+void object_hit_hook(uint32_t record);
 
 // The extra pixels of the wide picture left and right of the board's 288
 // columns; 0 until the wide picture sets them.

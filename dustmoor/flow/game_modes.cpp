@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr uint32_t wave_flag_10432b = 0x10432B;
-
 // Program data.
 constexpr uint32_t job_list_004ffe = 0x004FFE; // the play screen's job words
 constexpr uint32_t stage_tunes = 0x00502F; // one byte every second byte, by stage
@@ -437,8 +435,8 @@ void collect_player_starts()
 
 void start_stage_waves()
 {
-    write_work_word(wave_stall_counter, 0);
-    write_work_word(wave_last_position, read_work_word(odometer_a));
+    write_work_word(stall_counter, 0);
+    write_work_word(stall_last_scroll, read_work_word(map_scroll_x));
     uint32_t n = stage();
     write_work_long(wave_list_a, m68k_read_long(wave_longs + 8 * n));
     write_work_long(wave_list_b, m68k_read_long(wave_longs + 8 * n + 4));

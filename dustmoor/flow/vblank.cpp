@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t collision_skip_104162 = 0x104162;
 // The six scroll shadows as applied the frame before, and the third x and y
 // shadow pair, which is carried along but written to no register.
 constexpr uint32_t previous_scroll_shadows = 0x104080;

@@ -14,6 +14,8 @@
 
 constexpr uint32_t player_block_start = 0x181C80; // player n's block at + n * player_block_size
 constexpr uint32_t player_block_size = 0x300;
+// The head (main record) of player n + 1's block, n = 0-3.
+constexpr uint32_t player_head(uint32_t n) { return player_block_start + player_block_size * n; }
 constexpr uint32_t player_main_record = 0x000;
 constexpr uint32_t player_auxiliary_record = 0x080;
 constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart

@@ -81,6 +81,7 @@
     X(last_job_parameter, 0x104138, 1) \
     X(front_end_flag_104160, 0x104160, 1) /* the front end's short-attract flag */ \
     X(input_recording, 0x104161, 1) \
+    X(collision_skip_104162, 0x104162, 1) /* not 0: the collision pass leaves out objects and projectiles against the players; cleared by the vertical-blank handler */ \
     X(second_round_allowed, 0x104164, 1) \
     X(joined_players, 0x104170, 1) /* bit p: player p is in the game */ \
     X(game_started_104171, 0x104171, 1) \
@@ -120,10 +121,11 @@
     X(round_flag_10430b, 0x10430B, 1) \
     X(deaths_counters, 0x10430C, 4) \
     X(difficulty_rank, 0x104310, 1) \
-    X(wave_stall_counter, 0x104314, 2) /* word */ \
+    X(stall_counter, 0x104314, 2) /* frames without scrolling (word) */ \
     X(object_flag_104317, 0x104317, 1) \
     X(object_flag_104318, 0x104318, 1) \
-    X(wave_last_position, 0x104326, 2) /* word */ \
+    X(stall_last_scroll, 0x104326, 2) /* map_scroll_x seen by the stall timer's previous call (word) */ \
+    X(wave_flag_10432b, 0x10432B, 1) /* set by wave command 4: the stall timer waits for 14400 frames */ \
     X(bonus_stages_played, 0x10432C, 1) /* the bonus stages played in this game */ \
     X(free_play_setting, 0x104380, 1) /* the first live setting: free play */ \
     X(settings_copy, 0x104380, 32) /* the live settings as read from the EEPROM */ \
@@ -159,6 +161,9 @@
     X(bonus_payments, 0x105824, 8) /* a word a player: ticks of 100 points still due */ \
     X(sight_shortcut_10582c, 0x10582C, 1) /* a pushed stick fires the sight without showing it while this byte is set */ \
     X(scene_event_105830, 0x105830, 1) /* set to 1 by object routines at a scene event; the picked rider's automatic states add 2 */ \
+    X(spawn_flags_105841, 0x105841, 1) /* the creator's flags: bit 6 goes into a created head's +0x03 */ \
+    X(spawn_base_x, 0x105844, 4) /* base x (16.16) of create_object_in_slot_group */ \
+    X(spawn_base_y, 0x105848, 4) /* base y (16.16) */ \
     X(set_piece_pointer_105852, 0x105852, 4) /* the set-piece object the riders travel with; 0 = none */ \
     X(demo_timer, 0x105858, 2) /* the demo's frames left (word) */ \
     X(bounty_share_counters, 0x10585A, 8) /* words, players 1-4 */ \
@@ -196,6 +201,7 @@
     X(previous_a_y, 0x106026, 4) \
     X(previous_b_x, 0x10602A, 4) \
     X(previous_b_y, 0x10602E, 4) \
+    X(map_scroll_x, 0x106032, 2) /* the camera's horizontal map position: odometer_a's pixel word */ \
     X(odometer_a, 0x106032, 4) /* layer A's distance scrolled */ \
     X(odometer_b, 0x106036, 4) /* layer B's distance scrolled */ \
     X(metatile_base_a, 0x10603A, 4) \

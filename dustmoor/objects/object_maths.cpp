@@ -16,8 +16,6 @@ namespace field = object_field;
 // the y component with the opposite sign (positive downward).
 constexpr uint32_t velocity_table = 0x014942;
 
-uint32_t player_head(uint32_t index) { return player_block_start + index * player_block_size; }
-
 uint16_t distance_between(uint16_t a, uint16_t b) { return a >= b ? uint16_t(a - b) : uint16_t(b - a); }
 
 } // namespace

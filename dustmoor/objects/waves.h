@@ -20,3 +20,5 @@ wave_walk start_waves_at_scroll(uint8_t list_tag, uint8_t shift, uint32_t positi
 void run_wave_scripts();
 // Once an object frame: the stall objects of a stage that stands still.
 void run_stall_timer();
+// Creates the object of a 10-byte stall record at its base position.
+void spawn_from_stall_record(uint32_t record);

@@ -23,7 +23,7 @@ uint16_t patch_cell_index(uint32_t record_number, uint16_t x, uint8_t y)
     return uint16_t(column | row | 0x80);
 }
 
-void patch_map_under_point(uint8_t flags, uint32_t record_number, uint16_t x, uint8_t y, uint32_t stream)
+uint32_t patch_map_under_point(uint8_t flags, uint32_t record_number, uint16_t x, uint8_t y, uint32_t stream)
 {
     uint32_t record = patch_record(record_number);
     uint32_t tile_base = m68k_read_long(record + 8);
@@ -39,13 +39,14 @@ void patch_map_under_point(uint8_t flags, uint32_t record_number, uint16_t x, ui
     uint16_t index = patch_cell_index(record_number, x, y);
     draw_metatiles(layer_end, columns, rows, flags, tile_base + 2u * index, metatile_base, terrain_attributes + index,
                    &entries);
+    return entries;
 }
 
 void patch_terrain_at_point(uint16_t x, uint8_t y, uint32_t stream) { patch_map_under_point(0x81, 0, x, y, stream); }
 
 void patch_map_at_point(uint16_t x, uint8_t y, uint32_t stream) { patch_map_under_point(0x01, 0, x, y, stream); }
 
-void patch_map_tiles_at_point(uint8_t layer_bit, uint16_t x, uint8_t y, uint32_t stream)
+uint32_t patch_map_tiles_at_point(uint8_t layer_bit, uint16_t x, uint8_t y, uint32_t stream)
 {
-    patch_map_under_point(0x02, layer_bit & 1u, x, y, stream);
+    return patch_map_under_point(0x02, layer_bit & 1u, x, y, stream);
 }

@@ -244,10 +244,10 @@ void start_player_auto_26(uint32_t record)
     write_sprite_byte(record + player_state, state_auto_26);
 }
 
-void patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
-                               uint32_t stream)
+uint32_t patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
+                                   uint32_t stream)
 {
     uint16_t x = uint16_t(x_offset + read_sprite_word(record + object_field::x));
     uint8_t y = uint8_t(y_offset + read_sprite_byte(record + 0x55));
-    patch_map_tiles_at_point(layer_bit, x, y, stream);
+    return patch_map_tiles_at_point(layer_bit, x, y, stream);
 }

@@ -38,6 +38,7 @@ void set_player_state_35(uint32_t record);
 void start_player_auto_26(uint32_t record);
 
 // Patches layer tiles under an object: at x = the offset + the record's x
-// word, y = the offset + the low byte of its y word.
-void patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
-                               uint32_t stream);
+// word, y = the offset + the low byte of its y word. Returns the address
+// just past the patch's data.
+uint32_t patch_map_tiles_at_object(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer_bit,
+                                   uint32_t stream);

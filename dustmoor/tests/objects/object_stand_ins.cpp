@@ -92,8 +92,8 @@ void __wrap__Z24run_bonus_scene_object_4jj(uint32_t s, uint32_t r) { type_call("
 
 void __wrap__Z17set_signal_0458ccjj(uint32_t h, uint32_t o) { command_call("set_signal_0458cc", h, o); }
 void __wrap__Z17skip_steps_0456f6jj(uint32_t h, uint32_t o) { command_call("skip_steps_0456f6", h, o); }
-void __wrap__Z25patch_map_tiles_at_objecthjthj(uint8_t y_offset, uint32_t record, uint16_t x_offset, uint8_t layer,
-                                                 uint32_t tiles)
+uint32_t __wrap__Z25patch_map_tiles_at_objecthjthj(uint8_t y_offset, uint32_t record, uint16_t x_offset,
+                                                     uint8_t layer, uint32_t tiles)
 {
     note("patch_map_tiles_at_object", record, tiles);
     object_stand_ins.patch_arguments[0] = y_offset;
@@ -101,6 +101,7 @@ void __wrap__Z25patch_map_tiles_at_objecthjthj(uint8_t y_offset, uint32_t record
     object_stand_ins.patch_arguments[2] = x_offset;
     object_stand_ins.patch_arguments[3] = layer;
     object_stand_ins.patch_arguments[4] = tiles;
+    return tiles;
 }
 void __wrap__Z21step_map_patch_scriptjj(uint32_t head, uint32_t step) { note("step_map_patch_script", head, step); }
 object_script_result __wrap__Z19start_object_scriptjj(uint32_t head, uint32_t script)

@@ -206,7 +206,7 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
             set(a, 1);
         for (uint32_t a = latched_inputs; a < previous_inputs + 4; ++a)
             set(a, 0x3F);
-        write_work_word(wave_stall_counter, 0x1234);
+        write_work_word(stall_counter, 0x1234);
         write_work_word(odometer_a, 0x0456);
 
         run_play_state();
@@ -241,8 +241,8 @@ TEST_F(phase_test, the_stage_set_up_steps_to_play)
         EXPECT_EQ(stand_ins.arguments, std::vector<uint32_t>{0x010DA4});
         EXPECT_EQ(calls_of("start_stage_colour_animations"), 1);
         EXPECT_EQ(calls_of("init_stage_scroll"), 1);
-        EXPECT_EQ(read_work_word(wave_stall_counter), 0) << "the wave runner's stall counter";
-        EXPECT_EQ(read_work_word(wave_last_position), 0x0456);
+        EXPECT_EQ(read_work_word(stall_counter), 0) << "the wave runner's stall counter";
+        EXPECT_EQ(read_work_word(stall_last_scroll), 0x0456);
         EXPECT_EQ(read_work_long(wave_list_a), test_wave_long(stage, 0));
         EXPECT_EQ(read_work_long(wave_list_b), test_wave_long(stage, 1));
         EXPECT_EQ(byte(wave_shift_a), test_wave_byte(stage, 0));

@@ -12,6 +12,7 @@
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
+#include "tests/support/object_data_creation.h"
 
 namespace {
 constexpr uint32_t first_shot = 0x182880, first_projectile = 0x183880;
@@ -110,12 +111,14 @@ struct stage_clear_test : print_test {
         put_panel_pictures(program);
         put_tally_data(program);
         put_still_streamers(program);
+        put_wave_list(program, unreached_wave_list, {unreached_wave});
     }
     void start()
     {
         print_test::start();
         if (HasFatalFailure())
             return;
+        point_wave_lists_at(unreached_wave_list);
         write_work_long(job_queue_write, job_queue_start);
         write_work_long(sound_ring_write, sound_ring_start);
         write_work_byte(game_in_progress, 1);

@@ -10,6 +10,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
+#include "tests/support/object_data_creation.h"
 #include "tests/support/queue_readers.h"
 
 // The priority register 0x5C070C as the bus keeps it.
@@ -23,12 +24,14 @@ struct stage_end_test : print_test {
     {
         print_test::SetUp();
         put_panel_lists(program);
+        put_wave_list(program, unreached_wave_list, {unreached_wave});
     }
     // Starts the board with a game in progress (so that every sound is queued)
     // and empty queues.
     void start_game()
     {
         start();
+        point_wave_lists_at(unreached_wave_list);
         write_work_long(job_queue_read, job_queue_start);
         write_work_long(job_queue_write, job_queue_start);
         write_work_long(sound_ring_read, sound_ring_start);

@@ -29,6 +29,7 @@ constexpr uint32_t picture_base = 0x0BE200;       // the pictures of the picture
 constexpr uint32_t high_score_picture = 0x0BE300;
 constexpr uint32_t high_score_rows = 0x0BE340;    // 21 texts of 8 bytes
 constexpr uint32_t scene_sprite_script = 0x0BE400;
+constexpr uint32_t unreached_wave = 0x0BE480;     // a wave-list entry at a position never reached
 constexpr uint32_t metatiles = test_base_a;       // the small stage's metatile set
 
 constexpr uint32_t tall_glyphs = 0x0090EC;     // 4 bytes a glyph
@@ -167,14 +168,15 @@ void put_demo_stage(synthetic_program& program)
     put_word(program, 0x00D1BC, 0);
     put_word(program, empty_colour_list, 0);
     put_fade(program, title_fade);
+    put_words(program, unreached_wave, {0xFFC0, 0});
     for (uint32_t stage = 0; stage < stage_count; ++stage) {
         put_long(program, 0x00D3C2 + 4 * stage, stage_lists);
         put_long(program, 0x00D18A + 4 * stage, stage_lists);
         put_long(program, 0x00D16A + 4 * stage, empty_colour_list);
         put_long(program, 0x00D8E2 + 4 * stage, title_fade);
         put_bytes(program, 0x004CF4 + stage, {0x80});
-        put_long(program, 0x016D9C + 8 * stage, 0);
-        put_long(program, 0x016D9C + 8 * stage + 4, 0);
+        put_long(program, 0x016D9C + 8 * stage, unreached_wave);
+        put_long(program, 0x016D9C + 8 * stage + 4, unreached_wave);
         put_bytes(program, 0x016DDC + 2 * stage, {0, 0});
     }
     // Pictures: run kind 0 ends a picture, kind 1 repeats a cell.
