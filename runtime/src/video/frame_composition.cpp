@@ -148,8 +148,45 @@ void update_colour_table()
     state.colour_table_converted = true;
 }
 
+// One line of colour entries, all in the table, put through it.
+void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint32_t* table)
+{
+    // Four lookups a step: the loop's own counting and branch cost
+    // as much as a lookup, and the compiler does not unroll it.
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const uint32_t a = table[colour[i]], b = table[colour[i + 1]];
+        const uint32_t c = table[colour[i + 2]], d = table[colour[i + 3]];
+        line[i] = a;
+        line[i + 1] = b;
+        line[i + 2] = c;
+        line[i + 3] = d;
+    }
+    for (; i < width; ++i)
+        line[i] = table[colour[i]];
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// The same with AVX2's gather, eight lookups an instruction.
+__attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
+                                                       const uint32_t* table)
+{
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i entries = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), entries, 4));
+    }
+    for (; i < width; ++i)
+        line[i] = table[colour[i]];
+}
+#endif
+
 void write_output(uint32_t* frame)
 {
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool gather = cpu_has_avx2();
+#endif
     const clip_rect& clip = state.clip;
     const int width = clip.right - clip.left + 1;
     const bool wide = width > frame_width;
@@ -160,19 +197,12 @@ void write_output(uint32_t* frame)
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
         if (entries_in_table(colour, width)) {
-            // Four lookups a step: the loop's own counting and branch cost
-            // as much as a lookup, and the compiler does not unroll it.
-            int i = 0;
-            for (; i + 4 <= width; i += 4) {
-                const uint32_t a = table[colour[i]], b = table[colour[i + 1]];
-                const uint32_t c = table[colour[i + 2]], d = table[colour[i + 3]];
-                line[i] = a;
-                line[i + 1] = b;
-                line[i + 2] = c;
-                line[i + 3] = d;
-            }
-            for (; i < width; ++i)
-                line[i] = table[colour[i]];
+#ifdef DUSTMOOR_VIDEO_SSE2
+            if (gather)
+                look_up_line_avx2(line, colour, width, table);
+            else
+#endif
+                look_up_line(line, colour, width, table);
         } else {
             for (int i = 0; i < width; ++i) {
                 const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety

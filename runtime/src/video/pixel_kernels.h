@@ -13,6 +13,7 @@
 // the same pictures).
 #if defined(__SSE2__) && !defined(DUSTMOOR_VIDEO_NO_SIMD)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define DUSTMOOR_VIDEO_SSE2 1
 #endif
@@ -20,6 +21,22 @@
 #include "runtime/src/video/renderer_state.h"
 
 namespace video {
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// Whether the processor has SSSE3 / AVX2 and the renderer may use it (tests
+// clear allow_ssse3 and allow_avx2 to check that the other paths give the
+// same pictures).
+inline bool cpu_has_ssse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has && allow_ssse3;
+}
+inline bool cpu_has_avx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has && allow_avx2;
+}
+#endif
 
 // Pen words keep pixel i in byte i, which is the byte at address i only on a
 // little-endian host (x86-64, ARM64); the priority bytes are updated through them.

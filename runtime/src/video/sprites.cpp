@@ -10,6 +10,7 @@
 namespace video {
 
 bool allow_ssse3 = true;
+bool allow_avx2 = true;
 
 namespace {
 
@@ -27,14 +28,6 @@ inline row_pens sprite_row(uint32_t code, int r)
     const uint8_t* row = sprite_rom + (code & 0x3FFF) * 128 + (r & 7) * 4 + (r & 8) * 8;
     return {tile_row_pen_bytes(row), tile_row_pen_bytes(row + 32)};
 }
-
-#ifdef DUSTMOOR_VIDEO_SSE2
-bool cpu_has_ssse3()
-{
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return has && allow_ssse3;
-}
-#endif
 
 // Word 1's low five bits rearranged: new bit 1 = bit 2, 2 = bit 4, 3 = bit 1, 4 = bit 3.
 inline uint32_t sprite_code(uint16_t word)
