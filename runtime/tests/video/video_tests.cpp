@@ -607,17 +607,7 @@ void check_cached_frames_match_fresh_renders(void (*set_up)(), void (*step)(int)
     }
 }
 
-// The zoomed sprites' SSSE3 path and the SSE2 one give the same pictures.
-TEST(video_renderer_kernels, sse2_path_gives_the_same_pictures)
-{
-    std::vector<uint32_t> frame(frame_pixel_count);
-    video::allow_ssse3 = false;
-    for (const video_fixture& fixture : fixture_table()) {
-        render_fixture(fixture, frame.data());
-        EXPECT_EQ(hex64(picture_hash(frame.data())), hex64(fixture.hash)) << fixture.name;
-    }
-    video::allow_ssse3 = true;
-}
+
 
 TEST(video_renderer_cache, typical_frames_match_fresh_renders)
 {
@@ -660,6 +650,32 @@ TEST(video_renderer_scenes, busy_scenes_keep_their_pictures)
 {
     EXPECT_EQ(hex64(scene_hash(set_up_typical_scene, step_typical_scene, 12)), hex64(0xA062FF19052028DBull));
     EXPECT_EQ(hex64(scene_hash(set_up_worst_scene, step_worst_scene, 6)), hex64(0xE4C2B74CCC6F63CEull));
+}
+
+// The worst scene's first three frames, as the renderer's default paths give them.
+constexpr uint64_t worst_scene_hash_3 = 0x704AF248E9FC5030ull;
+
+// The sprites' SSSE3 path and the SSE2 one, and the output's AVX2 lookup and
+// the plain one, give the same pictures.
+TEST(video_renderer_kernels, sse2_paths_give_the_same_pictures)
+{
+    struct paths {
+        bool ssse3, avx2;
+    };
+    std::vector<uint32_t> frame(frame_pixel_count);
+    for (const paths p : {paths{false, true}, paths{true, false}, paths{false, false}}) {
+        video::allow_ssse3 = p.ssse3;
+        video::allow_avx2 = p.avx2;
+        for (const video_fixture& fixture : fixture_table()) {
+            render_fixture(fixture, frame.data());
+            EXPECT_EQ(hex64(picture_hash(frame.data())), hex64(fixture.hash))
+                << fixture.name << (p.ssse3 ? "" : " without SSSE3") << (p.avx2 ? "" : " without AVX2");
+        }
+        EXPECT_EQ(hex64(scene_hash(set_up_worst_scene, step_worst_scene, 3)), hex64(worst_scene_hash_3))
+            << (p.ssse3 ? "" : " without SSSE3") << (p.avx2 ? "" : " without AVX2");
+    }
+    video::allow_ssse3 = true;
+    video::allow_avx2 = true;
 }
 
 } // namespace
