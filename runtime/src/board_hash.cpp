@@ -134,10 +134,21 @@ fnv1a_chain board_state_chain()
         std::memcpy(out, bytes, count);
         out += count;
     };
-    // Work RAM in ascending 68000 order: stored reversed, so walk the store backwards.
+    // Work RAM in ascending 68000 order: stored reversed, so walk the store
+    // backwards, eight bytes a step where it can.
     auto put_work_ram = [&out](uint32_t start, uint32_t end) {
-        for (uint32_t address = start; address < end; ++address)
-            *out++ = board.work_ram[0x3FFF - (address & 0x3FFF)];
+        // Store offset of the range's last byte; the range is within work RAM.
+        const uint8_t* last = board.work_ram + (0x3FFF - ((end - 1) & 0x3FFF));
+        const uint32_t count = end - start, words = count / 8;
+        for (uint32_t k = 0; k < words; ++k) {
+            uint64_t word;
+            std::memcpy(&word, last + count - 8 * (k + 1), 8);
+            word = __builtin_bswap64(word);
+            std::memcpy(out + 8 * k, &word, 8);
+        }
+        for (uint32_t i = 8 * words; i < count; ++i)
+            out[i] = last[count - 1 - i];
+        out += count;
     };
     put_work_ram(work_ram_start, scratch_start);
     put_work_ram(scratch_end, stack_start);
