@@ -220,6 +220,7 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     }
     load_eeprom_file(nullptr);
     reset_renderer();
+    keep_frame_output(true);
     apply_vsync(false);
     board.video_callback_early = timed_early_callback;
     board.video_callback_late = timed_late_callback;

@@ -134,6 +134,7 @@ void update_colour_table()
     float factors[8];
     compute_bank_dimming(factors);
     const uint8_t* palette = board.palette_ram;
+    state.table_changed = false;
     for (int bank = 0; bank < 8; ++bank) {
         const bool all = !state.colour_table_converted || factors[bank] != state.bank_factor[bank];
         for (int i = bank * 256; i < bank * 256 + 256; ++i) {
@@ -141,6 +142,7 @@ void update_colour_table()
             if (all || word != state.palette_copy[i]) {
                 convert_colour(i, word, factors[bank]);
                 state.palette_copy[i] = word;
+                state.table_changed = true;
             }
         }
         state.bank_factor[bank] = factors[bank];
@@ -191,8 +193,20 @@ void write_output(uint32_t* frame)
     const int width = clip.right - clip.left + 1;
     const bool wide = width > frame_width;
     const int left_margin = board_left - clip.left;
+    // With the output kept, a line whose entries and colours are those the
+    // same frame's line was last written from already holds its pixels.
+    const bool may_keep = output_kept && frame == state.last_output && !state.table_changed &&
+                          clip.left == state.last_output_left && width == state.last_output_width;
+    bool changed = !may_keep;
     for (int y = first_line; y <= last_line; ++y) {
         const uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        if (output_kept) {
+            uint16_t* kept = state.output_entries[y - first_line];
+            if (may_keep && std::memcmp(kept, colour, width * sizeof(uint16_t)) == 0)
+                continue;
+            std::memcpy(kept, colour, width * sizeof(uint16_t));
+            changed = true;
+        }
         uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
@@ -214,6 +228,10 @@ void write_output(uint32_t* frame)
     }
     state.wide_width = wide ? width : frame_width;
     state.wide_left = wide ? left_margin : 0;
+    state.last_output = frame;
+    state.last_output_left = clip.left;
+    state.last_output_width = width;
+    state.output_changes += changed;
 }
 
 } // namespace

@@ -120,6 +120,13 @@ struct renderer_state {
     // bits 6-7 added by a shadow (the sprite kernels rely on this).
     int sprite_order[sprite_count];
 
+    // The output kept from frame to frame (keep_frame_output).
+    bool table_changed; // a colour was converted this frame
+    const uint32_t* last_output; // the frame written last, null since the reset
+    int last_output_left, last_output_width;
+    uint64_t output_changes;
+    uint16_t output_entries[frame_height][buffer_width]; // what each line was last written from
+
     // The wide picture.
     int left_margin, right_margin;        // as set_picture_margins left them
     int requested_shift, requested_lines; // as set_narrow_layer_shift left them
@@ -130,6 +137,7 @@ struct renderer_state {
 };
 
 extern renderer_state state;
+extern bool output_kept;
 
 // ---- Steps of the tilemap layers ----
 
