@@ -64,6 +64,25 @@ inline uint64_t tile_row_pen_bytes(const uint8_t* row)
     return byte_spread[row[0]] | byte_spread[row[1]] << 1 | byte_spread[row[2]] << 2 | byte_spread[row[3]] << 3;
 }
 
+#ifdef DUSTMOOR_VIDEO_SSE2
+// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
+// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
+// bytes 0-7 and 8-15. Each plane's byte is spread over its eight pixels at
+// once (pixel i takes bit 7 - i).
+__attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i planes)
+{
+    const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m128i pens = _mm_setzero_si128();
+    for (int p = 0; p < 4; ++p) {
+        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
+        const __m128i spread = _mm_shuffle_epi8(planes, _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a));
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+        pens = _mm_or_si128(pens, _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(1 << p))));
+    }
+    return pens;
+}
+#endif
+
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 
 // The colour entries of eight pixels of a layer cell: entry_base | pen, pixel

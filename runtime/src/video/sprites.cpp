@@ -198,26 +198,15 @@ void draw_sprite_tiles(const sprite_layout& s, int copy, const clip_rect& clip, 
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// sprite_row with SSSE3, the 16 pens in one vector: each plane's byte is
-// spread over the eight pixels of its half at once (pixel i takes bit 7 - i).
+// sprite_row with SSSE3, the 16 pens in one vector.
 __attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
 {
     const uint8_t* row = sprite_row_planes(code, r);
     uint32_t left, right;
     std::memcpy(&left, row, 4);
     std::memcpy(&right, row + 32, 4);
-    // Bytes 0-3: the left half's planes, 4-7: the right half's.
-    const __m128i planes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)),
-                                              _mm_cvtsi32_si128(static_cast<int>(right)));
-    const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i pens = _mm_setzero_si128();
-    for (int p = 0; p < 4; ++p) {
-        const char l = static_cast<char>(p), r = static_cast<char>(4 + p);
-        const __m128i spread = _mm_shuffle_epi8(planes, _mm_set_epi8(r, r, r, r, r, r, r, r, l, l, l, l, l, l, l, l));
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
-        pens = _mm_or_si128(pens, _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(1 << p))));
-    }
-    return pens;
+    return two_rows_pen_bytes(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right))));
 }
 
 // Step 10 line by line across the whole sprite, with SSSE3. The tiles' boxes
