@@ -189,8 +189,8 @@ void draw_zoomed_sprite_tile(uint32_t code, int x, int y, int width, int height,
 // processor has it (true), else tile by tile with the two drawers above; tests
 // clear it to check that both give the same pictures.
 extern bool allow_ssse3;
-// Whether the output may look its colours up with AVX2 where the processor
-// has it; tests clear it as they clear allow_ssse3.
+// Whether the layers may be merged and the output's colours looked up with
+// AVX2 where the processor has it; tests clear it as they clear allow_ssse3.
 extern bool allow_avx2;
 // The sprite step of a zoom word: 0x10000 is 16 pixels a tile.
 inline int sprite_zoom_step(uint32_t zoom)

@@ -249,6 +249,45 @@ inline void merge_layer_span(uint16_t* colour, uint8_t* priority, const uint16_t
         }
 }
 
+#ifdef DUSTMOOR_VIDEO_SSE2
+// The same sixteen pixels a step with AVX2.
+__attribute__((target("avx2"))) void merge_layer_span_avx2(uint16_t* colour, uint8_t* priority,
+                                                           const uint16_t* entries, int count, uint8_t bit)
+{
+    const __m256i pen_bits = _mm256_set1_epi16(15);
+    const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(bit));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + x));
+        const __m256i transparent = _mm256_cmpeq_epi16(_mm256_and_si256(e, pen_bits), _mm256_setzero_si256());
+        if (static_cast<uint32_t>(_mm256_movemask_epi8(transparent)) == 0xFFFFFFFFu)
+            continue;
+        __m256i* target = reinterpret_cast<__m256i*>(colour + x);
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(e, _mm256_loadu_si256(target), transparent));
+        // 0xFF in byte i where pixel i is transparent, in pixel order.
+        const __m128i transparent8 =
+            _mm_packs_epi16(_mm256_castsi256_si128(transparent), _mm256_extracti128_si256(transparent, 1));
+        __m128i* prio = reinterpret_cast<__m128i*>(priority + x);
+        _mm_storeu_si128(prio, _mm_or_si128(_mm_loadu_si128(prio), _mm_andnot_si128(transparent8, priority_bit)));
+    }
+    merge_layer_span(colour + x, priority + x, entries + x, count - x, bit);
+}
+#endif
+
+// merge_layer_span with AVX2 where the processor has it.
+inline void merge_layer_pixels(uint16_t* colour, uint8_t* priority, const uint16_t* entries, int count, uint8_t bit,
+                               bool avx2)
+{
+#ifdef DUSTMOOR_VIDEO_SSE2
+    if (avx2) {
+        merge_layer_span_avx2(colour, priority, entries, count, bit);
+        return;
+    }
+#endif
+    (void)avx2;
+    merge_layer_span(colour, priority, entries, count, bit);
+}
+
 // Eight map entries from entries on, in reverse order.
 inline void store_reversed_entries8(uint16_t* out, const uint16_t* entries)
 {
@@ -282,6 +321,11 @@ void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int
     const int lines_per_h = 256 / nh;
     const int pixels_per_v = 512 / nv;
     const int width = clip.right - clip.left + 1;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#else
+    const bool avx2 = false;
+#endif
     alignas(16) uint16_t line_entries[buffer_width + 16];
     for (int y = clip.top; y <= clip.bottom; ++y) {
         int hx, t = 0, e = 0;
@@ -305,7 +349,7 @@ void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int
             const uint16_t* map_line = rec.map_entries[t];
             for (int x = 0, f = f0; x < width; f = 0) {
                 const int count = std::min(width - x, 512 - f);
-                merge_layer_span(colour + x, priority + x, map_line + f, count, bit);
+                merge_layer_pixels(colour + x, priority + x, map_line + f, count, bit, avx2);
                 x += count;
             }
             continue;
@@ -332,7 +376,7 @@ void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int
         }
         if (!(any & 1))
             continue; // every cell is transparent on this line
-        merge_layer_span(colour, priority, line_entries + start, width, bit);
+        merge_layer_pixels(colour, priority, line_entries + start, width, bit, avx2);
     }
 }
 

@@ -720,8 +720,8 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
     }
 }
 
-// The sprites' SSSE3 path and the SSE2 one, and the output's AVX2 lookup and
-// the plain one, give the same pictures.
+// The sprites' SSSE3 path and the SSE2 one, and the layers' and the output's
+// AVX2 paths and the SSE2 ones, give the same pictures.
 TEST(video_renderer_kernels, sse2_paths_give_the_same_pictures)
 {
     struct paths {
