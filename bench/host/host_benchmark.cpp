@@ -10,7 +10,8 @@
 // frame's time split into its parts (they add up to the whole).
 //
 // A run that fails (a child that exits non-zero, or writes fewer hash lines
-// than frames) is printed and makes the benchmark exit non-zero.
+// than frames; the frames in this process run in a child as well) is printed
+// and makes the benchmark exit non-zero.
 //
 //   host_benchmark [--program PATH] [BOOT_FRAMES [ATTRACT_FRAMES]]
 //                                   (defaults 1000 and 5000; PATH: the
@@ -219,6 +220,7 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     }
     load_eeprom_file(nullptr);
     reset_renderer();
+    keep_frame_output(true);
     apply_vsync(false);
     board.video_callback_early = timed_early_callback;
     board.video_callback_late = timed_late_callback;
@@ -256,6 +258,39 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     return true;
 }
 
+// run_in_process in a child of this process: a program that stops (the
+// runtime then ends the process) is a failed run that is reported, and the
+// next pack still runs.
+bool run_in_child(const std::string& folder, const std::string& pack, uint64_t frames)
+{
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
+            std::fflush(stdout);
+            _exit(1);
+        }
+        bool ran = run_in_process(folder, pack, frames);
+        SDL_Quit();
+        std::fflush(stdout);
+        _exit(ran ? 0 : 1);
+    }
+    int wait_status = 0;
+    if (child < 0 || waitpid(child, &wait_status, 0) != child) {
+        std::printf("FAILED: the run in this process could not be started\n");
+        return false;
+    }
+    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
+        return true;
+    int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    std::printf("FAILED: the frames in this process on %s, %llu frames: exit %d\n", pack.c_str(),
+                (unsigned long long)frames, status);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,12 +314,6 @@ int main(int argc, char** argv)
             packs[k].frames = 2;
     }
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
-        return 1;
-    }
     std::string folder = make_bench_folder();
     bool failed = false;
     std::printf("%s --fast\n", program.c_str());
@@ -312,9 +341,8 @@ int main(int argc, char** argv)
             std::printf("  %-18s %8.0f frames a second (%.3f s)\n", hash_files ? "three hash files:" : "no hash file:",
                         double(c.frames) / seconds, seconds);
         }
-        failed = !run_in_process(folder, pack, c.frames) || failed;
+        failed = !run_in_child(folder, pack, c.frames) || failed;
     }
-    SDL_Quit();
     std::string remove = "rm -rf '" + folder + "'";
     failed = std::system(remove.c_str()) != 0 || failed;
     return failed ? 1 : 0;

@@ -1,9 +1,10 @@
-// video_benchmark [FRAMES [empty|typical|worst]]: microseconds per rendered
+// video_benchmark [FRAMES [empty|"empty, kept"|typical|worst]]: microseconds per rendered
 // frame, the early and the late video step (capture_video_state and
 // render_video), for three scenes (set up in runtime/tests/video/video_fixtures.cpp):
 //
 //   empty:   cleared chips: three layers of transparent cells and no sprite,
-//            the renderer's fixed cost.
+//            the renderer's fixed cost; "empty, kept" the same with the output
+//            kept from frame to frame (keep_frame_output), as the host renders.
 //   typical: the board's 288 columns; layer 0 a sparse text layer, layer 1 a
 //            full playfield scrolled per line, layer 2 a full background with
 //            one scroll value; 48 sprites (2 x 2 to 4 x 4 tiles, a third of them
@@ -65,7 +66,7 @@ double run(const char* name, void (*set_up)(), void (*step)(int), int frames)
     mean /= frames;
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("%-8s %8.1f us per frame (median; mean %.1f, best %.1f; %d frames, %d columns, hash mix %016llx)\n",
+    std::printf("%-12s %8.1f us per frame (median; mean %.1f, best %.1f; %d frames, %d columns, hash mix %016llx)\n",
                 name, median, mean, times.front(), frames, get_wide_picture().width,
                 static_cast<unsigned long long>(hash));
     return median;
@@ -82,6 +83,11 @@ int main(int argc, char** argv)
     auto wanted = [only](const char* name) { return *only == 0 || std::strcmp(only, name) == 0; };
     if (wanted("empty"))
         run("empty", clear_chip_state, [](int) {}, frames);
+    if (wanted("empty, kept")) {
+        keep_frame_output(true);
+        run("empty, kept", clear_chip_state, [](int) {}, frames);
+        keep_frame_output(false);
+    }
     if (wanted("typical")) {
         double typical = run("typical", set_up_typical_scene, step_typical_scene, frames);
         std::printf("goal: typical frame at most 100 us: %s\n", typical <= 100.0 ? "met" : "not met");

@@ -29,6 +29,29 @@ constexpr uint64_t prime_power(unsigned n)
     return power;
 }
 constexpr uint64_t prime_3 = prime_power(3), prime_6 = prime_power(6), prime_8 = prime_power(8);
+constexpr uint64_t prime_48 = prime_power(48), prime_64 = prime_power(64);
+
+// Longer zero runs are folded a block at a time: 64 bytes, or 16 pixels (48
+// bytes), one multiply.
+constexpr size_t zero_block_bytes = 64, zero_block_pixels = 16;
+
+inline bool zero_byte_block(const uint8_t* bytes)
+{
+    uint64_t words[zero_block_bytes / 8];
+    std::memcpy(words, bytes, sizeof words);
+    uint64_t any = 0;
+    for (uint64_t word : words)
+        any |= word;
+    return any == 0;
+}
+
+inline bool zero_pixel_block(const uint32_t* pixels)
+{
+    uint32_t any = 0;
+    for (size_t i = 0; i < zero_block_pixels; ++i)
+        any |= pixels[i];
+    return (any & 0xFFFFFF) == 0;
+}
 
 inline uint64_t add_byte(uint64_t hash, unsigned byte) { return (hash ^ byte) * fnv1a_prime; }
 
@@ -72,7 +95,12 @@ inline bool take_turn(fnv1a_chain& chain)
     if (chain.pixels) {
         if (chain.pixel_count == 0)
             return false;
-        if (chain.pixel_count >= turn_pixels) {
+        if (chain.pixel_count >= zero_block_pixels && ((chain.pixels[0] | chain.pixels[1]) & 0xFFFFFF) == 0 &&
+            zero_pixel_block(chain.pixels)) {
+            hash *= prime_48;
+            chain.pixels += zero_block_pixels;
+            chain.pixel_count -= zero_block_pixels;
+        } else if (chain.pixel_count >= turn_pixels) {
             hash = add_pixel_pair(hash, chain.pixels);
             hash = add_pixel_pair(hash, chain.pixels + 2);
             chain.pixels += turn_pixels;
@@ -91,7 +119,11 @@ inline bool take_turn(fnv1a_chain& chain)
         chain.counts[0] = chain.counts[1];
         chain.counts[1] = 0;
     }
-    if (chain.counts[0] >= turn_bytes) {
+    if (chain.counts[0] >= zero_block_bytes && chain.bytes[0][0] == 0 && zero_byte_block(chain.bytes[0])) {
+        hash *= prime_64;
+        chain.bytes[0] += zero_block_bytes;
+        chain.counts[0] -= zero_block_bytes;
+    } else if (chain.counts[0] >= turn_bytes) {
         hash = add_word(hash, chain.bytes[0]);
         hash = add_word(hash, chain.bytes[0] + 8);
         chain.bytes[0] += turn_bytes;
@@ -134,10 +166,21 @@ fnv1a_chain board_state_chain()
         std::memcpy(out, bytes, count);
         out += count;
     };
-    // Work RAM in ascending 68000 order: stored reversed, so walk the store backwards.
+    // Work RAM in ascending 68000 order: stored reversed, so walk the store
+    // backwards, eight bytes a step where it can.
     auto put_work_ram = [&out](uint32_t start, uint32_t end) {
-        for (uint32_t address = start; address < end; ++address)
-            *out++ = board.work_ram[0x3FFF - (address & 0x3FFF)];
+        // Store offset of the range's last byte; the range is within work RAM.
+        const uint8_t* last = board.work_ram + (0x3FFF - ((end - 1) & 0x3FFF));
+        const uint32_t count = end - start, words = count / 8;
+        for (uint32_t k = 0; k < words; ++k) {
+            uint64_t word;
+            std::memcpy(&word, last + count - 8 * (k + 1), 8);
+            word = __builtin_bswap64(word);
+            std::memcpy(out + 8 * k, &word, 8);
+        }
+        for (uint32_t i = 8 * words; i < count; ++i)
+            out[i] = last[count - 1 - i];
+        out += count;
     };
     put_work_ram(work_ram_start, scratch_start);
     put_work_ram(scratch_end, stack_start);

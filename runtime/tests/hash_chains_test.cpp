@@ -2,6 +2,7 @@
 // runs folded, chains of two spans, pictures and several chains in one loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -13,10 +14,11 @@ namespace {
 std::vector<uint8_t> random_bytes(std::mt19937& random, size_t count)
 {
     // Runs of zeros of every length between the random bytes, so that zero
-    // words fall on every alignment and partly zero words occur.
+    // words fall on every alignment and partly zero words occur; now and then
+    // a long one, which holds whole zero blocks and ends inside one.
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count;) {
-        size_t run = random() % 24;
+        size_t run = random() % 8 == 0 ? random() % 200 : random() % 24;
         bool zero = random() % 2;
         for (size_t k = 0; k < run && i < count; ++k, ++i)
             bytes[i] = zero ? 0 : uint8_t(random());
@@ -51,6 +53,9 @@ TEST(hash_chains, byte_chains_of_every_length_alignment_and_split_match_the_defi
 {
     std::mt19937 random(7);
     std::vector<uint8_t> data = random_bytes(random, 600);
+    // A zero stretch of 150 bytes from 101: whole zero blocks, entered and
+    // left off their boundaries.
+    std::fill(data.begin() + 101, data.begin() + 251, 0);
     for (size_t length = 0; length <= 300; ++length) {
         for (size_t offset : {0, 1, 5}) {
             const uint8_t* bytes = data.data() + offset;
@@ -77,6 +82,10 @@ TEST(hash_chains, picture_chains_take_red_green_blue_and_ignore_the_top_byte)
         default: pixel = uint32_t(random()); break;
         }
     }
+    // A black stretch of 40 pixels (some with a top byte) from 37: whole
+    // blocks of black, entered and left off their boundaries.
+    for (size_t i = 37; i < 77; ++i)
+        pixels[i] = i % 5 == 0 ? 0xFF000000u : 0;
     std::vector<uint32_t> clean(pixels);
     for (uint32_t& pixel : clean)
         pixel &= 0xFFFFFF;
@@ -93,8 +102,14 @@ TEST(hash_chains, chains_carried_together_end_as_each_alone)
         std::vector<uint8_t> a = random_bytes(random, random() % 400), b = random_bytes(random, random() % 100);
         std::vector<uint8_t> c = random_bytes(random, random() % 50);
         std::vector<uint32_t> pixels(random() % 150);
-        for (uint32_t& pixel : pixels)
-            pixel = random() % 3 ? uint32_t(random()) & 0xFFFFFF : 0;
+        // Single black pixels, and runs of black (some with a top byte set)
+        // long enough to hold whole blocks.
+        for (size_t i = 0; i < pixels.size();) {
+            const size_t run = random() % 4 == 0 ? random() % 60 : 1;
+            const bool black = random() % 3 == 0;
+            for (size_t k = 0; k < run && i < pixels.size(); ++k, ++i)
+                pixels[i] = black ? (random() % 2 ? 0xFF000000u : 0) : uint32_t(random()) & 0xFFFFFF;
+        }
         uint64_t start = uint64_t(random()) << 32 | random();
         fnv1a_chain chains[fnv1a_max_chains] = {
             {start, {a.data(), b.data()}, {a.size(), b.size()}, nullptr, 0},

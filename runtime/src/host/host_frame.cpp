@@ -160,10 +160,14 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
                                        const uint32_t* frame)
 {
     // The last picture hashed, with its hash: most frames repeat the one
-    // before, and comparing them costs far less than the hash.
+    // before, and comparing them costs far less than the hash. A frame the
+    // renderer keeps (keep_frame_output) needs no compare: it is the same as
+    // long as the renderer's count of changes stays.
     static uint32_t hashed_picture[frame_pixel_count];
     static uint64_t hashed_picture_hash;
     static bool picture_hashed;
+    static const uint32_t* kept_frame; // the frame hashed last while the renderer keeps it, else null
+    static uint64_t kept_changes;
 
     frame_hash_values values{};
     fnv1a_chain chains[fnv1a_max_chains];
@@ -176,8 +180,11 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
     if (board_wanted)
         add(board_state_chain(), &values.board);
     bool new_picture = false;
+    const bool kept = frame_output_kept() && frame == last_rendered_frame();
     if (picture_wanted) {
-        if (picture_hashed && std::memcmp(hashed_picture, frame, sizeof hashed_picture) == 0) {
+        if (kept ? kept_frame == frame && kept_changes == rendered_picture_changes()
+                 : picture_hashed && kept_frame == nullptr &&
+                       std::memcmp(hashed_picture, frame, sizeof hashed_picture) == 0) {
             values.picture = hashed_picture_hash;
         } else {
             new_picture = true;
@@ -192,7 +199,13 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
     for (int c = 0; c < count; ++c)
         *targets[c] = chains[c].hash;
     if (new_picture) {
-        std::memcpy(hashed_picture, frame, sizeof hashed_picture);
+        if (kept) {
+            kept_frame = frame;
+            kept_changes = rendered_picture_changes();
+        } else {
+            std::memcpy(hashed_picture, frame, sizeof hashed_picture);
+            kept_frame = nullptr;
+        }
         hashed_picture_hash = values.picture;
         picture_hashed = true;
     }

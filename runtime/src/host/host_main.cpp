@@ -153,6 +153,9 @@ int run_host(int argc, char** argv)
     std::free(data);
 
     reset_renderer();
+    // Only the renderer writes host_frame, so it may leave the lines that
+    // stay as they are.
+    keep_frame_output(true);
     board.video_callback_early = early_video_callback;
     board.video_callback_late = late_video_callback;
 

@@ -134,6 +134,7 @@ void update_colour_table()
     float factors[8];
     compute_bank_dimming(factors);
     const uint8_t* palette = board.palette_ram;
+    state.table_changed = false;
     for (int bank = 0; bank < 8; ++bank) {
         const bool all = !state.colour_table_converted || factors[bank] != state.bank_factor[bank];
         for (int i = bank * 256; i < bank * 256 + 256; ++i) {
@@ -141,6 +142,7 @@ void update_colour_table()
             if (all || word != state.palette_copy[i]) {
                 convert_colour(i, word, factors[bank]);
                 state.palette_copy[i] = word;
+                state.table_changed = true;
             }
         }
         state.bank_factor[bank] = factors[bank];
@@ -148,31 +150,73 @@ void update_colour_table()
     state.colour_table_converted = true;
 }
 
+// One line of colour entries, all in the table, put through it.
+void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint32_t* table)
+{
+    // Four lookups a step: the loop's own counting and branch cost
+    // as much as a lookup, and the compiler does not unroll it.
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const uint32_t a = table[colour[i]], b = table[colour[i + 1]];
+        const uint32_t c = table[colour[i + 2]], d = table[colour[i + 3]];
+        line[i] = a;
+        line[i + 1] = b;
+        line[i + 2] = c;
+        line[i + 3] = d;
+    }
+    for (; i < width; ++i)
+        line[i] = table[colour[i]];
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// The same with AVX2's gather, eight lookups an instruction.
+__attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
+                                                       const uint32_t* table)
+{
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i entries = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), entries, 4));
+    }
+    for (; i < width; ++i)
+        line[i] = table[colour[i]];
+}
+#endif
+
 void write_output(uint32_t* frame)
 {
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool gather = cpu_has_avx2();
+#endif
     const clip_rect& clip = state.clip;
     const int width = clip.right - clip.left + 1;
     const bool wide = width > frame_width;
     const int left_margin = board_left - clip.left;
+    // With the output kept, a line whose entries and colours are those the
+    // same frame's line was last written from already holds its pixels.
+    const bool may_keep = output_kept && frame == state.last_output && !state.table_changed &&
+                          clip.left == state.last_output_left && width == state.last_output_width;
+    bool changed = !may_keep;
     for (int y = first_line; y <= last_line; ++y) {
         const uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        if (output_kept) {
+            uint16_t* kept = state.output_entries[y - first_line];
+            if (may_keep && std::memcmp(kept, colour, width * sizeof(uint16_t)) == 0)
+                continue;
+            std::memcpy(kept, colour, width * sizeof(uint16_t));
+            changed = true;
+        }
         uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
         if (entries_in_table(colour, width)) {
-            // Four lookups a step: the loop's own counting and branch cost
-            // as much as a lookup, and the compiler does not unroll it.
-            int i = 0;
-            for (; i + 4 <= width; i += 4) {
-                const uint32_t a = table[colour[i]], b = table[colour[i + 1]];
-                const uint32_t c = table[colour[i + 2]], d = table[colour[i + 3]];
-                line[i] = a;
-                line[i + 1] = b;
-                line[i + 2] = c;
-                line[i + 3] = d;
-            }
-            for (; i < width; ++i)
-                line[i] = table[colour[i]];
+#ifdef DUSTMOOR_VIDEO_SSE2
+            if (gather)
+                look_up_line_avx2(line, colour, width, table);
+            else
+#endif
+                look_up_line(line, colour, width, table);
         } else {
             for (int i = 0; i < width; ++i) {
                 const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety
@@ -184,6 +228,10 @@ void write_output(uint32_t* frame)
     }
     state.wide_width = wide ? width : frame_width;
     state.wide_left = wide ? left_margin : 0;
+    state.last_output = frame;
+    state.last_output_left = clip.left;
+    state.last_output_width = width;
+    state.output_changes += changed;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 // the same pictures).
 #if defined(__SSE2__) && !defined(DUSTMOOR_VIDEO_NO_SIMD)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define DUSTMOOR_VIDEO_SSE2 1
 #endif
@@ -20,6 +21,22 @@
 #include "runtime/src/video/renderer_state.h"
 
 namespace video {
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// Whether the processor has SSSE3 / AVX2 and the renderer may use it (tests
+// clear allow_ssse3 and allow_avx2 to check that the other paths give the
+// same pictures).
+inline bool cpu_has_ssse3()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return has && allow_ssse3;
+}
+inline bool cpu_has_avx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has && allow_avx2;
+}
+#endif
 
 // Pen words keep pixel i in byte i, which is the byte at address i only on a
 // little-endian host (x86-64, ARM64); the priority bytes are updated through them.
@@ -46,6 +63,25 @@ inline uint64_t tile_row_pen_bytes(const uint8_t* row)
 {
     return byte_spread[row[0]] | byte_spread[row[1]] << 1 | byte_spread[row[2]] << 2 | byte_spread[row[3]] << 3;
 }
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
+// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
+// bytes 0-7 and 8-15. Each plane's byte is spread over its eight pixels at
+// once (pixel i takes bit 7 - i).
+__attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i planes)
+{
+    const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m128i pens = _mm_setzero_si128();
+    for (int p = 0; p < 4; ++p) {
+        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
+        const __m128i spread = _mm_shuffle_epi8(planes, _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a));
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+        pens = _mm_or_si128(pens, _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(1 << p))));
+    }
+    return pens;
+}
+#endif
 
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 

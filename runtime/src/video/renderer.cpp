@@ -7,6 +7,7 @@
 
 namespace video {
 renderer_state state;
+bool output_kept = false;
 } // namespace video
 
 using namespace video;
@@ -46,7 +47,20 @@ void reset_renderer()
     state.narrow_lines = 0;
     state.wide_width = frame_width;
     state.wide_left = 0;
+    state.last_output = nullptr;
 }
+
+void keep_frame_output(bool on)
+{
+    output_kept = on;
+    state.last_output = nullptr; // the next frame is written whole
+}
+
+bool frame_output_kept() { return output_kept; }
+
+const uint32_t* last_rendered_frame() { return state.last_output; }
+
+uint64_t rendered_picture_changes() { return state.output_changes; }
 
 void capture_video_state()
 {

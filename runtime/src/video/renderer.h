@@ -37,6 +37,20 @@ void render_video(uint32_t* frame);
 // margins it also fills the wide picture. render_video calls it.
 void render_frame(uint32_t* frame);
 
+// Output kept from frame to frame. With it on, the caller promises that
+// nothing but render_frame writes the frames it renders into: a line whose
+// colour entries and colours are those it was last written from is then left
+// as it stands, and rendered_picture_changes tells whether a picture changed.
+// Off after start-up; reset_renderer leaves it as it is.
+void keep_frame_output(bool on);
+bool frame_output_kept();
+// The frame render_frame wrote last (null before the first frame after a
+// reset), and a count of the frames whose pixels it may have changed: one
+// rendered into another frame than the one before, or one in which a line was
+// written. While output is kept and the count stays, so do that frame's pixels.
+const uint32_t* last_rendered_frame();
+uint64_t rendered_picture_changes();
+
 // 64-bit FNV-1a over the 288 x 224 pixels of frame, three bytes each (red,
 // green, blue), in order. The same in every build (no floats involved).
 uint64_t picture_hash(const uint32_t* frame);

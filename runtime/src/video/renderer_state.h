@@ -62,6 +62,12 @@ struct layer_record {
     bool all_dirty;
     uint8_t dirty[layer_cells];
     decoded_cell cells[layer_cells];
+    // The whole tilemap as colour entries (colour x 16 + pen), map pixel x of
+    // map line v at [v][x], written when its cell is decoded: a line of the
+    // layer is then a run of map entries, not a tile row's pens per cell.
+    alignas(16) uint16_t map_entries[256][512];
+    // Bit m of map line v: cell column m has an opaque pen on that line.
+    uint64_t opaque_line_cells[256];
     int opaque_cells; // cells with at least one opaque row: none, and the layer draws nothing
 };
 
@@ -114,6 +120,13 @@ struct renderer_state {
     // bits 6-7 added by a shadow (the sprite kernels rely on this).
     int sprite_order[sprite_count];
 
+    // The output kept from frame to frame (keep_frame_output).
+    bool table_changed; // a colour was converted this frame
+    const uint32_t* last_output; // the frame written last, null since the reset
+    int last_output_left, last_output_width;
+    uint64_t output_changes;
+    uint16_t output_entries[frame_height][buffer_width]; // what each line was last written from
+
     // The wide picture.
     int left_margin, right_margin;        // as set_picture_margins left them
     int requested_shift, requested_lines; // as set_narrow_layer_shift left them
@@ -124,6 +137,7 @@ struct renderer_state {
 };
 
 extern renderer_state state;
+extern bool output_kept;
 
 // ---- Steps of the tilemap layers ----
 
@@ -175,6 +189,9 @@ void draw_zoomed_sprite_tile(uint32_t code, int x, int y, int width, int height,
 // processor has it (true), else tile by tile with the two drawers above; tests
 // clear it to check that both give the same pictures.
 extern bool allow_ssse3;
+// Whether the layers may be merged and the output's colours looked up with
+// AVX2 where the processor has it; tests clear it as they clear allow_ssse3.
+extern bool allow_avx2;
 // The sprite step of a zoom word: 0x10000 is 16 pixels a tile.
 inline int sprite_zoom_step(uint32_t zoom)
 {

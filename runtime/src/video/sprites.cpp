@@ -10,6 +10,7 @@
 namespace video {
 
 bool allow_ssse3 = true;
+bool allow_avx2 = true;
 
 namespace {
 
@@ -22,19 +23,17 @@ struct row_pens {
     row_pens reversed() const { return {reverse_bytes(right), reverse_bytes(left)}; }
 };
 
-inline row_pens sprite_row(uint32_t code, int r)
+// The planes of row r's left half (its right half's are 32 bytes on).
+inline const uint8_t* sprite_row_planes(uint32_t code, int r)
 {
-    const uint8_t* row = sprite_rom + (code & 0x3FFF) * 128 + (r & 7) * 4 + (r & 8) * 8;
-    return {tile_row_pen_bytes(row), tile_row_pen_bytes(row + 32)};
+    return sprite_rom + (code & 0x3FFF) * 128 + (r & 7) * 4 + (r & 8) * 8;
 }
 
-#ifdef DUSTMOOR_VIDEO_SSE2
-bool cpu_has_ssse3()
+inline row_pens sprite_row(uint32_t code, int r)
 {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return has && allow_ssse3;
+    const uint8_t* row = sprite_row_planes(code, r);
+    return {tile_row_pen_bytes(row), tile_row_pen_bytes(row + 32)};
 }
-#endif
 
 // Word 1's low five bits rearranged: new bit 1 = bit 2, 2 = bit 4, 3 = bit 1, 4 = bit 3.
 inline uint32_t sprite_code(uint16_t word)
@@ -199,6 +198,17 @@ void draw_sprite_tiles(const sprite_layout& s, int copy, const clip_rect& clip, 
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
+// sprite_row with SSSE3, the 16 pens in one vector.
+__attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
+{
+    const uint8_t* row = sprite_row_planes(code, r);
+    uint32_t left, right;
+    std::memcpy(&left, row, 4);
+    std::memcpy(&right, row + 32, 4);
+    return two_rows_pen_bytes(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right))));
+}
+
 // Step 10 line by line across the whole sprite, with SSSE3. The tiles' boxes
 // do not overlap, so drawing a line of the sprite at once gives what drawing
 // it tile by tile gives; the pixel of box column k reads texel column
@@ -282,14 +292,12 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
                 continue;
             if (!fetched) {
                 fetched = true;
-                uint64_t all = 0;
+                __m128i all = _mm_setzero_si128();
                 for (int column = 0; column < s.width; ++column) {
-                    const row_pens pens = sprite_row(s.tile[n][column], texel_row);
-                    all |= pens.left | pens.right;
-                    row[column] =
-                        _mm_set_epi64x(static_cast<long long>(pens.right), static_cast<long long>(pens.left));
+                    row[column] = sprite_row_ssse3(s.tile[n][column], texel_row);
+                    all = _mm_or_si128(all, row[column]);
                 }
-                any = all != 0;
+                any = _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
             }
             if (!any)
                 break; // the line's pens are all 0

@@ -1,5 +1,6 @@
 // Tilemap layers of the VT7310: the shadow of the chip's store,
 // cell decoding, the scroll tables and the drawing of one layer.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -87,6 +88,23 @@ inline uint8_t opaque_tile_rows(uint16_t code)
 #endif
 }
 
+// The cell's eight map lines in the layer's map entries and opaque-cell marks.
+inline void write_map_entries(layer_record& rec, int c)
+{
+    const decoded_cell& cell = rec.cells[c];
+    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
+    const int column = c & 63, first_line = 8 * (c >> 6);
+    const uint64_t mark = uint64_t{1} << column;
+    const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
+    for (int r = 0; r < 8; ++r) {
+        const int row = cell.vflip ? 7 - r : r;
+        const uint64_t pens = (cell.rows >> row) & 1 ? tile_row_pen_bytes(tile + 4 * row) : 0;
+        store_layer_entries8(rec.map_entries[first_line + r] + 8 * column, pens, entry_base);
+        uint64_t& marks = rec.opaque_line_cells[first_line + r];
+        marks = pens ? marks | mark : marks & ~mark;
+    }
+}
+
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
 inline uint16_t scroll_word(uint32_t base, int m)
 {
@@ -162,6 +180,7 @@ void decode_layer_cells(int layer)
         cell.vflip = (a & 2) && cell_vflip;
         cell.rows = opaque_tile_rows(cell.code);
         rec.opaque_cells += cell.rows != 0;
+        write_map_entries(rec, c);
     }
 }
 
@@ -217,25 +236,96 @@ namespace {
 // How the tilemap row of a run is found (its three cases).
 enum class row_mode { combined, one_vertical, per_column };
 
+// count pixels of a layer from their colour entries (merge_layer_entries8).
+inline void merge_layer_span(uint16_t* colour, uint8_t* priority, const uint16_t* entries, int count, uint8_t bit)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+        merge_layer_entries8(colour + x, priority + x, entries + x, bit);
+    for (; x < count; ++x)
+        if (entries[x] & 15) {
+            colour[x] = entries[x];
+            priority[x] |= bit;
+        }
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+// The same sixteen pixels a step with AVX2.
+__attribute__((target("avx2"))) void merge_layer_span_avx2(uint16_t* colour, uint8_t* priority,
+                                                           const uint16_t* entries, int count, uint8_t bit)
+{
+    const __m256i pen_bits = _mm256_set1_epi16(15);
+    const __m128i priority_bit = _mm_set1_epi8(static_cast<char>(bit));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + x));
+        const __m256i transparent = _mm256_cmpeq_epi16(_mm256_and_si256(e, pen_bits), _mm256_setzero_si256());
+        if (static_cast<uint32_t>(_mm256_movemask_epi8(transparent)) == 0xFFFFFFFFu)
+            continue;
+        __m256i* target = reinterpret_cast<__m256i*>(colour + x);
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(e, _mm256_loadu_si256(target), transparent));
+        // 0xFF in byte i where pixel i is transparent, in pixel order.
+        const __m128i transparent8 =
+            _mm_packs_epi16(_mm256_castsi256_si128(transparent), _mm256_extracti128_si256(transparent, 1));
+        __m128i* prio = reinterpret_cast<__m128i*>(priority + x);
+        _mm_storeu_si128(prio, _mm_or_si128(_mm_loadu_si128(prio), _mm_andnot_si128(transparent8, priority_bit)));
+    }
+    merge_layer_span(colour + x, priority + x, entries + x, count - x, bit);
+}
+#endif
+
+// merge_layer_span with AVX2 where the processor has it.
+inline void merge_layer_pixels(uint16_t* colour, uint8_t* priority, const uint16_t* entries, int count, uint8_t bit,
+                               bool avx2)
+{
+#ifdef DUSTMOOR_VIDEO_SSE2
+    if (avx2) {
+        merge_layer_span_avx2(colour, priority, entries, count, bit);
+        return;
+    }
+#endif
+    (void)avx2;
+    merge_layer_span(colour, priority, entries, count, bit);
+}
+
+// Eight map entries from entries on, in reverse order.
+inline void store_reversed_entries8(uint16_t* out, const uint16_t* entries)
+{
+#ifdef DUSTMOOR_VIDEO_SSE2
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(v, 0x4E));
+#else
+    for (int i = 0; i < 8; ++i)
+        out[i] = entries[7 - i];
+#endif
+}
+
 // The lines of a layer for one scroll case and flip, so that the per-cell
 // choices are made once.
 //
-// A line is drawn in two passes. First the cells the line crosses write their
-// eight colour entries (colour x 16 + pen) into line_entries, cell after cell
-// in the order the line visits them; an entry whose pen is 0 is transparent.
-// Then the line is merged into the frame buffers in 8-pixel chunks, pixel x
-// taking entry x + (f & 7). A scroll that is not a multiple of 8 thus costs no
-// split runs: every chunk is one vector step whatever the cells' boundaries.
-// The tilemap row of a cell depends only on the cell (its vertical scroll is
-// chosen by the cell's column), so the entries are those the pixels get.
+// A line's pixels are map entries (the layer's map_entries). Without a flip
+// and with one vertical scroll for the line, they are one run of a map line,
+// wrapping at its 512th entry, merged straight into the frame buffers.
+// Otherwise the line is drawn in two passes: first the cells the line crosses
+// copy their eight entries of the map line their column's scroll selects into
+// line_entries, cell after cell in the order the line visits them (reversed
+// under the screen flip); an entry whose pen is 0 is transparent. Then the
+// line is merged into the frame buffers in 8-pixel chunks, pixel x taking
+// entry x + (f & 7). A scroll that is not a multiple of 8 thus costs no split
+// runs: every chunk is one vector step whatever the cells' boundaries.
 template <row_mode mode, bool flip>
-void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
                       const clip_rect& clip, int shift)
 {
     const int lines_per_h = 256 / nh;
     const int pixels_per_v = 512 / nv;
-    const decoded_cell* cells = rec.cells;
     const int width = clip.right - clip.left + 1;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#else
+    const bool avx2 = false;
+#endif
     alignas(16) uint16_t line_entries[buffer_width + 16];
     for (int y = clip.top; y <= clip.bottom; ++y) {
         int hx, t = 0, e = 0;
@@ -251,6 +341,19 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
             hx = h[0];
         }
         const int f0 = (clip.left - hx - shift) & 511;
+        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
+        uint8_t* priority = &state.priority[y][clip.left + buffer_origin];
+        if constexpr (mode == row_mode::one_vertical && !flip) {
+            if (rec.opaque_line_cells[t] == 0)
+                continue; // the map line is transparent
+            const uint16_t* map_line = rec.map_entries[t];
+            for (int x = 0, f = f0; x < width; f = 0) {
+                const int count = std::min(width - x, 512 - f);
+                merge_layer_pixels(colour + x, priority + x, map_line + f, count, bit, avx2);
+                x += count;
+            }
+            continue;
+        }
         const int start = f0 & 7;
         const int cell_count = (start + width + 7) >> 3;
         uint64_t any = 0;
@@ -264,35 +367,21 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
                 u = (y - w[f / pixels_per_v]) & 255;
             const int tx = flip ? 511 - f : f;
             const int ty = flip ? 255 - u : u;
-            const decoded_cell& cell = cells[(tx >> 3) + 64 * (ty >> 3)];
-            const int row = cell.vflip ? 7 - (ty & 7) : ty & 7;
-            uint64_t pens = 0;
-            if ((cell.rows >> row) & 1) {
-                pens = tile_row_pen_bytes(tile_rom + (static_cast<uint32_t>(cell.code) << 5) + row * 4);
-                if (flip)
-                    pens = reverse_bytes(pens); // pixel X & 7 leftwards: byte F & 7 on
-            }
-            any |= pens;
-            store_layer_entries8(line_entries + 8 * k, pens, static_cast<uint16_t>(cell.colour << 4));
+            any |= rec.opaque_line_cells[ty] >> (tx >> 3); // bit 0: this cell's mark
+            // Under the flip, pixel X & 7 leftwards: entry F & 7 on is map entry tx - (F & 7).
+            if constexpr (flip)
+                store_reversed_entries8(line_entries + 8 * k, rec.map_entries[ty] + tx - 7);
+            else
+                std::memcpy(line_entries + 8 * k, rec.map_entries[ty] + tx, 16);
         }
-        if (!any)
-            continue; // every cell's row is transparent on this line
-        uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
-        uint8_t* priority = &state.priority[y][clip.left + buffer_origin];
-        const uint16_t* entries = line_entries + start;
-        int x = 0;
-        for (; x + 8 <= width; x += 8)
-            merge_layer_entries8(colour + x, priority + x, entries + x, bit);
-        for (; x < width; ++x)
-            if (entries[x] & 15) {
-                colour[x] = entries[x];
-                priority[x] |= bit;
-            }
+        if (!(any & 1))
+            continue; // every cell is transparent on this line
+        merge_layer_pixels(colour, priority, line_entries + start, width, bit, avx2);
     }
 }
 
 template <row_mode mode>
-void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
                       const clip_rect& clip, int shift)
 {
     if (rec.screen_flip)
@@ -306,7 +395,7 @@ void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int n
 void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift)
 {
     decode_layer_cells(layer);
-    const layer_record& rec = state.layers[layer];
+    layer_record& rec = state.layers[layer];
     if (rec.opaque_cells == 0)
         return;
     const bool flip = rec.screen_flip;

@@ -94,6 +94,7 @@ struct host_frame_run : testing::Test {
         host = {};
         host_options = {};
         board.frame_callback = nullptr;
+        keep_frame_output(false);
         remove_folder(folder);
     }
     // Runs the program as main does for a scripted --fast run.
@@ -107,6 +108,7 @@ struct host_frame_run : testing::Test {
         host_options.fast = true;
         ASSERT_EQ(start_game_program(false, true), nullptr);
         reset_renderer();
+        keep_frame_output(true);
         board.video_callback_early = early_video_callback;
         board.video_callback_late = late_video_callback;
         feed_script(host.script, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -607,17 +608,7 @@ void check_cached_frames_match_fresh_renders(void (*set_up)(), void (*step)(int)
     }
 }
 
-// The zoomed sprites' SSSE3 path and the SSE2 one give the same pictures.
-TEST(video_renderer_kernels, sse2_path_gives_the_same_pictures)
-{
-    std::vector<uint32_t> frame(frame_pixel_count);
-    video::allow_ssse3 = false;
-    for (const video_fixture& fixture : fixture_table()) {
-        render_fixture(fixture, frame.data());
-        EXPECT_EQ(hex64(picture_hash(frame.data())), hex64(fixture.hash)) << fixture.name;
-    }
-    video::allow_ssse3 = true;
-}
+
 
 TEST(video_renderer_cache, typical_frames_match_fresh_renders)
 {
@@ -660,6 +651,96 @@ TEST(video_renderer_scenes, busy_scenes_keep_their_pictures)
 {
     EXPECT_EQ(hex64(scene_hash(set_up_typical_scene, step_typical_scene, 12)), hex64(0xA062FF19052028DBull));
     EXPECT_EQ(hex64(scene_hash(set_up_worst_scene, step_worst_scene, 6)), hex64(0xE4C2B74CCC6F63CEull));
+}
+
+// The worst scene's first three frames, as the renderer's default paths give them.
+constexpr uint64_t worst_scene_hash_3 = 0x704AF248E9FC5030ull;
+
+// With the output kept, every frame is the picture a fresh renderer gives,
+// though lines whose entries and colours stay are left as they are; the count
+// of changes grows by one with a frame that rewrites a line (a sprite moved, a
+// cell rewritten, a colour changed, another frame rendered into) and stays
+// with one that changes nothing.
+TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
+{
+    struct change_case {
+        const char* name;
+        void (*change)();
+        bool other_frame; // rendered into another frame than the kept one
+        int changes;      // what the frame adds to the count
+    };
+    static sprite_spec moving;
+    const change_case cases[] = {
+        {"the first frame", [] {}, false, 1},
+        {"nothing changed", [] {}, false, 0},
+        {"a sprite moved", [] { moving.centre_x += 3, set_sprite(5, moving); }, false, 1},
+        {"nothing changed again", [] {}, false, 0},
+        {"a cell rewritten", [] { set_cell(1, 20, 12, 0x20, tile_solid + 4); }, false, 1},
+        {"a colour changed", [] { board.palette_ram[2 * 37] ^= 0x7C; }, false, 1},
+        {"into another frame", [] {}, true, 1},
+        {"back into the kept frame", [] {}, false, 1},
+        {"nothing changed at last", [] {}, false, 0},
+    };
+    auto set_up = [] {
+        clear_chip_state();
+        write_standard_tiles();
+        write_standard_sprite_tiles();
+        fill_cells(1, 0, 63, 0, 31, 0x00, tile_checker);
+        fill_cells(0, 4, 20, 6, 9, 0x40, tile_x_gradient);
+        moving = {};
+        moving.centre_x = 120, moving.centre_y = 90, moving.width = 2, moving.height = 2, moving.code = 0x41;
+        set_sprite(5, moving);
+    };
+    auto render_into = [](std::vector<uint32_t>& frame) {
+        capture_video_state();
+        render_video(frame.data());
+    };
+
+    std::vector<std::vector<uint32_t>> pictures;
+    std::vector<uint32_t> kept(frame_pixel_count, 0), other(frame_pixel_count, 0);
+    reset_renderer();
+    keep_frame_output(true);
+    set_up();
+    for (const change_case& c : cases) {
+        c.change();
+        const uint64_t before = rendered_picture_changes();
+        render_into(c.other_frame ? other : kept);
+        EXPECT_EQ(rendered_picture_changes() - before, uint64_t(c.changes)) << c.name;
+        pictures.push_back(c.other_frame ? other : kept);
+    }
+    keep_frame_output(false);
+
+    std::vector<uint32_t> fresh(frame_pixel_count, 0);
+    set_up();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        cases[k].change();
+        reset_renderer();
+        render_into(fresh);
+        EXPECT_EQ(fresh, pictures[k]) << cases[k].name;
+    }
+}
+
+// The sprites' SSSE3 path and the SSE2 one, and the layers' and the output's
+// AVX2 paths and the SSE2 ones, give the same pictures.
+TEST(video_renderer_kernels, sse2_paths_give_the_same_pictures)
+{
+    struct paths {
+        bool ssse3, avx2;
+    };
+    std::vector<uint32_t> frame(frame_pixel_count);
+    for (const paths p : {paths{false, true}, paths{true, false}, paths{false, false}}) {
+        video::allow_ssse3 = p.ssse3;
+        video::allow_avx2 = p.avx2;
+        for (const video_fixture& fixture : fixture_table()) {
+            render_fixture(fixture, frame.data());
+            EXPECT_EQ(hex64(picture_hash(frame.data())), hex64(fixture.hash))
+                << fixture.name << (p.ssse3 ? "" : " without SSSE3") << (p.avx2 ? "" : " without AVX2");
+        }
+        EXPECT_EQ(hex64(scene_hash(set_up_worst_scene, step_worst_scene, 3)), hex64(worst_scene_hash_3))
+            << (p.ssse3 ? "" : " without SSSE3") << (p.avx2 ? "" : " without AVX2");
+    }
+    video::allow_ssse3 = true;
+    video::allow_avx2 = true;
 }
 
 } // namespace
