@@ -56,6 +56,7 @@ TEST_F(hit_damage_test, a_struck_object_loses_its_damage_and_is_hurt_or_killed)
         {"10 with more", 11, 0x42, 9, 1, false, {0x0421}, {}},
         {"a tallied hurting hit sounds 82", 3, 0x88, 1, 1, false, {0x0481}, {82}},
         {"the kill compares unsigned: 1 hit point wraps to 0xFFFF", 1, 0x01, 1, 0xFFFF, true, {0x041A}, {}},
+        {"and 0x8000 hit points are many, not negative", 0x8000, 0x01, 1, 0x7FFE, false, {0x0411}, {}},
     };
     for (const damage_case& c : cases) {
         SCOPED_TRACE(c.name);
