@@ -235,15 +235,17 @@ void flash_part_chain_colour(uint32_t head)
     uint32_t count = chain_records(head);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t record = head + object_record_size * k;
-        if (!takes_flash(record))
-            continue;
-        uint8_t colour = object_byte(record, sprite_attributes + 1);
-        // Only the first flash saves the colour, so that overlapping flashes
-        // give back the colour from before them.
-        if (object_byte(head, flash_countdown) == 0)
-            set_object_byte(record, 0x0E, colour);
-        set_object_byte(record, sprite_attributes + 1, uint8_t((colour & 0xFD) | colour_29));
+        if (takes_flash(record))
+            flash_record_colour(record, head);
     }
+}
+
+void flash_record_colour(uint32_t record, uint32_t head)
+{
+    uint8_t colour = object_byte(record, sprite_attributes + 1);
+    if (object_byte(head, flash_countdown) == 0)
+        set_object_byte(record, 0x0E, colour);
+    set_object_byte(record, sprite_attributes + 1, uint8_t((colour & 0xFD) | colour_29));
 }
 
 void end_colour_flash(uint32_t record)

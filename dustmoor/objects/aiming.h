@@ -37,6 +37,10 @@ void start_walk_mode_2(uint32_t object);
 // The part's countdown and attack value for the difficulty; the attack runs.
 void arm_part_attack_record(uint32_t part, uint32_t attack_record);
 
+// Colour 29 on one record, its colour saved first while the head's flash
+// countdown is 0 (so that overlapping flashes give back the colour from
+// before them).
+void flash_record_colour(uint32_t record, uint32_t head);
 // The hit flash: colour 29 on the chain's records that take it.
 void flash_part_chain_colour(uint32_t head);
 // The record's colour back when its flash countdown runs out.

@@ -151,10 +151,7 @@ void hurt_record_step(uint32_t record)
     award_score_index_1(record);
     if (object_byte(record, contact_2) & no_flash)
         return;
-    uint8_t colour = object_byte(record, sprite_attributes + 1);
-    if (object_byte(record, flash_countdown) == 0)
-        set_object_byte(record, 0x0E, colour);
-    set_object_byte(record, sprite_attributes + 1, uint8_t((colour & 0xFD) | 0x1D));
+    flash_record_colour(record, record);
     set_object_byte(record, flash_countdown, flash_frames);
 }
 

@@ -132,6 +132,12 @@ TEST_F(hit_damage_test, the_single_record_step_hurts_and_kills_by_two_points)
             EXPECT_EQ(record_byte(head, 0x19), 0xBD) << "colour 29, bits 5-7 kept";
             EXPECT_EQ(record_byte(head, 0x0E), 0xA3);
             EXPECT_EQ(record_byte(head, 0x2F), 2);
+            put_record_byte(head, 0x60, 0xC1);
+            handle_object_hit(head);
+            EXPECT_EQ(record_byte(head, 0x0E), 0xA3) << "a second flash keeps the colour from before the first";
+            handle_object_hit(head);
+            handle_object_hit(head);
+            EXPECT_EQ(record_byte(head, 0x19), 0xA3) << "given back two frames after the last hit";
         }
     }
 }
