@@ -177,8 +177,10 @@ TEST_F(projectile_test, a_touch_in_the_frame_of_the_cull_runs_the_state_before_t
     start();
     put_projectile(slot, kind_0449ec, 1, 1, 416, 100);
     put_record_byte(slot, 0x60, 0x81);
+    put_record_word(slot, 0x58, 3);
     run_projectiles();
     EXPECT_EQ(record_byte(slot, 0x13), 4) << "0x044AA2 ran";
+    EXPECT_EQ(record_word(slot, 0x0C), 419) << "the sprite is placed after the cull as well";
     EXPECT_EQ(record_byte(slot, 0x31), 254);
     EXPECT_EQ(record_byte(slot, 0x02), 0) << "then the cull";
     EXPECT_EQ(damage_call_names(), std::vector<std::string>{"run_part_streams"}) << "no flight probe";
