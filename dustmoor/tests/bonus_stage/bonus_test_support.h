@@ -19,6 +19,7 @@
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
 #include "tests/support/object_data_animation.h"
+#include "tests/support/object_data_damage.h"
 #include "tests/support/queue_readers.h"
 
 namespace bonus_data {
@@ -54,6 +55,9 @@ constexpr uint32_t aim_lists = 0x0B3000;
 constexpr uint32_t miss_lists = 0x0B3200;
 constexpr uint32_t scenery = 0x0B3400;
 constexpr uint32_t scripts = 0x0B1000;
+constexpr uint32_t score_places = 0x0B3500;
+// The tile address of player n's hit count.
+constexpr uint32_t score_tile(uint32_t n) { return 0x601E00 + 0x10 * n; }
 
 // Program data that every bonus test needs.
 inline void put_bonus_data(synthetic_program& program)
@@ -99,6 +103,13 @@ inline void put_bonus_data(synthetic_program& program)
     for (uint32_t k = 0; k < 2; ++k)
         put_still_animation(program, 0x0B4000 + 0x100 * k, 2);
     put_still_animation(program, 0x008020, 2);
+    // The players' score displays: places, their hit counters, and the
+    // stream sets of the four riders (no streams).
+    for (uint16_t n = 0; n < 4; ++n) {
+        put_score_place(program, n, score_places + 16 * n, uint16_t(0x0140 + 0x20 * n), uint16_t(0x00C0 + n),
+                        score_tile(n), uint16_t(0x0300 + n), bonus_hits + n);
+        put_score_streams(program, n, 0);
+    }
 }
 
 } // namespace bonus_data

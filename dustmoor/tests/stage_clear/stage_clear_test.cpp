@@ -13,6 +13,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
 #include "tests/support/object_data_creation.h"
+#include "tests/support/object_data_damage.h"
 
 namespace {
 constexpr uint32_t first_shot = 0x182880, first_projectile = 0x183880;
@@ -112,6 +113,7 @@ struct stage_clear_test : print_test {
         put_tally_data(program);
         put_still_streamers(program);
         put_wave_list(program, unreached_wave_list, {unreached_wave});
+        put_projectile_kind(program, 0, 0); // a projectile of type 0 runs no kind routine
     }
     void start()
     {
