@@ -1,0 +1,1 @@
+#include "dustmoor/tests/riders/rider_test_support.h"
