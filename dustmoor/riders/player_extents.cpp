@@ -183,8 +183,10 @@ void set_player_zoom_from_table(uint16_t index, uint32_t body)
     set_player_word(body, player_auxiliary_record + zoom_y, zoom);
     set_player_word(body, player_auxiliary_record + zoom_x, zoom);
     // The board divides by the word; a zoom of 0 traps into its endless loop.
-    if (zoom == 0)
+    if (zoom == 0) {
         loop_forever();
+        return;
+    }
     set_player_word(body, player_zoom_reciprocal, uint16_t(2048 / zoom));
     *cell(cell_work) = (uint32_t(2048 % zoom) << 16) | (2048 / zoom);
 }
