@@ -43,15 +43,6 @@ void add_y_speed(uint32_t body)
     set_player_long(body, y, player_long(body, y) + uint32_t(int32_t(player_signed_word(body, y_speed)) * 256));
 }
 
-// Records 1-5 keep their own sprite byte no longer.
-void clear_own_sprite_bytes(uint32_t main)
-{
-    for (uint32_t k = 1; k < 6; ++k) {
-        const uint32_t record = main + object_record_size * k;
-        set_object_byte(record, status_2, object_byte(record, status_2) & ~0x08);
-    }
-}
-
 void leave_control(uint32_t main)
 {
     set_player_status(main, player_status(main) | status_out_of_control);
@@ -143,7 +134,7 @@ void leave_control_by_request(uint32_t main)
 {
     if (player_byte(main, player_stance_in_use) == 4) {
         set_player_byte(main, player_sprite_byte, player_byte(main, player_saved_sprite_byte));
-        clear_own_sprite_bytes(main);
+        release_part_sprite_bytes(main);
         set_player_byte(main, player_stance_in_use, 0);
     }
     const uint32_t stats = player_long(main, player_stats_record);

@@ -4,6 +4,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/sprite_streams.h"
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/player_control.h"
@@ -275,10 +276,7 @@ void reset_player_box(uint32_t main)
 
 void stop_player_and_reset_box(uint32_t main)
 {
-    set_player_word(main, x_accel, 0);
-    set_player_word(main, x_speed, 0);
-    set_player_word(main, y_accel, 0);
-    set_player_word(main, y_speed, 0);
+    clear_speeds(main);
     reset_player_box(main);
 }
 

@@ -8,6 +8,7 @@
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/sequences/pose_routines.h"
 #include "runtime/src/bus.h"
 
@@ -29,6 +30,16 @@ uint32_t block_record(uint32_t main, int k) { return main + object_record_size *
 void write_bus_byte(uint32_t address, uint8_t value)
 {
     bus_write_word(address & ~1u, uint16_t(value * 0x0101), (address & 1) ? 0x00FF : 0xFF00);
+}
+
+// The player's routine of a routine table: the routine byte goes into the
+// low byte of the work cell, the rest of the cell as it was.
+void run_player_routine(uint32_t main, uint32_t table)
+{
+    *cell(cell_object_address) = main;
+    uint32_t& work = *cell(cell_work);
+    work = (work & ~0xFFu) | player_byte(main, player_routine);
+    jump_through_code_table(table);
 }
 
 void add_to_long(uint32_t record, uint32_t offset, uint32_t amount)
@@ -65,8 +76,7 @@ void run_player(uint32_t main, uint8_t player)
         return;
     }
     if (player_byte(main, player_auxiliary_flags) & 0x01) {
-        for (int k = 1; k < records_in_block; ++k)
-            set_object_byte(block_record(main, k), status_2, object_byte(block_record(main, k), status_2) & ~0x08);
+        release_part_sprite_bytes(main);
         set_player_byte(main, player_sprite_byte, player_byte(main, player_auxiliary_sprite_byte));
     }
     show_player_block_if_due(main);
@@ -107,10 +117,7 @@ void run_player(uint32_t main, uint8_t player)
     if (move_y)
         add_scroll_delta_y(main);
 
-    *cell(cell_object_address) = main;
-    uint32_t& work = *cell(cell_work);
-    work = (work & ~0xFFu) | player_byte(main, player_routine);
-    jump_through_code_table(player_routine_table);
+    run_player_routine(main, player_routine_table);
 }
 
 void run_player_after_stage(uint32_t main, uint8_t player)
@@ -121,10 +128,7 @@ void run_player_after_stage(uint32_t main, uint8_t player)
         show_player_block_if_due(main);
         add_scroll_delta_x(main);
         add_scroll_delta_y(main);
-        *cell(cell_object_address) = main;
-        uint32_t& work = *cell(cell_work);
-        work = (work & ~0xFFu) | player_byte(main, player_routine);
-        jump_through_code_table(player_routine_table_after_stage);
+        run_player_routine(main, player_routine_table_after_stage);
         return;
     }
     clear_player_block_keeping_flags(main);

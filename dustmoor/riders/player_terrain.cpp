@@ -147,10 +147,7 @@ void turn_to_ground(uint32_t main)
     const uint8_t sprite_byte = mirrored ? 8 : 0x20, flip_bits = mirrored ? 0x20 : 0x10;
     if (!(player_byte(main, status_2) & 0x08) && player_byte(main, player_stance_in_use) != 4) {
         set_player_byte(main, player_sprite_byte, sprite_byte);
-        for (uint32_t k = 1; k < 6; ++k) {
-            const uint32_t record = main + object_record_size * k;
-            set_object_byte(record, status_2, object_byte(record, status_2) & ~0x08);
-        }
+        release_part_sprite_bytes(main);
     }
     set_player_byte(main, status_2, player_byte(main, status_2) | flip_bits);
 }

@@ -48,3 +48,11 @@ void land_player(uint32_t main)
     if (player_byte(main, pose) == 0)
         set_player_word(main, player_countdown, 0);
 }
+
+void release_part_sprite_bytes(uint32_t main)
+{
+    for (uint32_t k = 1; k < 6; ++k) {
+        const uint32_t record = main + object_record_size * k;
+        set_object_byte(record, status_2, object_byte(record, status_2) & ~0x08);
+    }
+}

@@ -13,3 +13,6 @@ void apply_player_height_offset(uint32_t main);
 void add_y_delta(uint32_t record);
 // Starts a fall off an edge unless knocked down or already in the air.
 void land_player(uint32_t main);
+// Records 1-5 of the block keep their own sprite byte no longer (bit 3 of
+// +0x03 cleared): they take the main record's again.
+void release_part_sprite_bytes(uint32_t main);

@@ -119,6 +119,23 @@ TEST_F(player_loop_test, the_frames_scroll_reaches_a_rider_by_the_first_rule_tha
     }
 }
 
+TEST_F(player_loop_test, a_block_whose_auxiliary_bit_0_is_set_takes_the_auxiliary_sprite_byte_each_frame)
+{
+    start();
+    put_player_in_play(1, 0, 0);
+    put_record_byte(block_1 + 0x80, 0x03, 0x09);
+    put_record_byte(block_1 + 0x80, 0x06, 0x08);
+    put_record_byte(block_1, 0x06, 0x20);
+    for (uint32_t k = 0; k < 6; ++k)
+        put_record_byte(block_1 + 0x80 * k, 0x03, uint8_t(k == 1 ? 0x09 : 0x08));
+    run_player(block_1, 1);
+    EXPECT_EQ(record_byte(block_1, 0x06), 0x08);
+    EXPECT_EQ(record_byte(block_1, 0x03), 0x08) << "the main record keeps its bit 3";
+    EXPECT_EQ(record_byte(block_1 + 0x80, 0x03), 0x01);
+    for (uint32_t k = 2; k < 6; ++k)
+        EXPECT_EQ(record_byte(block_1 + 0x80 * k, 0x03), 0x00) << k;
+}
+
 TEST_F(player_loop_test, the_second_scroll_pair_serves_records_with_status_bit_5_and_none_without_bit_4)
 {
     start();
