@@ -384,6 +384,59 @@ TEST_F(player_control_test, routines_4_and_5_run_the_second_body_and_leave_the_r
     EXPECT_EQ(parts[1].record, block_1);
 }
 
+TEST_F(player_control_test, routine_0x050c6c_runs_the_states_without_the_controls_and_holds_x_at_the_edges)
+{
+    start();
+    rider_stand_ins.real_terrain_step = false;
+    put_player_in_play(2, 3, 0, 200, 100);
+    put_record_byte(block_2 + 0x80, 0x4D, 0x85);
+    player_routine_050c6c(block_2);
+    EXPECT_TRUE(rider_stand_ins.calls.empty()) << "no kind state: nothing this frame";
+
+    struct edge_row {
+        const char* what;
+        int16_t x;
+        int16_t x_speed;
+        uint16_t margin;
+        uint32_t x_after;
+        uint16_t edge_bits;
+    };
+    const edge_row rows[] = {
+        {"inside", 200, 0x100, 0, 201 << 16, 0},
+        {"past the right edge moving right: held", 368, 0x100, 0, 368 << 16, 0x4000},
+        {"past the right edge moving left: moves", 370, -0x100, 0, 369 << 16, 0x4000},
+        {"past the left edge moving left: held", 144, -0x100, 0, 144 << 16, 0x8000},
+        {"past the left edge moving right: moves", 140, 0x100, 0, 141 << 16, 0x8000},
+#if !DUSTMOOR_ARCADE
+        {"the right margin moves the edge", 368, 0x100, 55, 369 << 16, 0},
+        {"the left margin moves the edge", 144, -0x100, 55, 143 << 16, 0},
+#endif
+    };
+    for (const edge_row& row : rows) {
+        forget_rider_calls();
+        rider_stand_ins.real_terrain_step = false;
+        put_player_in_play(2, 3, 0, row.x, 100);
+        put_record_byte(block_2 + 0x80, 0x4D, 0x05);
+        put_record_word(block_2, 0x78, uint16_t(row.x_speed));
+        put_record_word(block_2, 0x7C, 0xFF00);
+        put_record_word(block_2, 0x36, 0xC000);
+#if !DUSTMOOR_ARCADE
+        wide_left_margin = row.margin;
+        wide_right_margin = row.margin;
+#endif
+        player_routine_050c6c(block_2);
+        EXPECT_EQ(rider_call_names(),
+                  (std::vector<std::string>{"move_player_on_terrain", "run_player_action", "run_player_control_state",
+                                            "run_player_kind_state", "run_player_part_routines", "add_shot_offsets"}))
+            << row.what;
+        EXPECT_EQ(record_long(block_2, 0x50), row.x_after) << row.what;
+        EXPECT_EQ(record_word(block_2, 0x36), row.edge_bits) << row.what;
+        EXPECT_EQ(record_word(block_2, 0x54), 99) << row.what << ": y by the y speed";
+        EXPECT_EQ(record_word(block_2, 0x22), 0x8000) << row.what;
+        EXPECT_EQ(record_long(block_2 + 0x80, 0x50), 100u << 16) << row.what << ": y at the start of the step";
+    }
+}
+
 TEST_F(player_control_test, in_stage_4_a_rider_low_on_the_screen_is_knocked_down_again)
 {
     start();
