@@ -89,7 +89,20 @@ constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart
     X(player_beside_object, 0x80 + 0x7A, 1) \
     X(player_stick_hold, 0x80 + 0x7B, 1) \
     X(player_burst_count, 0x80 + 0x7D, 1) \
-    X(player_number, 0x80 + 0x7F, 1) /* 0-3 */
+    X(player_number, 0x80 + 0x7F, 1) /* 0-3 */ \
+    X(player_walking_in, 0x24, 1) /* 1 for a rider who walks in; not 0 while a climb jump runs */ \
+    X(player_y_fraction, 0x56, 2) \
+    X(player_part_priority, 0x72, 1) /* a part's own map priority level, 0 = the main record's +0x38 */ \
+    X(player_part_offset_flag, 0x74, 1) /* not 0: the part is offset by the body pose */ \
+    X(player_edge_start_x, 0x5C, 4) /* x at the start of the screen-edge step */ \
+    X(player_auxiliary_flags, 0x80 + 0x03, 1) /* bit 0: the main record takes this record's sprite byte */ \
+    X(player_auxiliary_sprite_byte, 0x80 + 0x06, 1) \
+    X(player_half_width, 0x80 + 0x30, 2) /* the edge probes look at x +- this */ \
+    X(player_edge_start_y, 0x80 + 0x50, 4) /* y at the start of the screen-edge step */ \
+    X(player_zoom_reciprocal, 0x80 + 0x5A, 2) /* 2048 / the zoom word */ \
+    X(player_code_6_enable, 0x80 + 0x6B, 1) /* bit 6 enables the reaction to surface kind 6 */ \
+    X(player_turn_step, 0x80 + 0x75, 1) /* signed */ \
+    X(player_ground_skip, 0x80 + 0x7E, 1) /* not 0: the terrain step skips the ground */
 
 #define DUSTMOOR_DEFINE_PLAYER_FIELD(name, offset, width) constexpr uint32_t name = offset;
 DUSTMOOR_PLAYER_BLOCK(DUSTMOOR_DEFINE_PLAYER_FIELD)

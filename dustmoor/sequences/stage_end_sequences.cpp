@@ -1,5 +1,4 @@
 #include "dustmoor/sequences/stage_end_sequences.h"
 
-void run_players_after_stage() {}    // not built yet
 void run_rider_sequence_stage_3() {} // not built yet
 void run_rider_sequence_stage_6() {} // not built yet

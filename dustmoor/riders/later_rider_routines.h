@@ -1,0 +1,118 @@
+// Rider routines that the frame loops, the dispatch, the control routine and
+// the terrain step call and that later work builds: the joining set-ups, the
+// player routines of the ride-in, the control states and exits, movement,
+// jumps, actions, the map-contact reactions, the knocked-down states, the
+// part routines and the shots. Each body does nothing yet.
+#pragma once
+
+#include <cstdint>
+
+// Joining: the set-up of a player who waits to join, in play frames and on
+// the screens after a stage.
+void set_up_joining_player(uint32_t main, uint8_t player);
+void set_up_joining_player_after_stage(uint32_t main, uint8_t player);
+
+// Player routines of the routine tables.
+void player_routine_04ff58(uint32_t main); // 0x04FF58
+void player_routine_05016c(uint32_t main); // 0x05016C
+void player_routine_0501c4(uint32_t main); // 0x0501C4
+void start_player_auto_state_13(uint32_t main);
+
+// The control frame's steps.
+void read_player_controls(uint32_t main);
+void run_player_movement(uint32_t main);
+void start_jump_by_direction(uint32_t main);
+void run_player_actions_and_aim(uint32_t main);
+void run_player_control_state(uint32_t main);
+void run_player_action(uint32_t main);
+void check_scene_walk_request(uint32_t main);
+void check_player_scene_entry(uint32_t main);
+void player_collect_item(uint32_t main, uint8_t item);
+void lose_player_off_screen(uint32_t body);
+void start_player_knockdown(uint32_t body);
+void stop_player_in_state_13(uint32_t main);
+void run_player_down_state(uint32_t body);
+
+// Control exits of a pending hit (tables 0x05073C and 0x05077C).
+void control_substate_050852(uint32_t main); // 0x050852
+void control_substate_0508a2(uint32_t main); // 0x0508A2
+void control_substate_0508ee(uint32_t main); // 0x0508EE
+void control_substate_050924(uint32_t main); // 0x050924
+void control_substate_0509de(uint32_t main); // 0x0509DE
+
+// Movement routines by joystick direction (table 0x051F60).
+void move_player_neutral(uint32_t main);     // 0x051FA0
+void move_player_up(uint32_t main);          // 0x05221A
+void movement_routine_052534(uint32_t main); // 0x052534
+void movement_routine_052884(uint32_t main); // 0x052884
+void movement_routine_052b5e(uint32_t main); // 0x052B5E
+void movement_routine_052e82(uint32_t main); // 0x052E82
+void movement_routine_0530d4(uint32_t main); // 0x0530D4
+void movement_routine_05331e(uint32_t main); // 0x05331E
+void movement_routine_05366c(uint32_t main); // 0x05366C
+
+// Action routines (table 0x053E76).
+void player_action_053f14(uint32_t main); // 0x053F14
+void player_action_05424e(uint32_t main); // 0x05424E
+void player_action_05428e(uint32_t main); // 0x05428E
+void player_action_054306(uint32_t main); // 0x054306
+void player_action_0543f8(uint32_t main); // 0x0543F8
+void player_action_054410(uint32_t main); // 0x054410
+void player_action_054436(uint32_t main); // 0x054436
+void player_action_054458(uint32_t main); // 0x054458
+void player_action_054468(uint32_t main); // 0x054468
+void player_action_054496(uint32_t main); // 0x054496
+void player_action_054568(uint32_t main); // 0x054568
+void player_action_0545ec(uint32_t main); // 0x0545EC
+
+// Jump starts (tables 0x054B66, 0x054BA6, 0x054BE6) and their neighbours.
+void player_step_054c94(uint32_t main, uint8_t flag); // 0x054C94
+void player_step_054ca0(uint32_t main);               // 0x054CA0
+void player_step_054d2a(uint32_t main);               // 0x054D2A
+void player_step_054d80(uint32_t main);               // 0x054D80
+void start_player_jump_up(uint32_t main);             // 0x054D8C
+void start_player_jump_right(uint32_t main);          // 0x054D9A
+void player_step_054dc0(uint32_t main);               // 0x054DC0
+void player_step_054dc8(uint32_t main);               // 0x054DC8
+void start_player_jump_left(uint32_t main);           // 0x054DDE
+void player_step_054e36(uint32_t main);               // 0x054E36
+void player_step_054e3e(uint32_t main);               // 0x054E3E
+void set_player_state_4_or_27(uint32_t main);
+
+// Part routines (table 0x0553CA) and the body's shot placement.
+void player_step_0550e8(uint32_t record); // 0x0550E8
+void player_step_055116(uint32_t record); // 0x055116
+void player_step_055128(uint32_t record); // 0x055128
+void player_step_0551de(uint32_t record); // 0x0551DE
+void run_player_part_routines(uint32_t body);
+void add_shot_offsets(uint32_t body);
+void hold_player_in_pose(uint32_t body);
+void hold_pose_unless_blocked(uint32_t main);
+
+// Player shots (table 0x058BCE).
+void run_player_shots();
+void shot_state_058bee(uint32_t shot); // 0x058BEE
+void shot_state_05908a(uint32_t shot); // 0x05908A
+void shot_state_0590fc(uint32_t shot); // 0x0590FC
+void shot_state_059108(uint32_t shot); // 0x059108
+void shot_state_059142(uint32_t shot); // 0x059142
+void shot_state_059712(uint32_t shot); // 0x059712
+void shot_state_05973c(uint32_t shot); // 0x05973C
+void shot_state_059764(uint32_t shot); // 0x059764
+void shot_state_05978e(uint32_t shot); // 0x05978E
+void shot_state_0597b4(uint32_t shot); // 0x0597B4
+void shot_state_05982a(uint32_t shot); // 0x05982A
+void shot_state_fallback(uint32_t record);
+
+// Map-contact reactions by surface kind; the depth is the point's distance
+// to the zone's top edge.
+void react_to_map_while_held(uint32_t main);
+void react_to_map_code_8(uint32_t main, uint32_t zone, uint16_t depth);
+void react_to_map_code_9(uint32_t main, uint32_t zone);
+void react_to_map_code_10(uint32_t main, uint32_t zone, uint16_t depth);
+void react_to_map_code_11(uint32_t main, uint32_t zone, uint16_t depth);
+void react_to_map_code_12(uint32_t main, uint32_t zone, uint16_t depth);
+void react_to_map_code_13(uint32_t main, uint32_t zone);
+void react_to_map_code_14(uint32_t main);
+void react_to_map_code_15(uint32_t main, uint32_t zone);
+void release_player_grab(uint32_t main);
