@@ -15,7 +15,11 @@ constexpr uint8_t status_placed_from_position = 0x40;
 constexpr uint8_t anim_ended = 0x04;
 constexpr uint8_t mode_dying = 32;
 
-void stop(uint32_t record)
+bool faces_left(uint32_t record) { return (object_byte(record, angle) & 0x80) != 0; }
+
+} // namespace
+
+void stop_object_motion(uint32_t record)
 {
     set_object_word(record, x_accel, 0);
     set_object_word(record, x_speed, 0);
@@ -27,12 +31,8 @@ void switch_mode_and_stop(uint32_t record, uint8_t new_mode)
 {
     set_object_byte(record, mode, new_mode);
     set_object_byte(record, state, 0);
-    stop(record);
+    stop_object_motion(record);
 }
-
-bool faces_left(uint32_t record) { return (object_byte(record, angle) & 0x80) != 0; }
-
-} // namespace
 
 void switch_to_mode_1(uint32_t record) { switch_mode_and_stop(record, 1); }
 void switch_to_mode_2(uint32_t record) { switch_mode_and_stop(record, 2); }

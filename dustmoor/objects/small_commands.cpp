@@ -5,6 +5,7 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/attack_fire.h"
+#include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/part_priority.h"
@@ -56,14 +57,6 @@ void clear_bits(uint32_t record, uint32_t offset, uint8_t bits)
 
 bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & anim_ended) != 0; }
 bool is_hit(uint32_t head) { return (object_byte(head, type_state) & 0x80) != 0; }
-
-void stop(uint32_t head)
-{
-    set_object_word(head, x_speed, 0);
-    set_object_word(head, x_accel, 0);
-    set_object_word(head, y_speed, 0);
-    set_object_word(head, y_accel, 0);
-}
 
 void set_pose(uint32_t head, uint8_t number)
 {
@@ -141,9 +134,7 @@ void start_hit_reaction(uint32_t head)
 {
     set_object_byte(head, program_step, 8);
     set_object_byte(head, contact, 0);
-    set_object_byte(head, mode, 8);
-    set_object_byte(head, state, 0);
-    stop(head);
+    switch_mode_and_stop(head, 8);
     set_object_byte(head, type_state, 1);
     queue_sound_code(6);
 }
@@ -214,7 +205,7 @@ void behave_until_countdown_023af0(uint32_t head, uint32_t operands)
         advance(head);
         set_object_byte(head, mode, 0);
         set_object_byte(head, sub_state, 0);
-        stop(head);
+        stop_object_motion(head);
         set_pose(head, 7);
         return;
     }
