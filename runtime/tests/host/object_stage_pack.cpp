@@ -26,7 +26,7 @@ constexpr uint8_t wave_shift = 5; // list positions in pixels, even ones, up to 
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
-void put_objects(synthetic_program& program)
+void put_objects(synthetic_program& program, bool waves)
 {
     // What the object loop reads of the objects: the cull rectangle, the
     // speed components, the type, its part count and its slots.
@@ -55,7 +55,7 @@ void put_objects(synthetic_program& program)
     put_wave_list(program, wave_list, entries);
     put_wave_script(program, wave_script_index, wave_script, 0x04, 0, object_stage_wave_delay,
                     {{wave_creation(0x00, object_stage_type, int16_t(object_stage_program_index), 0, 0), 0}});
-    for (uint32_t stage = 0; stage < stage_count; ++stage) {
+    for (uint32_t stage = 0; stage < stage_count && waves; ++stage) {
         put_long(program, 0x016D9C + 8 * stage, wave_list);
         put_bytes(program, 0x016DDC + 2 * stage, {wave_shift, 0});
     }
@@ -89,18 +89,18 @@ void put_objects(synthetic_program& program)
 
 } // namespace
 
-synthetic_program object_stage_program()
+synthetic_program object_stage_program(bool waves)
 {
     synthetic_program program = attract_program();
     // Layer A moves by itself at the stage's speed.
     put_bytes(program, test_record, {0x03});
-    put_objects(program);
+    put_objects(program, waves);
     return program;
 }
 
-const char* write_object_stage_pack(const char* path)
+const char* write_object_stage_pack(const char* path, bool waves)
 {
-    return write_program_pack(path, object_stage_program(), paint_attract_graphics);
+    return write_program_pack(path, object_stage_program(waves), paint_attract_graphics);
 }
 
 const char object_stage_script[] = "# no coins: into the first demo's stage\n"

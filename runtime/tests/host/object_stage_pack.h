@@ -28,9 +28,11 @@ constexpr uint32_t object_stage_part_list = 0x021738;
 // The frames of pose 1's stream: frame 3 for 4 frames, then 5 for 6, repeated.
 constexpr uint8_t object_stage_stream_frames[2][2] = {{4, 3}, {6, 5}};
 
-synthetic_program object_stage_program();
+// Without `waves` the stage's wave lists stay at the attract pack's entry
+// never reached: the same stage with no objects.
+synthetic_program object_stage_program(bool waves = true);
 // Writes the pack; returns the failure's text, or none.
-const char* write_object_stage_pack(const char* path);
+const char* write_object_stage_pack(const char* path, bool waves = true);
 
 // No coins: the story, the title and some thousands of frames of the first
 // demo's stage.

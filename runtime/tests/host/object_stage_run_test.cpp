@@ -227,12 +227,16 @@ std::string hex(uint64_t value)
 struct object_stage_program_runs : testing::Test {
     static std::string folder;
     static std::string pack;
+    static std::string pack_without_waves;
 
     static void SetUpTestSuite()
     {
         folder = make_test_folder("object_stage_runs");
         pack = folder + "/dustmoor.assets";
+        pack_without_waves = folder + "/no_waves.assets";
         const char* message = write_object_stage_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        message = write_object_stage_pack(pack_without_waves.c_str(), false);
         ASSERT_EQ(message, nullptr) << message;
         write_text(folder + "/plain.script", object_stage_script);
     }
@@ -243,12 +247,12 @@ struct object_stage_program_runs : testing::Test {
     };
 
     // A --fast run of the script with the three hash files.
-    static hashes hashed_run(const std::string& program)
+    static hashes hashed_run(const std::string& program, const std::string& assets = pack)
     {
         run_settings settings;
         settings.data_folder = folder + "/";
         run_result result = run(program,
-                                {"--assets", pack, "--script", folder + "/plain.script", "--fast", "--hashes",
+                                {"--assets", assets, "--script", folder + "/plain.script", "--fast", "--hashes",
                                  folder + "/h", "--video-hashes", folder + "/v", "--sound-hashes", folder + "/s"},
                                 folder, settings);
         EXPECT_EQ(result.status, 0) << result.err;
@@ -265,6 +269,7 @@ struct object_stage_program_runs : testing::Test {
 
 std::string object_stage_program_runs::folder;
 std::string object_stage_program_runs::pack;
+std::string object_stage_program_runs::pack_without_waves;
 
 TEST_F(object_stage_program_runs, both_editions_repeat_the_hash_files_of_the_stage_exactly_and_keep_their_digests)
 {
@@ -281,6 +286,18 @@ TEST_F(object_stage_program_runs, both_editions_repeat_the_hash_files_of_the_sta
     EXPECT_EQ(hex(digest(first.board)), hex(board_digest)) << "board_digest";
     EXPECT_EQ(hex(digest(first.video)), hex(video_digest)) << "video_digest";
     EXPECT_EQ(hex(digest(first.sound)), hex(sound_digest)) << "sound_digest";
+
+    // Until a type routine gives the objects a stream table and the shown
+    // bit, the real program does not draw them: the picture is that of the
+    // stage without waves, while the board carries the objects.
+    hashes without_waves = hashed_run(arcade_program, pack_without_waves);
+    EXPECT_TRUE(first.video == without_waves.video) << "the objects changed the picture";
+    std::vector<std::string> board = lines_of(first.board), board_without = lines_of(without_waves.board);
+    size_t same = 0;
+    while (same < board.size() && same < board_without.size() && board[same] == board_without[same])
+        ++same;
+    EXPECT_GT(same, 3000u) << "the board is the same until the demo's stage set-up loads its wave lists";
+    EXPECT_LT(same, board.size()) << "the objects left the board as it was";
 
     // The scrolling stage keeps changing the picture.
     std::set<std::string> pictures;
