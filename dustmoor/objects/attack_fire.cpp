@@ -50,6 +50,7 @@ bool prepare_attack_launch(uint32_t head, uint32_t part, uint32_t attack_record,
 {
     launch->parameter = attack_rank_word(attack_record, parameter_table);
     uint16_t least_distance = attack_rank_word(attack_record, distance_table);
+    // quirk: a player exactly at the least distance is fired at.
     if (object_word(part, stream_offset_y) < least_distance) {
         give_up_burst(part);
         return false;
