@@ -155,8 +155,9 @@ TEST_F(object_stage_run, the_waves_bring_objects_that_animate_cross_the_picture_
         SCOPED_TRACE("wave " + std::to_string(k));
         const object_life& life = objects[k];
         EXPECT_EQ(life.created - opened[k], object_stage_wave_delay) << "the wave script's first delay";
+        // The lists are compared with the map position 16 pixels ahead.
         EXPECT_GE(record->states[opened[k]].odometer + 16, object_stage_wave_positions[k]);
-        EXPECT_LE(record->states[opened[k] - 1].odometer, object_stage_wave_positions[k] + 16);
+        EXPECT_LT(record->states[opened[k] - 1].odometer + 16, object_stage_wave_positions[k]);
         ASSERT_NE(life.freed, 0) << "still live at the end";
 
         // The type's set-up made it shown; it moves 3 pixels a frame to the
