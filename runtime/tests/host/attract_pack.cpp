@@ -278,15 +278,11 @@ synthetic_program attract_program()
     return program;
 }
 
-namespace {
-
 void paint_attract_graphics(uint8_t* const* images)
 {
     put_tile_patterns(images[region_tiles], uint32_t(assets_pack_spec.regions[region_tiles].size));
     put_sprite_patterns(images[region_sprites], uint32_t(assets_pack_spec.regions[region_sprites].size));
 }
-
-} // namespace
 
 const char* write_attract_pack(const char* path)
 {

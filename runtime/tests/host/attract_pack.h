@@ -10,6 +10,9 @@
 
 synthetic_program attract_program();
 
+// The pack's graphics: framed tiles and solid sprite squares.
+void paint_attract_graphics(uint8_t* const* images);
+
 // Writes the pack of attract_program() with the boot fixture's factory
 // EEPROM; returns the failure's text, or none.
 const char* write_attract_pack(const char* path);
