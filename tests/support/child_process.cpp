@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,3 +67,11 @@ std::string stop_line(const char* text, unsigned address, const char* suffix, un
                   address, suffix, frame, sr, depth);
     return line;
 }
+
+void* map_shared_memory(std::size_t size)
+{
+    void* shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return shared == MAP_FAILED ? nullptr : shared;
+}
+
+void unmap_shared_memory(void* memory, std::size_t size) { munmap(memory, size); }

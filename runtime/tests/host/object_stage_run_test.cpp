@@ -5,7 +5,6 @@
 // digests kept here.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -94,13 +93,12 @@ child_result run_stage(int frames)
 struct object_stage_run : testing::Test {
     static void SetUpTestSuite()
     {
-        void* shared = mmap(nullptr, sizeof(run_record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        record = static_cast<run_record*>(shared);
+        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
+        ASSERT_NE(record, nullptr);
     }
     static void TearDownTestSuite()
     {
-        munmap(record, sizeof(run_record));
+        unmap_shared_memory(record, sizeof(run_record));
         record = nullptr;
     }
 };
