@@ -326,6 +326,8 @@ void run_shot_after_state(uint32_t shot)
 
 void run_anchored_shot(uint32_t shot)
 {
+    // The countdown word takes in the state byte +0x31 as its low byte; an
+    // anchored shot runs no state.
     if (count_down_word(shot, countdown)) {
         release_anchored_shot(shot);
         return;
@@ -610,6 +612,8 @@ void shot_state_059764(uint32_t shot)
 {
     if (is_free(shot))
         return;
+    // quirk: the countdown word's low byte is the state byte +0x31, which
+    // counts down with it.
     if (count_down_word(shot, countdown))
         return;
     place_at_offset_059fb2(owner_of(shot), shot);
