@@ -144,6 +144,19 @@ TEST_F(shot_split_test, the_nudge_is_mirrored_for_a_left_facing_owner_in_two_sec
     }
 }
 
+TEST_F(shot_split_test, the_last_slots_partner_is_the_first_projectile_slot)
+{
+    start();
+    const uint32_t last = 0x183800, beyond = 0x183880;
+    put_shot(last, 4, owner_0, shot_x, shot_y);
+    put_record_byte(last, 0x60, 0x80);
+    put_record_byte(last, 0x1B, 0xFF);
+    shot_state_058bee(last);
+    EXPECT_EQ(record_byte(beyond, 0x31), 5);
+    EXPECT_EQ(record_byte(beyond, 0x02), 0x80);
+    EXPECT_EQ(record_word(beyond, 0x50), uint16_t(shot_x + pose_offset(0, 2)));
+}
+
 TEST_F(shot_split_test, the_fallback_scales_the_offsets_by_the_zoom_as_the_68000_divides)
 {
     struct row {
