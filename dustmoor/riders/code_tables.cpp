@@ -2,6 +2,7 @@
 
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/riders/later_rider_routines.h"
+#include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
 #include "runtime/src/bus.h"

@@ -65,19 +65,6 @@ void run_player_part_routines(uint32_t /*body*/) {} // not built yet
 void add_shot_offsets(uint32_t /*body*/) {} // not built yet
 void hold_player_in_pose(uint32_t /*body*/) {} // not built yet
 void hold_pose_unless_blocked(uint32_t /*main*/) {} // not built yet
-void run_player_shots() {} // not built yet
-void shot_state_058bee(uint32_t /*shot*/) {} // not built yet
-void shot_state_05908a(uint32_t /*shot*/) {} // not built yet
-void shot_state_0590fc(uint32_t /*shot*/) {} // not built yet
-void shot_state_059108(uint32_t /*shot*/) {} // not built yet
-void shot_state_059142(uint32_t /*shot*/) {} // not built yet
-void shot_state_059712(uint32_t /*shot*/) {} // not built yet
-void shot_state_05973c(uint32_t /*shot*/) {} // not built yet
-void shot_state_059764(uint32_t /*shot*/) {} // not built yet
-void shot_state_05978e(uint32_t /*shot*/) {} // not built yet
-void shot_state_0597b4(uint32_t /*shot*/) {} // not built yet
-void shot_state_05982a(uint32_t /*shot*/) {} // not built yet
-void shot_state_fallback(uint32_t /*record*/) {} // not built yet
 void react_to_map_while_held(uint32_t /*main*/) {} // not built yet
 void react_to_map_code_8(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
 void react_to_map_code_9(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet

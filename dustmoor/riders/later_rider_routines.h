@@ -89,21 +89,6 @@ void add_shot_offsets(uint32_t body);
 void hold_player_in_pose(uint32_t body);
 void hold_pose_unless_blocked(uint32_t main);
 
-// Player shots (table 0x058BCE).
-void run_player_shots();
-void shot_state_058bee(uint32_t shot); // 0x058BEE
-void shot_state_05908a(uint32_t shot); // 0x05908A
-void shot_state_0590fc(uint32_t shot); // 0x0590FC
-void shot_state_059108(uint32_t shot); // 0x059108
-void shot_state_059142(uint32_t shot); // 0x059142
-void shot_state_059712(uint32_t shot); // 0x059712
-void shot_state_05973c(uint32_t shot); // 0x05973C
-void shot_state_059764(uint32_t shot); // 0x059764
-void shot_state_05978e(uint32_t shot); // 0x05978E
-void shot_state_0597b4(uint32_t shot); // 0x0597B4
-void shot_state_05982a(uint32_t shot); // 0x05982A
-void shot_state_fallback(uint32_t record);
-
 // Map-contact reactions by surface kind; the depth is the point's distance
 // to the zone's top edge.
 void react_to_map_while_held(uint32_t main);

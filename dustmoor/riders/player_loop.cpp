@@ -6,6 +6,7 @@
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/riders/code_tables.h"
 #include "dustmoor/riders/later_rider_routines.h"
+#include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/rider_helpers.h"

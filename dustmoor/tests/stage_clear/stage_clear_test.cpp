@@ -232,6 +232,8 @@ TEST_F(stage_clear_test, the_shares_frame_moves_on_to_the_walk_off)
     for (uint32_t r : {5u, 9u, 10u})
         board.priority_registers[r] = 0;
     write_sprite_byte(first_shot + 0x02, 1);
+    // A frozen shot: the players' frame places it without its state table.
+    write_sprite_byte(first_shot + 0x22, 1);
     write_sprite_byte(first_projectile + 0x02, 1);
     count_bounty_shares();
     EXPECT_EQ(read_sprite_byte(first_shot + 0x02), 0) << "shots are taken out of play";
