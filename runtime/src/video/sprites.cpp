@@ -271,14 +271,19 @@ bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, 
 // Follows the lines of a sprite down its box rows: the row n of boxes a line
 // is in and the tiles' texel row it reads.
 struct line_walk {
-    int n = 0, texel_row = -1;
-    // Moves to line; answers whether the texel row changed.
+    int n = -1, texel_row = -1;
+    int box_height = 0, step = 0; // of box row n
+    // Moves to line (from the first line down); answers whether the texel row
+    // changed.
     bool to(const sprite_layout& s, int line)
     {
-        while (s.box_top[n + 1] <= line)
-            ++n;
-        const int box_height = s.box_top[n + 1] - s.box_top[n];
-        const int step = 0x100000 / box_height;
+        if (n < 0 || s.box_top[n + 1] <= line) {
+            n = std::max(n, 0);
+            while (s.box_top[n + 1] <= line)
+                ++n;
+            box_height = s.box_top[n + 1] - s.box_top[n];
+            step = 0x100000 / box_height; // once a box row, not once a line
+        }
         const int k = line - s.box_top[n];
         const int row = s.row_flip[n] ? ((box_height - 1) * step - k * step) >> 16 : (k * step) >> 16;
         const bool changed = row != texel_row;
