@@ -128,6 +128,22 @@ void sync_tile_shadow()
     for (uint32_t start = 0; start < tile_ram_store_size; start += block) {
         if (std::memcmp(store + start, shadow + start, block) == 0)
             continue;
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if ((start & 0x1FFF) < 0x1800) {
+            // A block of cells (the registers start on a block's boundary):
+            // a changed byte marks its cell, 16 bytes a step.
+            uint8_t* dirty = state.layers[(start >> 11) & 3].dirty + (start & 0x7FF);
+            for (uint32_t k = 0; k < block; k += 16) {
+                const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(store + start + k));
+                const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shadow + start + k));
+                const __m128i changed = _mm_andnot_si128(_mm_cmpeq_epi8(now, was), _mm_set1_epi8(1));
+                __m128i* marks = reinterpret_cast<__m128i*>(dirty + k);
+                _mm_storeu_si128(marks, _mm_or_si128(_mm_loadu_si128(marks), changed));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(shadow + start + k), now);
+            }
+            continue;
+        }
+#endif
         for (uint32_t i = start; i < start + block; ++i) {
             uint8_t value = store[i];
             uint8_t old_value = shadow[i];
