@@ -259,8 +259,9 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
     op.level = op.env_attenuation + op.total_level;
 }
 
-// Noise twice a sample, then the LFO; returns the raw pitch-modulation value.
-int32_t clock_noise_and_lfo()
+// Noise twice a sample, then the LFO; returns the LFO's waveform word (the
+// amplitude modulation in the low byte, the pitch modulation in the high one).
+uint16_t clock_noise_and_lfo()
 {
     uint32_t limit = ym2151_noise_frequency(ym2151.regs) ^ 0x1Fu;
     for (int i = 0; i < 2; ++i) {
@@ -283,8 +284,11 @@ int32_t clock_noise_and_lfo()
     ym2151.lfo_waveforms[3][(l + 1) & 0xFF] = int16_t(uint16_t(b * 257));
     uint16_t w = uint16_t(ym2151.lfo_waveforms[ym2151_lfo_waveform(regs)][l]);
     ym2151.lfo_am = uint8_t((ym2151_amd(regs) * (w & 0xFFu)) >> 7);
-    return (int32_t(ym2151_pmd(regs)) * int32_t(int8_t(w >> 8))) >> 7;
+    return w;
 }
+
+// The raw pitch-modulation value of the LFO's waveform word.
+int32_t lfo_pitch_modulation(uint16_t w) { return (int32_t(ym2151_pmd(ym2151.regs)) * int32_t(int8_t(w >> 8))) >> 7; }
 
 void clock_chip()
 {
@@ -313,8 +317,10 @@ void clock_chip()
     ym2151.env_counter++;
     if ((ym2151.env_counter & 3) == 3)
         ym2151.env_counter++;
-    int32_t pm = clock_noise_and_lfo();
-    if (ym2151.pm_in_force && pm != ym2151.last_pm) {
+    const uint16_t lfo = clock_noise_and_lfo();
+    // The pitch modulation is worked out only where some step follows it.
+    if (ym2151.pm_in_force && lfo_pitch_modulation(lfo) != ym2151.last_pm) {
+        const int32_t pm = lfo_pitch_modulation(lfo);
         ym2151.last_pm = pm;
         for (int slot = 0; slot < 32; ++slot)
             if (ym2151.operators[slot].phase_step == 1)
@@ -598,9 +604,8 @@ void ym2151_sample(int16_t out[2])
     uint32_t active = ym2151.active_channels;
     uint32_t am = ym2151.lfo_am;
     const uint32_t am_by_ams[4] = {0, am, am << 1, am << 2};
-    for (int c = 0; c < 8; ++c)
-        if (active & (1u << c))
-            channel_output(c, am_by_ams, left, right);
+    for (; active != 0; active &= active - 1) // the sounding channels in ascending order
+        channel_output(__builtin_ctz(active), am_by_ams, left, right);
     out[0] = dac(left);
     out[1] = dac(right);
 }
