@@ -83,6 +83,23 @@ __attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i plane
 }
 #endif
 
+// two_rows_pen_bytes of two pairs of rows at once with AVX2, one pair a lane.
+__attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i planes)
+{
+    const __m256i bits = _mm256_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m256i pens = _mm256_setzero_si256();
+    for (int p = 0; p < 4; ++p) {
+        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
+        const __m256i spread = _mm256_shuffle_epi8(
+            planes, _mm256_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, a, a, a,
+                                    a, a, a, a, a));
+        const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+        pens = _mm256_or_si256(pens, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
+    }
+    return pens;
+}
+
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 
 // The colour entries of eight pixels of a layer cell: entry_base | pen, pixel

@@ -198,15 +198,21 @@ void draw_sprite_tiles(const sprite_layout& s, int copy, const clip_rect& clip, 
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// sprite_row with SSSE3, the 16 pens in one vector.
-__attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
+// The planes of a sprite tile's row: its left half's four in bytes 0-3, its
+// right half's in bytes 4-7.
+inline __m128i sprite_row_plane_bytes(uint32_t code, int r)
 {
     const uint8_t* row = sprite_row_planes(code, r);
     uint32_t left, right;
     std::memcpy(&left, row, 4);
     std::memcpy(&right, row + 32, 4);
-    return two_rows_pen_bytes(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right))));
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right)));
+}
+
+// sprite_row with SSSE3, the 16 pens in one vector.
+__attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
+{
+    return two_rows_pen_bytes(sprite_row_plane_bytes(code, r));
 }
 
 // Step 10 line by line across the whole sprite, with SSSE3 (or AVX2). The
@@ -305,6 +311,24 @@ __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layo
     return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
 }
 
+// fetch_sprite_rows with AVX2, the rows of two tiles a step.
+__attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
+                                                                   __m128i (&row)[8])
+{
+    if (s.width == 1)
+        return fetch_sprite_rows(s, walk, row);
+    const uint32_t* tiles = s.tile[walk.n];
+    __m256i all = _mm256_setzero_si256();
+    for (int column = 0; column < s.width; column += 2) {
+        const __m256i pens = two_rows_pen_bytes2(_mm256_set_m128i(sprite_row_plane_bytes(tiles[column + 1], walk.texel_row),
+                                                                  sprite_row_plane_bytes(tiles[column], walk.texel_row)));
+        row[column] = _mm256_castsi256_si128(pens);
+        row[column + 1] = _mm256_extracti128_si256(pens, 1);
+        all = _mm256_or_si256(all, pens);
+    }
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_setzero_si256()))) != 0xFFFFFFFFu;
+}
+
 // The pens of chunk c of the plan from the line's texel rows.
 __attribute__((target("ssse3"))) [[gnu::always_inline]] inline __m128i chunk_pens(const line_plan& plan, int c,
                                                                                  const __m128i (&row)[8])
@@ -376,7 +400,7 @@ __attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout&
                 continue;
             if (!fetched) {
                 fetched = true;
-                any = fetch_sprite_rows(s, walk, row);
+                any = fetch_sprite_rows_avx2(s, walk, row);
             }
             if (!any)
                 break; // the line's pens are all 0
@@ -386,7 +410,7 @@ __attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout&
         if (c + 1 == plan.chunks && !all_closed16(priority + 16 * c)) {
             if (!fetched) {
                 fetched = true;
-                any = fetch_sprite_rows(s, walk, row);
+                any = fetch_sprite_rows_avx2(s, walk, row);
             }
             if (any)
                 plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, chunk_pens(plan, c, row), v);
