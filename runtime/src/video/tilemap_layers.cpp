@@ -105,6 +105,35 @@ inline void write_map_entries(layer_record& rec, int c)
     }
 }
 
+#ifdef DUSTMOOR_VIDEO_SSE2
+// write_map_entries with AVX2: four rows' pens a step from their planes (a row
+// with no opaque pen has four zero plane bytes, so its pens come out 0).
+__attribute__((target("avx2"))) void write_map_entries_avx2(layer_record& rec, int c)
+{
+    const decoded_cell cell = rec.cells[c]; // a copy: the stores below cannot change it
+    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
+    const int column = c & 63, first_line = 8 * (c >> 6);
+    const uint64_t mark = uint64_t{1} << column;
+    const __m256i entry_base = _mm256_set1_epi16(static_cast<short>(cell.colour << 4));
+    const int flip = cell.vflip ? 7 : 0;
+    for (int row = 0; row < 8; row += 4) {
+        const __m256i pens = two_rows_pen_bytes2(
+            _mm256_set_m128i(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row + 8)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row))));
+        const __m256i pair[2] = {_mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens)), entry_base),
+                                 _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens, 1)), entry_base)};
+        for (int k = 0; k < 4; ++k) {
+            const int line = first_line + ((row + k) ^ flip);
+            const __m128i entries =
+                k & 1 ? _mm256_extracti128_si256(pair[k >> 1], 1) : _mm256_castsi256_si128(pair[k >> 1]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(rec.map_entries[line] + 8 * column), entries);
+            uint64_t& marks = rec.opaque_line_cells[line];
+            marks = (cell.rows >> (row + k)) & 1 ? marks | mark : marks & ~mark;
+        }
+    }
+}
+#endif
+
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
 inline uint16_t scroll_word(uint32_t base, int m)
 {
@@ -170,6 +199,9 @@ void decode_layer_cells(int layer)
     const bool own_bits = state.control & 0x40;
     const bool cell_vflip = state.flip & 4;
     const int colour_base = state.layer_colour_base[layer];
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#endif
     for (int c = 0; c < layer_cells; ++c) {
         if ((c & 7) == 0) {
             // Eight marks at once: most frames change few cells, and a clean
@@ -196,6 +228,12 @@ void decode_layer_cells(int layer)
         cell.vflip = (a & 2) && cell_vflip;
         cell.rows = opaque_tile_rows(cell.code);
         rec.opaque_cells += cell.rows != 0;
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if (avx2) {
+            write_map_entries_avx2(rec, c);
+            continue;
+        }
+#endif
         write_map_entries(rec, c);
     }
 }
