@@ -148,24 +148,22 @@ __attribute__((target("avx2"))) inline __m256i pixels_of8(__m256i red, __m256i g
         channels8(blue, m));
 }
 
-// convert_colour of the 256 entries of a bank with AVX2, eight a step; words
-// holds their palette words.
-__attribute__((target("avx2"))) void convert_bank(int bank, const uint16_t* words, float factor)
+// convert_colour of entries i to i + 7 with AVX2; words holds their palette
+// words.
+__attribute__((target("avx2"))) void convert_colours8(int i, const uint16_t* words, float factor)
 {
     const float shadowed = factor * 0.6f;
     const float highlighted = factor * 1.6666666f;
     const __m256i five = _mm256_set1_epi32(31);
-    for (int k = 0; k < 256; k += 8) {
-        const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k)));
-        const __m256i red = _mm256_and_si256(w, five);
-        const __m256i green = _mm256_and_si256(_mm256_srli_epi32(w, 5), five);
-        const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(w, 10), five);
-        uint32_t* table = state.colour_table + bank * 256 + k;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table), pixels_of8(red, green, blue, factor));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + colour_entries), pixels_of8(red, green, blue, shadowed));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + 2 * colour_entries),
-                            pixels_of8(red, green, blue, highlighted));
-    }
+    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+    const __m256i red = _mm256_and_si256(w, five);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(w, 5), five);
+    const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(w, 10), five);
+    uint32_t* table = state.colour_table + i;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table), pixels_of8(red, green, blue, factor));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + colour_entries), pixels_of8(red, green, blue, shadowed));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + 2 * colour_entries),
+                        pixels_of8(red, green, blue, highlighted));
 }
 #endif
 
@@ -181,14 +179,23 @@ void update_colour_table()
     for (int bank = 0; bank < 8; ++bank) {
         const bool all = !state.colour_table_converted || factors[bank] != state.bank_factor[bank];
 #ifdef DUSTMOOR_VIDEO_SSE2
-        if (all && avx2) {
-            // A whole bank at a new factor (the dimming level changed): every
-            // entry is converted, eight a step.
-            uint16_t* words = state.palette_copy + bank * 256;
-            for (int k = 0; k < 256; ++k)
-                words[k] = static_cast<uint16_t>(palette[2 * (bank * 256 + k)] << 8 | palette[2 * (bank * 256 + k) + 1]);
-            convert_bank(bank, words, factors[bank]);
-            state.table_changed = true;
+        if (avx2) {
+            // Eight entries a step: where any of them changed (all of them at
+            // a new factor), all eight are converted again; an unchanged one,
+            // at the same factor, gets the value it has.
+            for (int i = bank * 256; i < bank * 256 + 256; i += 8) {
+                uint16_t words[8];
+                bool changed = all;
+                for (int k = 0; k < 8; ++k) {
+                    words[k] = static_cast<uint16_t>(palette[2 * (i + k)] << 8 | palette[2 * (i + k) + 1]);
+                    changed |= words[k] != state.palette_copy[i + k];
+                }
+                if (!changed)
+                    continue;
+                convert_colours8(i, words, factors[bank]);
+                std::memcpy(state.palette_copy + i, words, sizeof words);
+                state.table_changed = true;
+            }
             state.bank_factor[bank] = factors[bank];
             continue;
         }
