@@ -259,8 +259,9 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
     op.level = op.env_attenuation + op.total_level;
 }
 
-// Noise twice a sample, then the LFO; returns the raw pitch-modulation value.
-int32_t clock_noise_and_lfo()
+// Noise twice a sample, then the LFO; returns the LFO's waveform word (the
+// amplitude modulation in the low byte, the pitch modulation in the high one).
+uint16_t clock_noise_and_lfo()
 {
     uint32_t limit = ym2151_noise_frequency(ym2151.regs) ^ 0x1Fu;
     for (int i = 0; i < 2; ++i) {
@@ -283,7 +284,32 @@ int32_t clock_noise_and_lfo()
     ym2151.lfo_waveforms[3][(l + 1) & 0xFF] = int16_t(uint16_t(b * 257));
     uint16_t w = uint16_t(ym2151.lfo_waveforms[ym2151_lfo_waveform(regs)][l]);
     ym2151.lfo_am = uint8_t((ym2151_amd(regs) * (w & 0xFFu)) >> 7);
-    return (int32_t(ym2151_pmd(regs)) * int32_t(int8_t(w >> 8))) >> 7;
+    return w;
+}
+
+// The raw pitch-modulation value of the LFO's waveform word.
+int32_t lfo_pitch_modulation(uint16_t w) { return (int32_t(ym2151_pmd(ym2151.regs)) * int32_t(int8_t(w >> 8))) >> 7; }
+
+// The counters, the noise, the LFO and the channels' feedback: what a sample
+// clocks whether or not an operator sounds.
+inline void clock_counters_and_lfo()
+{
+    ym2151.env_counter++;
+    if ((ym2151.env_counter & 3) == 3)
+        ym2151.env_counter++;
+    const uint16_t lfo = clock_noise_and_lfo();
+    // The pitch modulation is worked out only where some step follows it.
+    if (ym2151.pm_in_force && lfo_pitch_modulation(lfo) != ym2151.last_pm) {
+        const int32_t pm = lfo_pitch_modulation(lfo);
+        ym2151.last_pm = pm;
+        for (int slot = 0; slot < 32; ++slot)
+            if (ym2151.operators[slot].phase_step == 1)
+                ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
+    }
+    for (ym2151_channel& ch : ym2151.channels) {
+        ch.feedback[0] = ch.feedback[1];
+        ch.feedback[1] = ch.op1_output;
+    }
 }
 
 void clock_chip()
@@ -310,20 +336,7 @@ void clock_chip()
                 ym2151.all_idle = 0;
         }
     }
-    ym2151.env_counter++;
-    if ((ym2151.env_counter & 3) == 3)
-        ym2151.env_counter++;
-    int32_t pm = clock_noise_and_lfo();
-    if (ym2151.pm_in_force && pm != ym2151.last_pm) {
-        ym2151.last_pm = pm;
-        for (int slot = 0; slot < 32; ++slot)
-            if (ym2151.operators[slot].phase_step == 1)
-                ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
-    }
-    for (ym2151_channel& ch : ym2151.channels) {
-        ch.feedback[0] = ch.feedback[1];
-        ch.feedback[1] = ch.op1_output;
-    }
+    clock_counters_and_lfo();
     // A released, silent operator stays so until a key-on, which happens
     // only in a prepare and restarts its phase: while all are, neither their
     // envelopes nor their phases need stepping.
@@ -590,7 +603,10 @@ void ym2151_timer_expired(int timer)
     ym2151.timer_running[timer] = 1;
 }
 
-void ym2151_sample(int16_t out[2])
+namespace {
+
+// A sample with some operator sounding or a prepare due: the whole chip.
+[[gnu::noinline]] void sample_chip(int16_t out[2])
 {
     clock_chip();
     int32_t left = 0;
@@ -603,4 +619,24 @@ void ym2151_sample(int16_t out[2])
             channel_output(c, am_by_ams, left, right);
     out[0] = dac(left);
     out[1] = dac(right);
+}
+
+} // namespace
+
+void ym2151_sample(int16_t out[2])
+{
+    // Every operator released and silent, and no prepare due (no register
+    // written, the periodic one not yet): clock_chip would change only the
+    // counters, the noise, the LFO and the feedback, and no channel sounds,
+    // so both sides give the DAC's 0. A short path, without the whole chip's
+    // set-up, for the long stretches of silence.
+    if (ym2151.all_idle && ym2151.modified_channels == 0 && ym2151.prepare_count <= 4095) {
+        ym2151.sample_count++;
+        ym2151.prepare_count++;
+        clock_counters_and_lfo();
+        out[0] = 0;
+        out[1] = 0;
+        return;
+    }
+    sample_chip(out);
 }

@@ -325,8 +325,10 @@ const char* parse_data_line(section_state& section, const char* line, size_t len
 
 const char* report_section_line(const char* family, const section_state& section, const char* failure)
 {
-    char inner[300];
-    std::snprintf(inner, sizeof inner, "%s", failure);
+    // The failure may be a text kept in message itself: copy it first, at most
+    // as much of it as the message below keeps.
+    char inner[301];
+    std::snprintf(inner, sizeof inner, "%.300s", failure);
     if (section.data_lines)
         std::snprintf(message, sizeof message, "%s.txt [%.100s], line %u: %.300s", family, section.piece->name,
                       section.data_lines, inner);

@@ -129,14 +129,77 @@ void draw_layers()
     }
 }
 
+#ifdef DUSTMOOR_VIDEO_SSE2
+// channel of eight 5-bit values at once: the same single-precision product,
+// truncated and clamped.
+__attribute__((target("avx2"))) inline __m256i channels8(__m256i c5, __m256 multiplier)
+{
+    const __m256 c8 = _mm256_cvtepi32_ps(_mm256_or_si256(_mm256_slli_epi32(c5, 3), _mm256_srli_epi32(c5, 2)));
+    const __m256i value = _mm256_cvttps_epi32(_mm256_mul_ps(c8, multiplier));
+    return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+}
+
+// pixel_of of eight colours at one multiplier.
+__attribute__((target("avx2"))) inline __m256i pixels_of8(__m256i red, __m256i green, __m256i blue, float multiplier)
+{
+    const __m256 m = _mm256_set1_ps(multiplier);
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(channels8(red, m), 16), _mm256_slli_epi32(channels8(green, m), 8)),
+        channels8(blue, m));
+}
+
+// convert_colour of entries i to i + 7 with AVX2; words holds their palette
+// words.
+__attribute__((target("avx2"))) void convert_colours8(int i, const uint16_t* words, float factor)
+{
+    const float shadowed = factor * 0.6f;
+    const float highlighted = factor * 1.6666666f;
+    const __m256i five = _mm256_set1_epi32(31);
+    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+    const __m256i red = _mm256_and_si256(w, five);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(w, 5), five);
+    const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(w, 10), five);
+    uint32_t* table = state.colour_table + i;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table), pixels_of8(red, green, blue, factor));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + colour_entries), pixels_of8(red, green, blue, shadowed));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + 2 * colour_entries),
+                        pixels_of8(red, green, blue, highlighted));
+}
+#endif
+
 void update_colour_table()
 {
     float factors[8];
     compute_bank_dimming(factors);
     const uint8_t* palette = board.palette_ram;
     state.table_changed = false;
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#endif
     for (int bank = 0; bank < 8; ++bank) {
         const bool all = !state.colour_table_converted || factors[bank] != state.bank_factor[bank];
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if (avx2) {
+            // Eight entries a step: where any of them changed (all of them at
+            // a new factor), all eight are converted again; an unchanged one,
+            // at the same factor, gets the value it has.
+            for (int i = bank * 256; i < bank * 256 + 256; i += 8) {
+                uint16_t words[8];
+                bool changed = all;
+                for (int k = 0; k < 8; ++k) {
+                    words[k] = static_cast<uint16_t>(palette[2 * (i + k)] << 8 | palette[2 * (i + k) + 1]);
+                    changed |= words[k] != state.palette_copy[i + k];
+                }
+                if (!changed)
+                    continue;
+                convert_colours8(i, words, factors[bank]);
+                std::memcpy(state.palette_copy + i, words, sizeof words);
+                state.table_changed = true;
+            }
+            state.bank_factor[bank] = factors[bank];
+            continue;
+        }
+#endif
         for (int i = bank * 256; i < bank * 256 + 256; ++i) {
             uint16_t word = static_cast<uint16_t>(palette[2 * i] << 8 | palette[2 * i + 1]);
             if (all || word != state.palette_copy[i]) {

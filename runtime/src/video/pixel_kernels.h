@@ -83,6 +83,23 @@ __attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i plane
 }
 #endif
 
+// two_rows_pen_bytes of two pairs of rows at once with AVX2, one pair a lane.
+__attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i planes)
+{
+    const __m256i bits = _mm256_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    __m256i pens = _mm256_setzero_si256();
+    for (int p = 0; p < 4; ++p) {
+        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
+        const __m256i spread = _mm256_shuffle_epi8(
+            planes, _mm256_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, a, a, a,
+                                    a, a, a, a, a));
+        const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+        pens = _mm256_or_si256(pens, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
+    }
+    return pens;
+}
+
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 
 // The colour entries of eight pixels of a layer cell: entry_base | pen, pixel
@@ -214,6 +231,85 @@ struct sprite_rule_vectors {
         result = _mm_or_si128(_mm_and_si128(draw16, value), _mm_andnot_si128(draw16, result));
         _mm_storeu_si128(target, result);
     }
+}
+
+// True when all 32 positions are closed, with AVX2.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline bool all_closed32(const uint8_t* priority)
+{
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(priority));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d, _mm256_set1_epi8(31)))) == 0xFFFFFFFFu;
+}
+
+// Byte masks 0-15 / 16-31 widened to 16 words, in pixel order.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i low_bytes_to_words(__m256i bytes)
+{
+    return _mm256_cvtepi8_epi16(_mm256_castsi256_si128(bytes));
+}
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i high_bytes_to_words(__m256i bytes)
+{
+    return _mm256_cvtepi8_epi16(_mm256_extracti128_si256(bytes, 1));
+}
+
+// One half of plot_sprite_pixels32's colour words outside the common case.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i
+shaded_sprite_words(__m256i old, __m256i value, __m256i draw16, __m256i shaded_before16, __m256i shades16,
+                    __m256i shade)
+{
+    value = _mm256_add_epi16(value, _mm256_and_si256(shaded_before16, shade));
+    const __m256i shade16 = _mm256_and_si256(shades16, _mm256_cmpgt_epi16(_mm256_set1_epi16(colour_entries), old));
+    const __m256i result = _mm256_add_epi16(old, _mm256_and_si256(shade16, shade));
+    return _mm256_blendv_epi8(result, value, draw16);
+}
+
+// plot_sprite_pixels16 on 32 positions at once with AVX2, step for step the
+// same rule; the byte masks are widened to the colour words in pixel order.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline void
+plot_sprite_pixels32(uint16_t* colour, uint8_t* priority, __m256i p, const sprite_rule_vectors& v)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i b31 = _mm256_set1_epi8(31);
+    const __m256i transparent = _mm256_cmpeq_epi8(p, zero);
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(transparent)) == 0xFFFFFFFFu)
+        return;
+    const __m256i pen_low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(p));
+    const __m256i pen_high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(p, 1));
+    const __m256i base = _mm256_broadcastsi128_si256(v.base);
+    const __m256i threshold = _mm256_broadcastsi128_si256(v.threshold);
+    __m256i* target = reinterpret_cast<__m256i*>(colour);
+    const __m256i old_low = _mm256_loadu_si256(target), old_high = _mm256_loadu_si256(target + 1);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(priority));
+    if (!v.shadow && _mm256_movemask_epi8(d) == 0) {
+        // The common case, as in plot_sprite_pixels16.
+        const __m256i hidden = _mm256_cmpeq_epi8(_mm256_max_epu8(d, threshold), d);
+        const __m256i draw = _mm256_andnot_si256(_mm256_or_si256(hidden, transparent), ones);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority), _mm256_blendv_epi8(b31, d, transparent));
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(old_low, _mm256_add_epi16(base, pen_low), low_bytes_to_words(draw)));
+        _mm256_storeu_si256(target + 1, _mm256_blendv_epi8(old_high, _mm256_add_epi16(base, pen_high), high_bytes_to_words(draw)));
+        return;
+    }
+    const __m256i layers = _mm256_and_si256(d, _mm256_set1_epi8(7));
+    const __m256i hidden = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_and_si256(d, b31), b31),
+                                           _mm256_cmpeq_epi8(_mm256_max_epu8(layers, threshold), layers));
+    const __m256i shading_pen =
+        _mm256_and_si256(_mm256_broadcastsi128_si256(v.shadow_sprite), _mm256_cmpeq_epi8(p, _mm256_set1_epi8(15)));
+    const __m256i normal = _mm256_andnot_si256(_mm256_or_si256(transparent, shading_pen), ones);
+    const __m256i draw = _mm256_andnot_si256(hidden, normal);
+    const __m256i b127 = _mm256_set1_epi8(127);
+    const __m256i unshaded = _mm256_cmpeq_epi8(_mm256_max_epu8(d, b127), b127); // d < 128
+    const __m256i shades = _mm256_andnot_si256(hidden, _mm256_and_si256(shading_pen, unshaded));
+    const __m256i shaded_before = _mm256_cmpeq_epi8(_mm256_max_epu8(d, _mm256_set1_epi8(static_cast<char>(192))), d);
+
+    __m256i new_d = _mm256_blendv_epi8(d, b31, normal);
+    new_d = _mm256_or_si256(new_d, _mm256_and_si256(shades, _mm256_broadcastsi128_si256(v.shadow_bits)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority), new_d);
+
+    const __m256i shade = _mm256_broadcastsi128_si256(v.shade);
+    _mm256_storeu_si256(target, shaded_sprite_words(old_low, _mm256_add_epi16(base, pen_low), low_bytes_to_words(draw),
+                                                    low_bytes_to_words(shaded_before), low_bytes_to_words(shades), shade));
+    _mm256_storeu_si256(target + 1,
+                        shaded_sprite_words(old_high, _mm256_add_epi16(base, pen_high), high_bytes_to_words(draw),
+                                            high_bytes_to_words(shaded_before), high_bytes_to_words(shades), shade));
 }
 #endif
 

@@ -198,39 +198,89 @@ void draw_sprite_tiles(const sprite_layout& s, int copy, const clip_rect& clip, 
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// sprite_row with SSSE3, the 16 pens in one vector.
-__attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
+// The planes of a sprite tile's row: its left half's four in bytes 0-3, its
+// right half's in bytes 4-7.
+inline __m128i sprite_row_plane_bytes(uint32_t code, int r)
 {
     const uint8_t* row = sprite_row_planes(code, r);
     uint32_t left, right;
     std::memcpy(&left, row, 4);
     std::memcpy(&right, row + 32, 4);
-    return two_rows_pen_bytes(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right))));
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right)));
 }
 
-// Step 10 line by line across the whole sprite, with SSSE3. The tiles' boxes
-// do not overlap, so drawing a line of the sprite at once gives what drawing
-// it tile by tile gives; the pixel of box column k reads texel column
-// (k x step) >> 16 (mirrored with the column's flip), step = 0x100000 / box
-// width, which for a 16-pixel box is the unzoomed drawer's k. Each chunk of 16
-// pixels picks its pens from the texel rows of the tiles it crosses.
-__attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layout& s, int copy,
-                                                              const clip_rect& clip, const sprite_pen_rule& rule)
+// sprite_row with SSSE3, the 16 pens in one vector.
+__attribute__((target("ssse3"))) inline __m128i sprite_row_ssse3(uint32_t code, int r)
 {
-    const int x0 = std::max(s.box_left[0] + copy, clip.left);
-    const int x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
-    const int y0 = std::max(s.box_top[0], clip.top);
-    const int y1 = std::min(s.box_top[s.height] - 1, clip.bottom);
-    if (x0 > x1 || y0 > y1)
-        return;
+    return two_rows_pen_bytes(sprite_row_plane_bytes(code, r));
+}
 
-    // The plan of a line: for each chunk its parts, each a tile column j and
-    // the texel columns of the chunk's pixels in box j (0x80 elsewhere).
-    constexpr int max_parts = (buffer_width / 16 + 2) + 8;
+// Step 10 line by line across the whole sprite, with SSSE3 (or AVX2). The
+// tiles' boxes do not overlap, so drawing a line of the sprite at once gives
+// what drawing it tile by tile gives; the pixel of box column k reads texel
+// column (k x step) >> 16 (mirrored with the column's flip), step = 0x100000 /
+// box width, which for a 16-pixel box is the unzoomed drawer's k. Each chunk
+// of 16 pixels picks its pens from the texel rows of the tiles it crosses.
+//
+// The plan of a line: for each chunk its parts, each a tile column j and the
+// texel columns of the chunk's pixels in box j (0x80 elsewhere). It is the
+// same for every line of the sprite.
+struct line_plan {
+    static constexpr int max_chunks = buffer_width / 16 + 2;
+    static constexpr int max_parts = max_chunks + 8;
+    int x0, x1, y0, y1;
+    int parts, chunks;
     alignas(16) uint8_t index[max_parts][16];
     uint8_t part_column[max_parts];
-    uint8_t chunk_parts[buffer_width / 16 + 2]; // parts of chunk c end at chunk_parts [c]
+    uint8_t chunk_parts[max_chunks]; // parts of chunk c end at chunk_parts [c]
+};
+
+// The texel columns of chunk pixels start to end (start + 15 at most) in a box
+// of box_width from box_left, 0x80 outside it.
+inline void plan_texels(uint8_t* texels, int start, int end, int box_left, int box_width, bool flip)
+{
+    const int step = 0x100000 / box_width;
+    for (int i = 0; i < 16; ++i) {
+        const int k = start + i - box_left;
+        texels[i] = start + i > end || k < 0 || k >= box_width
+                        ? 0x80
+                        : static_cast<uint8_t>(flip ? ((box_width - 1) * step - k * step) >> 16 : (k * step) >> 16);
+    }
+}
+
+// The same with AVX2, eight pixels a step.
+__attribute__((target("avx2"))) void plan_texels_avx2(uint8_t* texels, int start, int end, int box_left,
+                                                      int box_width, bool flip)
+{
+    const int step = 0x100000 / box_width;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i first = _mm256_set1_epi32(-1), width = _mm256_set1_epi32(std::min(box_width, end - box_left + 1));
+    __m256i half[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i k = _mm256_add_epi32(lane, _mm256_set1_epi32(start + 8 * h - box_left));
+        // Outside: k < 0, k >= the box's width, or past the chunk's end.
+        const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(k, first), _mm256_cmpgt_epi32(width, k));
+        const __m256i product = _mm256_mullo_epi32(k, _mm256_set1_epi32(step));
+        const __m256i texel = _mm256_srai_epi32(
+            flip ? _mm256_sub_epi32(_mm256_set1_epi32((box_width - 1) * step), product) : product, 16);
+        half[h] = _mm256_blendv_epi8(_mm256_set1_epi32(0x80), texel, inside);
+    }
+    // Sixteen 32-bit values (each 0-255) to bytes, in order.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(half[0], half[1]), 0xD8);
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(texels), bytes);
+}
+
+// Fills plan for the sprite's copy under clip; false when nothing of it shows.
+bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan)
+{
+    const bool avx2 = cpu_has_avx2();
+    const int x0 = plan.x0 = std::max(s.box_left[0] + copy, clip.left);
+    const int x1 = plan.x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
+    plan.y0 = std::max(s.box_top[0], clip.top);
+    plan.y1 = std::min(s.box_top[s.height] - 1, clip.bottom);
+    if (x0 > x1 || plan.y0 > plan.y1)
+        return false;
     int parts = 0, chunks = 0;
     int j = 0;
     while (s.box_left[j + 1] + copy <= x0) // the first box with visible pixels
@@ -241,71 +291,161 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
             const int box_left = s.box_left[column] + copy, box_width = s.box_left[column + 1] - s.box_left[column];
             if (box_width <= 0 || box_left + box_width - 1 < start)
                 continue;
-            const int step = 0x100000 / box_width;
-            uint8_t* texels = index[parts];
-            for (int i = 0; i < 16; ++i) {
-                const int k = start + i - box_left;
-                texels[i] = start + i > end || k < 0 || k >= box_width
-                                ? 0x80
-                                : static_cast<uint8_t>(s.column_flip[column] ? ((box_width - 1) * step - k * step) >> 16
-                                                                             : (k * step) >> 16);
-            }
-            part_column[parts++] = static_cast<uint8_t>(column);
+            if (avx2)
+                plan_texels_avx2(plan.index[parts], start, end, box_left, box_width, s.column_flip[column]);
+            else
+                plan_texels(plan.index[parts], start, end, box_left, box_width, s.column_flip[column]);
+            plan.part_column[parts++] = static_cast<uint8_t>(column);
         }
-        chunk_parts[chunks] = static_cast<uint8_t>(parts);
+        plan.chunk_parts[chunks] = static_cast<uint8_t>(parts);
         while (j < s.width && s.box_left[j + 1] + copy <= end + 1) // boxes that end in this chunk
             ++j;
     }
+    plan.parts = parts;
+    plan.chunks = chunks;
+    return true;
+}
 
+// Follows the lines of a sprite down its box rows: the row n of boxes a line
+// is in and the tiles' texel row it reads.
+struct line_walk {
+    int n = -1, texel_row = -1;
+    int box_height = 0, step = 0; // of box row n
+    // Moves to line (from the first line down); answers whether the texel row
+    // changed.
+    bool to(const sprite_layout& s, int line)
+    {
+        if (n < 0 || s.box_top[n + 1] <= line) {
+            n = std::max(n, 0);
+            while (s.box_top[n + 1] <= line)
+                ++n;
+            box_height = s.box_top[n + 1] - s.box_top[n];
+            step = 0x100000 / box_height; // once a box row, not once a line
+        }
+        const int k = line - s.box_top[n];
+        const int row = s.row_flip[n] ? ((box_height - 1) * step - k * step) >> 16 : (k * step) >> 16;
+        const bool changed = row != texel_row;
+        texel_row = row;
+        return changed;
+    }
+};
+
+// The texel rows of the line's tiles (row [j] for tile column j); answers
+// whether any of their pens is not 0.
+__attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layout& s, const line_walk& walk,
+                                                               __m128i (&row)[8])
+{
+    __m128i all = _mm_setzero_si128();
+    for (int column = 0; column < s.width; ++column) {
+        row[column] = sprite_row_ssse3(s.tile[walk.n][column], walk.texel_row);
+        all = _mm_or_si128(all, row[column]);
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
+}
+
+// fetch_sprite_rows with AVX2, the rows of two tiles a step.
+__attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
+                                                                   __m128i (&row)[8])
+{
+    if (s.width == 1)
+        return fetch_sprite_rows(s, walk, row);
+    const uint32_t* tiles = s.tile[walk.n];
+    __m256i all = _mm256_setzero_si256();
+    for (int column = 0; column < s.width; column += 2) {
+        const __m256i pens = two_rows_pen_bytes2(_mm256_set_m128i(sprite_row_plane_bytes(tiles[column + 1], walk.texel_row),
+                                                                  sprite_row_plane_bytes(tiles[column], walk.texel_row)));
+        row[column] = _mm256_castsi256_si128(pens);
+        row[column + 1] = _mm256_extracti128_si256(pens, 1);
+        all = _mm256_or_si256(all, pens);
+    }
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_setzero_si256()))) != 0xFFFFFFFFu;
+}
+
+// The pens of chunk c of the plan from the line's texel rows.
+__attribute__((target("ssse3"))) [[gnu::always_inline]] inline __m128i chunk_pens(const line_plan& plan, int c,
+                                                                                 const __m128i (&row)[8])
+{
+    __m128i pens = _mm_setzero_si128();
+    for (int q = c == 0 ? 0 : plan.chunk_parts[c - 1]; q < plan.chunk_parts[c]; ++q)
+        pens = _mm_or_si128(pens, _mm_shuffle_epi8(row[plan.part_column[q]],
+                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(plan.index[q]))));
+    return pens;
+}
+
+// The texel rows' pens are read from the sprite ROM only when a chunk that is
+// not wholly closed needs them: a closed chunk keeps its pixels whatever the
+// pens, and under many overlapping sprites most chunks are closed, so this
+// skips most of the ROM's reads (and their cache misses).
+__attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layout& s, int copy,
+                                                              const clip_rect& clip, const sprite_pen_rule& rule)
+{
+    line_plan plan;
+    if (!plan_sprite_lines(s, copy, clip, plan))
+        return;
     const sprite_rule_vectors v(rule);
     __m128i row[8];
-    // The texel rows' pens are read from the sprite ROM only when a chunk that
-    // is not wholly closed needs them: a closed chunk keeps its pixels whatever
-    // the pens, and under many overlapping sprites most chunks are closed, so
-    // this skips most of the ROM's reads (and their cache misses).
     bool fetched = false, any = false;
-    int n = 0, last_texel_row = -1;
-    while (s.box_top[n + 1] <= y0)
-        ++n;
-    for (int line = y0; line <= y1; ++line) {
-        while (s.box_top[n + 1] <= line) {
-            ++n;
-            last_texel_row = -1;
-        }
-        const int box_height = s.box_top[n + 1] - s.box_top[n];
-        const int step = 0x100000 / box_height;
-        const int k = line - s.box_top[n];
-        const int texel_row = s.row_flip[n] ? ((box_height - 1) * step - k * step) >> 16 : (k * step) >> 16;
-        if (texel_row != last_texel_row) {
-            last_texel_row = texel_row;
+    line_walk walk;
+    for (int line = plan.y0; line <= plan.y1; ++line) {
+        if (walk.to(s, line))
             fetched = false;
-        }
         if (fetched && !any)
             continue;
-        uint16_t* colour = &state.colour[line][x0 + buffer_origin];
-        uint8_t* priority = &state.priority[line][x0 + buffer_origin];
-        int part = 0;
-        for (int c = 0; c < chunks; ++c) {
-            const int first = part;
-            part = chunk_parts[c];
+        uint16_t* colour = &state.colour[line][plan.x0 + buffer_origin];
+        uint8_t* priority = &state.priority[line][plan.x0 + buffer_origin];
+        for (int c = 0; c < plan.chunks; ++c) {
             if (all_closed16(priority + 16 * c))
                 continue;
             if (!fetched) {
                 fetched = true;
-                __m128i all = _mm_setzero_si128();
-                for (int column = 0; column < s.width; ++column) {
-                    row[column] = sprite_row_ssse3(s.tile[n][column], texel_row);
-                    all = _mm_or_si128(all, row[column]);
-                }
-                any = _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
+                any = fetch_sprite_rows(s, walk, row);
             }
             if (!any)
                 break; // the line's pens are all 0
-            __m128i pens = _mm_setzero_si128();
-            for (int q = first; q < part; ++q)
-                pens = _mm_or_si128(pens, _mm_shuffle_epi8(row[part_column[q]],
-                                                           _mm_load_si128(reinterpret_cast<const __m128i*>(index[q]))));
-            plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, pens, v);
+            plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, chunk_pens(plan, c, row), v);
+        }
+    }
+}
+
+// The same with AVX2, two chunks (32 pixels) a step; a last, single chunk is
+// plotted alone.
+__attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout& s, int copy, const clip_rect& clip,
+                                                            const sprite_pen_rule& rule)
+{
+    line_plan plan;
+    if (!plan_sprite_lines(s, copy, clip, plan))
+        return;
+    const sprite_rule_vectors v(rule);
+    __m128i row[8];
+    bool fetched = false, any = false;
+    line_walk walk;
+    for (int line = plan.y0; line <= plan.y1; ++line) {
+        if (walk.to(s, line))
+            fetched = false;
+        if (fetched && !any)
+            continue;
+        uint16_t* colour = &state.colour[line][plan.x0 + buffer_origin];
+        uint8_t* priority = &state.priority[line][plan.x0 + buffer_origin];
+        int c = 0;
+        for (; c + 2 <= plan.chunks; c += 2) {
+            if (all_closed32(priority + 16 * c))
+                continue;
+            if (!fetched) {
+                fetched = true;
+                any = fetch_sprite_rows_avx2(s, walk, row);
+            }
+            if (!any)
+                break; // the line's pens are all 0
+            const __m256i pens = _mm256_set_m128i(chunk_pens(plan, c + 1, row), chunk_pens(plan, c, row));
+            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c, pens, v);
+        }
+        if (c + 1 == plan.chunks && !all_closed16(priority + 16 * c)) {
+            if (!fetched) {
+                fetched = true;
+                any = fetch_sprite_rows_avx2(s, walk, row);
+            }
+            if (any)
+                plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, chunk_pens(plan, c, row), v);
         }
     }
 }
@@ -420,6 +560,10 @@ void draw_sprites(bool highlight)
         // 10. Each tile at its box, and 512 pixels left and right when wrapped.
         for (int copy = -wrap; copy <= wrap; copy += 512) {
 #ifdef DUSTMOOR_VIDEO_SSE2
+            if (cpu_has_avx2() && cpu_has_ssse3()) {
+                draw_sprite_lines_avx2(layout, copy, clip, rule);
+                continue;
+            }
             if (cpu_has_ssse3()) {
                 draw_sprite_lines_ssse3(layout, copy, clip, rule);
                 continue;

@@ -105,6 +105,35 @@ inline void write_map_entries(layer_record& rec, int c)
     }
 }
 
+#ifdef DUSTMOOR_VIDEO_SSE2
+// write_map_entries with AVX2: four rows' pens a step from their planes (a row
+// with no opaque pen has four zero plane bytes, so its pens come out 0).
+__attribute__((target("avx2"))) void write_map_entries_avx2(layer_record& rec, int c)
+{
+    const decoded_cell cell = rec.cells[c]; // a copy: the stores below cannot change it
+    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
+    const int column = c & 63, first_line = 8 * (c >> 6);
+    const uint64_t mark = uint64_t{1} << column;
+    const __m256i entry_base = _mm256_set1_epi16(static_cast<short>(cell.colour << 4));
+    const int flip = cell.vflip ? 7 : 0;
+    for (int row = 0; row < 8; row += 4) {
+        const __m256i pens = two_rows_pen_bytes2(
+            _mm256_set_m128i(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row + 8)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row))));
+        const __m256i pair[2] = {_mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens)), entry_base),
+                                 _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens, 1)), entry_base)};
+        for (int k = 0; k < 4; ++k) {
+            const int line = first_line + ((row + k) ^ flip);
+            const __m128i entries =
+                k & 1 ? _mm256_extracti128_si256(pair[k >> 1], 1) : _mm256_castsi256_si128(pair[k >> 1]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(rec.map_entries[line] + 8 * column), entries);
+            uint64_t& marks = rec.opaque_line_cells[line];
+            marks = (cell.rows >> (row + k)) & 1 ? marks | mark : marks & ~mark;
+        }
+    }
+}
+#endif
+
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
 inline uint16_t scroll_word(uint32_t base, int m)
 {
@@ -128,6 +157,22 @@ void sync_tile_shadow()
     for (uint32_t start = 0; start < tile_ram_store_size; start += block) {
         if (std::memcmp(store + start, shadow + start, block) == 0)
             continue;
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if ((start & 0x1FFF) < 0x1800) {
+            // A block of cells (the registers start on a block's boundary):
+            // a changed byte marks its cell, 16 bytes a step.
+            uint8_t* dirty = state.layers[(start >> 11) & 3].dirty + (start & 0x7FF);
+            for (uint32_t k = 0; k < block; k += 16) {
+                const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(store + start + k));
+                const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shadow + start + k));
+                const __m128i changed = _mm_andnot_si128(_mm_cmpeq_epi8(now, was), _mm_set1_epi8(1));
+                __m128i* marks = reinterpret_cast<__m128i*>(dirty + k);
+                _mm_storeu_si128(marks, _mm_or_si128(_mm_loadu_si128(marks), changed));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(shadow + start + k), now);
+            }
+            continue;
+        }
+#endif
         for (uint32_t i = start; i < start + block; ++i) {
             uint8_t value = store[i];
             uint8_t old_value = shadow[i];
@@ -154,6 +199,9 @@ void decode_layer_cells(int layer)
     const bool own_bits = state.control & 0x40;
     const bool cell_vflip = state.flip & 4;
     const int colour_base = state.layer_colour_base[layer];
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#endif
     for (int c = 0; c < layer_cells; ++c) {
         if ((c & 7) == 0) {
             // Eight marks at once: most frames change few cells, and a clean
@@ -180,6 +228,12 @@ void decode_layer_cells(int layer)
         cell.vflip = (a & 2) && cell_vflip;
         cell.rows = opaque_tile_rows(cell.code);
         rec.opaque_cells += cell.rows != 0;
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if (avx2) {
+            write_map_entries_avx2(rec, c);
+            continue;
+        }
+#endif
         write_map_entries(rec, c);
     }
 }

@@ -720,7 +720,7 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
     }
 }
 
-// The sprites' SSSE3 path and the SSE2 one, and the layers' and the output's
+// The sprites' AVX2 and SSSE3 paths and the SSE2 one, and the layers' and the output's
 // AVX2 paths and the SSE2 ones, give the same pictures.
 TEST(video_renderer_kernels, sse2_paths_give_the_same_pictures)
 {
