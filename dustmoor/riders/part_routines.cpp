@@ -6,20 +6,14 @@
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/sequences/pose_selection.h"
-#include "runtime/src/bus.h"
+#include "dustmoor/riders/player_bus.h"
 
 namespace {
 
 using namespace object_field;
 
 constexpr uint32_t record_size = 0x80;
-constexpr uint32_t pose_mark = 0x07;
 
-uint8_t hold_at(uint32_t address) { return bus_read_byte(address); }
-void set_hold_at(uint32_t address, uint8_t value)
-{
-    bus_write_word(address & ~1u, uint16_t(value << 8 | value), byte_lane(address));
-}
 
 void clear_part_record(uint32_t record)
 {
@@ -27,16 +21,16 @@ void clear_part_record(uint32_t record)
     set_object_byte(record, status, 0);
     set_object_byte(record, status_2, 0);
     set_object_byte(record, player_part_offset_flag, 0);
-    set_object_byte(record, frame_number, 0);
+    set_object_byte(record, player_part_kind, 0);
     set_object_byte(record, draw_layer, 0);
-    set_object_byte(record, pose_mark, 0);
+    set_object_byte(record, player_pose_mark, 0);
 }
 
 } // namespace
 
 void step_player_pose_script(uint32_t main, const pose_slot& slot, uint32_t first)
 {
-    const uint8_t hold = hold_at(slot.hold_store);
+    const uint8_t hold = bus_read_byte(slot.hold_store);
     if (hold & 0x80) {
         set_player_long(main, player_upper_pose_start, first);
         return;
@@ -49,7 +43,7 @@ void step_player_pose_script(uint32_t main, const pose_slot& slot, uint32_t firs
         set_player_pose_from_script(main, slot, first);
         return;
     }
-    set_hold_at(slot.hold_store, uint8_t(hold - 1));
+    bus_write_byte(slot.hold_store, uint8_t(hold - 1));
     add_player_parts_from_pose(main, slot.pose_store, first);
 }
 
@@ -65,7 +59,7 @@ void run_player_part_routines(uint32_t body)
     const uint32_t saved_work = *cell(cell_work);
     uint32_t part = player_long(body, player_upper_pose_start);
     for (int k = 0; k <= n; ++k, part += record_size) {
-        const uint8_t kind = object_byte(part, frame_number);
+        const uint8_t kind = object_byte(part, player_part_kind);
         if (kind == 0) {
             clear_part_record(part);
             continue;
@@ -93,8 +87,8 @@ sprite_placing place_player_sprite_parts(uint32_t count, uint16_t base_x, uint16
             set_object_byte(record, status, 0);
             set_object_byte(record, status_2, 0);
             set_object_byte(record, draw_layer, 0);
-            set_object_byte(record, pose_mark, 0);
-            set_object_word(record, 0x60, 0);
+            set_object_byte(record, player_pose_mark, 0);
+            set_object_word(record, contact, 0);
             set_object_word(record, sprite_control, 0);
         }
         placed.next_record = first + count * record_size;
@@ -137,9 +131,9 @@ void hold_player_in_pose(uint32_t body)
 {
     set_player_word(body, x_accel, 0);
     set_player_word(body, x_speed, 0);
-    set_player_word(body, 0x7E, 0);
+    set_player_word(body, y_accel, 0);
     set_player_word(body, y_speed, 0);
-    set_player_word(body, 0x80 + 0x42, 0);
+    set_player_word(body, player_carrier_offsets, 0);
     set_player_byte(body, player_terrain_flags, uint8_t(player_byte(body, player_terrain_flags) & 0x80));
     set_player_byte(body, pose, 0);
     set_player_status(body, uint16_t((player_status(body) | 0x0020) & 0xA23D));

@@ -9,7 +9,7 @@
 #include "dustmoor/riders/player_loop.h"
 #include "dustmoor/sequences/auto_state_setup.h"
 #include "dustmoor/sequences/pose_selection.h"
-#include "runtime/src/bus.h"
+#include "dustmoor/riders/player_bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 
 namespace {
@@ -22,14 +22,7 @@ constexpr uint32_t stage_places_stage_6 = 0x0682FE;
 constexpr uint32_t set_piece_offsets = 0x04F8EE;
 constexpr uint32_t pose_114_part_list = 0x058418;
 constexpr uint32_t stats_flags = 0x10, stats_shot_limit = 0x14, stats_pose_flags = 0x11;
-constexpr uint32_t carrier_x = 0x0C, carrier_y = 0x08;
 
-uint16_t program_word(uint32_t address) { return bus_read_word(address, 0xFFFF); }
-uint32_t program_long(uint32_t address) { return uint32_t(program_word(address)) << 16 | program_word(address + 2); }
-void write_bus_byte(uint32_t address, uint8_t value)
-{
-    bus_write_word(address & ~1u, uint16_t(value << 8 | value), byte_lane(address));
-}
 
 uint8_t stage() { return read_work_byte(stage_number); }
 uint32_t kind_index(uint32_t main) { return player_byte(main, player_kind) & 3u; }
@@ -52,15 +45,15 @@ player_record read_player_record(uint32_t main, uint8_t n)
 {
     player_record r{};
     r.record = program_table_element(player_records, n);
-    r.stats = program_long(r.record);
-    r.entry_offset = program_word(r.record + 4);
-    r.entry_height = program_word(r.record + 6);
+    r.stats = bus_long(r.record);
+    r.entry_offset = bus_word(r.record + 4);
+    r.entry_height = bus_word(r.record + 6);
     set_player_byte(main, player_kind, bus_read_byte(r.record + 8));
     set_player_byte(main, player_stance, bus_read_byte(r.record + 9));
-    r.entry_word = program_word(stage_entry_words + 2u * stage());
+    r.entry_word = bus_word(stage_entry_words + 2u * stage());
     r.stats_flags = bus_read_byte(r.stats + stats_flags);
     if (!(r.stats_flags & 0x80))
-        write_bus_byte(r.stats + stats_shot_limit, 4);
+        bus_write_byte(r.stats + stats_shot_limit, 4);
     set_player_byte(main, player_shot_limit, bus_read_byte(r.stats + stats_shot_limit));
     set_player_byte(main, player_pose_flags, bus_read_byte(r.stats + stats_pose_flags));
     return r;
@@ -226,16 +219,16 @@ void enter_platform_scene(uint32_t main)
             set_x(main, uint16_t(16 * kind_step + player_word(b, x)));
             set_y(main, player_word(b, y));
             const uint32_t c = player_long(b, player_carrier);
-            set_player_byte(main, 0x80 + 0x42, uint8_t(player_word(main, x) - bus_read_word(c + carrier_x, 0xFFFF)));
-            set_player_byte(main, 0x80 + 0x43, uint8_t(player_word(main, y) - bus_read_word(c + carrier_y, 0xFFFF)));
+            set_player_byte(main, player_carrier_offset_x, uint8_t(player_word(main, x) - bus_word(c + sprite_x)));
+            set_player_byte(main, player_carrier_offset_y, uint8_t(player_word(main, y) - bus_word(c + sprite_y)));
             ride_carrier(main, c);
         } else {
             const uint32_t c = player_long(b, player_carrier);
-            set_y(main, uint16_t(bus_read_word(c + carrier_y, 0xFFFF) + 33));
-            set_player_byte(main, 0x80 + 0x43, 0x21);
+            set_y(main, uint16_t(bus_word(c + sprite_y) + 33));
+            set_player_byte(main, player_carrier_offset_y, 0x21);
             const uint16_t step = uint16_t(16 * k - 16);
-            set_x(main, uint16_t(bus_read_word(c + carrier_x, 0xFFFF) + step));
-            set_player_byte(main, 0x80 + 0x42, uint8_t(step));
+            set_x(main, uint16_t(bus_word(c + sprite_x) + step));
+            set_player_byte(main, player_carrier_offset_x, uint8_t(step));
             ride_carrier(main, c);
         }
     }
@@ -253,8 +246,8 @@ void enter_walking(uint32_t main, const player_record& r)
     const uint32_t set_piece = read_work_long(set_piece_pointer_105852);
     if (read_work_byte(scroll_flag_1060ad) == 0 && set_piece != 0) {
         const int8_t dx = int8_t(bus_read_byte(set_piece_offsets + (o & 0xFF00u) + player_byte(main, player_kind)));
-        set_x(main, uint16_t(bus_read_word(set_piece + 0x50, 0xFFFF) + dx));
-        const uint32_t height = uint32_t(bus_read_word(set_piece + 0x54, 0xFFFF)) + 32;
+        set_x(main, uint16_t(bus_word(set_piece + 0x50) + dx));
+        const uint32_t height = uint32_t(bus_word(set_piece + 0x54)) + 32;
         set_y(main, (height > 0xFFFF || int16_t(uint16_t(height)) < 0) ? 224 : uint16_t(height));
         facing_left = r.stats_flags;
     } else {
@@ -296,8 +289,8 @@ void enter_walking(uint32_t main, const player_record& r)
         set_player_byte(main, player_state, 24);
     } else if (mode & 0x10) {
         const uint32_t c = read_work_long(script_pointer_10615c);
-        set_x(main, uint16_t(bus_read_word(c + 0x50, 0xFFFF) - 32 + 8 * kind_index(main)));
-        set_y(main, uint16_t(bus_read_word(c + 0x54, 0xFFFF) - 40));
+        set_x(main, uint16_t(bus_word(c + 0x50) - 32 + 8 * kind_index(main)));
+        set_y(main, uint16_t(bus_word(c + 0x54) - 40));
         set_player_byte(main, player_beside_object, 2);
         set_routine_and_state(main, 5, 84);
         set_player_byte(main, pose, 0);
@@ -325,14 +318,14 @@ void init_player_defaults(uint32_t main, uint32_t data, uint16_t status_word)
 void set_up_player_records(uint16_t status_word, uint32_t main, uint32_t data)
 {
     set_player_status(main, status_word);
-    const uint32_t stats = program_long(data - 10);
-    set_player_long(main, player_shot_records, program_long(data));
-    set_player_long(main, player_input, program_long(data + 4));
-    set_player_long(main, player_previous_input, program_long(data + 8));
+    const uint32_t stats = bus_long(data - 10);
+    set_player_long(main, player_shot_records, bus_long(data));
+    set_player_long(main, player_input, bus_long(data + 4));
+    set_player_long(main, player_previous_input, bus_long(data + 8));
     set_player_long(main, player_stats_record, stats);
-    set_player_long(main, player_pose_records, program_long(data + 12));
-    set_player_long(main, player_pose_scripts, program_long(data + 16));
-    write_bus_byte(stats + stats_flags, 0x81);
+    set_player_long(main, player_pose_records, bus_long(data + 12));
+    set_player_long(main, player_pose_scripts, bus_long(data + 16));
+    bus_write_byte(stats + stats_flags, 0x81);
     set_player_word(main, zoom_y, 64);
     set_player_word(main, zoom_x, 64);
     set_player_byte(main, player_sprite_priority, 1);
@@ -376,8 +369,8 @@ void set_up_joining_player_after_stage(uint32_t main, uint8_t player)
     set_player_byte(main, player_number, player);
     const uint32_t slot = program_table_element(player_rider_slot_spawn_records, player);
     if (bus_read_byte(slot + stats_flags) == 0) {
-        write_bus_byte(slot + stats_flags, 0x81);
-        write_bus_byte(slot + stats_shot_limit, 4);
+        bus_write_byte(slot + stats_flags, 0x81);
+        bus_write_byte(slot + stats_shot_limit, 4);
     }
     clear_join_bit(player);
     const player_record r = read_player_record(main, player);
@@ -395,14 +388,14 @@ void set_up_joining_player_after_stage(uint32_t main, uint8_t player)
 stage_data load_player_stage_data(uint32_t main)
 {
     const uint16_t offset = uint16_t(4 * kind_index(main));
-    return {offset, program_word(program_table_element(horse_goal_tables, stage()) + offset)};
+    return {offset, bus_word(program_table_element(horse_goal_tables, stage()) + offset)};
 }
 
 stage_place place_player_for_stage(uint32_t main)
 {
     const uint32_t base = stage() == 6 ? stage_places_stage_6 : stage_places;
     const uint32_t place = base + 8u * player_byte(main, player_kind);
-    const stage_place p{program_word(place), program_word(place + 2), place + 4};
+    const stage_place p{bus_word(place), bus_word(place + 2), place + 4};
     set_x(main, p.x);
     set_y(main, p.y);
     return p;
@@ -413,7 +406,7 @@ uint16_t mirror_x_for_stage_5(uint16_t x_word)
     if (stage() != 5)
         return x_word;
     const uint32_t scene = read_work_long(script_pointer_10615c);
-    if (bus_read_word(scene + 0x50, 0xFFFF) >= 256)
+    if (bus_word(scene + 0x50) >= 256)
         return x_word;
     return uint16_t(512 - x_word);
 }
@@ -421,14 +414,14 @@ uint16_t mirror_x_for_stage_5(uint16_t x_word)
 void place_horse_x_for_stage(uint32_t main)
 {
     const uint32_t table = program_table_element(horse_x_tables, stage());
-    set_x(main, mirror_x_for_stage_5(program_word(table + 2 * kind_index(main))));
+    set_x(main, mirror_x_for_stage_5(bus_word(table + 2 * kind_index(main))));
     set_horse_y_for_stage(main);
 }
 
 void set_horse_y_for_stage(uint32_t main)
 {
     const uint32_t table = program_table_element(horse_y_tables, stage());
-    set_y(main, program_word(table + 2 * kind_index(main)));
+    set_y(main, bus_word(table + 2 * kind_index(main)));
 }
 
 void place_mounted_player_at_rest(uint32_t main)
@@ -438,8 +431,8 @@ void place_mounted_player_at_rest(uint32_t main)
     set_player_word(main, x_speed, rest >= player_word(main, x) ? 0x0200 : 0xFE00);
     set_player_word(main, x_accel, 0);
     set_player_word(main, y_speed, 0);
-    set_player_word(main, 0x7E, 0);
-    set_player_word(main, 0x80 + 0x54, 0);
+    set_player_word(main, y_accel, 0);
+    set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
     set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1));
     set_player_byte(main, player_aim_step, 0);
@@ -487,6 +480,6 @@ void pose_player_for_stage_direction(uint32_t main)
     set_player_byte(main, player_aim_angle, direction);
     set_player_byte(main, player_direction_code, uint8_t(direction >> 5));
     set_player_byte(main, player_flip, bus_read_byte(d + 1));
-    reapply_player_pose_default(main, program_word(d + 2));
-    reapply_pose_by_flag(main, program_long(d + 4));
+    reapply_player_pose_default(main, bus_word(d + 2));
+    reapply_pose_by_flag(main, bus_long(d + 4));
 }

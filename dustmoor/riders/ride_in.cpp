@@ -54,6 +54,7 @@ void set_ride_height(uint32_t main)
 
 } // namespace
 
+// 0x04FF58
 void player_routine_04ff58(uint32_t main)
 {
     if (read_work_byte(scene_flag_10611e) != 0) {
@@ -66,7 +67,7 @@ void player_routine_04ff58(uint32_t main)
         set_player_word(main, x_speed, 0);
         set_player_word(main, x_accel, 0);
         set_player_word(main, y_speed, 0);
-        set_player_word(main, 0x7E, 0);
+        set_player_word(main, y_accel, 0);
         pose_player_ride_in(main);
         break;
     case 2: show_player_ride_in(main); break;
@@ -168,6 +169,7 @@ void finish_player_ride_in(uint32_t main)
     move_and_end_frame(main);
 }
 
+// 0x05016C
 void player_routine_05016c(uint32_t main)
 {
     if (read_work_byte(scene_flag_10611e) != 0) {
@@ -190,6 +192,7 @@ void player_routine_05016c(uint32_t main)
     }
 }
 
+// 0x0501C4
 void player_routine_0501c4(uint32_t main)
 {
     set_player_byte(main, player_routine, uint8_t(player_byte(main, player_routine) + 1));

@@ -4,7 +4,7 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/sequences/player_parts.h"
-#include "runtime/src/bus.h"
+#include "dustmoor/riders/player_bus.h"
 
 namespace {
 
@@ -12,18 +12,14 @@ using namespace object_field;
 
 constexpr uint32_t record_size = 0x80;
 constexpr uint32_t block_records = 6;
-constexpr uint32_t pose_mark = 0x07;
-constexpr uint32_t part_flip = 0x0E;
 
-uint16_t program_word(uint32_t address) { return bus_read_word(address, 0xFFFF); }
-uint32_t program_long(uint32_t address) { return uint32_t(program_word(address)) << 16 | program_word(address + 2); }
 
 // The pose record of a pose number: the table entry at pose × 4, taken as a
 // signed 16-bit offset.
 uint32_t pose_record(uint32_t main, uint16_t pose)
 {
     const int16_t offset = int16_t(uint16_t(pose * 4));
-    return program_long(player_long(main, player_pose_records) + uint32_t(int32_t(offset)));
+    return bus_long(player_long(main, player_pose_records) + uint32_t(int32_t(offset)));
 }
 
 // Index of a record in the block, or a value past the block for a record
@@ -36,7 +32,7 @@ uint32_t record_index(uint32_t main, uint32_t record)
 void clear_pose_marks(uint32_t main, uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
-        set_object_byte(main + k * record_size, pose_mark, 0);
+        set_object_byte(main + k * record_size, player_pose_mark, 0);
 }
 
 void add_part_count(uint32_t main, uint8_t parts)
@@ -47,11 +43,6 @@ void add_part_count(uint32_t main, uint8_t parts)
     set_player_byte(main, player_body_parts, total);
 }
 
-void write_byte_at(uint32_t address, uint8_t value)
-{
-    bus_write_word(address & ~1u, uint16_t(value << 8 | value), byte_lane(address));
-}
-void write_word_at(uint32_t address, uint16_t value) { bus_write_word(address, value, 0xFFFF); }
 
 } // namespace
 
@@ -68,8 +59,8 @@ pose_slot upper_pose_slot(uint32_t main)
 pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8_t hold, uint8_t upper,
                              uint32_t pose_store, uint32_t hold_store)
 {
-    write_word_at(pose_store, pose);
-    write_byte_at(hold_store, hold);
+    bus_write_word(pose_store, pose, lane_both);
+    bus_write_byte(hold_store, hold);
     if (hold & 0x80) {
         // A hidden pose: the marks go and the part-count cell keeps what the
         // last build left there.
@@ -77,7 +68,7 @@ pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8
         return {first, uint8_t(*cell(cell_pose_part_count))};
     }
     const uint32_t pose_data = pose_record(main, pose);
-    const uint16_t last = program_word(pose_data);
+    const uint16_t last = bus_word(pose_data);
     const uint8_t parts = uint8_t(last + 1);
     *cell(cell_pose_part_count) = (*cell(cell_pose_part_count) & 0xFFFFFF00u) | parts;
     uint32_t entry = pose_data + 2;
@@ -94,16 +85,16 @@ pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8
             break;
         const uint8_t flags = bus_read_byte(entry);
         set_object_byte(part, sprite_control, uint8_t(flags & 0x0F));
-        set_object_byte(part, part_flip, uint8_t(flags & 0x30));
+        set_object_byte(part, player_part_flip, uint8_t(flags & 0x30));
         uint8_t mark = 0;
         if (flags & 0x80) {
             for (uint32_t j = 0; j < k; ++j)
-                set_object_byte(main + j * record_size, pose_mark, 1);
+                set_object_byte(main + j * record_size, player_pose_mark, 1);
             mark = uint8_t(-int32_t(k));
         }
         if (upper)
-            set_object_byte(part, pose_mark, mark);
-        set_object_byte(part, frame_number, 0);
+            set_object_byte(part, player_pose_mark, mark);
+        set_object_byte(part, player_part_kind, 0);
         uint16_t code_flags = flags;
         set_part_colour_and_shape(main, part, &code_flags, entry + 1);
         set_object_byte(part, player_part_offset_flag, upper);
@@ -155,7 +146,7 @@ void run_pose_command(uint8_t command, uint32_t main)
 
 uint32_t get_player_pose_pointer(uint32_t main, uint16_t script)
 {
-    return program_long(player_long(main, player_pose_scripts) + 4 * uint32_t(script & 0xFF));
+    return bus_long(player_long(main, player_pose_scripts) + 4 * uint32_t(script & 0xFF));
 }
 
 void set_player_pose_from_script(uint32_t main, const pose_slot& slot, uint32_t first)
@@ -163,17 +154,17 @@ void set_player_pose_from_script(uint32_t main, const pose_slot& slot, uint32_t 
     const uint32_t position_record = slot.script_position & ~0x7Fu;
     const uint32_t position_field = slot.script_position & 0x7Fu;
     uint32_t position = object_long(position_record, position_field);
-    const uint16_t pose = program_word(position);
-    const uint16_t command_and_hold = program_word(position + 2);
+    const uint16_t pose = bus_word(position);
+    const uint16_t command_and_hold = bus_word(position + 2);
     position += 4;
     run_pose_command(uint8_t(command_and_hold >> 8), main);
     uint8_t hold = uint8_t(command_and_hold);
     if (hold & 0x40) {
-        position = program_long(position);
+        position = bus_long(position);
         hold &= 0x3F;
     }
-    bus_write_word(slot.script_position, uint16_t(position >> 16), 0xFFFF);
-    bus_write_word(slot.script_position + 2, uint16_t(position), 0xFFFF);
+    bus_write_word(slot.script_position, uint16_t(position >> 16), lane_both);
+    bus_write_word(slot.script_position + 2, uint16_t(position), lane_both);
     const pose_build built = build_player_pose(main, first, pose, hold, slot.upper, slot.pose_store, slot.hold_store);
     add_part_count(main, built.parts);
     set_player_long(main, player_upper_pose_start, built.next_record);
@@ -181,9 +172,9 @@ void set_player_pose_from_script(uint32_t main, const pose_slot& slot, uint32_t 
 
 void add_player_parts_from_pose(uint32_t main, uint32_t pose_store, uint32_t first)
 {
-    const uint16_t pose = bus_read_word(pose_store, 0xFFFF);
+    const uint16_t pose = bus_word(pose_store);
     const uint32_t pose_data = pose_record(main, pose);
-    const uint16_t last = program_word(pose_data);
+    const uint16_t last = bus_word(pose_data);
     const uint8_t sum = uint8_t(player_byte(main, player_body_parts) + uint8_t(last + 1));
     set_player_byte(main, player_body_parts, sum);
     const uint32_t k = record_index(main, first);
@@ -238,6 +229,6 @@ void set_pose_from_rom_list(uint32_t main)
     const uint32_t step = uint8_t(f);
     set_player_long(main, player_upper_pose_script, step == 5 ? script : script + 4 * (step + 1));
     const pose_slot slot = upper_pose_slot(main);
-    build_player_pose(main, player_long(main, player_upper_pose_start), program_word(pose_words + 2 * step),
+    build_player_pose(main, player_long(main, player_upper_pose_start), bus_word(pose_words + 2 * step),
                       player_byte(main, player_body_hold), 1, slot.pose_store, slot.hold_store);
 }

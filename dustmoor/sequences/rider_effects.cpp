@@ -7,7 +7,7 @@
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/sequences/player_parts.h"
 #include "dustmoor/stages/terrain_probe.h"
-#include "runtime/src/bus.h"
+#include "dustmoor/riders/player_bus.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ using namespace object_field;
 constexpr uint32_t record_3 = 0x180;
 constexpr uint32_t record_5 = 0x280;
 constexpr uint32_t spare_records[3] = {0x280, 0x200, 0x180};
-constexpr uint32_t part_kind = 0x1A;
-constexpr uint32_t part_back_x = 0x40, part_back_y = 0x42, part_owner = 0x44;
-constexpr uint32_t part_level = 0x62;
-constexpr uint32_t part_zone_contact = 0x6A;
-constexpr uint32_t part_sound_mark = 0x31;
-constexpr uint32_t part_end_request = 0x35;
+// A part's own bytes that share the rider's names: +0x31 marks the effect
+// that sounded 59, +0x35 asks a kind-10 part to end, +0x62 is the y level
+// below the rider that kinds 4 and 7 fall to.
+constexpr uint32_t part_sound_mark = player_routine;
+constexpr uint32_t part_end_request = player_state;
+constexpr uint32_t part_level = player_upper_pose;
 constexpr uint32_t stream_in_zone = 0x0678A8;
 constexpr uint32_t stream_outside = 0x0676CC;
 
@@ -64,7 +64,7 @@ uint32_t spawn_free_part(uint32_t main, const free_part& part)
         dy = int16_t(dy + player_signed_word(main, player_height_offset));
     set_object_word(p, y, uint16_t(player_word(main, y) + dy));
     set_object_byte(p, status, 0x91);
-    set_object_byte(p, part_kind, part.kind);
+    set_object_byte(p, player_part_kind, part.kind);
     set_object_byte(p, chain_length, 1);
     set_object_byte(p, draw_layer, part.own_sprite_byte ? player_byte(main, player_sprite_byte) : 8);
     return p;
@@ -72,9 +72,9 @@ uint32_t spawn_free_part(uint32_t main, const free_part& part)
 
 void release_fixed_part(uint32_t part, uint8_t kind)
 {
-    if (object_byte(part, part_kind) != kind || object_byte(part, status) == 0)
+    if (object_byte(part, player_part_kind) != kind || object_byte(part, status) == 0)
         return;
-    set_object_byte(part, part_kind, 0);
+    set_object_byte(part, player_part_kind, 0);
     set_object_byte(part, status, 0);
     set_object_byte(part, status_2, 0);
 }
@@ -104,7 +104,7 @@ void spawn_player_part_by_flag(uint32_t main)
         return;
     set_object_word(p, x_speed, left ? 0xFC00 : 0x0400);
     set_object_word(p, y_speed, 0x0200);
-    set_object_word(p, 0x7E, 0xFFC0);
+    set_object_word(p, y_accel, 0xFFC0);
     set_object_word(p, part_level, uint16_t(player_word(main, y) - 33));
 }
 
@@ -143,12 +143,12 @@ void spawn_rider_effect_0678d8(uint32_t main)
 void place_player_part(uint32_t main, uint32_t stream, uint32_t part)
 {
     step_sprite_stream(part, stream);
-    set_object_word(part, x, uint16_t(player_word(main, x) - object_word(part, part_back_x)));
-    set_object_word(part, y, uint16_t(player_word(main, y) - object_word(part, part_back_y)));
+    set_object_word(part, x, uint16_t(player_word(main, x) - object_word(part, player_part_back_x)));
+    set_object_word(part, y, uint16_t(player_word(main, y) - object_word(part, player_part_back_y)));
     set_object_byte(part, status, 0x81);
     set_object_byte(part, chain_length, 1);
     set_object_byte(part, draw_layer, player_byte(main, player_sprite_byte));
-    set_object_long(part, part_owner, main);
+    set_object_long(part, player_part_owner, main);
 }
 
 void spawn_player_part_at_map(uint32_t main)
@@ -159,16 +159,16 @@ void spawn_player_part_at_map(uint32_t main)
     clear_object_record(p);
     set_object_word(p, zoom_y, 64);
     set_object_word(p, zoom_x, 64);
-    set_object_byte(p, part_kind, 6);
+    set_object_byte(p, player_part_kind, 6);
     const stage6_area_result zone = test_stage6_area(main, 0, player_signed_word(main, player_height_offset));
-    set_object_word(p, part_back_y, 24);
+    set_object_word(p, player_part_back_y, 24);
     if (zone.inside) {
-        set_object_word(p, part_back_x, 0);
+        set_object_word(p, player_part_back_x, 0);
         set_player_contact(main, zone.result);
-        set_object_word(p, part_zone_contact, zone.result);
+        set_object_word(p, player_part_zone_contact, zone.result);
         place_player_part(main, stream_in_zone, p);
     } else {
-        set_object_word(p, part_back_x, 40);
+        set_object_word(p, player_part_back_x, 40);
         place_player_part(main, stream_outside, p);
     }
 }
@@ -179,11 +179,11 @@ void spawn_player_part_kind_8(uint32_t main)
         return;
     const uint32_t p = main + record_3;
     clear_object_record(p);
-    set_object_byte(p, part_kind, 8);
+    set_object_byte(p, player_part_kind, 8);
     const stage6_area_result zone = test_stage6_area(main, 0, -25);
-    set_object_word(p, part_back_y, 11);
+    set_object_word(p, player_part_back_y, 11);
     const uint16_t zoom = zone.inside ? 80 : 64;
-    set_object_word(p, part_back_x, zone.inside ? 0 : 4);
+    set_object_word(p, player_part_back_x, zone.inside ? 0 : 4);
     set_object_word(p, zoom_y, zoom);
     set_object_word(p, zoom_x, zoom);
     place_player_part(main, zone.inside ? stream_in_zone : stream_outside, p);
@@ -196,7 +196,7 @@ void end_rider_effect_parts(uint32_t main)
 {
     for (uint32_t distance : spare_records) {
         const uint32_t p = main + distance;
-        const uint8_t kind = object_byte(p, part_kind);
+        const uint8_t kind = object_byte(p, player_part_kind);
         if (kind == 9) {
             release_fixed_part(p, 9);
             return;
@@ -234,8 +234,8 @@ void place_at_pose_offset(uint32_t first, uint32_t second, uint32_t source, uint
         entry = 0x050C40;
     else
         return;
-    const uint16_t px = uint16_t(object_word(source, x) + bus_read_word(entry, 0xFFFF));
-    const uint16_t py = uint16_t(object_word(source, y) + bus_read_word(entry + 2, 0xFFFF));
+    const uint16_t px = uint16_t(object_word(source, x) + bus_word(entry));
+    const uint16_t py = uint16_t(object_word(source, y) + bus_word(entry + 2));
     set_object_word(target, x, px);
     set_object_word(target, y, py);
     set_object_long(target, stream_offset_x, (first & 0xFFFF0000u) | px);
@@ -251,7 +251,7 @@ void launch_falling_object(int16_t dx, int16_t dy, uint32_t object)
         set_object_byte(object, pose, 5);
         set_object_byte(object, stream_flags, 0);
         set_object_word(object, x_accel, 0);
-        set_object_word(object, 0x7E, 0xFFC0);
+        set_object_word(object, y_accel, 0xFFC0);
         set_velocity_from_angle((object_byte(object, angle) & 0x80) ? 248 : 8, 0x640, object);
         return;
     }
@@ -259,6 +259,6 @@ void launch_falling_object(int16_t dx, int16_t dy, uint32_t object)
     set_object_byte(object, state, 0);
     set_object_word(object, x_accel, 0);
     set_object_word(object, x_speed, 0);
-    set_object_word(object, 0x7E, 0);
+    set_object_word(object, y_accel, 0);
     set_object_word(object, y_speed, 0);
 }
