@@ -155,6 +155,7 @@ void spawn_player_part_at_map(uint32_t main)
 {
     if (player_byte(main, player_body_parts) >= 6)
         return;
+    // quirk: the fixed record is cleared whatever part lived there.
     const uint32_t p = main + record_5;
     clear_object_record(p);
     set_object_word(p, zoom_y, 64);
@@ -177,6 +178,7 @@ void spawn_player_part_kind_8(uint32_t main)
 {
     if (player_byte(main, player_body_parts) >= 4)
         return;
+    // quirk: as for kind 6, record 3 is taken whatever it held.
     const uint32_t p = main + record_3;
     clear_object_record(p);
     set_object_byte(p, player_part_kind, 8);

@@ -13,9 +13,6 @@
 #include "tests/support/boot_fixture.h"
 #include "tests/support/rider_data_bodies.h"
 
-#if !DUSTMOOR_ARCADE
-#include "extended/front_end_hooks.h"
-#endif
 
 constexpr uint32_t block_0 = 0x181C80, block_1 = 0x181F80, block_2 = 0x182280, block_3 = 0x182580;
 constexpr uint32_t record_of(uint32_t block, uint32_t k) { return block + 0x80 * k; }
@@ -30,10 +27,6 @@ struct body_test : ::testing::Test {
         for (uint32_t n = 0; n < 4; ++n)
             clear_player_block(n);
         forget_body_calls();
-#if !DUSTMOOR_ARCADE
-        wide_left_margin = 0;
-        wide_right_margin = 0;
-#endif
     }
     void TearDown() override { forget_body_calls(); }
 };

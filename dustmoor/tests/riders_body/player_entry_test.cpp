@@ -341,6 +341,44 @@ TEST_F(entry_test, select_auto_state_faces_the_rider_left_from_x_288)
     }
 }
 
+TEST_F(entry_test, the_automatic_state_45_gives_way_to_a_held_object_or_a_pushed_rider)
+{
+    const struct {
+        const char* name;
+        uint8_t held;
+        uint16_t contact;
+        uint8_t flags_03;
+        const char* handed_to; // none: routine 5, state 45
+    } rows[] = {
+        {"plain", 0, 0, 0, nullptr},
+        {"holding an object", 1, 0x0400, 0x20, "pose_player_for_map_contact"},
+        {"pushed at a level", 0, 0x0400, 0x20, "set_player_state_28"},
+        {"contact bit 10 alone", 0, 0x0400, 0x10, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        begin();
+        const uint32_t main = put_rider_with_body(0, 2, 0);
+        put_record_byte(main, 0x13, 1);
+        put_record_byte(main, 0x6C, 1);
+        put_record_byte(main, 0x2E, row.held);
+        put_record_word(main, 0x36, row.contact);
+        put_record_byte(main, 0x03, row.flags_03);
+        start_player_auto_state_45(main);
+        EXPECT_EQ(record_byte(main, 0x13), 0);
+        EXPECT_EQ(record_word(main, 0x22), 0x8000);
+        if (row.handed_to) {
+            EXPECT_EQ(body_call_names(), std::vector<std::string>{row.handed_to});
+            EXPECT_EQ(record_byte(main, 0x31), 2);
+        } else {
+            EXPECT_TRUE(body_stand_ins.calls.empty());
+            EXPECT_EQ(record_byte(main, 0x31), 5);
+            EXPECT_EQ(record_byte(main, 0x35), 45);
+            EXPECT_EQ(record_byte(main, 0x6C), 0);
+        }
+    }
+}
+
 TEST_F(entry_test, the_placing_routines)
 {
     begin();
