@@ -102,7 +102,18 @@ constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart
     X(player_zoom_reciprocal, 0x80 + 0x5A, 2) /* 2048 / the zoom word */ \
     X(player_code_6_enable, 0x80 + 0x6B, 1) /* bit 6 enables the reaction to surface kind 6 */ \
     X(player_turn_step, 0x80 + 0x75, 1) /* signed */ \
-    X(player_ground_skip, 0x80 + 0x7E, 1) /* not 0: the terrain step skips the ground */
+    X(player_ground_skip, 0x80 + 0x7E, 1) /* not 0: the terrain step skips the ground */ \
+    X(player_pose_mark, 0x07, 1) /* a part: 1 before an upper part that marks, -k on that part in record k */ \
+    X(player_part_flip, 0x0E, 1) /* a part: its pose entry's flip bits 4-5 */ \
+    X(player_part_kind, 0x1A, 1) /* a part: kind 1-10 of its part routine, 0 none, 11 up left alone */ \
+    X(player_part_back_x, 0x40, 2) /* kinds 6 and 8: the part's offset back from the rider */ \
+    X(player_part_back_y, 0x42, 2) \
+    X(player_part_owner, 0x44, 4) /* kinds 6 and 8: the rider's main record */ \
+    X(player_part_zone_contact, 0x6A, 2) /* kind 6 in the stage-6 zone: the zone's contact value */ \
+    X(player_carrier_offsets, 0x80 + 0x42, 2) /* the rider's x and y bytes from its carrier's sprite position */ \
+    X(player_carrier_offset_x, 0x80 + 0x42, 1) \
+    X(player_carrier_offset_y, 0x80 + 0x43, 1) \
+    X(player_drop_word, 0x80 + 0x54, 2) /* cleared when a mounted rider goes to rest */
 
 #define DUSTMOOR_DEFINE_PLAYER_FIELD(name, offset, width) constexpr uint32_t name = offset;
 DUSTMOOR_PLAYER_BLOCK(DUSTMOOR_DEFINE_PLAYER_FIELD)

@@ -76,6 +76,12 @@ constexpr int cell_direction_bits = 6;
 // (cell 8 is the aiming routines' target record).
 constexpr int cell_done_flag = 10;
 
+// The part count of the last pose build (its low byte): a hidden pose leaves
+// it as it stands, and the script reader adds what it finds there. It shares
+// the number printers' digit buffer, which is filled and read within one
+// print and so is never live across a pose build.
+constexpr int cell_pose_part_count = 4;
+
 // The cells that no routine writes.
 constexpr int always_zero_cells[] = {7, 9, 11, 12, 14, 16, 18, 20};
 
@@ -86,6 +92,6 @@ constexpr int always_zero_cells[] = {7, 9, 11, 12, 14, 16, 18, 20};
     X(cell_text_size) X(cell_decimal_digits) X(cell_picture_attribute) X(cell_metatile_base) \
     X(cell_scene_sprite_count) X(cell_object_address) X(cell_second_address) X(cell_work) X(cell_result) \
     X(cell_x_offset) X(cell_y_offset) X(cell_target_record) X(cell_direction) X(cell_direction_bits) \
-    X(cell_done_flag)
+    X(cell_done_flag) X(cell_pose_part_count)
 
 inline uint32_t* cell(int index) { return &register_file.cell[index]; }

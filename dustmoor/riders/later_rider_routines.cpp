@@ -1,12 +1,5 @@
 #include "dustmoor/riders/later_rider_routines.h"
 
-void set_up_joining_player(uint32_t /*main*/, uint8_t /*player*/) {} // not built yet
-void set_up_joining_player_after_stage(uint32_t /*main*/, uint8_t /*player*/) {} // not built yet
-void player_routine_04ff58(uint32_t /*main*/) {} // not built yet
-void player_routine_05016c(uint32_t /*main*/) {} // not built yet
-void player_routine_0501c4(uint32_t /*main*/) {} // not built yet
-void start_player_auto_state_13(uint32_t /*main*/) {} // not built yet
-void read_player_controls(uint32_t /*main*/) {} // not built yet
 void run_player_movement(uint32_t /*main*/) {} // not built yet
 void start_jump_by_direction(uint32_t /*main*/) {} // not built yet
 void run_player_actions_and_aim(uint32_t /*main*/) {} // not built yet
@@ -61,10 +54,6 @@ void player_step_0550e8(uint32_t /*record*/) {} // not built yet
 void player_step_055116(uint32_t /*record*/) {} // not built yet
 void player_step_055128(uint32_t /*record*/) {} // not built yet
 void player_step_0551de(uint32_t /*record*/) {} // not built yet
-void run_player_part_routines(uint32_t /*body*/) {} // not built yet
-void add_shot_offsets(uint32_t /*body*/) {} // not built yet
-void hold_player_in_pose(uint32_t /*body*/) {} // not built yet
-void hold_pose_unless_blocked(uint32_t /*main*/) {} // not built yet
 void react_to_map_while_held(uint32_t /*main*/) {} // not built yet
 void react_to_map_code_8(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
 void react_to_map_code_9(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet

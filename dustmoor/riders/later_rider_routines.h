@@ -1,25 +1,18 @@
 // Rider routines that the frame loops, the dispatch, the control routine and
-// the terrain step call and that later work builds: the joining set-ups, the
-// player routines of the ride-in, the control states and exits, movement,
-// jumps, actions, the map-contact reactions, the knocked-down states, the
-// part routines and the shots. Each body does nothing yet.
+// the terrain step call and that later work builds: the control states and
+// exits, movement, jumps, actions, the map-contact reactions, the
+// knocked-down states and the shots. Each body does nothing yet. The joining
+// set-ups, the ride-in and walk-in routines, the part routines and the body's
+// sprite placing are built; their headers are included here for the callers.
 #pragma once
 
 #include <cstdint>
 
-// Joining: the set-up of a player who waits to join, in play frames and on
-// the screens after a stage.
-void set_up_joining_player(uint32_t main, uint8_t player);
-void set_up_joining_player_after_stage(uint32_t main, uint8_t player);
-
-// Player routines of the routine tables.
-void player_routine_04ff58(uint32_t main); // 0x04FF58
-void player_routine_05016c(uint32_t main); // 0x05016C
-void player_routine_0501c4(uint32_t main); // 0x0501C4
-void start_player_auto_state_13(uint32_t main);
+#include "dustmoor/riders/part_routines.h"
+#include "dustmoor/riders/player_entry.h"
+#include "dustmoor/riders/ride_in.h"
 
 // The control frame's steps.
-void read_player_controls(uint32_t main);
 void run_player_movement(uint32_t main);
 void start_jump_by_direction(uint32_t main);
 void run_player_actions_and_aim(uint32_t main);
@@ -79,15 +72,11 @@ void player_step_054e36(uint32_t main);               // 0x054E36
 void player_step_054e3e(uint32_t main);               // 0x054E3E
 void set_player_state_4_or_27(uint32_t main);
 
-// Part routines (table 0x0553CA) and the body's shot placement.
+// Jump steps of the part-routine table's neighbours (0x0550E8-0x0551DE).
 void player_step_0550e8(uint32_t record); // 0x0550E8
 void player_step_055116(uint32_t record); // 0x055116
 void player_step_055128(uint32_t record); // 0x055128
 void player_step_0551de(uint32_t record); // 0x0551DE
-void run_player_part_routines(uint32_t body);
-void add_shot_offsets(uint32_t body);
-void hold_player_in_pose(uint32_t body);
-void hold_pose_unless_blocked(uint32_t main);
 
 // Map-contact reactions by surface kind; the depth is the point's distance
 // to the zone's top edge.

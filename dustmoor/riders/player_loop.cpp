@@ -239,10 +239,8 @@ void start_player_scene_walk(uint32_t main)
     set_player_byte(main, player_flip, 0);
     set_player_word(main, x_speed, 0x200);
     set_player_byte(main, player_body_parts, 0);
-    set_player_long(main, player_body_pose_script, get_player_pose_pointer(main, 10));
-    set_player_pose_from_script(main, player_long(main, player_body_pose_script));
-    set_player_long(main, player_upper_pose_script, get_player_pose_pointer(main, 9));
-    set_player_pose_from_script(player_long(main, player_upper_pose_start), player_long(main, player_upper_pose_script));
+    start_player_pose(main, 10);
+    start_player_upper_pose(main, 9);
 }
 
 void show_player_block_if_due(uint32_t main)

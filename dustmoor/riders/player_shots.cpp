@@ -7,7 +7,7 @@
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/sprite_streams.h"
 #include "dustmoor/riders/code_tables.h"
-#include "dustmoor/riders/pending_body_routines.h"
+#include "dustmoor/riders/part_routines.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/riders/shot_steps.h"

@@ -2,9 +2,9 @@
 
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/objects/sprite_streams.h"
-#include "dustmoor/riders/pending_body_routines.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_shots.h"
+#include "dustmoor/sequences/rider_effects.h"
 #include "runtime/src/game_program/program_table_names.h"
 
 using namespace object_field;

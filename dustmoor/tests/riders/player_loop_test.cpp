@@ -237,12 +237,10 @@ TEST_F(player_loop_test, the_walk_off_scene_starts_every_rider_in_state_84_with_
     EXPECT_EQ(record_byte(block_1, 0x0B), 0);
     EXPECT_EQ(record_word(block_1, 0x78), 0x200);
     EXPECT_EQ(record_byte(block_1, 0x21), 0);
-    EXPECT_EQ(record_long(block_1, 0x48), stand_in_pose_pointer(10));
-    EXPECT_EQ(record_long(block_1 + 0x80, 0x48), stand_in_pose_pointer(9));
-    const std::vector<rider_call> poses = rider_calls_named("set_player_pose_from_script");
-    ASSERT_EQ(poses.size(), 4u);
-    EXPECT_EQ(poses[0], (rider_call{"set_player_pose_from_script", block_1, stand_in_pose_pointer(10)}));
-    EXPECT_EQ(poses[1], (rider_call{"set_player_pose_from_script", block_1 + 0x180, stand_in_pose_pointer(9)}));
+    EXPECT_EQ(rider_calls_named("start_player_pose"),
+              (std::vector<rider_call>{{"start_player_pose", block_1, 10}, {"start_player_pose", block_3, 10}}));
+    EXPECT_EQ(rider_calls_named("start_player_upper_pose"),
+              (std::vector<rider_call>{{"start_player_upper_pose", block_1, 9}, {"start_player_upper_pose", block_3, 9}}));
     EXPECT_EQ(read_work_long(pending_a_y), 0x10000u);
     EXPECT_EQ(read_work_long(pending_b_y), 0x10000u);
 

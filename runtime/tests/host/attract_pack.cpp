@@ -30,6 +30,12 @@ constexpr uint32_t high_score_picture = 0x0BE300;
 constexpr uint32_t high_score_rows = 0x0BE340;    // 21 texts of 8 bytes
 constexpr uint32_t scene_sprite_script = 0x0BE400;
 constexpr uint32_t unreached_wave = 0x0BE480;     // a wave-list entry at a position never reached
+constexpr uint32_t rider_records = 0x0BF000;      // the four player records, 0x20 bytes apart
+constexpr uint32_t rider_pose = 0x0BF100;         // the one pose record: two parts
+constexpr uint32_t rider_script = 0x0BF120;       // the one pose script: pose 1, held
+constexpr uint32_t rider_effect_stream = 0x0BF140; // the entry effect: one frame, then the end
+constexpr uint32_t rider_pose_table = 0x0BF200;   // 512 pose numbers, all the one pose
+constexpr uint32_t rider_script_table = 0x0BFA00; // 256 pose scripts, all the one script
 constexpr uint32_t metatiles = test_base_a;       // the small stage's metatile set
 
 constexpr uint32_t tall_glyphs = 0x0090EC;     // 4 bytes a glyph
@@ -196,6 +202,48 @@ void put_demo_stage(synthetic_program& program)
     put_long(program, 0x009D74 + 4 * 9, demo_text);
 }
 
+// What the demo's players are set up from: their player records, the stages'
+// entry words (all walk-ins), the routine table of the play frames, and one
+// pose of two parts that every pose number and pose script shows. The inputs
+// are the latched bytes of the demo streams.
+void put_rider_data(synthetic_program& program)
+{
+    for (uint32_t n = 0; n < 4; ++n) {
+        const uint32_t record = rider_records + 0x20 * n;
+        put_long(program, 0x06797E + 4 * n, record);
+        put_long(program, record, 0x104200 + 0x40 * n); // the player_stats record
+        put_words(program, record + 4, {uint16_t(16 * n), 0});
+        put_bytes(program, record + 8, {uint8_t(n), 0});
+        put_long(program, record + 10, 0x182880 + 0x400 * n);
+        put_long(program, record + 14, 0x104068 + n);
+        put_long(program, record + 18, 0x10406C + n);
+        put_long(program, record + 22, rider_pose_table);
+        put_long(program, record + 26, rider_script_table);
+    }
+    for (uint32_t stage = 0; stage < stage_count; ++stage)
+        put_word(program, 0x06796E + 2 * stage, 0);
+    put_bytes(program, 0x04F8EE, std::vector<uint8_t>(4, 0));
+    const uint32_t routines[6] = {0x04FF58, 0x05016C, 0x0501C4, 0x05026A, 0x050CFE, 0x050DCC};
+    for (uint32_t k = 0; k < 16; ++k)
+        put_long(program, 0x04FD84 + 4 * k, k < 6 ? routines[k] : 0);
+    // The other code tables of the player code name no routine yet.
+    put_bytes(program, 0x04FF40, std::vector<uint8_t>(24, 0));
+    for (uint32_t table : {0x05073Cu, 0x05077Cu, 0x051F60u, 0x053E76u, 0x054B66u, 0x054BA6u, 0x054BE6u,
+                           0x0553CAu, 0x058BCEu})
+        put_bytes(program, table, std::vector<uint8_t>(64, 0));
+    for (uint32_t k = 0; k < 16; ++k)
+        put_long(program, 0x0673A4 + 4 * k, rider_effect_stream);
+    put_bytes(program, rider_effect_stream, {0x00, 60, 0x05, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0x00});
+    put_bytes(program, 0x059FB2, std::vector<uint8_t>(32, 0));
+    put_words(program, rider_pose, {1});
+    put_bytes(program, rider_pose + 2, {0x05, 0x01, 0x01, 0x00, 0xF8, 0x00, 0x05, 0x02, 0x01, 0x01, 0xF8, 0x10});
+    put_words(program, rider_script, {1, 0x0000});
+    for (uint32_t k = 0; k < 512; ++k)
+        put_long(program, rider_pose_table + 4 * k, rider_pose);
+    for (uint32_t k = 0; k < 256; ++k)
+        put_long(program, rider_script_table + 4 * k, rider_script);
+}
+
 // The high-score table's picture (job 27) and its 21 rows: row r a letter,
 // four tile rows below the one before; rows 3-12 are followed by the place's
 // initials and score.
@@ -275,6 +323,7 @@ synthetic_program attract_program()
     put_story(program);
     put_demo_stage(program);
     put_high_score_table(program);
+    put_rider_data(program);
     return program;
 }
 

@@ -47,6 +47,9 @@ struct frame_state {
     uint8_t joined;
     uint8_t stage;
     uint8_t scene;
+    uint8_t riders_in_play;     // bit n: block n's main +0x02 is not 0
+    uint8_t rider_routine[4];   // main +0x31
+    uint8_t rider_parts_shown[4]; // bit k: record k of the block has the sprite-enable bit
 };
 
 // A coin put in once the sequence has been in `step` for `after` frames.
@@ -98,6 +101,17 @@ void on_frame(int frame)
     s.joined = read_work_byte(joined_players);
     s.stage = read_work_byte(stage_number);
     s.scene = read_work_byte(sequence_flag_106157);
+    s.riders_in_play = 0;
+    for (uint32_t n = 0; n < 4; ++n) {
+        const uint32_t main = 0x181C80 + 0x300 * n;
+        if (read_sprite_byte(main + 0x02) != 0)
+            s.riders_in_play = uint8_t(s.riders_in_play | (1u << n));
+        s.rider_routine[n] = read_sprite_byte(main + 0x31);
+        s.rider_parts_shown[n] = 0;
+        for (uint32_t k = 0; k < 6; ++k)
+            if (read_sprite_byte(main + 0x80 * k) & 0x80)
+                s.rider_parts_shown[n] = uint8_t(s.rider_parts_shown[n] | (1u << k));
+    }
     record->frames = frame;
 
     coin_script_record& c = coin_script;
@@ -254,6 +268,29 @@ TEST_F(attract_run, without_coins_the_ten_steps_run_in_order_and_the_demos_take_
     EXPECT_EQ(second_play.phase, 4);
     EXPECT_EQ(second_play.stage, 6);
     EXPECT_EQ(second_play.joined, 0x0A);
+
+    // The demo's joined players are set up: they walk in (routine 2 for one
+    // frame), come under control (routine 3) and show their composed bodies.
+    for (uint32_t n : {0u, 2u}) {
+        SCOPED_TRACE("player " + std::to_string(n));
+        int walked_in = 0, controlled = 0;
+        for (int f = first_demo; f < after_first_demo; ++f) {
+            if (!(record->states[f].riders_in_play & (1u << n)))
+                continue;
+            if (record->states[f].rider_routine[n] == 2 && walked_in == 0)
+                walked_in = f;
+            if (record->states[f].rider_routine[n] == 3 && controlled == 0)
+                controlled = f;
+        }
+        ASSERT_NE(walked_in, 0);
+        EXPECT_EQ(controlled, walked_in + 1);
+        EXPECT_TRUE(first_play.riders_in_play & (1u << n));
+        // The pack's part-routine table names no routine, so the entry
+        // effect's record (the sixth) runs the shot fallback, which keeps
+        // showing it.
+        EXPECT_EQ(first_play.rider_parts_shown[n], 0x2F) << "two body parts, two upper parts and the entry effect";
+    }
+    EXPECT_FALSE(first_play.riders_in_play & 0x0A);
 
     // The high-score table and the logo run through their phases.
     std::set<int> table_phases, logo_phases;

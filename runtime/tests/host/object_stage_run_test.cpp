@@ -203,12 +203,13 @@ const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
 // The digests of the hash files of the arcade edition's run: the board
-// hashes carry the objects, the picture hashes change with the scrolling
-// stage only (no type routine gives the objects a stream table or the shown
-// bit yet). A change to the run's behaviour changes them: record them
-// again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x2E648F5E0885F14D;
-constexpr uint64_t video_digest = 0x05D141C91F09F2F8;
+// hashes carry the objects and the demo's riders, the picture hashes the
+// scrolling stage and the riders' bodies (no type routine gives the objects
+// a stream table or the shown bit yet, so they are not drawn). A change to
+// the run's behaviour changes them: record them again, on purpose, from the
+// failure's message.
+constexpr uint64_t board_digest = 0x3935642BC7F42F6D;
+constexpr uint64_t video_digest = 0x7A8F17BBB2B3989B;
 constexpr uint64_t sound_digest = 0x24189E4DDF8DDD7F;
 
 uint64_t digest(const std::string& text)
