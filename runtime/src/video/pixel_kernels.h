@@ -234,24 +234,24 @@ struct sprite_rule_vectors {
 }
 
 // True when all 32 positions are closed, with AVX2.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline bool all_closed32(const uint8_t* priority)
+__attribute__((target("avx2"), always_inline)) inline bool all_closed32(const uint8_t* priority)
 {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(priority));
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d, _mm256_set1_epi8(31)))) == 0xFFFFFFFFu;
 }
 
 // Byte masks 0-15 / 16-31 widened to 16 words, in pixel order.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i low_bytes_to_words(__m256i bytes)
+__attribute__((target("avx2"), always_inline)) inline __m256i low_bytes_to_words(__m256i bytes)
 {
     return _mm256_cvtepi8_epi16(_mm256_castsi256_si128(bytes));
 }
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i high_bytes_to_words(__m256i bytes)
+__attribute__((target("avx2"), always_inline)) inline __m256i high_bytes_to_words(__m256i bytes)
 {
     return _mm256_cvtepi8_epi16(_mm256_extracti128_si256(bytes, 1));
 }
 
 // One half of plot_sprite_pixels32's colour words outside the common case.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline __m256i
+__attribute__((target("avx2"), always_inline)) inline __m256i
 shaded_sprite_words(__m256i old, __m256i value, __m256i draw16, __m256i shaded_before16, __m256i shades16,
                     __m256i shade)
 {
@@ -263,7 +263,7 @@ shaded_sprite_words(__m256i old, __m256i value, __m256i draw16, __m256i shaded_b
 
 // plot_sprite_pixels16 on 32 positions at once with AVX2, step for step the
 // same rule; the byte masks are widened to the colour words in pixel order.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void
+__attribute__((target("avx2"), always_inline)) inline void
 plot_sprite_pixels32(uint16_t* colour, uint8_t* priority, __m256i p, const sprite_rule_vectors& v)
 {
     const __m256i zero = _mm256_setzero_si256();

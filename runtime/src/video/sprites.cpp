@@ -362,7 +362,7 @@ __attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_
 }
 
 // The pens of chunk c of the plan from the line's texel rows.
-__attribute__((target("ssse3"))) [[gnu::always_inline]] inline __m128i chunk_pens(const line_plan& plan, int c,
+__attribute__((target("ssse3"), always_inline)) inline __m128i chunk_pens(const line_plan& plan, int c,
                                                                                  const __m128i (&row)[8])
 {
     __m128i pens = _mm_setzero_si128();
