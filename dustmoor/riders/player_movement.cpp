@@ -341,6 +341,8 @@ void move_level(uint32_t main, const walk_direction& d)
         d.pose_upper_script(main, s0);
         set_player_word(main, box_offset_x, 0);
         set_player_word(main, box_offset_y, 0);
+        // The walking pose starts the dust countdown as in the other walks.
+        set_player_byte(main, player_countdown, 4);
     }
     set_walk_speed_on_terrain(main, walk_speed(d));
     face_level(main, d);

@@ -1,0 +1,1 @@
+#include "dustmoor/tests/riders_moves/move_test_support.h"
