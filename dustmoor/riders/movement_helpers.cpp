@@ -145,6 +145,8 @@ void set_aim_turn_step(uint32_t main, uint8_t target)
     const uint8_t aim = aim_of(main);
     const int d1 = uint8_t(aim - target);
     const int d2 = uint8_t(target - aim);
+    // quirk: the board limits the longer way round to 4, so the step is a
+    // whole 4 even when the target lies 1-3 away (it overshoots there).
     const int step = d2 > d1 ? -std::min(d2, 4) : std::min(d1, 4);
     set_player_byte(main, player_turn_step, uint8_t(int8_t(step)));
 }
