@@ -199,7 +199,7 @@ void react_to_map_code_15(uint32_t main, uint32_t zone)
     if (read_work_byte(collision_skip_104162) != 0 || player_byte(main, player_routine) != 3 ||
         (status_now & 0x0402) || !(player_byte(main, player_collision_flags) & 0x80))
         return;
-    set_object_word(player_long(main, player_stats_record), 0x12, status_now);
+    write_work_word(player_long(main, player_stats_record) + 0x12, status_now);
     set_player_status(main, status_now | status_out_of_control);
     set_player_byte(main, player_collision_flags, 0);
     set_player_byte(main, player_walks_in, 0);

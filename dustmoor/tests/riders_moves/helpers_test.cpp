@@ -223,3 +223,82 @@ TEST_F(helpers, the_jump_steps_aim_and_start_their_jumps)
 }
 
 } // namespace
+
+namespace {
+
+struct pose_helpers : move_test {};
+
+TEST_F(pose_helpers, the_phase_angle_pose_sets_the_flip_and_the_parts_sprite_bytes)
+{
+    start();
+    put_record_long(rider_aux, 0x5C, mount);
+    put_record_byte(mount, 0x06, 0x44);
+    put_record_byte(rider_aux, 0x64, 0x20);
+    put_aim(0x90); // k = 9: flip word 0x8010
+    pose_player_by_phase_angle(rider);
+    EXPECT_EQ(record_byte(rider, 0x0B), 0x10);
+    for (uint32_t n = 1; n <= 5; ++n) {
+        EXPECT_EQ(record_byte(rider + 0x80 * n, 0x03) & 0x08, 0x08) << n;
+        EXPECT_EQ(record_byte(rider + 0x80 * n, 0x06), 0x20) << n;
+    }
+    EXPECT_EQ(record_byte(rider, 0x06), 0x22) << "half the mount's sprite byte";
+    EXPECT_EQ(move_call_names(), (std::vector<std::string>{"reapply_player_pose_default", "reapply_saved_pose_blink"}));
+    EXPECT_EQ(move_calls_named("reapply_player_pose_default")[0].first, 509u);
+
+    forget_move_calls();
+    put_aim(0x30); // k = 3: flip word 0
+    pose_player_by_phase_angle(rider);
+    EXPECT_EQ(record_byte(rider, 0x0B), 0x00);
+    EXPECT_EQ(record_byte(rider + 0x100, 0x03) & 0x08, 0);
+    EXPECT_EQ(record_byte(rider, 0x06), 0x20);
+}
+
+TEST_F(pose_helpers, the_pose_family_by_stance_kind_held_object_and_status_copy)
+{
+    struct row {
+        void (*member)(uint32_t, uint16_t);
+        uint8_t stance_kind, held;
+        uint16_t status;
+        const char* call;
+        uint32_t argument;
+    };
+    const row rows[] = {
+        {pose_upper_rest_up_diagonal, 0, 0, 0x0000, "pose_by_rider_index", 0},
+        {pose_upper_rest_up_diagonal, 0, 0, 0x1000, nullptr, 0},
+        {pose_upper_rest_level, 0, 0, 0x1000, "pose_by_rider_index", 0},
+        {pose_upper_script_down_diagonal, 0, 0, 0x0000, "start_player_upper_pose", 36},
+        {pose_upper_script_level, 0, 0, 0x0080, nullptr, 0},
+        {pose_upper_rest_level, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006E0000},
+        {pose_upper_script_up_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006A0047},
+        {pose_upper_rest_down_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x0072004C},
+        {pose_upper_script_level, 1, 1, 0x0000, "start_player_upper_pose", 46},
+        {pose_upper_script_level, 1, 1, 0x0200, nullptr, 0},
+        {pose_upper_rest_level, 1, 0, 0x1000, nullptr, 0},
+    };
+    for (const row& r : rows) {
+        start();
+        put_record_byte(rider, 0x2C, r.stance_kind);
+        put_record_byte(rider, 0x2E, r.held);
+        put_record_word(rider_aux, 0x6C, 5);
+        put_record_byte(rider, 0x0A, 9);
+        put_record_byte(rider, 0x75, 2); // an aim running: the stance member does not restart it
+        r.member(rider, r.status);
+        SCOPED_TRACE(testing::Message() << "stance " << int(r.stance_kind) << " held " << int(r.held) << " status "
+                                        << r.status);
+        if (!r.call) {
+            EXPECT_TRUE(move_stand_ins.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(move_stand_ins.calls.size(), 1u);
+        EXPECT_EQ(move_stand_ins.calls[0].name, r.call);
+        EXPECT_EQ(move_stand_ins.calls[0].first, r.argument);
+    }
+    start();
+    put_record_word(rider_aux, 0x6C, 5);
+    put_record_byte(rider, 0x0A, 9);
+    pose_upper_script_level(rider, 0x0080);
+    EXPECT_EQ(record_long(rider_aux, 0x48), 0x065F80u);
+    EXPECT_EQ(record_byte(rider, 0x17), 9);
+}
+
+} // namespace

@@ -233,3 +233,56 @@ TEST_F(map_contact, the_contact_pose_in_the_air_keeps_the_speeds)
 }
 
 } // namespace
+
+namespace {
+
+struct mount_zone : move_test {};
+
+TEST_F(mount_zone, code_15_in_stage_7_mounts_the_zone)
+{
+    start();
+    write_work_byte(stage_number, 7);
+    put_zone(15);
+    put_record_word(zone, 0x54, 90);
+    put_status(0x0141);
+    put_aim(0x40);
+    put_record_word(rider, 0x78, 0x0100);
+    react_to_map_contact(rider);
+    EXPECT_EQ(record_long(rider_aux, 0x5C), zone);
+    EXPECT_EQ(record_byte(zone, 0x60), 0);
+    EXPECT_EQ(record_byte(zone, 0x31), 2);
+    EXPECT_EQ(status_of(), 0x0040);
+    EXPECT_EQ(record_byte(rider, 0x2C), 4);
+    EXPECT_EQ(action(), 12);
+    EXPECT_EQ(record_byte(rider_aux, 0x73), 0x40);
+    EXPECT_EQ(record_byte(rider_aux, 0x64), 0x20);
+    EXPECT_EQ(int16_t(record_word(rider, 0x50)), 200 + mount_dx(4));
+    EXPECT_EQ(int16_t(record_word(rider, 0x54)), 90 + mount_dy(4));
+    EXPECT_EQ(speed_x(), 0);
+    EXPECT_EQ(move_calls_named("reapply_player_pose_default")[0].first, 504u);
+}
+
+TEST_F(mount_zone, code_15_elsewhere_knocks_down_a_rider_on_the_ground)
+{
+    for (uint16_t stance : {uint16_t(0x0000), uint16_t(0x0400)}) {
+        start();
+        put_zone(15);
+        put_record_byte(rider, 0x60, 0x80);
+        put_status(uint16_t(stance | 0x0100));
+        write_work_word(0x104212, 0xFFFF);
+        react_to_map_contact(rider);
+        SCOPED_TRACE(stance);
+        if (stance) {
+            EXPECT_EQ(record_byte(rider, 0x31), 3);
+            continue;
+        }
+        EXPECT_EQ(read_work_word(0x104212), 0x0100) << "the status is saved in the player's stats";
+        EXPECT_EQ(status_of(), 0x8100);
+        EXPECT_EQ(record_byte(rider, 0x31), 4);
+        EXPECT_EQ(record_byte(rider, 0x60), 0);
+        EXPECT_EQ(record_byte(rider_aux, 0x54), 1);
+        EXPECT_TRUE(was_called("control_substate_0509de"));
+    }
+}
+
+} // namespace
