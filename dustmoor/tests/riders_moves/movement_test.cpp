@@ -250,3 +250,171 @@ TEST_F(movement, up_with_the_terrain_flag_climbs_and_on_horseback_stops_the_hors
 }
 
 } // namespace
+
+namespace {
+
+struct walking_paths : move_test {
+    void move(uint8_t stick)
+    {
+        put_record_byte(rider, 0x70, stick);
+        run_player_movement(rider);
+    }
+};
+
+TEST_F(walking_paths, a_hang_ends_with_contact_facing_away_else_climbs_or_drops)
+{
+    start();
+    put_status(0x0020);
+    put_record_word(rider, 0x36, 0x0040);
+    put_record_byte(rider, 0x0B, 0x10);
+    move(6);
+    EXPECT_EQ(status_of() & 0x0020, 0);
+    EXPECT_EQ(move_calls_named("start_player_pose")[0].first, 0u);
+    EXPECT_EQ(move_calls_named("start_player_upper_pose")[0].first, 17u);
+    EXPECT_EQ(action(), 9);
+    EXPECT_EQ(speed_x(), 0x0180);
+    EXPECT_EQ(record_byte(rider, 0x0B), 0x00);
+    EXPECT_EQ(aim_angle(), 0x20);
+    EXPECT_EQ(record_byte(rider, 0x12), 2);
+
+    start();
+    put_status(0x0020);
+    put_record_word(rider, 0x36, 0x0040);
+    move(6);
+    EXPECT_TRUE(was_called("start_player_high_jump")) << "facing right up-right climbs or jumps off";
+
+    start();
+    put_status(0x0020);
+    move(10);
+    EXPECT_TRUE(was_called("land_player")) << "down-right drops";
+    EXPECT_FALSE(was_called("start_player_high_jump"));
+}
+
+TEST_F(walking_paths, special_ground_takes_the_turn_poses_once)
+{
+    struct row {
+        uint8_t stick;
+        uint16_t body, upper;
+        uint8_t aim, code;
+    };
+    for (const row& r : {row{6, 323, 324, 0x20, 2}, row{9, 331, 332, 0xA0, 6}, row{8, 335, 336, 0x80, 5}}) {
+        start();
+        put_status(0x0090);
+        put_record_word(rider, 0x78, 0x0100);
+        move(r.stick);
+        SCOPED_TRACE(int(r.stick));
+        EXPECT_EQ(move_calls_named("reapply_player_pose_default")[0].first, r.body);
+        EXPECT_EQ(move_calls_named("reapply_saved_pose_plain")[0].first, r.upper);
+        EXPECT_EQ(aim_angle(), r.aim);
+        EXPECT_EQ(record_byte(rider, 0x12), r.code);
+        EXPECT_EQ(speed_x(), 0);
+        forget_move_calls();
+        move(r.stick);
+        EXPECT_TRUE(move_stand_ins.calls.empty());
+    }
+}
+
+TEST_F(walking_paths, riding_poses_the_horse_for_the_aim_and_walks)
+{
+    struct row {
+        uint8_t stick;
+        uint16_t status;
+        uint32_t pair;
+        uint16_t status_after;
+        int16_t speed;
+    };
+    for (const row& r : {row{2, 0x0108, 0x01120101, 0x0088, 0x180},
+                         row{9, 0x0109, 0x017F017F, 0x0089, -0x180},
+                         row{5, 0x010A, 0x00F700E9, 0x000A, -0x60}}) {
+        start();
+        put_status(r.status);
+        put_record_word(rider_aux, 0x6C, 206);
+        move(r.stick);
+        SCOPED_TRACE(int(r.stick));
+        EXPECT_EQ(move_calls_named("reapply_pose_by_flag").at(0).first, r.pair);
+        EXPECT_EQ(status_of(), r.status_after);
+        EXPECT_EQ(speed_x(), r.speed);
+        EXPECT_EQ(record_byte(rider, 0x12), uint8_t(((aim_angle() >> 5) + 1)));
+    }
+}
+
+TEST_F(walking_paths, the_level_walk_on_special_ground_needs_ground_kind_5_overhead)
+{
+    start();
+    put_status(0x0010);
+    move(2);
+    EXPECT_EQ(status_of() & 0x0010, 0);
+    EXPECT_TRUE(was_called("land_player"));
+
+    start();
+    put_status(0x0010);
+    put_record_word(rider_aux, 0x6C, 37);
+    move_stand_ins.terrain = [](int16_t, int16_t) {
+        terrain_probe_result answer{};
+        answer.contact = true;
+        answer.surface = 5;
+        return answer;
+    };
+    move(1);
+    EXPECT_EQ(move_calls_named("start_player_pose")[0].first, 1u);
+    EXPECT_EQ(move_calls_named("rebuild_player_pose"), (std::vector<move_call>{{"rebuild_player_pose", rider, 37, 6}}));
+    EXPECT_EQ(speed_x(), -0x0100);
+    EXPECT_EQ(record_byte(rider, 0x0B), 0x10);
+    EXPECT_EQ(aim_angle(), 0xC0);
+}
+
+TEST_F(walking_paths, a_crouch_aims_down_the_diagonal_only_with_the_down_aim_test)
+{
+    struct row {
+        uint16_t contact;
+        uint8_t stage, scroll_flag;
+        uint8_t aim;
+        uint32_t pair;
+    };
+    for (const row& r : {row{0x0000, 0, 0, 0x40, 0x01850182}, row{0x0800, 0, 0, 0x60, 0x01780175},
+                         row{0x0000, 5, 0, 0x60, 0x01780175}, row{0x0000, 5, 1, 0x40, 0x01850182}}) {
+        start();
+        write_work_byte(stage_number, r.stage);
+        write_work_byte(scroll_flag_1060ad, r.scroll_flag);
+        put_status(0x0001);
+        put_record_word(rider, 0x36, r.contact);
+        put_record_word(rider, 0x78, 0x0100);
+        move(10);
+        SCOPED_TRACE(testing::Message() << r.contact << " stage " << int(r.stage));
+        EXPECT_EQ(aim_angle(), r.aim);
+        EXPECT_EQ(record_byte(rider, 0x25), r.aim >> 5);
+        EXPECT_EQ(move_calls_named("reapply_pose_by_flag").at(0).first, r.pair);
+        EXPECT_EQ(record_byte(rider, 0x12), 4);
+        EXPECT_EQ(speed_x(), 0);
+        EXPECT_EQ(record_word(rider, 0x66), 11);
+    }
+}
+
+TEST_F(walking_paths, in_the_air_with_a_held_pose_only_the_speed_up_and_the_direction)
+{
+    start();
+    put_status(0x0302);
+    put_record_byte(rider, 0x2C, 1);
+    move(6);
+    EXPECT_EQ(speed_x(), 96);
+    EXPECT_EQ(record_byte(rider, 0x26), 0x20);
+    EXPECT_EQ(record_byte(rider, 0x25), 1);
+    EXPECT_EQ(status_of(), 0x0202);
+    EXPECT_TRUE(move_stand_ins.calls.empty());
+}
+
+TEST_F(walking_paths, down_with_an_object_held_crouches_by_8_on_the_ground)
+{
+    start();
+    put_record_byte(rider, 0x2E, 1);
+    put_record_byte(rider, 0x0B, 0x10);
+    move(8);
+    EXPECT_EQ(record_word(rider, 0x54), 92);
+    EXPECT_EQ(int16_t(record_word(rider_aux, 0x2E)), -25);
+    EXPECT_EQ(record_word(rider, 0x66), 16);
+    EXPECT_EQ(aim_angle(), 0xC0);
+    EXPECT_EQ(record_byte(rider, 0x12), 5);
+    EXPECT_EQ(move_calls_named("start_player_pose")[0].first, 48u);
+}
+
+} // namespace
