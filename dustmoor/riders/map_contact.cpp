@@ -154,7 +154,7 @@ void react_to_map_code_13(uint32_t main, uint32_t zone)
     // quirk: only up alone takes the rider; up-left or up-right do nothing.
     if ((player_status(main) & 0x4C76) || (player_byte(main, player_held_inputs) & 0x0F) != 4)
         return;
-    clear_four_speeds(main);
+    clear_speeds(main);
     set_player_status(main, player_status(main) | status_out_of_control);
     set_player_byte(main, player_zone_hold, 1);
     take_rider(main, zone);
@@ -224,7 +224,7 @@ void pose_player_for_map_contact(uint32_t main)
     else if (status_now & 0x0402)
         script = 51;
     if (script != 51)
-        clear_four_speeds(main);
+        clear_speeds(main);
     start_player_pose(main, script);
     reapply_saved_pose(main, 0, 0xFF);
     set_player_status(main, uint16_t((player_status(main) | 0x0200) & 0xFF7F));

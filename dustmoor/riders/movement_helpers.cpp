@@ -68,14 +68,14 @@ void set_full_direction(uint32_t main, uint8_t angle, uint8_t flip)
 void aim_on_moving_object(uint32_t main, uint8_t direction, bool left)
 {
     if (player_status(main) & 0x0200) {
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     const uint8_t code = left ? 7 : 3;
     if (player_byte(main, player_aim_step) != code) {
         start_player_pose(main, 9);
         start_player_upper_pose(main, 10);
-        set_standing_hit_box(main);
+        reset_player_box(main);
         const uint16_t carried = object_word(player_long(main, player_carrier), x_speed);
         set_player_word(main, x_speed, uint16_t(left ? 0x80 + carried : 0x80 - carried));
         apply_player_height_offset(main);
@@ -108,16 +108,6 @@ void set_hit_box(uint32_t main, uint16_t half_width, uint16_t half_height, uint1
     set_player_word(main, box_half_height, half_height);
     set_player_word(main, box_offset_x, offset_x);
     set_player_word(main, box_offset_y, offset_y);
-}
-
-void set_standing_hit_box(uint32_t main) { set_hit_box(main, 6, 21, 0, 0); }
-
-void clear_four_speeds(uint32_t main)
-{
-    set_player_word(main, x_speed, 0);
-    set_player_word(main, x_accel, 0);
-    set_player_word(main, y_speed, 0);
-    set_player_word(main, y_accel, 0);
 }
 
 void place_rider_on_mount(uint32_t main)
@@ -459,7 +449,7 @@ void start_player_crouch(uint32_t main)
     set_hit_box(main, 6, 11, 0, 0);
     if (!(player_status(main) & status_crouching)) {
         or_status(main, status_crouching);
-        clear_four_speeds(main);
+        clear_speeds(main);
         set_player_word(main, y, uint16_t(player_word(main, y) - 16));
         set_player_word(main, player_height_offset, uint16_t(player_word(main, player_height_offset) + 16));
     }

@@ -66,9 +66,7 @@ void restart_player_walk_pose(uint32_t main);
 // 0 while the grab mark holds the rider falling face down, 1 once it lands.
 uint8_t drop_from_hang(uint32_t main);
 
-void set_standing_hit_box(uint32_t main);
 void set_hit_box(uint32_t main, uint16_t half_width, uint16_t half_height, uint16_t offset_x, uint16_t offset_y);
-void clear_four_speeds(uint32_t main);
 // The aim byte: the top byte of auxiliary +0x4C.
 uint8_t aim_of(uint32_t main);
 void set_aim(uint32_t main, uint8_t angle);

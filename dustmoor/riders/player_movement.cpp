@@ -98,7 +98,7 @@ void walking_pose(uint32_t main, const walk_direction& d, uint16_t s0)
 {
     start_player_body_pose_0(main, s0);
     d.pose_upper_script(main, s0);
-    set_standing_hit_box(main);
+    reset_player_box(main);
     set_player_byte(main, player_countdown, 4);
     or_status(main, 0x0080);
 }
@@ -207,7 +207,7 @@ void move_diagonally(uint32_t main, const walk_direction& d)
         reapply_saved_pose_plain(main, d.turn_upper);
         and_status(main, 0xFF7F);
         d.set_direction(main);
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     if (s0 & status_riding) {
@@ -226,7 +226,7 @@ void move_diagonally(uint32_t main, const walk_direction& d)
             }
             reapply_player_pose_default(main, 20);
             d.pose_upper_rest(main, s0);
-            set_standing_hit_box(main);
+            reset_player_box(main);
         }
         accelerate(main, d.left);
         d.set_direction(main);
@@ -282,7 +282,7 @@ void move_level(uint32_t main, const walk_direction& d)
         and_status(main, uint16_t(~status_hanging));
         start_player_body_pose_0(main, s0);
         d.pose_upper_script(main, s0);
-        set_standing_hit_box(main);
+        reset_player_box(main);
         set_player_byte(main, player_countdown, 4);
         set_walk_speed_on_terrain(main, walk_speed(d));
         face_level(main, d);
@@ -301,7 +301,7 @@ void move_level(uint32_t main, const walk_direction& d)
             }
             reapply_player_pose_default(main, 20);
             d.pose_upper_rest(main, s0);
-            set_standing_hit_box(main);
+            reset_player_box(main);
         }
         accelerate(main, d.left);
         face_level(main, d);
@@ -322,7 +322,7 @@ void move_level(uint32_t main, const walk_direction& d)
         cancel_player_action(main);
         restart_player_walk_pose(main);
         set_player_word(main, x_speed, d.left ? 0xFF00 : 0x0100);
-        set_standing_hit_box(main);
+        reset_player_box(main);
         or_status(main, 0x0080);
         face_level(main, d);
         return;
@@ -414,7 +414,7 @@ void move_player_neutral(uint32_t main)
                 start_horse_body_pose(main);
                 aim_horseback_level(main);
             }
-            clear_four_speeds(main);
+            clear_speeds(main);
             return;
         }
         and_status(main, 0xFF7E);
@@ -452,7 +452,7 @@ void move_player_neutral(uint32_t main)
             stand_still();
         } else if (!held_object(main) && (s & 0x0200)) {
             and_status(main, 0xFF7F);
-            clear_four_speeds(main);
+            clear_speeds(main);
             if (!(s & status_crouching))
                 reapply_player_pose_default(main, player_byte(main, player_direction_code) == 0 ? 69 : 1);
             set_direction_from_facing(main);
@@ -465,7 +465,7 @@ void move_player_neutral(uint32_t main)
                 return;
             start_player_pose(main, 31);
             reapply_saved_pose_blink(main);
-            set_standing_hit_box(main);
+            reset_player_box(main);
             or_status(main, 0x0100);
             stand_still();
         }
@@ -508,7 +508,7 @@ void move_player_up(uint32_t main)
         reapply_saved_pose_plain(main, 320);
         set_player_byte(main, player_direction_code, 0);
         aim_player_up(main);
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     if ((s & status_hanging) || (player_byte(main, player_terrain_flags) & 0x80)) {
@@ -532,7 +532,7 @@ void move_player_up(uint32_t main)
             start_horse_body_pose(main);
             aim_horseback_up(main);
         }
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     const auto stand_or_box = [main, on_ground](uint16_t ground_pose, uint16_t air_pose) {
@@ -540,7 +540,7 @@ void move_player_up(uint32_t main)
         if (on_ground)
             stop_player_and_reset_box(main);
         else
-            set_standing_hit_box(main);
+            reset_player_box(main);
     };
     if (held_object(main)) {
         if (!(s & 0x0200)) {
@@ -566,7 +566,7 @@ void move_player_up(uint32_t main)
         if (on_ground)
             stop_player_and_reset_box(main);
         else
-            set_standing_hit_box(main);
+            reset_player_box(main);
         apply_player_height_offset(main);
         and_status(main, 0xFE7E);
     }
@@ -593,7 +593,7 @@ void movement_routine_052534(uint32_t main)
         reapply_player_pose_default(main, 335);
         reapply_saved_pose_plain(main, 336);
         set_player_direction_80(main);
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     if (s & status_hanging) {
@@ -623,7 +623,7 @@ void movement_routine_052534(uint32_t main)
             set_player_status(main, uint16_t((status_of(main) & 0xFE7F) | status_crouching));
             set_player_code_5(main);
         }
-        clear_four_speeds(main);
+        clear_speeds(main);
         return;
     }
     if (held_object(main)) {
@@ -636,7 +636,7 @@ void movement_routine_052534(uint32_t main)
             set_player_byte(main, player_direction, 0x80);
             set_aim(main, 0x80);
             set_player_byte(main, player_direction_code, 4);
-            set_standing_hit_box(main);
+            reset_player_box(main);
             start_player_upper_pose(main, 46);
         } else {
             clear_speeds(main);
@@ -660,7 +660,7 @@ void movement_routine_052534(uint32_t main)
         if (!(s & 0x1000)) {
             reapply_player_pose_default(main, 20);
             reapply_pose_by_flag(main, 0x0076004F);
-            set_standing_hit_box(main);
+            reset_player_box(main);
             set_player_direction_80(main);
             resume_aim_action_in_stance(main);
             return;
@@ -668,7 +668,7 @@ void movement_routine_052534(uint32_t main)
     } else {
         reapply_player_pose_default(main, 20);
         start_upper_pose_17_action_9(main);
-        set_standing_hit_box(main);
+        reset_player_box(main);
     }
     and_status(main, uint16_t(~0x0180));
     set_player_byte(main, player_countdown, 0);
