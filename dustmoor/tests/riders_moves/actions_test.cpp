@@ -281,3 +281,56 @@ TEST_F(actions, the_wait_and_restore_steps_wait_for_the_status_and_end_a_stance)
 }
 
 } // namespace
+
+namespace {
+
+struct action_rest : move_test {};
+
+TEST_F(action_rest, the_upper_pose_returns_to_rest_through_actions_5_and_6)
+{
+    start();
+    put_record_byte(rider, 0x75, 5);
+    put_record_byte(rider, 0x2C, 2);
+    put_record_byte(rider, 0x12, 3);
+    run_player_action_routine(rider);
+    EXPECT_EQ(action(), 6);
+    EXPECT_EQ(move_call_names(), (std::vector<std::string>{"start_player_default_pose", "reapply_pose_bit1"}));
+    EXPECT_EQ(move_calls_named("reapply_pose_bit1")[0].first, 19u);
+    forget_move_calls();
+    run_player_action_routine(rider);
+    EXPECT_EQ(action(), 0);
+    EXPECT_EQ(move_call_names(), (std::vector<std::string>{"start_player_default_pose", "pose_by_rider_index"}));
+    EXPECT_EQ(record_word(rider_aux, 0x56), 120);
+    EXPECT_EQ(record_byte(rider, 0x2C), 0);
+    EXPECT_EQ(record_byte(rider, 0x12), 0);
+}
+
+TEST_F(action_rest, the_switch_raises_the_upper_pose_by_the_paired_flag)
+{
+    for (uint8_t flags : {uint8_t(0x00), uint8_t(0x02)}) {
+        start();
+        put_record_byte(rider, 0x27, flags);
+        put_record_byte(rider, 0x75, 5);
+        run_player_action(rider);
+        EXPECT_EQ(action(), 6);
+        EXPECT_EQ(move_calls_named("start_player_upper_pose")[0].first, flags ? 28u : 19u);
+    }
+}
+
+TEST_F(action_rest, the_aim_pair_step_builds_the_direction_s_pair_and_ends_the_aim)
+{
+    for (uint8_t flags : {uint8_t(0x00), uint8_t(0x02)}) {
+        start();
+        put_record_byte(rider, 0x27, flags);
+        put_record_byte(rider, 0x25, 6);
+        put_status(0x1000);
+        put_aim(0x40);
+        put_record_byte(rider, 0x75, 9);
+        run_player_action(rider);
+        EXPECT_EQ(move_calls_named("reapply_saved_pose_plain")[0].first, flags ? foot_pair_high(6) : foot_pair_low(6));
+        EXPECT_EQ(action(), 4);
+        EXPECT_EQ(status_of(), 0);
+    }
+}
+
+} // namespace
