@@ -99,3 +99,11 @@ namespace object_field {
 DUSTMOOR_OBJECT_RECORD(DUSTMOOR_DEFINE_OBJECT_FIELD)
 #undef DUSTMOOR_DEFINE_OBJECT_FIELD
 } // namespace object_field
+
+// Fields of a zone object and of an operated or thrown object that the riders
+// write.
+namespace object_field {
+constexpr uint32_t zone_rider_counter = 0x35; // frames a code-10 zone has carried a rider
+constexpr uint32_t zone_taken = 0x42;         // 1 once a code-13 zone has taken a rider
+constexpr uint32_t operated_power = 0x34;     // 1 << the operating player's number
+} // namespace object_field

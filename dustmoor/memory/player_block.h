@@ -118,3 +118,9 @@ constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart
 #define DUSTMOOR_DEFINE_PLAYER_FIELD(name, offset, width) constexpr uint32_t name = offset;
 DUSTMOOR_PLAYER_BLOCK(DUSTMOOR_DEFINE_PLAYER_FIELD)
 #undef DUSTMOOR_DEFINE_PLAYER_FIELD
+
+// Fields of the movement, the map-contact reactions and the actions.
+constexpr uint32_t player_burst_pair = 0x80 + 0x7C;  // cleared with the burst counter
+constexpr uint32_t player_jump_start_y = 0x80 + 0x60; // long: the y long where a jump off a hang began
+constexpr uint32_t player_sequence_timer = 0x34;      // the action timer byte (the name of the timed sequence)
+constexpr uint32_t player_knockdown_mark = 0x80 + 0x54; // top byte of the auxiliary long +0x54: 1 when a zone knocked the rider down

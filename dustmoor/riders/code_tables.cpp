@@ -2,6 +2,10 @@
 
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/riders/later_rider_routines.h"
+#include "dustmoor/riders/map_contact.h"
+#include "dustmoor/riders/movement_helpers.h"
+#include "dustmoor/riders/player_actions.h"
+#include "dustmoor/riders/player_movement.h"
 #include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"

@@ -1,10 +1,7 @@
 #include "dustmoor/riders/later_rider_routines.h"
 
-void run_player_movement(uint32_t /*main*/) {} // not built yet
 void start_jump_by_direction(uint32_t /*main*/) {} // not built yet
-void run_player_actions_and_aim(uint32_t /*main*/) {} // not built yet
 void run_player_control_state(uint32_t /*main*/) {} // not built yet
-void run_player_action(uint32_t /*main*/) {} // not built yet
 void check_scene_walk_request(uint32_t /*main*/) {} // not built yet
 void check_player_scene_entry(uint32_t /*main*/) {} // not built yet
 void player_collect_item(uint32_t /*main*/, uint8_t /*item*/) {} // not built yet
@@ -17,50 +14,15 @@ void control_substate_0508a2(uint32_t /*main*/) {} // not built yet
 void control_substate_0508ee(uint32_t /*main*/) {} // not built yet
 void control_substate_050924(uint32_t /*main*/) {} // not built yet
 void control_substate_0509de(uint32_t /*main*/) {} // not built yet
-void move_player_neutral(uint32_t /*main*/) {} // not built yet
-void move_player_up(uint32_t /*main*/) {} // not built yet
-void movement_routine_052534(uint32_t /*main*/) {} // not built yet
-void movement_routine_052884(uint32_t /*main*/) {} // not built yet
-void movement_routine_052b5e(uint32_t /*main*/) {} // not built yet
-void movement_routine_052e82(uint32_t /*main*/) {} // not built yet
-void movement_routine_0530d4(uint32_t /*main*/) {} // not built yet
-void movement_routine_05331e(uint32_t /*main*/) {} // not built yet
-void movement_routine_05366c(uint32_t /*main*/) {} // not built yet
-void player_action_053f14(uint32_t /*main*/) {} // not built yet
-void player_action_05424e(uint32_t /*main*/) {} // not built yet
-void player_action_05428e(uint32_t /*main*/) {} // not built yet
-void player_action_054306(uint32_t /*main*/) {} // not built yet
-void player_action_0543f8(uint32_t /*main*/) {} // not built yet
-void player_action_054410(uint32_t /*main*/) {} // not built yet
-void player_action_054436(uint32_t /*main*/) {} // not built yet
-void player_action_054458(uint32_t /*main*/) {} // not built yet
-void player_action_054468(uint32_t /*main*/) {} // not built yet
-void player_action_054496(uint32_t /*main*/) {} // not built yet
-void player_action_054568(uint32_t /*main*/) {} // not built yet
-void player_action_0545ec(uint32_t /*main*/) {} // not built yet
 void player_step_054c94(uint32_t /*main*/, uint8_t /*flag*/) {} // not built yet
 void player_step_054ca0(uint32_t /*main*/) {} // not built yet
 void player_step_054d2a(uint32_t /*main*/) {} // not built yet
-void player_step_054d80(uint32_t /*main*/) {} // not built yet
 void start_player_jump_up(uint32_t /*main*/) {} // not built yet
 void start_player_jump_right(uint32_t /*main*/) {} // not built yet
-void player_step_054dc0(uint32_t /*main*/) {} // not built yet
-void player_step_054dc8(uint32_t /*main*/) {} // not built yet
 void start_player_jump_left(uint32_t /*main*/) {} // not built yet
-void player_step_054e36(uint32_t /*main*/) {} // not built yet
-void player_step_054e3e(uint32_t /*main*/) {} // not built yet
 void set_player_state_4_or_27(uint32_t /*main*/) {} // not built yet
 void player_step_0550e8(uint32_t /*record*/) {} // not built yet
 void player_step_055116(uint32_t /*record*/) {} // not built yet
 void player_step_055128(uint32_t /*record*/) {} // not built yet
 void player_step_0551de(uint32_t /*record*/) {} // not built yet
-void react_to_map_while_held(uint32_t /*main*/) {} // not built yet
-void react_to_map_code_8(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
-void react_to_map_code_9(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet
-void react_to_map_code_10(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
-void react_to_map_code_11(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
-void react_to_map_code_12(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
-void react_to_map_code_13(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet
-void react_to_map_code_14(uint32_t /*main*/) {} // not built yet
-void react_to_map_code_15(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet
 void release_player_grab(uint32_t /*main*/) {} // not built yet

@@ -13,11 +13,8 @@
 #include "dustmoor/riders/ride_in.h"
 
 // The control frame's steps.
-void run_player_movement(uint32_t main);
 void start_jump_by_direction(uint32_t main);
-void run_player_actions_and_aim(uint32_t main);
 void run_player_control_state(uint32_t main);
-void run_player_action(uint32_t main);
 void check_scene_walk_request(uint32_t main);
 void check_player_scene_entry(uint32_t main);
 void player_collect_item(uint32_t main, uint8_t item);
@@ -34,42 +31,16 @@ void control_substate_050924(uint32_t main); // 0x050924
 void control_substate_0509de(uint32_t main); // 0x0509DE
 
 // Movement routines by joystick direction (table 0x051F60).
-void move_player_neutral(uint32_t main);     // 0x051FA0
-void move_player_up(uint32_t main);          // 0x05221A
-void movement_routine_052534(uint32_t main); // 0x052534
-void movement_routine_052884(uint32_t main); // 0x052884
-void movement_routine_052b5e(uint32_t main); // 0x052B5E
-void movement_routine_052e82(uint32_t main); // 0x052E82
-void movement_routine_0530d4(uint32_t main); // 0x0530D4
-void movement_routine_05331e(uint32_t main); // 0x05331E
-void movement_routine_05366c(uint32_t main); // 0x05366C
 
 // Action routines (table 0x053E76).
-void player_action_053f14(uint32_t main); // 0x053F14
-void player_action_05424e(uint32_t main); // 0x05424E
-void player_action_05428e(uint32_t main); // 0x05428E
-void player_action_054306(uint32_t main); // 0x054306
-void player_action_0543f8(uint32_t main); // 0x0543F8
-void player_action_054410(uint32_t main); // 0x054410
-void player_action_054436(uint32_t main); // 0x054436
-void player_action_054458(uint32_t main); // 0x054458
-void player_action_054468(uint32_t main); // 0x054468
-void player_action_054496(uint32_t main); // 0x054496
-void player_action_054568(uint32_t main); // 0x054568
-void player_action_0545ec(uint32_t main); // 0x0545EC
 
 // Jump starts (tables 0x054B66, 0x054BA6, 0x054BE6) and their neighbours.
 void player_step_054c94(uint32_t main, uint8_t flag); // 0x054C94
 void player_step_054ca0(uint32_t main);               // 0x054CA0
 void player_step_054d2a(uint32_t main);               // 0x054D2A
-void player_step_054d80(uint32_t main);               // 0x054D80
 void start_player_jump_up(uint32_t main);             // 0x054D8C
 void start_player_jump_right(uint32_t main);          // 0x054D9A
-void player_step_054dc0(uint32_t main);               // 0x054DC0
-void player_step_054dc8(uint32_t main);               // 0x054DC8
 void start_player_jump_left(uint32_t main);           // 0x054DDE
-void player_step_054e36(uint32_t main);               // 0x054E36
-void player_step_054e3e(uint32_t main);               // 0x054E3E
 void set_player_state_4_or_27(uint32_t main);
 
 // Jump steps of the part-routine table's neighbours (0x0550E8-0x0551DE).
@@ -80,13 +51,4 @@ void player_step_0551de(uint32_t record); // 0x0551DE
 
 // Map-contact reactions by surface kind; the depth is the point's distance
 // to the zone's top edge.
-void react_to_map_while_held(uint32_t main);
-void react_to_map_code_8(uint32_t main, uint32_t zone, uint16_t depth);
-void react_to_map_code_9(uint32_t main, uint32_t zone);
-void react_to_map_code_10(uint32_t main, uint32_t zone, uint16_t depth);
-void react_to_map_code_11(uint32_t main, uint32_t zone, uint16_t depth);
-void react_to_map_code_12(uint32_t main, uint32_t zone, uint16_t depth);
-void react_to_map_code_13(uint32_t main, uint32_t zone);
-void react_to_map_code_14(uint32_t main);
-void react_to_map_code_15(uint32_t main, uint32_t zone);
 void release_player_grab(uint32_t main);

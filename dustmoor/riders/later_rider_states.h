@@ -7,5 +7,3 @@
 
 void react_to_ground_kind_4(uint32_t main);
 void set_player_state_28(uint32_t main);
-void pose_player_for_map_contact(uint32_t main);
-void set_hit_timer_180(uint32_t main);

@@ -4,12 +4,13 @@
 #include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/riders/later_rider_states.h"
+#include "dustmoor/riders/map_contact.h"
+#include "dustmoor/riders/player_bus.h"
 #include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_loop.h"
 #include "dustmoor/sequences/auto_state_setup.h"
 #include "dustmoor/sequences/pose_selection.h"
-#include "dustmoor/riders/player_bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 
 namespace {

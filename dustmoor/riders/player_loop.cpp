@@ -337,4 +337,3 @@ void remove_player_past_left_edge(uint32_t record)
     clear_player_block_records(record);
 }
 
-void finish_player_action_sequence(uint32_t /*main*/) {} // not built yet

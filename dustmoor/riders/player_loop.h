@@ -39,5 +39,3 @@ void clear_player_block_records(uint32_t main);
 void clear_player_shots(uint32_t main);
 void remove_player_past_left_edge(uint32_t record);
 
-// The last step of a rider's timed action sequence; sets 0x104309.
-void finish_player_action_sequence(uint32_t main);

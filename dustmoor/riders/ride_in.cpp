@@ -4,6 +4,7 @@
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/later_rider_states.h"
 #include "dustmoor/riders/part_routines.h"
+#include "dustmoor/riders/player_actions.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_loop.h"

@@ -226,11 +226,15 @@ void put_rider_data(synthetic_program& program)
     const uint32_t routines[6] = {0x04FF58, 0x05016C, 0x0501C4, 0x05026A, 0x050CFE, 0x050DCC};
     for (uint32_t k = 0; k < 16; ++k)
         put_long(program, 0x04FD84 + 4 * k, k < 6 ? routines[k] : 0);
-    // The other code tables of the player code name no routine yet.
+    // The other code tables of the player code name only 0x054176, the
+    // dispatch's target that does nothing: an unknown address would run the
+    // shot fallback on whatever record the dispatch holds, the main record's
+    // pose fields included.
     put_bytes(program, 0x04FF40, std::vector<uint8_t>(24, 0));
     for (uint32_t table : {0x05073Cu, 0x05077Cu, 0x051F60u, 0x053E76u, 0x054B66u, 0x054BA6u, 0x054BE6u,
                            0x0553CAu, 0x058BCEu})
-        put_bytes(program, table, std::vector<uint8_t>(64, 0));
+        for (uint32_t k = 0; k < 16; ++k)
+            put_long(program, table + 4 * k, 0x054176);
     for (uint32_t k = 0; k < 16; ++k)
         put_long(program, 0x0673A4 + 4 * k, rider_effect_stream);
     put_bytes(program, rider_effect_stream, {0x00, 60, 0x05, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0x00});

@@ -285,10 +285,7 @@ TEST_F(attract_run, without_coins_the_ten_steps_run_in_order_and_the_demos_take_
         ASSERT_NE(walked_in, 0);
         EXPECT_EQ(controlled, walked_in + 1);
         EXPECT_TRUE(first_play.riders_in_play & (1u << n));
-        // The pack's part-routine table names no routine, so the entry
-        // effect's record (the sixth) runs the shot fallback, which keeps
-        // showing it.
-        EXPECT_EQ(first_play.rider_parts_shown[n], 0x2F) << "two body parts, two upper parts and the entry effect";
+        EXPECT_EQ(first_play.rider_parts_shown[n], 0x0F) << "two body parts and two upper parts";
     }
     EXPECT_FALSE(first_play.riders_in_play & 0x0A);
 

@@ -208,8 +208,8 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // a stream table or the shown bit yet, so they are not drawn). A change to
 // the run's behaviour changes them: record them again, on purpose, from the
 // failure's message.
-constexpr uint64_t board_digest = 0x3935642BC7F42F6D;
-constexpr uint64_t video_digest = 0x7A8F17BBB2B3989B;
+constexpr uint64_t board_digest = 0xFCE4E96937237271;
+constexpr uint64_t video_digest = 0xDF7B08D779327EB2;
 constexpr uint64_t sound_digest = 0x24189E4DDF8DDD7F;
 
 uint64_t digest(const std::string& text)

@@ -1,0 +1,19 @@
+// The movement of a controlled rider: once a frame the routine of the
+// joystick's direction from the table 0x051F60. Each first turns a rider on a
+// mount (stance kind 4) and puts it at the mount point, then does nothing
+// while any status bit of 0xE804 is set; otherwise it walks, stops, aims,
+// crouches, hangs, climbs or rides by the stance and status bits.
+#pragma once
+
+#include <cstdint>
+
+void run_player_movement(uint32_t main);
+void move_player_neutral(uint32_t main);     // 0x051FA0
+void move_player_up(uint32_t main);          // 0x05221A
+void movement_routine_052534(uint32_t main); // 0x052534
+void movement_routine_052884(uint32_t main); // 0x052884
+void movement_routine_052b5e(uint32_t main); // 0x052B5E
+void movement_routine_052e82(uint32_t main); // 0x052E82
+void movement_routine_0530d4(uint32_t main); // 0x0530D4
+void movement_routine_05331e(uint32_t main); // 0x05331E
+void movement_routine_05366c(uint32_t main); // 0x05366C
