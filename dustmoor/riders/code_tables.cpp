@@ -5,6 +5,7 @@
 #include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/player_jumps.h"
 #include "runtime/src/bus.h"
 
 namespace {

@@ -21,15 +21,12 @@ void start_player_auto_state_13(uint32_t main);
 // The control frame's steps.
 void read_player_controls(uint32_t main);
 void run_player_movement(uint32_t main);
-void start_jump_by_direction(uint32_t main);
 void run_player_actions_and_aim(uint32_t main);
 void run_player_control_state(uint32_t main);
 void run_player_action(uint32_t main);
 void check_scene_walk_request(uint32_t main);
 void check_player_scene_entry(uint32_t main);
 void player_collect_item(uint32_t main, uint8_t item);
-void lose_player_off_screen(uint32_t body);
-void start_player_knockdown(uint32_t body);
 void stop_player_in_state_13(uint32_t main);
 void run_player_down_state(uint32_t body);
 
@@ -66,24 +63,14 @@ void player_action_054568(uint32_t main); // 0x054568
 void player_action_0545ec(uint32_t main); // 0x0545EC
 
 // Jump starts (tables 0x054B66, 0x054BA6, 0x054BE6) and their neighbours.
-void player_step_054c94(uint32_t main, uint8_t flag); // 0x054C94
 void player_step_054ca0(uint32_t main);               // 0x054CA0
-void player_step_054d2a(uint32_t main);               // 0x054D2A
 void player_step_054d80(uint32_t main);               // 0x054D80
-void start_player_jump_up(uint32_t main);             // 0x054D8C
-void start_player_jump_right(uint32_t main);          // 0x054D9A
 void player_step_054dc0(uint32_t main);               // 0x054DC0
 void player_step_054dc8(uint32_t main);               // 0x054DC8
-void start_player_jump_left(uint32_t main);           // 0x054DDE
 void player_step_054e36(uint32_t main);               // 0x054E36
 void player_step_054e3e(uint32_t main);               // 0x054E3E
-void set_player_state_4_or_27(uint32_t main);
 
 // Part routines (table 0x0553CA) and the body's shot placement.
-void player_step_0550e8(uint32_t record); // 0x0550E8
-void player_step_055116(uint32_t record); // 0x055116
-void player_step_055128(uint32_t record); // 0x055128
-void player_step_0551de(uint32_t record); // 0x0551DE
 void run_player_part_routines(uint32_t body);
 void add_shot_offsets(uint32_t body);
 void hold_player_in_pose(uint32_t body);

@@ -1,0 +1,12 @@
+#include "dustmoor/riders/pending_state_callees.h"
+
+void pose_player_by_angle(uint32_t /*body*/, uint32_t /*pose_pair*/) {} // not built yet
+void reapply_pose_for_kind(uint32_t /*body*/) {} // not built yet
+void reapply_saved_pose(uint32_t /*body*/, uint16_t /*pose*/) {} // not built yet
+void build_player_pose(uint32_t /*body*/, uint16_t /*pose*/, uint8_t /*hold*/) {} // not built yet
+void reset_player_body_pose(uint32_t /*main*/) {} // not built yet
+void start_horse_body_pose(uint32_t /*main*/) {} // not built yet
+void release_player_part_kind_6(uint32_t /*body*/) {} // not built yet
+void spawn_player_part_kind_2(uint32_t /*body*/, uint8_t /*zoom*/, uint8_t /*y_offset*/) {} // not built yet
+void start_player_climb_jump(uint32_t /*main*/) {} // not built yet
+void react_to_ground_under_player(uint32_t /*main*/) {} // not built yet

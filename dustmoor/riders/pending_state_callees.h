@@ -1,0 +1,26 @@
+// Routines of the riders' poses, parts and movement that the jumps, landings
+// and knock-downs call and that other work builds. Each body does nothing yet.
+#pragma once
+
+#include <cstdint>
+
+// The body pose chosen by the aim angle from a pair (high word, low word).
+void pose_player_by_angle(uint32_t body, uint32_t pose_pair);
+// The pose again, for the rider's kind.
+void reapply_pose_for_kind(uint32_t body);
+// The upper pose `pose` built again with the upper hold byte.
+void reapply_saved_pose(uint32_t body, uint16_t pose);
+// Body pose `pose` built with hold byte `hold`; the upper pose from A +0x28.
+void build_player_pose(uint32_t body, uint16_t pose, uint8_t hold);
+// The body pose of the current body script again.
+void reset_player_body_pose(uint32_t main);
+// The mounted body pose re-based on the horse's.
+void start_horse_body_pose(uint32_t main);
+// Releases the part of kind 6 of the block.
+void release_player_part_kind_6(uint32_t body);
+// An effect part of kind 2 with the zoom and y offset given.
+void spawn_player_part_kind_2(uint32_t body, uint8_t zoom, uint8_t y_offset);
+// The climb jump's speeds and pose towards the target word A +0x2C.
+void start_player_climb_jump(uint32_t main);
+// The ground under the rider's feet probed again.
+void react_to_ground_under_player(uint32_t main);
