@@ -9,12 +9,10 @@ void start_player_auto_state_13(uint32_t /*main*/) {} // not built yet
 void read_player_controls(uint32_t /*main*/) {} // not built yet
 void run_player_movement(uint32_t /*main*/) {} // not built yet
 void run_player_actions_and_aim(uint32_t /*main*/) {} // not built yet
-void run_player_control_state(uint32_t /*main*/) {} // not built yet
 void run_player_action(uint32_t /*main*/) {} // not built yet
 void check_scene_walk_request(uint32_t /*main*/) {} // not built yet
 void check_player_scene_entry(uint32_t /*main*/) {} // not built yet
 void player_collect_item(uint32_t /*main*/, uint8_t /*item*/) {} // not built yet
-void stop_player_in_state_13(uint32_t /*main*/) {} // not built yet
 void run_player_down_state(uint32_t /*body*/) {} // not built yet
 void control_substate_050852(uint32_t /*main*/) {} // not built yet
 void control_substate_0508a2(uint32_t /*main*/) {} // not built yet

@@ -22,12 +22,10 @@ void start_player_auto_state_13(uint32_t main);
 void read_player_controls(uint32_t main);
 void run_player_movement(uint32_t main);
 void run_player_actions_and_aim(uint32_t main);
-void run_player_control_state(uint32_t main);
 void run_player_action(uint32_t main);
 void check_scene_walk_request(uint32_t main);
 void check_player_scene_entry(uint32_t main);
 void player_collect_item(uint32_t main, uint8_t item);
-void stop_player_in_state_13(uint32_t main);
 void run_player_down_state(uint32_t body);
 
 // Control exits of a pending hit (tables 0x05073C and 0x05077C).

@@ -24,3 +24,7 @@ void spawn_player_part_kind_2(uint32_t body, uint8_t zoom, uint8_t y_offset);
 void start_player_climb_jump(uint32_t main);
 // The ground under the rider's feet probed again.
 void react_to_ground_under_player(uint32_t main);
+// Body pose `pose` with hold byte `hold`, the parts built again.
+void rebuild_player_pose(uint32_t body, uint16_t pose, uint8_t hold);
+// Firing resumes when the fire button is still held.
+void repeat_fire_while_held(uint32_t main);

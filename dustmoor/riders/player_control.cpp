@@ -7,6 +7,7 @@
 #include "dustmoor/riders/code_tables.h"
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/control_states.h"
 #include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/player_terrain.h"
 #include "dustmoor/riders/rider_helpers.h"

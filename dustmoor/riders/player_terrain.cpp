@@ -5,6 +5,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/contact_tests.h"
 #include "dustmoor/riders/later_rider_routines.h"
+#include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/stages/terrain_probe.h"

@@ -1,0 +1,52 @@
+// Stand-ins for the pose, part and movement routines that the jumps,
+// landings and control states call and that other work builds; each notes
+// its call in the riders' log (two small arguments packed high and low).
+#include <cstdint>
+
+#include "dustmoor/tests/riders/rider_stand_ins.h"
+
+namespace {
+
+void note(const char* name, uint32_t record, uint32_t argument)
+{
+    rider_stand_ins.calls.push_back({name, record, argument});
+    if (rider_stand_ins.action)
+        rider_stand_ins.action(name, record, argument);
+}
+
+} // namespace
+
+extern "C" {
+
+void __wrap__Z17build_player_posejth(uint32_t a0, uint16_t pose, uint8_t hold)
+{
+    note("build_player_pose", a0, uint32_t(pose) << 16 | hold);
+}
+void __wrap__Z19rebuild_player_posejth(uint32_t a0, uint16_t pose, uint8_t hold)
+{
+    note("rebuild_player_pose", a0, uint32_t(pose) << 16 | hold);
+}
+void __wrap__Z18reapply_saved_posejt(uint32_t a0, uint16_t pose) { note("reapply_saved_pose", a0, pose); }
+void __wrap__Z20pose_player_by_anglejj(uint32_t a0, uint32_t pair) { note("pose_player_by_angle", a0, pair); }
+void __wrap__Z21reapply_pose_for_kindj(uint32_t a0) { note("reapply_pose_for_kind", a0, 0); }
+void __wrap__Z21start_horse_body_posej(uint32_t a0) { note("start_horse_body_pose", a0, 0); }
+void __wrap__Z22repeat_fire_while_heldj(uint32_t a0) { note("repeat_fire_while_held", a0, 0); }
+void __wrap__Z22reset_player_body_posej(uint32_t a0) { note("reset_player_body_pose", a0, 0); }
+void __wrap__Z23start_player_climb_jumpj(uint32_t a0) { note("start_player_climb_jump", a0, 0); }
+void __wrap__Z24spawn_player_part_at_mapj(uint32_t a0) { note("spawn_player_part_at_map", a0, 0); }
+void __wrap__Z24spawn_player_part_kind_2jhh(uint32_t a0, uint8_t zoom, uint8_t y_offset)
+{
+    note("spawn_player_part_kind_2", a0, uint32_t(zoom) << 16 | y_offset);
+}
+void __wrap__Z24spawn_player_part_kind_8j(uint32_t a0) { note("spawn_player_part_kind_8", a0, 0); }
+void __wrap__Z26release_player_part_kind_6j(uint32_t a0) { note("release_player_part_kind_6", a0, 0); }
+bool __wrap__Z27remove_part5_at_stream_markj(uint32_t a0)
+{
+    note("remove_part5_at_stream_mark", a0, 0);
+    return false;
+}
+void __wrap__Z28react_to_ground_under_playerj(uint32_t a0) { note("react_to_ground_under_player", a0, 0); }
+void __wrap__Z17set_part_shape_60j(uint32_t a0) { note("set_part_shape_60", a0, 0); }
+void __wrap__Z17set_part_shape_a0j(uint32_t a0) { note("set_part_shape_a0", a0, 0); }
+
+} // extern "C"
