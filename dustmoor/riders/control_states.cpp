@@ -49,8 +49,7 @@ void hold_body_pose(uint32_t main, uint16_t body_pose)
 {
     set_player_byte(main, player_body_parts, 0);
     build_player_pose(main, body_pose, 0);
-    start_player_upper_pose(main, 0);
-    set_player_byte(main, player_upper_hold, 0xFF);
+    hide_player_upper_pose(main);
 }
 
 } // namespace

@@ -13,12 +13,6 @@ void run_player_action(uint32_t /*main*/) {} // not built yet
 void check_scene_walk_request(uint32_t /*main*/) {} // not built yet
 void check_player_scene_entry(uint32_t /*main*/) {} // not built yet
 void player_collect_item(uint32_t /*main*/, uint8_t /*item*/) {} // not built yet
-void run_player_down_state(uint32_t /*body*/) {} // not built yet
-void control_substate_050852(uint32_t /*main*/) {} // not built yet
-void control_substate_0508a2(uint32_t /*main*/) {} // not built yet
-void control_substate_0508ee(uint32_t /*main*/) {} // not built yet
-void control_substate_050924(uint32_t /*main*/) {} // not built yet
-void control_substate_0509de(uint32_t /*main*/) {} // not built yet
 void move_player_neutral(uint32_t /*main*/) {} // not built yet
 void move_player_up(uint32_t /*main*/) {} // not built yet
 void movement_routine_052534(uint32_t /*main*/) {} // not built yet
@@ -40,7 +34,6 @@ void player_action_054468(uint32_t /*main*/) {} // not built yet
 void player_action_054496(uint32_t /*main*/) {} // not built yet
 void player_action_054568(uint32_t /*main*/) {} // not built yet
 void player_action_0545ec(uint32_t /*main*/) {} // not built yet
-void player_step_054ca0(uint32_t /*main*/) {} // not built yet
 void player_step_054d80(uint32_t /*main*/) {} // not built yet
 void player_step_054dc0(uint32_t /*main*/) {} // not built yet
 void player_step_054dc8(uint32_t /*main*/) {} // not built yet
@@ -58,5 +51,3 @@ void react_to_map_code_11(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth
 void react_to_map_code_12(uint32_t /*main*/, uint32_t /*zone*/, uint16_t /*depth*/) {} // not built yet
 void react_to_map_code_13(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet
 void react_to_map_code_14(uint32_t /*main*/) {} // not built yet
-void react_to_map_code_15(uint32_t /*main*/, uint32_t /*zone*/) {} // not built yet
-void release_player_grab(uint32_t /*main*/) {} // not built yet

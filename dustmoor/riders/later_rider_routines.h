@@ -26,14 +26,6 @@ void run_player_action(uint32_t main);
 void check_scene_walk_request(uint32_t main);
 void check_player_scene_entry(uint32_t main);
 void player_collect_item(uint32_t main, uint8_t item);
-void run_player_down_state(uint32_t body);
-
-// Control exits of a pending hit (tables 0x05073C and 0x05077C).
-void control_substate_050852(uint32_t main); // 0x050852
-void control_substate_0508a2(uint32_t main); // 0x0508A2
-void control_substate_0508ee(uint32_t main); // 0x0508EE
-void control_substate_050924(uint32_t main); // 0x050924
-void control_substate_0509de(uint32_t main); // 0x0509DE
 
 // Movement routines by joystick direction (table 0x051F60).
 void move_player_neutral(uint32_t main);     // 0x051FA0
@@ -61,14 +53,13 @@ void player_action_054568(uint32_t main); // 0x054568
 void player_action_0545ec(uint32_t main); // 0x0545EC
 
 // Jump starts (tables 0x054B66, 0x054BA6, 0x054BE6) and their neighbours.
-void player_step_054ca0(uint32_t main);               // 0x054CA0
 void player_step_054d80(uint32_t main);               // 0x054D80
 void player_step_054dc0(uint32_t main);               // 0x054DC0
 void player_step_054dc8(uint32_t main);               // 0x054DC8
 void player_step_054e36(uint32_t main);               // 0x054E36
 void player_step_054e3e(uint32_t main);               // 0x054E3E
 
-// Part routines (table 0x0553CA) and the body's shot placement.
+// The part routines and the body's shot placement.
 void run_player_part_routines(uint32_t body);
 void add_shot_offsets(uint32_t body);
 void hold_player_in_pose(uint32_t body);
@@ -84,5 +75,3 @@ void react_to_map_code_11(uint32_t main, uint32_t zone, uint16_t depth);
 void react_to_map_code_12(uint32_t main, uint32_t zone, uint16_t depth);
 void react_to_map_code_13(uint32_t main, uint32_t zone);
 void react_to_map_code_14(uint32_t main);
-void react_to_map_code_15(uint32_t main, uint32_t zone);
-void release_player_grab(uint32_t main);

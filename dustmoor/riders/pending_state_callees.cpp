@@ -12,3 +12,8 @@ void start_player_climb_jump(uint32_t /*main*/) {} // not built yet
 void react_to_ground_under_player(uint32_t /*main*/) {} // not built yet
 void rebuild_player_pose(uint32_t /*body*/, uint16_t /*pose*/, uint8_t /*hold*/) {} // not built yet
 void repeat_fire_while_held(uint32_t /*main*/) {} // not built yet
+void release_player_part_kind_8(uint32_t /*body*/) {} // not built yet
+void place_at_pose_offset(uint32_t /*main*/, uint32_t /*second*/) {} // not built yet
+void place_player_on_ridden_object(uint32_t /*main*/, uint32_t /*object*/) {} // not built yet
+void pose_player_for_ride(uint32_t /*main*/) {} // not built yet
+void reset_player_pose_with_height(uint32_t /*main*/) {} // not built yet

@@ -28,3 +28,12 @@ void react_to_ground_under_player(uint32_t main);
 void rebuild_player_pose(uint32_t body, uint16_t pose, uint8_t hold);
 // Firing resumes when the fire button is still held.
 void repeat_fire_while_held(uint32_t main);
+// Releases the part of kind 8 of the block.
+void release_player_part_kind_8(uint32_t body);
+// Places a second body at its main record's position plus the pose's offset.
+void place_at_pose_offset(uint32_t main, uint32_t second);
+// Puts the rider on the stage object it rides and the ride's pose.
+void place_player_on_ridden_object(uint32_t main, uint32_t object);
+void pose_player_for_ride(uint32_t main);
+// The pose again with the body at its rest height.
+void reset_player_pose_with_height(uint32_t main);

@@ -45,12 +45,6 @@ void set_box(uint32_t main, int16_t half_width, int16_t half_height, int16_t off
     set_object_word(main, box_offset_y, uint16_t(offset_y));
 }
 
-void hide_upper_pose(uint32_t main)
-{
-    start_player_upper_pose(main, 0);
-    set_player_byte(main, player_upper_hold, 0xFF);
-}
-
 // The landing or catching of a rider marks the record's collision level.
 void set_collision_level(uint32_t main, uint8_t level)
 {
@@ -368,7 +362,7 @@ void stand_player_on_ground(uint32_t main)
     start_player_pose(main, 1);
     // Body pose 34 shows for 6 frames before the script goes on.
     build_player_pose(main, 34, 6);
-    hide_upper_pose(main);
+    hide_player_upper_pose(main);
     set_box(main, 6, 16, 0, 0);
     set_player_word(main, player_height_offset, 0xFFDF);
     cancel_player_action(main);
@@ -457,6 +451,12 @@ void start_deferred_jump(uint32_t main)
     start_jump_on_foot(main);
 }
 
+void hide_player_upper_pose(uint32_t main)
+{
+    set_player_byte(main, player_upper_hold, 0xFF);
+    reapply_saved_pose(main, 0);
+}
+
 void set_player_contact_flags(uint32_t main)
 {
     if (player_byte(main, player_show_countdown) == 0)
@@ -504,7 +504,7 @@ void build_player_down_pose(uint32_t main)
     set_player_byte(main, player_body_parts, 0);
     build_player_pose(main, down_pose, 0);
     set_object_byte(main, state, player_byte(main, player_upper_hold));
-    hide_upper_pose(main);
+    hide_player_upper_pose(main);
     apply_player_height_offset(main);
     set_box(main, 6, 11, 0, 0);
 }
@@ -517,7 +517,7 @@ void start_player_down_pose(uint32_t main, uint16_t script)
     set_player_status(main, player_status(main) & 0xF3F5);
     set_object_byte(main, status, object_byte(main, status) | 0x10);
     start_player_pose(main, script);
-    hide_upper_pose(main);
+    hide_player_upper_pose(main);
     spawn_player_part_kind_8(main);
     clear_player_shots(main);
 }

@@ -42,6 +42,8 @@ void stand_player_on_ground(uint32_t main);
 void land_on_terrain_kind_5(uint32_t main);
 void start_landing_pose_script(uint32_t main, uint16_t script_pair);
 void set_player_contact_flags(uint32_t main);
+// Takes the upper pose off the body (pose 0, hold byte 0xFF).
+void hide_player_upper_pose(uint32_t main);
 void land_player_hard(uint32_t main);
 void build_player_down_pose(uint32_t main);
 void start_player_down_pose(uint32_t main, uint16_t script);

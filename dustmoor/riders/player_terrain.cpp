@@ -4,6 +4,7 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/contact_tests.h"
+#include "dustmoor/riders/control_exits.h"
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/player_fields.h"
