@@ -49,4 +49,13 @@ void __wrap__Z28react_to_ground_under_playerj(uint32_t a0) { note("react_to_grou
 void __wrap__Z17set_part_shape_60j(uint32_t a0) { note("set_part_shape_60", a0, 0); }
 void __wrap__Z17set_part_shape_a0j(uint32_t a0) { note("set_part_shape_a0", a0, 0); }
 
+void __wrap__Z20place_at_pose_offsetjj(uint32_t a0, uint32_t second) { note("place_at_pose_offset", a0, second); }
+void __wrap__Z20pose_player_for_ridej(uint32_t a0) { note("pose_player_for_ride", a0, 0); }
+void __wrap__Z26release_player_part_kind_8j(uint32_t a0) { note("release_player_part_kind_8", a0, 0); }
+void __wrap__Z29place_player_on_ridden_objectjj(uint32_t a0, uint32_t object)
+{
+    note("place_player_on_ridden_object", a0, object);
+}
+void __wrap__Z29reset_player_pose_with_heightj(uint32_t a0) { note("reset_player_pose_with_height", a0, 0); }
+
 } // extern "C"
