@@ -8,8 +8,6 @@ void reset_player_body_pose(uint32_t /*main*/) {} // not built yet
 void start_horse_body_pose(uint32_t /*main*/) {} // not built yet
 void release_player_part_kind_6(uint32_t /*body*/) {} // not built yet
 void spawn_player_part_kind_2(uint32_t /*body*/, uint8_t /*zoom*/, uint8_t /*y_offset*/) {} // not built yet
-void start_player_climb_jump(uint32_t /*main*/) {} // not built yet
-void react_to_ground_under_player(uint32_t /*main*/) {} // not built yet
 void rebuild_player_pose(uint32_t /*body*/, uint16_t /*pose*/, uint8_t /*hold*/) {} // not built yet
 void repeat_fire_while_held(uint32_t /*main*/) {} // not built yet
 void release_player_part_kind_8(uint32_t /*body*/) {} // not built yet

@@ -20,10 +20,6 @@ void start_horse_body_pose(uint32_t main);
 void release_player_part_kind_6(uint32_t body);
 // An effect part of kind 2 with the zoom and y offset given.
 void spawn_player_part_kind_2(uint32_t body, uint8_t zoom, uint8_t y_offset);
-// The climb jump's speeds and pose towards the target word A +0x2C.
-void start_player_climb_jump(uint32_t main);
-// The ground under the rider's feet probed again.
-void react_to_ground_under_player(uint32_t main);
 // Body pose `pose` with hold byte `hold`, the parts built again.
 void rebuild_player_pose(uint32_t body, uint16_t pose, uint8_t hold);
 // Firing resumes when the fire button is still held.

@@ -4,6 +4,7 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/contact_tests.h"
+#include "dustmoor/riders/climbing.h"
 #include "dustmoor/riders/code_tables.h"
 #include "dustmoor/riders/pending_body_routines.h"
 #include "dustmoor/riders/pending_state_callees.h"

@@ -26,14 +26,6 @@ void set_low_word(int role, uint16_t value)
     c = (c & 0xFFFF0000u) | value;
 }
 
-// A probe of the rider: the height goes to the y-offset cell, the result word
-// to the result cell.
-rider_probe keep_in_cells(const terrain_probe_result& probe)
-{
-    set_low_word(cell_y_offset, uint16_t(probe.height));
-    set_low_word(cell_result, probe.surface);
-    return {probe.contact, probe.surface, probe.height};
-}
 
 rider_probe probe_feet(uint32_t main, int16_t y_offset)
 {
@@ -216,6 +208,15 @@ bool try_grab_edge(uint32_t main, bool left)
 }
 
 } // namespace
+
+// A probe of the rider: the height goes to the y-offset cell, the result word
+// to the result cell.
+rider_probe keep_in_cells(const terrain_probe_result& probe)
+{
+    set_low_word(cell_y_offset, uint16_t(probe.height));
+    set_low_word(cell_result, probe.surface);
+    return {probe.contact, probe.surface, probe.height};
+}
 
 void move_player_on_terrain(uint32_t main)
 {

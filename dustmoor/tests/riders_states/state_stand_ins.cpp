@@ -32,7 +32,6 @@ void __wrap__Z21reapply_pose_for_kindj(uint32_t a0) { note("reapply_pose_for_kin
 void __wrap__Z21start_horse_body_posej(uint32_t a0) { note("start_horse_body_pose", a0, 0); }
 void __wrap__Z22repeat_fire_while_heldj(uint32_t a0) { note("repeat_fire_while_held", a0, 0); }
 void __wrap__Z22reset_player_body_posej(uint32_t a0) { note("reset_player_body_pose", a0, 0); }
-void __wrap__Z23start_player_climb_jumpj(uint32_t a0) { note("start_player_climb_jump", a0, 0); }
 void __wrap__Z24spawn_player_part_at_mapj(uint32_t a0) { note("spawn_player_part_at_map", a0, 0); }
 void __wrap__Z24spawn_player_part_kind_2jhh(uint32_t a0, uint8_t zoom, uint8_t y_offset)
 {
@@ -45,7 +44,6 @@ bool __wrap__Z27remove_part5_at_stream_markj(uint32_t a0)
     note("remove_part5_at_stream_mark", a0, 0);
     return false;
 }
-void __wrap__Z28react_to_ground_under_playerj(uint32_t a0) { note("react_to_ground_under_player", a0, 0); }
 void __wrap__Z17set_part_shape_60j(uint32_t a0) { note("set_part_shape_60", a0, 0); }
 void __wrap__Z17set_part_shape_a0j(uint32_t a0) { note("set_part_shape_a0", a0, 0); }
 
