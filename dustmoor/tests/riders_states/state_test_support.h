@@ -8,11 +8,13 @@
 #include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/tests/riders/rider_test_support.h"
+#include "tests/support/rider_data_states.h"
 
 struct state_test : rider_test {
     uint32_t main = block_0, aux = block_0 + 0x80;
     // A floor at this whole-pixel y: the contact bit is set at or below it.
     int16_t floor = -1000;
+    state_test() { program = rider_state_program_data(); }
     void start_rider(uint8_t state = 0, int16_t x = 200, int16_t y = 100)
     {
         start();
