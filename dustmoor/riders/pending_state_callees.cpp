@@ -15,3 +15,5 @@ void place_at_pose_offset(uint32_t /*main*/, uint32_t /*second*/) {} // not buil
 void place_player_on_ridden_object(uint32_t /*main*/, uint32_t /*object*/) {} // not built yet
 void pose_player_for_ride(uint32_t /*main*/) {} // not built yet
 void reset_player_pose_with_height(uint32_t /*main*/) {} // not built yet
+void spawn_player_part_kind_3(uint32_t /*body*/, uint8_t /*zoom*/, uint8_t /*y_offset*/) {} // not built yet
+void spawn_player_part_kind_1(uint32_t /*body*/) {} // not built yet

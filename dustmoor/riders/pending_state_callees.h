@@ -33,3 +33,7 @@ void place_player_on_ridden_object(uint32_t main, uint32_t object);
 void pose_player_for_ride(uint32_t main);
 // The pose again with the body at its rest height.
 void reset_player_pose_with_height(uint32_t main);
+// The dust of a slide: a part of kind 3 (zoom, y offset) on ground kind 4,
+// else a part of kind 1.
+void spawn_player_part_kind_3(uint32_t body, uint8_t zoom, uint8_t y_offset);
+void spawn_player_part_kind_1(uint32_t body);

@@ -13,6 +13,7 @@
 #include "dustmoor/riders/player_loop.h"
 #include "dustmoor/riders/player_terrain.h"
 #include "dustmoor/riders/rider_helpers.h"
+#include "dustmoor/riders/slides.h"
 #include "dustmoor/objects/sprite_streams.h"
 #include "dustmoor/sequences/pose_routines.h"
 #include "dustmoor/stages/terrain_probe.h"
@@ -37,14 +38,6 @@ constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
 constexpr uint32_t x_fraction = 0x52;
 
 uint8_t stance_bits(uint32_t main) { return player_byte(main, player_status_word + 1); }
-
-void set_box(uint32_t main, int16_t half_width, int16_t half_height, int16_t offset_x, int16_t offset_y)
-{
-    set_object_word(main, box_half_width, uint16_t(half_width));
-    set_object_word(main, box_half_height, uint16_t(half_height));
-    set_object_word(main, box_offset_x, uint16_t(offset_x));
-    set_object_word(main, box_offset_y, uint16_t(offset_y));
-}
 
 // The landing or catching of a rider marks the record's collision level.
 void set_collision_level(uint32_t main, uint8_t level)
@@ -121,7 +114,7 @@ void start_player_jump(uint32_t main, uint16_t x_speed)
         reapply_pose_for_kind(main);
         release_player_part_kind_6(main);
         react_to_ground_kind_4(main);
-        set_box(main, 10, 10, -8, 42);
+        set_player_box(main, 10, 10, -8, 42);
         return;
     }
     if ((stance & 0x01) && (player_status(main) & 0x0200)) {
@@ -364,7 +357,7 @@ void stand_player_on_ground(uint32_t main)
     // Body pose 34 shows for 6 frames before the script goes on.
     build_player_pose(main, 34, 6);
     hide_player_upper_pose(main);
-    set_box(main, 6, 16, 0, 0);
+    set_player_box(main, 6, 16, 0, 0);
     set_player_word(main, player_height_offset, 0xFFDF);
     cancel_player_action(main);
 }
@@ -378,7 +371,7 @@ void fly_mounted_jump(uint32_t main)
         if (stance_bits(main) & 0x08) {
             pose_player_by_angle(main, 0x00CC012E); // body poses 204 and 302
             reapply_pose_for_kind(main);
-            set_box(main, 8, 12, 4, 24);
+            set_player_box(main, 8, 12, 4, 24);
         }
         return;
     }
@@ -405,7 +398,7 @@ void fly_mounted_jump(uint32_t main)
     start_landing_pose_script(main, 0x513E);
     reapply_pose_for_kind(main);
     spawn_player_part_at_map(main);
-    set_box(main, 8, 11, 0, 33);
+    set_player_box(main, 8, 11, 0, 33);
 }
 
 void start_landing_pose_script(uint32_t main, uint16_t script_pair)
@@ -450,6 +443,14 @@ void start_deferred_jump(uint32_t main)
     reset_player_body_pose(main);
     set_player_word(main, x_speed, player_word(main, player_stored_x_speed));
     start_jump_on_foot(main);
+}
+
+void set_player_box(uint32_t main, int16_t half_width, int16_t half_height, int16_t offset_x, int16_t offset_y)
+{
+    set_object_word(main, box_half_width, uint16_t(half_width));
+    set_object_word(main, box_half_height, uint16_t(half_height));
+    set_object_word(main, box_offset_x, uint16_t(offset_x));
+    set_object_word(main, box_offset_y, uint16_t(offset_y));
 }
 
 void hide_player_upper_pose(uint32_t main)
@@ -507,7 +508,7 @@ void build_player_down_pose(uint32_t main)
     set_object_byte(main, state, player_byte(main, player_upper_hold));
     hide_player_upper_pose(main);
     apply_player_height_offset(main);
-    set_box(main, 6, 11, 0, 0);
+    set_player_box(main, 6, 11, 0, 0);
 }
 
 void start_player_down_pose(uint32_t main, uint16_t script)
@@ -592,5 +593,3 @@ void lose_player_off_screen(uint32_t main)
         return;
     clear_player_block_records(main);
 }
-
-void request_player_slide(uint32_t /*main*/, uint16_t /*x_speed*/, uint8_t /*facing*/) {} // not built yet

@@ -42,6 +42,8 @@ void stand_player_on_ground(uint32_t main);
 void land_on_terrain_kind_5(uint32_t main);
 void start_landing_pose_script(uint32_t main, uint16_t script_pair);
 void set_player_contact_flags(uint32_t main);
+// The rider's box: half width, half height, x and y offset.
+void set_player_box(uint32_t main, int16_t half_width, int16_t half_height, int16_t offset_x, int16_t offset_y);
 // Takes the upper pose off the body (pose 0, hold byte 0xFF).
 void hide_player_upper_pose(uint32_t main);
 void land_player_hard(uint32_t main);
@@ -53,6 +55,3 @@ void start_player_state_8(uint32_t main);
 void set_player_state_4_or_27(uint32_t main);
 void start_player_knockdown(uint32_t main);
 void lose_player_off_screen(uint32_t main);
-
-// Slides (the slide steps request them).
-void request_player_slide(uint32_t main, uint16_t x_speed, uint8_t facing);

@@ -56,4 +56,10 @@ void __wrap__Z29place_player_on_ridden_objectjj(uint32_t a0, uint32_t object)
 }
 void __wrap__Z29reset_player_pose_with_heightj(uint32_t a0) { note("reset_player_pose_with_height", a0, 0); }
 
+void __wrap__Z24spawn_player_part_kind_1j(uint32_t a0) { note("spawn_player_part_kind_1", a0, 0); }
+void __wrap__Z24spawn_player_part_kind_3jhh(uint32_t a0, uint8_t zoom, uint8_t y_offset)
+{
+    note("spawn_player_part_kind_3", a0, uint32_t(zoom) << 16 | y_offset);
+}
+
 } // extern "C"
