@@ -79,6 +79,31 @@ TEST_F(knockdown_test, the_knock_back_throws_the_rider_away_from_the_striker)
     }
 }
 
+struct hit_exit_test : knockdown_test {
+    void SetUp() override
+    {
+        put_code_entry(program, rider_exit_table, 3, 0x050852);
+        put_code_entry(program, rider_exit_table_riding, 3, 0x050924);
+    }
+};
+
+TEST_F(hit_exit_test, a_hit_reaches_the_knock_back_through_the_exit_tables_with_the_whole_hit_record)
+{
+    const std::tuple<uint8_t, uint16_t, uint16_t, uint8_t> cases[] = {
+        {0x83, 0x0000, 0xFB00, 0x00}, {0x03, 0x0000, 0x0500, 0x10}, {0x83, 0x000A, 0xFB00, 0x00}};
+    for (const auto& [hit, status, speed, flip] : cases) {
+        start_rider(0, 200, 100);
+        write_sprite_word(main + 0x22, status); // 0x000A: riding and airborne
+        write_sprite_byte(main + 0x60, 0xC1);
+        write_sprite_byte(main + 0x6F, hit);
+        run_player_control(main);
+        EXPECT_EQ(byte(0x31), 4);
+        EXPECT_EQ(state(), 8) << std::hex << int(hit) << " " << status;
+        EXPECT_EQ(word(0x78), speed);
+        EXPECT_EQ(byte(0x0B), flip);
+    }
+}
+
 TEST_F(knockdown_test, the_timed_exit_on_an_airborne_rider_is_the_knock_back)
 {
     for (const uint16_t airborne : {uint16_t(0x0002), uint16_t(0x0400)}) {
