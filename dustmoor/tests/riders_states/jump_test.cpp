@@ -153,6 +153,25 @@ TEST_F(jump_test, a_horseback_landing_compares_unsigned_words_so_a_rider_below_0
     EXPECT_EQ(y_pixel(), -4);
 }
 
+TEST_F(jump_test, the_countdown_of_a_fall_ends_the_walk_in_when_it_runs_out)
+{
+    start_rider(2, 200, 100);
+    write_sprite_byte(main + 0x32, 2);
+    write_sprite_byte(main + 0x24, 1);
+    write_sprite_word(main + 0x7C, 0x0040);
+    write_sprite_word(main + 0x7E, 0xFFC0);
+    run_player_control_state(main);
+    EXPECT_EQ(byte(0x32), 2) << "not counted while rising";
+    run_player_control_state(main);
+    EXPECT_EQ(byte(0x32), 1);
+    EXPECT_EQ(byte(0x24), 1);
+    run_player_control_state(main);
+    EXPECT_EQ(byte(0x32), 0);
+    EXPECT_EQ(byte(0x24), 0);
+    run_player_control_state(main);
+    EXPECT_EQ(byte(0x32), 0) << "a count of 0 stays";
+}
+
 TEST_F(jump_test, the_fall_speed_limit_compares_unsigned)
 {
     const std::pair<uint16_t, uint16_t> cases[] = {

@@ -3,6 +3,7 @@
 // release, the stored jump and the horseback jump's carried upper animation.
 #include "dustmoor/riders/climbing.h"
 #include "dustmoor/riders/control_exits.h"
+#include "dustmoor/riders/knockdown.h"
 #include "dustmoor/tests/riders_states/state_test_support.h"
 
 namespace {
@@ -175,6 +176,25 @@ TEST_F(starter_test, a_horseback_jump_carries_the_running_upper_animation_on_to_
         }
         EXPECT_EQ(read_sprite_long(aux + 0x48), c.script) << c.upper_pose;
     }
+}
+
+TEST_F(starter_test, standing_a_rider_up_crouches_it_and_leaves_the_state_to_the_caller)
+{
+    start_rider(12, 200, 100);
+    write_sprite_byte(main + 0x0F, 1);
+    write_sprite_word(main + 0x78, 0x300);
+    write_sprite_word(main + 0x36, 0x0041);
+    write_sprite_word(aux + 0x2E, 0xFFF3);
+    stand_player_up(main);
+    EXPECT_EQ(state(), 12);
+    EXPECT_EQ(byte(0x34), 2);
+    EXPECT_EQ(byte(0x0F), 0);
+    EXPECT_EQ(word(0x78), 0);
+    EXPECT_EQ(word(0x22) & 0x2000, 0x2000);
+    EXPECT_EQ(read_sprite_word(aux + 0x36), 0x0041);
+    EXPECT_EQ(y_pixel(), 100 - 13 + 33) << "put back at the rest height";
+    EXPECT_EQ(word(0x66), 11);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{16});
 }
 
 } // namespace
