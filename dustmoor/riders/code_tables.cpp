@@ -1,6 +1,7 @@
 #include "dustmoor/riders/code_tables.h"
 
 #include "dustmoor/memory/register_cells.h"
+#include "dustmoor/riders/control_exits.h"
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/map_contact.h"
 #include "dustmoor/riders/movement_helpers.h"
@@ -9,6 +10,7 @@
 #include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/player_jumps.h"
 #include "runtime/src/bus.h"
 
 namespace {

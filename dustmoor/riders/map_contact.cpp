@@ -174,43 +174,6 @@ void react_to_map_code_14(uint32_t main)
     set_player_contact(main, player_contact(main) | contact_pushed);
 }
 
-void react_to_map_code_15(uint32_t main, uint32_t zone)
-{
-    const uint16_t status_now = player_status(main);
-    if (read_work_byte(stage_number) == 7) {
-        if (player_byte(main, player_routine) != 3 || player_byte(main, player_walking_in) != 0 ||
-            player_byte(main, player_stance_in_use) == 4 || (status_now & 0x8606))
-            return;
-        set_player_long(main, player_carrier, zone);
-        set_object_byte(zone, contact, object_byte(zone, contact) & ~0x30);
-        set_object_byte(zone, type_state, 2);
-        set_player_status(main, status_now & 0xA67A);
-        face_zone_layer(main, 0x10);
-        set_player_byte(main, player_sprite_byte, 0x20);
-        set_player_byte(main, player_saved_sprite_byte, 0x20);
-        set_player_byte(main, player_state, 0);
-        apply_player_height_offset(main);
-        place_rider_on_mount(main);
-        pose_player_by_phase_angle(main);
-        set_player_byte(main, player_stance_in_use, 4);
-        set_player_byte(main, player_action, 12);
-        set_player_byte(main, player_turn_step, 0);
-        set_player_byte(main, player_turn_target, aim_of(main));
-        clear_speeds(main);
-        return;
-    }
-    if (read_work_byte(collision_skip_104162) != 0 || player_byte(main, player_routine) != 3 ||
-        (status_now & 0x0402) || !(player_byte(main, player_collision_flags) & 0x80))
-        return;
-    write_work_word(player_long(main, player_stats_record) + 0x12, status_now);
-    set_player_status(main, status_now | status_out_of_control);
-    set_player_byte(main, player_collision_flags, 0);
-    set_player_byte(main, player_walks_in, 0);
-    set_player_byte(main, player_routine, uint8_t(player_byte(main, player_routine) + 1));
-    set_player_byte(main, player_knockdown_mark, 1);
-    control_substate_0509de(main);
-}
-
 void react_to_map_while_held(uint32_t main)
 {
     if ((player_status(main) & 0x1200) == 0x0200)

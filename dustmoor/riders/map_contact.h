@@ -14,9 +14,6 @@ void react_to_map_code_11(uint32_t main, uint32_t zone, uint16_t depth);
 void react_to_map_code_12(uint32_t main, uint32_t zone, uint16_t depth);
 void react_to_map_code_13(uint32_t main, uint32_t zone);
 void react_to_map_code_14(uint32_t main);
-// Stage 7: the rider mounts the zone; elsewhere a rider on the ground is
-// knocked down by it.
-void react_to_map_code_15(uint32_t main, uint32_t zone);
 void attach_player_to_zone(uint32_t main, uint32_t zone, uint16_t depth);
 void react_to_map_while_held(uint32_t main);
 void pose_player_for_map_contact(uint32_t main);

@@ -11,6 +11,8 @@
 #include "dustmoor/riders/player_actions.h"
 #include "dustmoor/riders/player_movement.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/control_states.h"
+#include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/player_terrain.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/sequences/pose_routines.h"

@@ -6,6 +6,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/sprite_streams.h"
+#include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"

@@ -4,7 +4,9 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/contact_tests.h"
+#include "dustmoor/riders/control_exits.h"
 #include "dustmoor/riders/later_rider_routines.h"
+#include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/map_contact.h"
 #include "dustmoor/riders/movement_helpers.h"
 #include "dustmoor/riders/player_actions.h"
@@ -28,14 +30,6 @@ void set_low_word(int role, uint16_t value)
     c = (c & 0xFFFF0000u) | value;
 }
 
-// A probe of the rider: the height goes to the y-offset cell, the result word
-// to the result cell.
-rider_probe keep_in_cells(const terrain_probe_result& probe)
-{
-    set_low_word(cell_y_offset, uint16_t(probe.height));
-    set_low_word(cell_result, probe.surface);
-    return {probe.contact, probe.surface, probe.height};
-}
 
 rider_probe probe_feet(uint32_t main, int16_t y_offset)
 {
@@ -218,6 +212,15 @@ bool try_grab_edge(uint32_t main, bool left)
 }
 
 } // namespace
+
+// A probe of the rider: the height goes to the y-offset cell, the result word
+// to the result cell.
+rider_probe keep_in_cells(const terrain_probe_result& probe)
+{
+    set_low_word(cell_y_offset, uint16_t(probe.height));
+    set_low_word(cell_result, probe.surface);
+    return {probe.contact, probe.surface, probe.height};
+}
 
 void move_player_on_terrain(uint32_t main)
 {

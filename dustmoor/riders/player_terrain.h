@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/stages/terrain_probe.h"
+
 void move_player_on_terrain(uint32_t main);
 void react_to_map_contact(uint32_t main);
 void react_to_map_code_6(uint32_t main, uint32_t touched);
@@ -19,6 +21,9 @@ struct rider_probe {
     uint16_t result;
     int16_t correction;
 };
+// A probe of the rider: the height goes to the y-offset cell, the result word
+// to the result cell.
+rider_probe keep_in_cells(const terrain_probe_result& probe);
 rider_probe probe_player_edge(uint32_t main, int16_t x_offset);
 bool probe_player_grab_point(uint32_t main, int16_t x_offset);
 // Take the edge probe's attribute from the result cell; a refused grab of an

@@ -1,9 +1,10 @@
 #include "dustmoor/sequences/pose_selection.h"
 
 #include "dustmoor/memory/work_ram.h"
-#include "dustmoor/riders/later_rider_states.h"
+#include "dustmoor/riders/control_exits.h"
 #include "dustmoor/riders/player_entry.h"
 #include "dustmoor/riders/player_fields.h"
+#include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/sequences/pose_building.h"
 #include "runtime/src/bus.h"

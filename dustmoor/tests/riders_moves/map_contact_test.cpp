@@ -281,7 +281,9 @@ TEST_F(mount_zone, code_15_elsewhere_knocks_down_a_rider_on_the_ground)
         EXPECT_EQ(record_byte(rider, 0x31), 4);
         EXPECT_EQ(record_byte(rider, 0x60), 0);
         EXPECT_EQ(record_byte(rider_aux, 0x54), 1);
-        EXPECT_TRUE(was_called("control_substate_0509de"));
+        // The knock-down's control exit 0x0509DE splits the block: the
+        // second body flies off in state 14.
+        EXPECT_EQ(record_byte(rider + 0x100, 0x35), 14);
     }
 }
 

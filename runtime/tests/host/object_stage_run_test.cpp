@@ -204,13 +204,13 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
 // The digests of the hash files of the arcade edition's run: the board
 // hashes carry the objects and the demo's riders, the picture hashes the
-// scrolling stage and the riders' bodies (no type routine gives the objects
+// scrolling stage and the riders' bodies, the sound hashes the riders' sounds (no type routine gives the objects
 // a stream table or the shown bit yet, so they are not drawn). A change to
 // the run's behaviour changes them: record them again, on purpose, from the
 // failure's message.
-constexpr uint64_t board_digest = 0xFCE4E96937237271;
-constexpr uint64_t video_digest = 0xDF7B08D779327EB2;
-constexpr uint64_t sound_digest = 0x24189E4DDF8DDD7F;
+constexpr uint64_t board_digest = 0x77CB6BDD46DE0455;
+constexpr uint64_t video_digest = 0xADABF348B91E4FCF;
+constexpr uint64_t sound_digest = 0xDDA05FD6C14F3CF5;
 
 uint64_t digest(const std::string& text)
 {
