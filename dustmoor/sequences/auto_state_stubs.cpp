@@ -107,4 +107,3 @@ void player_state_05898c(uint32_t /*body*/) {} // 0x05898C, not built yet
 void player_state_0589b0(uint32_t /*body*/) {} // 0x0589B0, not built yet
 void player_state_0589e6(uint32_t /*body*/) {} // 0x0589E6, not built yet
 void player_state_058a02(uint32_t /*body*/) {} // 0x058A02, not built yet
-void player_state_05839c(uint32_t /*body*/) {} // 0x05839C, not built yet
