@@ -25,10 +25,6 @@
 namespace {
 
 constexpr uint32_t boot_palette_record = 0x00D1AA;
-// Work-RAM bytes that only the set-up writes.
-constexpr uint32_t set_up_word_104050 = 0x104050;
-constexpr uint32_t set_up_byte_104052 = 0x104052;
-constexpr uint32_t set_up_byte_1041b0 = 0x1041B0;
 
 uint32_t next_job_slot(uint32_t slot) { return slot + 2 > job_queue_last ? job_queue_start : slot + 2; }
 

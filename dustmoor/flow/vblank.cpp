@@ -23,12 +23,6 @@
 
 namespace {
 
-// The six scroll shadows as applied the frame before, and the third x and y
-// shadow pair, which is carried along but written to no register.
-constexpr uint32_t previous_scroll_shadows = 0x104080;
-constexpr uint32_t scroll_shadow_1040d8 = 0x1040D8;
-constexpr uint32_t scroll_shadow_1040dc = 0x1040DC;
-
 void copy_long(uint32_t to, uint32_t from) { write_work_long(to, read_work_long(from)); }
 
 void copy_byte(uint32_t to, uint32_t from) { write_work_byte(to, read_work_byte(from)); }

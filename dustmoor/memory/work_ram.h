@@ -41,6 +41,8 @@
     X(active_players_10404d, 0x10404D, 1) \
     X(coin_presses, 0x10404E, 1) \
     X(coin_inserted_players, 0x10404F, 1) \
+    X(set_up_word_104050, 0x104050, 2) /* written only by the set-up (0x00A1) */ \
+    X(set_up_byte_104052, 0x104052, 1) /* cleared only by the set-up */ \
     X(coin_service_inputs, 0x104054, 4) /* the coin and service switches, inverted: this frame, then the three frames before */ \
     X(raw_inputs, 0x104058, 4) /* the four players' inputs of this frame, a byte a player */ \
     X(raw_inputs_previous, 0x10405C, 4) /* the inputs of the frame before */ \
@@ -49,6 +51,7 @@
     X(latched_inputs, 0x104068, 4) /* players 1-4 as the game uses them */ \
     X(previous_inputs, 0x10406C, 4) /* the latched inputs of the frame before */ \
     X(status_inputs, 0x104070, 4) /* the status byte 0x1C0102 inverted (bit 7: the test switch held): this frame, then the three frames before */ \
+    X(previous_scroll_shadows, 0x104080, 24) /* the six scroll shadows as applied the frame before */ \
     X(port_1c0300_shadow, 0x1040A0, 1) /* the output port 0x1C0300 as last written */ \
     X(vblank_control_shadow, 0x1040A1, 1) /* the vertical-blank control byte as last written */ \
     X(tile_bank_shadow, 0x1040A4, 2) /* the VT7310's two bank bytes 0x603B00 (high byte) and 0x603E00 as last written */ \
@@ -63,6 +66,8 @@
     X(scroll_shadow_b_x_low, 0x1040D1, 1) /* the low byte of the integer word of layer B's x scroll shadow */ \
     X(table_scroll_y, 0x1040D4, 4) /* 16.16: layer B's y scroll shadow, which the high-score table scrolls */ \
     X(scroll_shadow_b_y_low, 0x1040D5, 1) /* the low byte of the integer word of layer B's y scroll shadow */ \
+    X(scroll_shadow_1040d8, 0x1040D8, 4) /* the third x and y shadow pair, carried along but written to no register */ \
+    X(scroll_shadow_1040dc, 0x1040DC, 4) \
     X(applied_scroll_shadows, 0x1040E0, 24) /* the six shadow longs from 0x1040C8 as the vertical-blank handler last applied them */ \
     X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16) */ \
     X(speed_a_y, 0x1040FC, 4) \
@@ -106,6 +111,7 @@
     X(player_count, 0x1041A1, 1) \
     X(continue_screen_active, 0x1041A2, 1) \
     X(rider_of_player, 0x1041A4, 4) /* players 1-4 */ \
+    X(set_up_byte_1041b0, 0x1041B0, 1) /* cleared only by the set-up */ \
     X(join_flags, 0x1041E0, 1) \
     X(player_stats, 0x104200, 64) \
     X(player_records_104240, 0x104240, 1) /* per-player records */ \

@@ -29,8 +29,6 @@ constexpr uint32_t scene_slots_end = 0x181300;
 constexpr uint32_t type_table = 0x014F98;
 constexpr uint32_t cull_rectangle = 0x014486;
 constexpr uint32_t calc_device_answer = 0x1C0800;
-constexpr uint32_t first_wave_slot = 0x105A10;
-constexpr uint16_t wave_slot_count = 15; // slots left - 1
 constexpr uint8_t list_tag_a = 0, list_tag_b = 64;
 
 uint16_t pixel_word(uint32_t record, uint32_t field) { return object_word(record, field); }
@@ -62,7 +60,7 @@ wave_walk walk_wave_list(uint8_t list_tag, uint8_t shift, uint32_t position, wav
 
 void walk_wave_lists()
 {
-    wave_walk walk = {first_wave_slot, wave_slot_count, read_work_long(wave_list_a)};
+    wave_walk walk = {wave_slots, uint16_t(wave_slot_total - 1), read_work_long(wave_list_a)};
     walk = walk_wave_list(list_tag_a, read_work_byte(wave_shift_a), wave_position(read_work_long(odometer_a)), walk);
     write_work_long(wave_list_a, walk.list_pointer);
     // quirk: when list A used up the last free slot, list B waits a frame.

@@ -17,7 +17,6 @@ namespace {
 constexpr uint32_t wave_scripts_015fec = 0x015FEC; // a long a wave script, indexed signed
 constexpr uint32_t stall_records_0161ec[5] = {0x0161EC, 0x0161F6, 0x016200, 0x01620A, 0x016214};
 
-constexpr uint32_t first_wave_slot = 0x105A10, wave_slot_size = 32, wave_slot_total = 16;
 constexpr uint16_t wave_start_x = 432;
 constexpr uint16_t left_entry_shift = 352;
 
@@ -235,7 +234,7 @@ wave_walk start_waves_at_scroll(uint8_t list_tag, uint8_t shift, uint32_t positi
 void run_wave_scripts()
 {
     for (uint32_t i = 0; i < wave_slot_total; ++i) {
-        uint32_t slot = first_wave_slot + wave_slot_size * i;
+        uint32_t slot = wave_slots + wave_slot_size * i;
         check_slot(slot);
         uint8_t flags = read_work_byte(slot + slot_flags);
         if ((flags & flag_open) == 0)

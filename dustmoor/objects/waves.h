@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The 16 wave slots of 32 bytes from wave_slots (work RAM).
+constexpr uint32_t wave_slot_size = 32, wave_slot_total = 16;
+
 // The wave slots a frame's two list walks share (the slot pointer, and the
 // slots left - 1, which has run out when bit 15 is set) and the list pointer
 // of one walk, given back at the first entry not yet consumed.
