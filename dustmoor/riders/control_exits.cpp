@@ -132,19 +132,9 @@ void control_substate_0509de(uint32_t main)
     } else {
         start_player_fall_pose(main);
     }
-    set_player_byte(second, player_last_body_record, 3);
-    set_player_status(second, player_status(main));
-    set_player_byte(second, player_state, 14);
-    set_object_byte(second, status, object_byte(main, status));
-    set_object_byte(second, status_2, object_byte(main, status_2));
+    start_second_body(main, 14);
     set_object_byte(second, draw_layer, object_byte(main, draw_layer));
-    set_object_word(second, zoom_y, object_word(main, zoom_y));
-    set_object_word(second, zoom_x, object_word(main, zoom_x));
-    set_player_byte(second, player_sprite_priority, player_byte(main, player_sprite_priority));
-    set_player_long(second, player_pose_records, player_long(main, player_pose_records));
     set_player_long(second, player_shot_records, player_long(main, player_shot_records));
-    set_player_byte(second, player_kind, player_byte(main, player_kind));
-    set_object_long(second_aux, 0x24, object_long(aux, 0x24));
     place_at_pose_offset(object_long(second, 0x5C), object_long(second + 0x80, 0x50), main, second);
     set_object_word(second_aux, 0x60, uint16_t(object_word(aux, 0x60) - 16));
     set_player_word(second, x_speed, 0x0180);

@@ -56,3 +56,20 @@ void release_part_sprite_bytes(uint32_t main)
         set_object_byte(record, status_2, object_byte(record, status_2) & ~0x08);
     }
 }
+
+void start_second_body(uint32_t main, uint8_t state)
+{
+    const uint32_t aux = main + object_record_size;
+    const uint32_t second = main + 2 * object_record_size, second_aux = main + 3 * object_record_size;
+    set_player_byte(second, player_last_body_record, 3);
+    set_player_status(second, player_status(main));
+    set_player_byte(second, player_state, state);
+    set_object_byte(second, status, object_byte(main, status));
+    set_object_byte(second, status_2, object_byte(main, status_2));
+    set_object_word(second, zoom_y, object_word(main, zoom_y));
+    set_object_word(second, zoom_x, object_word(main, zoom_x));
+    set_player_byte(second, player_sprite_priority, player_byte(main, player_sprite_priority));
+    set_player_long(second, player_pose_records, player_long(main, player_pose_records));
+    set_player_byte(second, player_kind, player_byte(main, player_kind));
+    set_object_long(second_aux, 0x24, object_long(aux, 0x24));
+}

@@ -16,3 +16,7 @@ void land_player(uint32_t main);
 // Records 1-5 of the block keep their own sprite byte no longer (bit 3 of
 // +0x03 cleared): they take the main record's again.
 void release_part_sprite_bytes(uint32_t main);
+// A block split: the second body (records 2-3) starts in `state` with the
+// main record's status, flags, zoom, sprite priority, pose records, rider
+// kind and the auxiliary long +0x24; its last body record is 3.
+void start_second_body(uint32_t main, uint8_t state);

@@ -216,7 +216,6 @@ uint16_t place_player_at_carrier_offset(uint32_t main)
 
 void split_rider_from_horse(uint32_t main)
 {
-    const uint32_t aux = main + 0x80;
     const uint32_t rider = main + 0x100;
     const uint32_t rider_aux = main + 0x180;
     const uint16_t riding = player_word(main, player_body_pose);
@@ -239,19 +238,9 @@ void split_rider_from_horse(uint32_t main)
     set_player_status(main, uint16_t(player_status(main) & 0xB3F5));
     cancel_player_action(main);
 
-    set_player_byte(rider, player_last_body_record, 3);
-    set_player_status(rider, player_status(main));
-    set_player_byte(rider, player_state, 17);
-    set_object_byte(rider, status, object_byte(main, status));
-    set_object_byte(rider, status_2, object_byte(main, status_2));
-    set_object_word(rider, zoom_y, object_word(main, zoom_y));
-    set_object_word(rider, zoom_x, object_word(main, zoom_x));
-    set_player_byte(rider, player_sprite_priority, player_byte(main, player_sprite_priority));
-    set_player_long(rider, player_pose_records, player_long(main, player_pose_records));
-    set_player_byte(rider, player_kind, player_byte(main, player_kind));
+    start_second_body(main, 17);
     set_player_byte(rider, player_stance, player_byte(main, player_stance));
     set_player_byte(rider, player_sprite_byte, 0x20);
-    set_object_long(rider_aux, 0x24, object_long(aux, 0x24));
     set_player_byte(main, player_stance_in_use, 0);
     place_at_pose_offset(object_long(rider, stream_offset_x), object_long(rider_aux, x), main, rider);
     set_player_word(rider, x_speed, 0x0180);
