@@ -3,7 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-fuzz/), writes
 # their starting corpus, and runs each target for the seconds given:
 #   tools/fuzz.sh [smoke|SECONDS] [TARGET...]
-# smoke is a few seconds a target; without a time the targets are only built.
+# smoke is a few seconds a target, from a fixed random seed so that a run
+# repeats the last one's inputs (a gate should not fail by chance); a run of
+# SECONDS takes a new seed each time. Without a time the targets are only built.
 # DUSTMOOR_FUZZ_JOBS targets run at once (1 unless set); DUSTMOOR_FUZZ_OUT is
 # another folder than build-fuzz/ for all of it. Each run's log is in
 # build-fuzz/logs/, the corpus it grew in build-fuzz/corpus/ (kept for the
@@ -26,8 +28,9 @@ CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DDUSTMOOR_FUZZ=ON -DDUSTMOOR
 cmake --build "$out" -j "$(nproc)" --target fuzz_targets
 
 seconds=
+seed=0
 case "${1:-}" in
-smoke) seconds=5 ;;
+smoke) seconds=5 seed=1 ;;
 '') ;;
 *) seconds=$1 ;;
 esac
@@ -63,7 +66,7 @@ mkdir -p "$out/logs" "$out/crashes"
 run_one() {
   local name=$1
   mkdir -p "$out/corpus/$name" "$out/seeds/$name"
-  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
+  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
       -timeout=30 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
       "$out/corpus/$name" "$out/seeds/$name" >"$out/logs/$name.log" 2>&1; then
     local runs cov

@@ -8,26 +8,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-int32_t read_le(const uint8_t* p, int bytes)
+uint32_t read_le(const uint8_t* p, int bytes)
 {
     uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i)
         value = value << 8 | p[i];
-    return bytes == 2 ? int16_t(value) : int32_t(value);
+    return value;
 }
 
 // SDL takes the whole picture's memory before it reads a row: a header that
 // claims a picture of gigabytes would only measure the machine's memory.
 bool claims_a_huge_picture(const uint8_t* data, size_t size)
 {
-    if (size < 26)
-        return false;
-    bool core = read_le(data + 14, 4) == 12; // the old header of 16-bit sizes
-    int64_t width = read_le(data + 18, core ? 2 : 4);
-    int64_t height = read_le(data + (core ? 20 : 22), core ? 2 : 4);
+    // A short file's missing bytes read as zeros, as SDL's reader takes the
+    // bytes that are there into a zeroed value.
+    uint8_t header[26] = {};
+    std::memcpy(header, data, size < sizeof header ? size : sizeof header);
+    // The old header's sizes are unsigned 16-bit words (65535 x 65535 is 4 GB);
+    // the later headers' are signed 32-bit, a negative height meaning top-down.
+    bool core = read_le(header + 14, 4) == 12;
+    int64_t width = core ? int64_t(read_le(header + 18, 2)) : int64_t(int32_t(read_le(header + 18, 4)));
+    int64_t height = core ? int64_t(read_le(header + 20, 2)) : int64_t(int32_t(read_le(header + 22, 4)));
     return std::abs(width) * std::abs(height) > (int64_t(1) << 24);
 }
 
