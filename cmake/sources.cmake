@@ -59,13 +59,17 @@ endfunction()
 # SDL_VIDEODRIVER=dummy too (a property holds one variable here).
 function(dustmoor_test name)
   # SERIAL: the program's tests run alone (tests that time a real window).
-  cmake_parse_arguments(T "ARCADE;SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  # WRAP: mangled names of routines the test's stand-ins replace (--wrap).
+  cmake_parse_arguments(T "ARCADE;SERIAL" "" "SOURCES;LIBS;WRAP" ${ARGN})
   set(core dustmoor_extended_core)
   if(T_ARCADE)
     set(core dustmoor_arcade_core)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE dustmoor_test_support ${core} ${T_LIBS} GTest::gtest GTest::gtest_main)
+  foreach(symbol IN LISTS T_WRAP)
+    target_link_options(${name} PRIVATE "-Wl,--wrap=${symbol}")
+  endforeach()
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)
