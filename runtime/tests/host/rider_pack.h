@@ -1,0 +1,26 @@
+// The attract pack with what a game of riders reaches: the movement, jump,
+// action, aim, part and shot tables of the rider data generators, the
+// after-stage routine table, and code tables that take the riders through the
+// walk-off after a stage (the kind states 0x05873C and 0x0584C6) and through
+// stage 6's end scene (a ride to the right, 0x05779C, into the wait for the
+// screen's right edge, 0x057DBA).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/support/board_fixture.h"
+
+// The pack's horse goal x of stage 6 (every rider kind): far right, so that
+// the end scene's ride goes at its fastest speed.
+constexpr uint16_t rider_pack_goal_x = 1000;
+
+synthetic_program rider_program();
+// Writes the pack; returns the failure's text, or none.
+const char* write_rider_pack(const char* path);
+
+// Two players join with coins and their buttons, the stage is set to 6,
+// both walk right, jump and shoot; then the pokes that stand in for the
+// boss's defeat and its scene object lead through the stage's end.
+extern const char rider_script[];
+constexpr size_t rider_script_frames = 6000;
