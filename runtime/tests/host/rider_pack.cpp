@@ -49,6 +49,8 @@ constexpr uint32_t horse_y_tables = 0x067A76;
 constexpr uint32_t horse_y_words = 0x0BD040;
 constexpr uint32_t play_text = 0x0BD100;
 constexpr uint32_t launch_offsets = 0x0BD200; // 13 entries of 6 bytes
+constexpr uint32_t tally_texts = 0x0BD300;
+constexpr uint32_t score_amounts = 0x0BD400; // 15 longs
 
 void put_rider_tables(synthetic_program& program)
 {
@@ -143,6 +145,68 @@ void put_shot_launch(synthetic_program& program)
         put_bytes(program, launch_offsets + 6 * entry, {0x00, 10, 0x00, 0x00, 0x00, 0x00});
 }
 
+uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
+
+// A font text (tile address, colour, size 0, characters, the end mark) or a
+// list of one text record (tile address, attribute, characters, the end mark).
+void put_text(synthetic_program& program, uint32_t address, uint32_t cell, bool font, const char* text)
+{
+    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), 0x01};
+    if (font)
+        bytes.push_back(0x00);
+    for (const char* c = text; *c; ++c)
+        bytes.push_back(uint8_t(*c));
+    bytes.push_back('?');
+    put_bytes(program, address, bytes);
+}
+
+// The tally of a cleared stage: the winner's line and name, the stage's
+// reward, a line for each player's share and the line under them; a reward
+// of one unit in every stage.
+void put_tally(synthetic_program& program)
+{
+    put_bytes(program, 0x0054E4, std::vector<uint8_t>(16, 0));
+    put_long(program, 0x0054F4, tally_texts);
+    put_long(program, 0x00552C, tally_texts + 0x3F); // a zero byte: rider 0
+    put_bytes(program, tally_texts + 0x3F, {0x00});
+    for (uint32_t rider = 0; rider < 4; ++rider)
+        put_long(program, 0x00553C + 4 * rider, tally_texts + 0x10);
+    for (uint32_t stage = 0; stage < 8; ++stage) {
+        put_long(program, 0x00558C + 4 * stage, tally_texts + 0x20);
+        put_bytes(program, 0x005720 + stage, {0x01});
+    }
+    put_text(program, tally_texts, text_cell(6, 10), true, "WIN");
+    put_text(program, tally_texts + 0x10, text_cell(8, 10), true, "RIDER");
+    put_text(program, tally_texts + 0x20, text_cell(10, 10), true, "100");
+    for (uint32_t n = 0; n < 4; ++n)
+        put_text(program, 0x005678 + 10 * n, text_cell(12 + 2 * n, 10), false, n == 0 ? "P1" : n == 1 ? "P2" : n == 2 ? "P3" : "P4");
+    put_text(program, 0x00565E, text_cell(20, 10), false, "END");
+}
+
+// The scores: each player's score long in its player_stats record, the
+// amounts 1-15 of the score jobs (amount n: n × 100 points), and the powers
+// of two in BCD that the score printing converts with.
+void put_scores(synthetic_program& program)
+{
+    for (uint32_t n = 0; n < 4; ++n)
+        put_long(program, 0x0087B6 + 4 * n, 0x104200 + 0x40 * n + 6);
+    for (uint32_t n = 1; n < 16; ++n) {
+        const uint32_t end = score_amounts + 4 * n;
+        put_long(program, end - 4, ((n / 10) << 12) | ((n % 10) << 8));
+        put_long(program, 0x009B8E + 4 * n, end);
+    }
+    // The status bar's four tile lists (job 6): each an empty list.
+    for (uint32_t list : {0x008A28u, 0x008A64u, 0x008AA0u, 0x008ADCu})
+        put_bytes(program, list, {0x00, 0xFF});
+    for (uint32_t k = 0; k < 16; ++k) {
+        uint32_t value = 1u << k;
+        uint32_t bcd = 0;
+        for (uint32_t digit = 0; digit < 6; ++digit, value /= 10)
+            bcd |= (value % 10) << (4 * digit);
+        put_bytes(program, 0x008BBE + 3 * k, {uint8_t(bcd >> 16), uint8_t(bcd >> 8), uint8_t(bcd)});
+    }
+}
+
 } // namespace
 
 synthetic_program rider_program()
@@ -159,6 +223,8 @@ synthetic_program rider_program()
     put_rider_tables(program);
     put_code_tables(program);
     put_shot_launch(program);
+    put_tally(program);
+    put_scores(program);
     return program;
 }
 
@@ -167,25 +233,30 @@ const char* write_rider_pack(const char* path)
     return write_program_pack(path, rider_program(), paint_attract_graphics);
 }
 
-const char rider_script[] = "# two players join with coins and their buttons\n"
-                            "100 press coin1\n"
-                            "+10 press coin2\n"
-                            "+20 press shoot1\n"
-                            "+10 press shoot2\n"
-                            "145 poke 104300 06 # stand-in: the stage to play, 6\n"
-                            "# in control: right held, jumps and shots for both\n"
-                            "500 hold right1\n"
-                            "500 hold right2\n"
-                            "600 press jump1\n"
-                            "620 press jump2\n"
-                            "700 press shoot1\n"
-                            "720 press shoot2\n"
-                            "800 release right1\n"
-                            "800 release right2\n"
-                            "850 press jump1\n"
-                            "900 press shoot1\n"
-                            "900 press shoot2\n"
-                            "1000 poke 104007 01 # stand-in: the boss is defeated\n"
-                            "1100 poke 105830 01 # stand-in: the boss's scene object signals its event\n"
-                            "1400 poke 104007 03 # stand-in: the boss's death sequence ends\n"
-                            "5999 end\n";
+std::string rider_script()
+{
+    auto at = [](int frame) { return std::to_string(frame) + " "; };
+    std::string s = "# two players join with coins and their buttons\n";
+    s += at(rider_coin_frame) + "press coin1\n";
+    s += at(rider_coin_frame + 10) + "press coin2\n";
+    s += at(rider_coin_frame + 30) + "press shoot1\n";
+    s += at(rider_coin_frame + 40) + "press shoot2\n";
+    s += at(rider_stage_poke_frame) + "poke 104300 06 # stand-in: the stage to play, 6\n";
+    s += "# under control: right held, jumps and shots for both\n";
+    s += at(rider_hold_right_frame) + "hold right1\n";
+    s += at(rider_hold_right_frame) + "hold right2\n";
+    s += at(rider_jump_frames[0]) + "press jump1\n";
+    s += at(rider_jump_frames[1]) + "press jump2\n";
+    s += at(rider_shot_frames[0]) + "press shoot1\n";
+    s += at(rider_shot_frames[1]) + "press shoot2\n";
+    s += at(rider_release_right_frame) + "release right1\n";
+    s += at(rider_release_right_frame) + "release right2\n";
+    s += at(rider_release_right_frame + 50) + "press jump1\n";
+    s += at(rider_release_right_frame + 100) + "press shoot1\n";
+    s += at(rider_release_right_frame + 100) + "press shoot2\n";
+    s += at(rider_boss_defeat_frame) + "poke 104007 01 # stand-in: the boss is defeated (game_phase_step 1)\n";
+    s += at(rider_scene_event_frame) + "poke 105830 01 # stand-in: the boss's scene object signals its event\n";
+    s += at(rider_death_end_frame) + "poke 104007 03 # stand-in: the boss's death sequence ends (game_phase_step 3)\n";
+    s += at(int(rider_script_frames) - 1) + "end\n";
+    return s;
+}

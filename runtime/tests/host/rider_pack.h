@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tests/support/board_fixture.h"
 
@@ -19,8 +20,20 @@ synthetic_program rider_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_rider_pack(const char* path);
 
+// The script's frames: coins and buttons, the stage poke, right held by both
+// players, their jumps and shots, and the stand-in pokes of the stage's end.
+constexpr int rider_coin_frame = 100;
+constexpr int rider_stage_poke_frame = 145;
+constexpr int rider_hold_right_frame = 500;
+constexpr int rider_release_right_frame = 800;
+constexpr int rider_jump_frames[2] = {600, 620};
+constexpr int rider_shot_frames[2] = {700, 720};
+constexpr int rider_boss_defeat_frame = 1000;
+constexpr int rider_scene_event_frame = 1100;
+constexpr int rider_death_end_frame = 1400;
+
 // Two players join with coins and their buttons, the stage is set to 6,
 // both walk right, jump and shoot; then the pokes that stand in for the
 // boss's defeat and its scene object lead through the stage's end.
-extern const char rider_script[];
+std::string rider_script();
 constexpr size_t rider_script_frames = 6000;

@@ -4,6 +4,7 @@
 // files must repeat exactly and match the digests kept here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,13 +47,22 @@ struct shot_state {
 struct frame_state {
     uint8_t mode, phase, phase_step, substep, stage, joined, join_mask, sequence_step;
     uint8_t scene_flag, walk_done, scene_event;
+    uint8_t phase_step_after_script; // a poke of the script shows here first
     rider_state rider[4];
     shot_state shot[4][shots_per_player];
+};
+// The riders as the stage-6 sequence leaves them, before the frame's
+// objects and players run.
+struct scene_snapshot {
+    bool ran;
+    uint8_t routine[2];
+    uint8_t state[2];
 };
 struct run_record {
     int frames;
     bool halted;
     frame_state states[max_frames + 1];
+    scene_snapshot scene[max_frames + 1];
 };
 run_record* record = nullptr;
 input_script* script = nullptr;
@@ -96,6 +106,7 @@ void on_frame(int frame)
     }
     record->frames = frame;
     feed_script(script, board.frame_count);
+    s.phase_step_after_script = read_work_byte(game_phase_step);
 }
 
 child_result run_riders(const std::string& folder, int frames)
@@ -103,7 +114,7 @@ child_result run_riders(const std::string& folder, int frames)
     record->frames = 0;
     record->halted = false;
     return run_in_child([&] {
-        write_text(folder + "/riders.script", rider_script);
+        write_text(folder + "/riders.script", rider_script());
         char message[256];
         script = read_script((folder + "/riders.script").c_str(), message, sizeof message);
         const char* failure = script ? nullptr : message;
@@ -140,11 +151,19 @@ void print_trace(int first, int last)
 
 struct rider_run : testing::Test {
     static std::string folder;
+    static child_result result;
     static void SetUpTestSuite()
     {
         folder = make_test_folder("rider_run");
         record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
         ASSERT_NE(record, nullptr);
+        result = run_riders(folder, max_frames);
+        if (const char* trace = std::getenv("DUSTMOOR_RIDER_TRACE")) {
+            int first = 1, last = max_frames, every = 1;
+            std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
+            for (int f = first; f <= last; f += every)
+                print_trace(f, f);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -152,22 +171,309 @@ struct rider_run : testing::Test {
         record = nullptr;
         remove_folder(folder);
     }
+    // Every test reads the one run: it ran all its frames without a stop.
+    void SetUp() override
+    {
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(result.exit_status, 0) << result.error_text;
+        ASSERT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
+        ASSERT_FALSE(record->halted) << "frame " << record->frames;
+        ASSERT_EQ(record->frames, max_frames);
+    }
 };
 std::string rider_run::folder;
+child_result rider_run::result;
 
-TEST_F(rider_run, two_players_join_walk_jump_shoot_and_end_stage_6)
+
+// The first frame from `from` on that satisfies `test`; 0 if none.
+template <typename Test> int first_frame(int from, Test test)
 {
-    child_result result = run_riders(folder, max_frames);
-    if (const char* trace = std::getenv("DUSTMOOR_RIDER_TRACE")) {
-        int first = 1, last = max_frames, every = 1;
-        std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
-        for (int f = first; f <= last; f += every)
-            print_trace(f, f);
+    for (int f = from; f <= record->frames; ++f)
+        if (test(record->states[f]))
+            return f;
+    return 0;
+}
+
+// One shot record's flight: the frames of its launch and of its freeing,
+// and the x of its first and last frames.
+struct flight {
+    int launched = 0, freed = 0;
+    int16_t first_x = 0, last_x = 0;
+    bool moving = true; // x never falls back in flight
+};
+flight first_flight(uint32_t n, int from)
+{
+    for (int f = from; f <= record->frames; ++f)
+        for (uint32_t k = 0; k < shots_per_player; ++k) {
+            if (!record->states[f].shot[n][k].status || record->states[f - 1].shot[n][k].status)
+                continue;
+            flight result;
+            result.launched = f;
+            result.first_x = record->states[f].shot[n][k].x;
+            for (int g = f; g <= record->frames; ++g) {
+                const shot_state& shot = record->states[g].shot[n][k];
+                if (!shot.status) {
+                    result.freed = g;
+                    return result;
+                }
+                // Once in flight (state 1) it does not fall back.
+                if (g > f && shot.state == 1 && shot.x < result.last_x)
+                    result.moving = false;
+                result.last_x = shot.x;
+            }
+            return result;
+        }
+    return {};
+}
+
+TEST_F(rider_run, both_players_join_together_walk_in_and_come_under_control)
+{
+    const frame_state* states = record->states;
+
+    // Both join and are set up together in the first play frame after their
+    // starting bits appear, walk in for one frame and come under control.
+    int joined = first_frame(1, [](const frame_state& s) { return s.joined == 0x03; });
+    ASSERT_NE(joined, 0);
+    int set_up = first_frame(joined, [](const frame_state& s) { return s.rider[0].status != 0; });
+    ASSERT_NE(set_up, 0);
+    EXPECT_EQ(states[set_up - 1].join_mask, 0x03);
+    EXPECT_EQ(states[set_up].join_mask, 0x00);
+    EXPECT_EQ(states[set_up].phase, 4);
+    EXPECT_EQ(states[set_up].stage, 6);
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("player " + std::to_string(n + 1));
+        EXPECT_NE(states[set_up].rider[n].status, 0);
+        EXPECT_EQ(states[set_up].rider[n].routine, 2);
+        EXPECT_EQ(states[set_up + 1].rider[n].routine, 3);
     }
-    ASSERT_EQ(result.exit_status, 0) << result.error_text;
-    EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-    EXPECT_FALSE(record->halted) << "frame " << record->frames;
-    ASSERT_EQ(record->frames, max_frames);
+    EXPECT_EQ(states[set_up].rider[2].status | states[set_up].rider[3].status, 0);
+}
+
+TEST_F(rider_run, right_held_walks_both_riders_at_the_walking_speed)
+{
+    const frame_state* states = record->states;
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("player " + std::to_string(n + 1));
+        // Right held: the walking speed of 1.5 pixels a frame, x rising.
+        for (int f = rider_hold_right_frame + 2; f < rider_hold_right_frame + 60; ++f) {
+            ASSERT_EQ(states[f].rider[n].x_speed, 0x180) << "frame " << f;
+            ASSERT_GT(states[f].rider[n].x, states[f - 1].rider[n].x) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(rider_run, a_jump_rises_lands_on_the_same_ground_and_ends_in_state_0)
+{
+    const frame_state* states = record->states;
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("player " + std::to_string(n + 1));
+        // A jump leaves the ground, rises, comes down on it again and ends in
+        // state 0.
+        const int press = rider_jump_frames[n];
+        const int16_t ground = states[press].rider[n].y;
+        int took_off = first_frame(press, [n](const frame_state& s) { return (s.rider[n].stance & 0x0002) != 0; });
+        ASSERT_NE(took_off, 0);
+        EXPECT_LE(took_off, press + 3);
+        int landed = first_frame(took_off, [n](const frame_state& s) { return s.rider[n].state == 0; });
+        ASSERT_NE(landed, 0);
+        int16_t top = ground;
+        for (int f = took_off; f < landed; ++f) {
+            const uint8_t state = states[f].rider[n].state;
+            EXPECT_TRUE(state == 2 || state == 3) << "frame " << f << ": in the air or landing";
+            top = std::max(top, states[f].rider[n].y);
+        }
+        EXPECT_GT(top, ground + 32);
+        EXPECT_EQ(states[landed].rider[n].y, ground);
+        EXPECT_EQ(states[landed].rider[n].stance & 0x0002, 0);
+    }
+}
+
+TEST_F(rider_run, a_shot_of_each_player_flies_right_and_is_freed_at_the_picture_edge)
+{
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("player " + std::to_string(n + 1));
+        // A shot of the player's own area flies to the right and is freed
+        // at the picture's edge.
+        flight shot = first_flight(n, rider_shot_frames[n]);
+        ASSERT_NE(shot.launched, 0);
+        EXPECT_LE(shot.launched, rider_shot_frames[n] + 8);
+        ASSERT_NE(shot.freed, 0);
+        EXPECT_TRUE(shot.moving);
+        EXPECT_LT(shot.first_x, 320);
+        EXPECT_GE(shot.last_x, 368);
+        EXPECT_GT(shot.last_x, shot.first_x + 60);
+    }
+}
+
+// The walk-off and the scene run on the automatic states 0x05873C and
+// 0x0584C6 (kind states) and 0x05779C and 0x057DBA (the scene's ride).
+// Disabled while those four states are not built yet (do-nothing stubs):
+// without them the walk never ends and the tally waits for ever.
+TEST_F(rider_run, DISABLED_the_stage_end_runs_the_walk_off_the_tally_and_the_stage_6_scene)
+{
+    const frame_state* states = record->states;
+    // The stand-ins bring the play phase through its steps 1-6 (the bounty,
+    // the walk-off, the tally, the reward, the wait, the way out), then the
+    // stage-end phase.
+    std::vector<int> steps;
+    int stage_end = 0;
+    for (int f = rider_boss_defeat_frame; f <= record->frames && !stage_end; ++f) {
+        if (states[f].phase == 5)
+            stage_end = f;
+        else if (states[f].phase == 4)
+            for (uint8_t step : {states[f].phase_step, states[f].phase_step_after_script})
+                if (steps.empty() || steps.back() != step)
+                    steps.push_back(step);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_NE(stage_end, 0);
+    // The walk-off's kind states: the scene event lets the picked rider act
+    // out its timed actions, which tell the tally that the walk is done, and
+    // both riders' walks end with the flag of the stage-6 scene raised.
+    int walk_done = first_frame(rider_scene_event_frame, [](const frame_state& s) { return s.walk_done != 0; });
+    ASSERT_NE(walk_done, 0);
+    EXPECT_EQ(states[walk_done].phase_step, 2);
+    EXPECT_NE(states[stage_end].scene_flag, 0);
+    EXPECT_EQ(states[stage_end].rider[0].kind_index, 7);
+    EXPECT_EQ(states[stage_end].rider[1].kind_index, 7);
+
+    // The scene: routine 5, the picked rider (player 1) in state 60, the
+    // other in 63; both ride to the right edge and reach state 40 at x 432
+    // or more; the sequence clears the flag and the flow goes on to the
+    // next stage's title.
+    int scene = 0;
+    for (int f = stage_end; f <= record->frames && !scene; ++f)
+        if (record->scene[f].ran)
+            scene = f;
+    ASSERT_NE(scene, 0);
+    EXPECT_EQ(states[scene].phase, 5);
+    EXPECT_EQ(states[scene].phase_step, 1);
+    EXPECT_EQ(record->scene[scene].routine[0], 5);
+    EXPECT_EQ(record->scene[scene].routine[1], 5);
+    EXPECT_EQ(record->scene[scene].state[0], 60);
+    EXPECT_EQ(record->scene[scene].state[1], 63);
+    EXPECT_EQ(states[scene].rider[0].picked, 1);
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("player " + std::to_string(n + 1));
+        int at_edge = first_frame(scene, [n](const frame_state& s) { return s.rider[n].state == 40; });
+        ASSERT_NE(at_edge, 0);
+        EXPECT_GE(states[at_edge].rider[n].x, 432);
+        EXPECT_LT(states[at_edge - 1].rider[n].x, 432 + 8);
+        EXPECT_EQ(states[at_edge].rider[n].routine, 5);
+    }
+    int over = first_frame(scene, [](const frame_state& s) { return s.scene_flag == 0; });
+    ASSERT_NE(over, 0);
+    EXPECT_EQ(states[over].rider[0].state, 40);
+    EXPECT_EQ(states[over].rider[1].state, 40);
+    int next = first_frame(over, [](const frame_state& s) { return s.phase != 5; });
+    ASSERT_NE(next, 0);
+    EXPECT_LE(next, over + 2);
+    EXPECT_EQ(states[next].phase, 2);
+    EXPECT_EQ(states[next].stage, 7);
+}
+
+// ---- The real programs ----
+
+const std::string extended_program = DUSTMOOR_PROGRAM;
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+// The digests of the hash files of the arcade edition's run of the rider
+// script: the board hashes carry the riders, their shots and the flow
+// through stage 6's end, the picture hashes their bodies on the stage, the
+// sound hashes the rider sounds. A change to the run's behaviour changes
+// them: record them again, on purpose, from the failure's message.
+constexpr uint64_t board_digest = 0xAA03365C8E6675B5;
+constexpr uint64_t video_digest = 0x79512D9C4C667A79;
+constexpr uint64_t sound_digest = 0x1BB4244E2D898264;
+
+uint64_t digest(const std::string& text)
+{
+    return fnv1a_add(fnv1a_basis, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+std::string hex(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+struct rider_program_runs : testing::Test {
+    static std::string folder;
+    static std::string pack;
+
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("rider_program_runs");
+        pack = folder + "/dustmoor.assets";
+        const char* message = write_rider_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        write_text(folder + "/riders.script", rider_script());
+    }
+    static void TearDownTestSuite() { remove_folder(folder); }
+
+    struct hashes {
+        std::string board, video, sound;
+    };
+
+    // A --fast run of the script with the three hash files.
+    static hashes hashed_run(const std::string& program)
+    {
+        run_settings settings;
+        settings.data_folder = folder + "/";
+        run_result result = run(program,
+                                {"--assets", pack, "--script", folder + "/riders.script", "--fast", "--hashes",
+                                 folder + "/h", "--video-hashes", folder + "/v", "--sound-hashes", folder + "/s"},
+                                folder, settings);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("68000 stopped"), std::string::npos) << result.err;
+        hashes h{read_text(folder + "/h"), read_text(folder + "/v"), read_text(folder + "/s")};
+        for (const char* name : {"/h", "/v", "/s"})
+            std::remove((folder + name).c_str());
+        for (const std::string* text : {&h.board, &h.video})
+            EXPECT_EQ(lines_of(*text).size(), rider_script_frames);
+        EXPECT_FALSE(h.sound.empty());
+        return h;
+    }
+};
+
+std::string rider_program_runs::folder;
+std::string rider_program_runs::pack;
+
+TEST_F(rider_program_runs, both_editions_repeat_the_hash_files_of_the_rider_game_exactly_and_keep_their_digests)
+{
+    hashes first = hashed_run(arcade_program);
+    hashes second = hashed_run(arcade_program);
+    EXPECT_TRUE(first.board == second.board) << "the board hashes differ between two runs";
+    EXPECT_TRUE(first.video == second.video) << "the picture hashes differ between two runs";
+    EXPECT_TRUE(first.sound == second.sound) << "the sound hashes differ between two runs";
+    hashes extended = hashed_run(extended_program);
+    EXPECT_TRUE(first.board == extended.board) << "the board hashes of the editions differ";
+    EXPECT_TRUE(first.video == extended.video) << "the picture hashes of the editions differ";
+    EXPECT_TRUE(first.sound == extended.sound) << "the sound hashes of the editions differ";
+
+    EXPECT_EQ(hex(digest(first.board)), hex(board_digest)) << "board_digest";
+    EXPECT_EQ(hex(digest(first.video)), hex(video_digest)) << "video_digest";
+    EXPECT_EQ(hex(digest(first.sound)), hex(sound_digest)) << "sound_digest";
 }
 
 } // namespace
+
+// The stage-6 sequence, watched: what it leaves in the riders' routine and
+// state bytes in the frame the probe is about to end.
+extern "C" void __real__Z26run_rider_sequence_stage_6v();
+extern "C" void __wrap__Z26run_rider_sequence_stage_6v()
+{
+    __real__Z26run_rider_sequence_stage_6v();
+    if (!record)
+        return;
+    const int frame = boot_probe.frames + 1;
+    if (frame > max_frames)
+        return;
+    scene_snapshot& s = record->scene[frame];
+    s.ran = true;
+    for (uint32_t n = 0; n < 2; ++n) {
+        s.routine[n] = read_sprite_byte(heads[n] + 0x31);
+        s.state[n] = read_sprite_byte(heads[n] + 0x35);
+    }
+}
