@@ -42,15 +42,16 @@ constexpr uint32_t picked_rider_act = 0x05873C;
 constexpr uint32_t end_of_walk = 0x0584C6;
 constexpr uint32_t empty_kind_state = 0x0574D4;
 
-// This pack's own program data, clear of the attract pack's and the generators'.
-constexpr uint32_t goal_x_words = 0x0BD000; // 4 bytes a kind
+// This pack's own program data, clear of the attract pack's (its demo streams
+// lie at 0x0BD000) and the generators'.
+constexpr uint32_t goal_x_words = 0x0BC800; // 4 bytes a kind
 constexpr uint32_t horse_goal_tables = 0x067A16;
 constexpr uint32_t horse_y_tables = 0x067A76;
-constexpr uint32_t horse_y_words = 0x0BD040;
-constexpr uint32_t play_text = 0x0BD100;
-constexpr uint32_t launch_offsets = 0x0BD200; // 13 entries of 6 bytes
-constexpr uint32_t tally_texts = 0x0BD300;
-constexpr uint32_t score_amounts = 0x0BD400; // 15 longs
+constexpr uint32_t horse_y_words = 0x0BC840;
+constexpr uint32_t play_text = 0x0BC900;
+constexpr uint32_t launch_offsets = 0x0BCA00; // 13 entries of 6 bytes
+constexpr uint32_t tally_texts = 0x0BCB00;
+constexpr uint32_t score_amounts = 0x0BCC00; // 15 longs
 
 void put_rider_tables(synthetic_program& program)
 {
