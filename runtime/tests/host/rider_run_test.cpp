@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/game_program/program_tables.h"
@@ -48,6 +49,7 @@ struct frame_state {
     uint8_t mode, phase, phase_step, substep, stage, joined, join_mask, sequence_step;
     uint8_t scene_flag, walk_done, scene_event;
     uint8_t phase_step_after_script; // a poke of the script shows here first
+    uint8_t latched[4];              // the inputs the riders read this frame
     rider_state rider[4];
     shot_state shot[4][shots_per_player];
 };
@@ -85,6 +87,8 @@ void on_frame(int frame)
     s.scene_flag = read_work_byte(sequence_flag_106157);
     s.walk_done = read_work_byte(riders_walk_done);
     s.scene_event = read_work_byte(scene_event_105830);
+    for (uint32_t n = 0; n < 4; ++n)
+        s.latched[n] = read_work_byte(latched_inputs + n);
     for (uint32_t n = 0; n < 4; ++n) {
         const uint32_t m = heads[n];
         s.rider[n] = {read_sprite_byte(m + 0x02),
@@ -109,17 +113,22 @@ void on_frame(int frame)
     s.phase_step_after_script = read_work_byte(game_phase_step);
 }
 
-child_result run_riders(const std::string& folder, int frames)
+// Runs the program from its reset in a child for `frames` frames, fed the
+// rider script when there is a folder to write it into.
+child_result run_riders(const std::string& folder, int frames, const synthetic_program& program)
 {
     record->frames = 0;
     record->halted = false;
     return run_in_child([&] {
-        write_text(folder + "/riders.script", rider_script());
+        const char* failure = nullptr;
         char message[256];
-        script = read_script((folder + "/riders.script").c_str(), message, sizeof message);
-        const char* failure = script ? nullptr : message;
+        if (!folder.empty()) {
+            write_text(folder + "/riders.script", rider_script());
+            script = read_script((folder + "/riders.script").c_str(), message, sizeof message);
+            failure = script ? nullptr : message;
+        }
         if (!failure)
-            failure = load_boot_program(rider_program());
+            failure = load_boot_program(program);
         if (!failure)
             failure = load_program_tables();
         if (failure) {
@@ -157,7 +166,7 @@ struct rider_run : testing::Test {
         folder = make_test_folder("rider_run");
         record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
         ASSERT_NE(record, nullptr);
-        result = run_riders(folder, max_frames);
+        result = run_riders(folder, max_frames, rider_program());
         if (const char* trace = std::getenv("DUSTMOOR_RIDER_TRACE")) {
             int first = 1, last = max_frames, every = 1;
             std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
@@ -370,6 +379,75 @@ TEST_F(rider_run, DISABLED_the_stage_end_runs_the_walk_off_the_tally_and_the_sta
     EXPECT_LE(next, over + 2);
     EXPECT_EQ(states[next].phase, 2);
     EXPECT_EQ(states[next].stage, 7);
+}
+
+// ---- The attract demo ----
+
+// The first demo's recorded input for player 1: still while the rider walks
+// in and lands, then right for 60 frames, a pause, a shoot press, and still.
+synthetic_program demo_program()
+{
+    synthetic_program program = rider_program();
+    const std::vector<std::pair<uint8_t, uint8_t>> pairs = {{0x00, 250}, {0x02, 60}, {0x00, 30}, {0x10, 4}};
+    uint32_t at = attract_demo_stream(0, 0);
+    for (uint32_t k = 0; k < attract_demo_pairs; ++k, at += 2) {
+        const auto pair = k < pairs.size() ? pairs[k] : std::pair<uint8_t, uint8_t>{0x00, 0xFF};
+        put_bytes(program, at, {pair.first, pair.second});
+    }
+    return program;
+}
+
+struct attract_demo_riders : testing::Test {
+    static child_result result;
+    static void SetUpTestSuite()
+    {
+        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
+        ASSERT_NE(record, nullptr);
+        result = run_riders("", max_frames, demo_program());
+    }
+    static void TearDownTestSuite()
+    {
+        unmap_shared_memory(record, sizeof(run_record));
+        record = nullptr;
+    }
+};
+child_result attract_demo_riders::result;
+
+TEST_F(attract_demo_riders, the_riders_follow_the_recorded_input)
+{
+    ASSERT_EQ(result.exit_status, 0) << result.error_text;
+    ASSERT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
+    ASSERT_FALSE(record->halted) << "frame " << record->frames;
+    ASSERT_EQ(record->frames, max_frames);
+    const frame_state* states = record->states;
+
+    // The demo plays without a game; player 1 holds right as recorded.
+    int right = first_frame(1, [](const frame_state& s) { return (s.latched[0] & 0x02) != 0; });
+    ASSERT_NE(right, 0);
+    EXPECT_EQ(states[right].mode, 1);
+    EXPECT_EQ(states[right].phase, 4);
+    ASSERT_EQ(states[right].rider[0].routine, 3) << "under control when the recorded walk starts";
+    int released = first_frame(right, [](const frame_state& s) { return (s.latched[0] & 0x02) == 0; });
+    ASSERT_NE(released, 0);
+    EXPECT_EQ(released - right, 60);
+    for (int f = right + 2; f < released; ++f)
+        ASSERT_EQ(states[f].rider[0].x_speed, 0x180) << "frame " << f;
+    EXPECT_GT(states[released - 1].rider[0].x, states[right].rider[0].x + 40);
+    // Before the walk and after it the rider stands.
+    EXPECT_EQ(states[right - 1].rider[0].x, states[right - 20].rider[0].x);
+
+    // The recorded shoot press launches a shot record of player 1's area.
+    int shoot = first_frame(released, [](const frame_state& s) { return (s.latched[0] & 0x10) != 0; });
+    ASSERT_NE(shoot, 0);
+    for (uint32_t k = 0; k < shots_per_player; ++k)
+        EXPECT_EQ(states[shoot - 1].shot[0][k].status, 0) << "shot " << k;
+    flight shot = first_flight(0, shoot);
+    ASSERT_NE(shot.launched, 0);
+    EXPECT_LE(shot.launched, shoot + 8);
+    EXPECT_TRUE(shot.moving);
+    // Player 3, whose stream holds still, walks nowhere and shoots nothing.
+    EXPECT_EQ(states[released].rider[2].x, states[right].rider[2].x);
+    EXPECT_EQ(first_flight(2, right).launched, 0);
 }
 
 // ---- The real programs ----
