@@ -1,0 +1,253 @@
+// The riders' frame on the rider pack (runtime/tests/host/rider_pack.cpp), in
+// this process as the arcade edition runs it with --fast (the window open on
+// SDL's dummy driver, no hash file): four players join with coins and their
+// buttons and, once all four are under control, 6,000 frames of scripted
+// walking, jumping and shooting are timed. Printed: the host time a frame
+// of the 68000 program (with the runtime) and of the whole frame, mean and
+// worst in microseconds, and the program's share of the frame in percent.
+//
+// A run that fails (a rider not under control when the timed frames begin
+// or out of play at their end, fewer frames than asked, a stop of the 68000
+// program, which ends the child the frames run in) is printed and makes the
+// benchmark exit non-zero.
+//
+//   riders_benchmark [FRAMES]   (default 6000)
+#include <SDL.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assets/assets_finding.h"
+#include "bench/host/bench_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host/eeprom_file.h"
+#include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/host_input.h"
+#include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/src/host/picture_output.h"
+#include "runtime/src/host/sound_output.h"
+#include "runtime/src/m68k_runtime.h"
+#include "runtime/src/ram_access.h"
+#include "runtime/src/video/renderer.h"
+#include "runtime/tests/host/rider_pack.h"
+
+namespace {
+
+// The players join in the script's first 200 frames and come under control
+// some 60 frames after the stage's set-up; the timed frames start here.
+constexpr uint64_t first_timed_frame = 700;
+constexpr uint32_t heads[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
+
+// Four players join (coins and buttons), the stage is 6; from the first timed
+// frame on each player repeats a 120-frame round, three frames after the one
+// before: right for 40 frames, a jump, left for 40 frames, four shots.
+std::string benchmark_script(uint64_t timed_frames)
+{
+    std::string s;
+    auto line = [&s](uint64_t frame, const char* action, const char* input, uint32_t player) {
+        s += std::to_string(frame) + " " + action + " " + input + std::to_string(player) + "\n";
+    };
+    for (uint32_t p = 1; p <= 4; ++p) {
+        line(100 + 10 * p, "press", "coin", p);
+        line(150 + 10 * p, "press", "shoot", p);
+    }
+    s += "145 poke 104300 06\n";
+    const uint64_t end = first_timed_frame + timed_frames;
+    for (uint64_t round = first_timed_frame; round < end; round += 120)
+        for (uint32_t p = 1; p <= 4; ++p) {
+            const uint64_t at = round + 3 * (p - 1);
+            line(at, "hold", "right", p);
+            line(at + 40, "release", "right", p);
+            line(at + 44, "press", "jump", p);
+            line(at + 60, "hold", "left", p);
+            line(at + 100, "release", "left", p);
+            for (uint64_t shot : {10, 30, 70, 90})
+                line(at + shot, "press", "shoot", p);
+        }
+    s += std::to_string(end - 1) + " end\n";
+    return s;
+}
+
+struct timing {
+    uint64_t timed_frames;
+    double last_frame_end;
+    double in_callbacks;      // host time outside the program in the current frame
+    double program_sum, program_worst;
+    double frame_sum, frame_worst;
+    uint64_t measured;
+    bool under_control, still_in_play;
+};
+timing timed;
+
+bool all_riders(uint8_t routine)
+{
+    for (uint32_t head : heads)
+        if (read_sprite_byte(head + 0x02) == 0 || (routine != 0 && read_sprite_byte(head + 0x31) != routine))
+            return false;
+    return true;
+}
+
+void timed_early_callback()
+{
+    double start = now_seconds();
+    early_video_callback();
+    timed.in_callbacks += now_seconds() - start;
+}
+
+void timed_late_callback()
+{
+    double start = now_seconds();
+    late_video_callback();
+    timed.in_callbacks += now_seconds() - start;
+}
+
+// The arcade edition's host frame (run_host_frame with --fast), and the
+// frame's times once the timed frames have begun.
+void timed_host_frame()
+{
+    double start = now_seconds();
+    pump_events();
+    feed_script(host.script, board.frame_count);
+    finish_sound_frame();
+    update_eeprom_file(false);
+    queue_frame_sound(5);
+    write_hash_lines();
+    present_host_frame();
+    double end = now_seconds();
+    timed.in_callbacks += end - start;
+
+    const uint64_t frame = board.frame_count;
+    if (frame == first_timed_frame)
+        timed.under_control = all_riders(3);
+    if (frame > first_timed_frame) {
+        double whole = end - timed.last_frame_end;
+        double program = whole - timed.in_callbacks;
+        timed.frame_sum += whole;
+        timed.program_sum += program;
+        if (whole > timed.frame_worst)
+            timed.frame_worst = whole;
+        if (program > timed.program_worst)
+            timed.program_worst = program;
+        ++timed.measured;
+    }
+    timed.last_frame_end = end;
+    timed.in_callbacks = 0;
+    if (frame >= first_timed_frame + timed.timed_frames) {
+        timed.still_in_play = all_riders(0);
+        switch_to_main_fiber();
+    }
+}
+
+bool run_frames(const std::string& folder, const std::string& pack, uint64_t timed_frames)
+{
+    if (const char* message = load_game_assets(pack.c_str())) {
+        std::printf("FAILED: %s: %s\n", pack.c_str(), message);
+        return false;
+    }
+    std::string script = folder + "/riders.script";
+    if (std::FILE* file = std::fopen(script.c_str(), "w")) {
+        std::fputs(benchmark_script(timed_frames).c_str(), file);
+        std::fclose(file);
+    }
+    char message[256];
+    host = {};
+    host_options = {};
+    host_options.fast = true;
+    host.script = read_script(script.c_str(), message, sizeof message);
+    if (!host.script) {
+        std::printf("FAILED: %s\n", message);
+        return false;
+    }
+    host.script_end_frame = script_end_frame(host.script);
+    open_window();
+    if (const char* failure = start_game_program(false, true)) {
+        std::printf("FAILED: the game does not start: %s\n", failure);
+        return false;
+    }
+    load_eeprom_file(nullptr);
+    reset_renderer();
+    keep_frame_output(true);
+    apply_vsync(false);
+    board.video_callback_early = timed_early_callback;
+    board.video_callback_late = timed_late_callback;
+    feed_script(host.script, 0);
+    board.frame_callback = timed_host_frame;
+    timed = {};
+    timed.timed_frames = timed_frames;
+    timed.last_frame_end = now_seconds();
+    start_program_fiber();
+    close_window();
+    free_script(host.script);
+    host.script = nullptr;
+
+    if (!timed.under_control) {
+        std::printf("FAILED: not all four riders were under control at frame %llu\n",
+                    (unsigned long long)first_timed_frame);
+        return false;
+    }
+    if (timed.measured != timed_frames || !timed.still_in_play) {
+        std::printf("FAILED: %llu of %llu timed frames ran%s\n", (unsigned long long)timed.measured,
+                    (unsigned long long)timed_frames, timed.still_in_play ? "" : ", a rider left play");
+        return false;
+    }
+    const double n = double(timed.measured);
+    std::printf("rider pack, four players in play, %llu frames of walking, jumping and shooting:\n",
+                (unsigned long long)timed.measured);
+    std::printf("  68000 program a frame: mean %8.2f us, worst %8.2f us\n", timed.program_sum / n * 1e6,
+                timed.program_worst * 1e6);
+    std::printf("  whole frame:           mean %8.2f us, worst %8.2f us\n", timed.frame_sum / n * 1e6,
+                timed.frame_worst * 1e6);
+    std::printf("  the program's share:   %5.1f%%\n", timed.program_sum / timed.frame_sum * 100);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint64_t frames = 6000;
+    if (argc > 1)
+        frames = std::strtoull(argv[1], nullptr, 10);
+    if (frames < 1)
+        frames = 1;
+    std::string folder = make_bench_folder();
+    std::string pack = folder + "/riders.assets";
+    bool failed = false;
+    if (const char* message = write_rider_pack(pack.c_str())) {
+        std::printf("FAILED: %s: %s\n", pack.c_str(), message);
+        failed = true;
+    } else {
+        // The frames run in a child: a stop of the 68000 program ends only it.
+        std::fflush(stdout);
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            bool ran = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+            if (!ran)
+                std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
+            else
+                ran = run_frames(folder, pack, frames);
+            SDL_Quit();
+            std::fflush(stdout);
+            _exit(ran ? 0 : 1);
+        }
+        int wait_status = 0;
+        if (child < 0 || waitpid(child, &wait_status, 0) != child) {
+            std::printf("FAILED: the run could not be started\n");
+            failed = true;
+        } else if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+            int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+            std::printf("FAILED: the rider run exited with %d\n", status);
+            failed = true;
+        }
+    }
+    std::string remove = "rm -rf '" + folder + "'";
+    failed = std::system(remove.c_str()) != 0 || failed;
+    return failed ? 1 : 0;
+}
