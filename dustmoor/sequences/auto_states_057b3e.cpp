@@ -99,8 +99,8 @@ bool stand_at_goal(uint32_t main)
     return true;
 }
 
-// The end of a hand-back: the show countdown and the control routine.
-void hand_back_to_control(uint32_t main)
+// Part of a hand-back to control: the walk-in byte and the show countdown.
+void start_show_countdown(uint32_t main)
 {
     set_player_byte(main, player_walks_in, 1);
     set_hit_timer_180(main);
@@ -164,7 +164,7 @@ void player_state_057b3e(uint32_t main)
     set_player_status(main, 0);
     set_player_byte(main, player_aim_step, 0);
     set_player_direction_from_flip(main);
-    hand_back_to_control(main);
+    start_show_countdown(main);
     set_player_byte(main, player_routine, 3);
     set_player_byte(main, player_state, 0);
     reset_player_pose_with_height(main);
@@ -198,7 +198,7 @@ void player_state_057c04(uint32_t main)
     set_player_byte(main, player_aim_step, 0);
     set_player_status(main, uint16_t((player_status(main) & 0x137D) | 0x0100));
     set_player_byte(main, player_routine, 3);
-    hand_back_to_control(main);
+    start_show_countdown(main);
 }
 
 // 0x057C54
