@@ -192,4 +192,214 @@ TEST_F(states_test, the_kind_state_table_knows_two_empty_routines_among_these)
     EXPECT_EQ(byte(0x31), 3);
 }
 
+// ---- The act beside the special object, the carrier pick and the jumps ----
+
+TEST_F(states_test, the_rider_stands_beside_the_special_object_4_to_8_pixels_to_its_left)
+{
+    for (const int d : {3, 4, 8, 9}) {
+        start_in(0x0575B2, 200, 100);
+        write_sprite_word(S + 0x50, uint16_t(200 + d));
+        set_word(0x78, 0x0180);
+        set_byte(0x0B, 0x10);
+        frame();
+        const bool beside = d == 4 || d == 8;
+        EXPECT_EQ(byte(0x35), state_after(0x0575B2, beside ? 1 : 0)) << d;
+        EXPECT_EQ(word(0x50), beside ? 200 + d - 8 : 200) << d;
+        EXPECT_EQ(word(0x54), beside ? 84 : 100) << d;
+        EXPECT_EQ(word(0x78), beside ? 0 : 0x0180) << d;
+        EXPECT_EQ(byte(0x0B), beside ? 0 : 0x10) << d;
+        if (beside) {
+            EXPECT_EQ(byte(0x34), 16);
+            EXPECT_EQ(arguments_of("reapply_player_pose_default"), std::vector<uint32_t>{33});
+            EXPECT_EQ(calls_named("reapply_saved_pose_blink").size(), 1u);
+        }
+    }
+}
+
+// The whole act through the dispatcher, a frame at a time: 16 frames beside
+// S, 78 frames of the first pose (sound 67), the signal, the wait for S's
+// state 5, 66 frames (sound 68), 84 frames (sound 69) and the end signal.
+TEST_F(states_test, the_act_beside_the_special_object_runs_its_counts_sounds_and_signals)
+{
+    start_in(0x0575B2, 200, 100);
+    write_sprite_word(S + 0x50, 206);
+    write_sprite_long(S + 0x40, 0xA1B2C3D4);
+    // Frames until the state or the signal changes or a sound is queued.
+    auto frames_to_next_event = [&]() {
+        for (int n = 1; n <= 400; ++n) {
+            const uint8_t state = byte(0x35), signal = read_sprite_byte(S + 0x42);
+            const size_t sounds = calls_named("queue_sound_code").size();
+            frame();
+            if (byte(0x35) != state || read_sprite_byte(S + 0x42) != signal ||
+                calls_named("queue_sound_code").size() != sounds)
+                return n;
+        }
+        return 0;
+    };
+    EXPECT_EQ(frames_to_next_event(), 1);
+    EXPECT_EQ(byte(0x35), state_after(0x0575FE));
+    EXPECT_EQ(frames_to_next_event(), 16);
+    EXPECT_EQ(byte(0x35), state_after(0x05762C));
+    EXPECT_EQ(arguments_of("queue_sound_code"), std::vector<uint32_t>{67});
+    EXPECT_EQ(arguments_of("reapply_player_pose_default"), (std::vector<uint32_t>{33, 340}));
+    EXPECT_EQ(frames_to_next_event(), 78);
+    EXPECT_EQ(byte(0x35), state_after(0x057654));
+    // The signal is the byte +0x42 alone.
+    EXPECT_EQ(read_sprite_long(S + 0x40), 0xA1B201D4u);
+    EXPECT_EQ(arguments_of("reapply_saved_pose_plain"), std::vector<uint32_t>{341});
+
+    // The object takes the signal and answers later with its state 5.
+    write_sprite_byte(S + 0x42, 0);
+    for (int n = 0; n < 10; ++n)
+        frame();
+    EXPECT_EQ(byte(0x35), state_after(0x057654));
+    write_sprite_byte(S + 0x31, 5);
+    EXPECT_EQ(frames_to_next_event(), 1);
+    EXPECT_EQ(byte(0x35), state_after(0x05768C));
+    EXPECT_EQ(aux_byte(0x2C), 2);
+    EXPECT_EQ(frames_to_next_event(), 66);
+    EXPECT_EQ(byte(0x35), state_after(0x05768C));
+    EXPECT_EQ(arguments_of("queue_sound_code"), (std::vector<uint32_t>{67, 68, 69}));
+    EXPECT_EQ(read_sprite_byte(S + 0x42), 0);
+    EXPECT_EQ(frames_to_next_event(), 84);
+    EXPECT_EQ(byte(0x35), state_after(0x0576DC));
+    EXPECT_EQ(read_sprite_byte(S + 0x42), 1);
+    EXPECT_EQ(word(0x54), 100);
+    EXPECT_EQ(byte(0x34), 16);
+    EXPECT_EQ(arguments_of("start_player_upper_pose"), (std::vector<uint32_t>{89, 89, 89}));
+    EXPECT_EQ(calls_named("reset_player_pose_with_height").size(), 1u);
+    EXPECT_EQ(arguments_of("queue_sound_code").size(), 3u);
+}
+
+TEST_F(states_test, the_repeats_of_the_act_end_at_1_and_wrap_at_0)
+{
+    struct repeat_case {
+        uint8_t repeats;
+        bool ends;
+    };
+    for (const repeat_case& c : {repeat_case{1, true}, repeat_case{0, false}, repeat_case{2, false}}) {
+        start_in(0x05768C, 200, 84);
+        set_byte(0x34, 1);
+        write_sprite_byte(aux + 0x2C, c.repeats);
+        write_sprite_byte(aux + 0x2D, 0x77);
+        frame();
+        EXPECT_EQ(aux_byte(0x2C), uint8_t(c.repeats - 1)) << int(c.repeats);
+        EXPECT_EQ(aux_byte(0x2D), 0x77);
+        EXPECT_EQ(byte(0x35), state_after(0x05768C, c.ends ? 1 : 0)) << int(c.repeats);
+        EXPECT_EQ(byte(0x34), c.ends ? 16 : 84) << int(c.repeats);
+        EXPECT_EQ(word(0x54), c.ends ? 100 : 84) << int(c.repeats);
+        EXPECT_EQ(read_sprite_byte(S + 0x42), c.ends ? 1 : 0) << int(c.repeats);
+        EXPECT_EQ(arguments_of("queue_sound_code"), c.ends ? std::vector<uint32_t>{} : std::vector<uint32_t>{69});
+    }
+}
+
+TEST_F(states_test, the_last_countdown_signals_the_object_and_goes_to_state_27)
+{
+    start_in(0x0576DC);
+    set_byte(0x34, 2);
+    frame();
+    EXPECT_EQ(read_sprite_byte(S + 0x42), 0);
+    frame();
+    EXPECT_EQ(read_sprite_byte(S + 0x42), 1);
+    EXPECT_EQ(byte(0x35), 27);
+}
+
+TEST_F(states_test, the_scene_object_becomes_the_carrier_within_minus_32_to_plus_31)
+{
+    struct pick_case {
+        uint32_t routine;
+        int d; // Q.x - x
+        bool picked;
+        uint16_t speed; // the walk toward Q, 0 none
+    };
+    for (const pick_case& c : {pick_case{0x0576F6, 31, true, 0}, pick_case{0x0576F6, 32, false, 0x0180},
+                               pick_case{0x0576F6, -32, true, 0}, pick_case{0x0576F6, -33, false, 0xFE80},
+                               pick_case{0x0576FE, 32, false, 0}, pick_case{0x0576FE, -32, true, 0}}) {
+        start_in(c.routine, 200);
+        write_sprite_word(Q + 0x50, uint16_t(200 + c.d));
+        frame();
+        const std::string which = std::to_string(c.routine) + " at " + std::to_string(c.d);
+        EXPECT_EQ(read_sprite_long(aux + 0x5C), c.picked ? Q : 0u) << which;
+        EXPECT_EQ(word(0x78), c.speed) << which;
+        const uint8_t state = c.picked ? 37 : state_after(c.routine, c.speed ? 1 : 0);
+        EXPECT_EQ(byte(0x35), state) << which;
+    }
+}
+
+TEST_F(states_test, a_scene_pointer_of_0_reads_the_program_through_the_bus)
+{
+    // The "record" at 0: its state byte 0 and its x word.
+    put_word(program, 0x30, 0);
+    put_word(program, 0x50, 210);
+    start_in(0x0576FE);
+    write_work_long(script_pointer_10615c, 0);
+    frame();
+    EXPECT_EQ(byte(0x35), 37);
+    EXPECT_EQ(read_sprite_long(aux + 0x5C), 0u);
+    // The carrier wait reads its state byte there too (0x31 is 0).
+    set_byte(0x35, auto_state_for(0x057726));
+    frame();
+    EXPECT_EQ(byte(0x35), auto_state_for(0x057726));
+}
+
+TEST_F(states_test, the_carrier_wait_ends_at_the_carriers_state_1)
+{
+    start_in(0x057726);
+    write_sprite_long(aux + 0x5C, Q);
+    write_sprite_byte(Q + 0x31, 2);
+    frame();
+    EXPECT_EQ(byte(0x35), state_after(0x057726));
+    write_sprite_byte(Q + 0x31, 1);
+    frame();
+    EXPECT_EQ(byte(0x35), state_after(0x057726, 1));
+}
+
+TEST_F(states_test, the_jump_states_set_their_gravity_and_states)
+{
+    // 0x057738: state 43 whatever the jump start chose.
+    start_in(0x057738);
+    call_log.action = [](const std::string& name, uint32_t m, uint32_t) {
+        if (name == "set_player_state_28")
+            write_sprite_byte(m + 0x35, 8);
+    };
+    frame();
+    EXPECT_EQ(byte(0x35), 43);
+    EXPECT_EQ(word(0x7E), 0xFFC0);
+
+    // 0x05774C: the climb jump's own gravity stays when it left state 42.
+    struct climb_case {
+        uint8_t state_left;
+        uint16_t gravity_left, gravity;
+    };
+    for (const climb_case& c : {climb_case{42, 0xFFA0, 0xFFA0}, climb_case{43, 0xFFA0, 0xFFC0},
+                                climb_case{0, 0x0000, 0xFFC0}}) {
+        start_in(0x05774C);
+        call_log.action = [c](const std::string& name, uint32_t m, uint32_t) {
+            if (name != "start_climb_jump_05774c")
+                return;
+            if (c.state_left)
+                write_sprite_byte(m + 0x35, c.state_left);
+            write_sprite_word(m + 0x7E, c.gravity_left);
+        };
+        frame();
+        EXPECT_EQ(word(0x7E), c.gravity) << int(c.state_left);
+        EXPECT_EQ(call_names(), std::vector<std::string>{"start_climb_jump_05774c"});
+    }
+}
+
+TEST_F(states_test, the_fall_ends_in_state_44_instead_of_3)
+{
+    for (const uint8_t left : {uint8_t(3), uint8_t(9), uint8_t(0)}) {
+        start_in(0x057762);
+        call_log.action = [left](const std::string& name, uint32_t m, uint32_t) {
+            if (name == "step_player_fall" && left)
+                write_sprite_byte(m + 0x35, left);
+        };
+        frame();
+        EXPECT_EQ(call_names(), (std::vector<std::string>{"move_player_on_terrain", "step_player_fall"}));
+        const uint8_t expected = left == 3 ? 44 : left == 9 ? 9 : state_after(0x057762);
+        EXPECT_EQ(byte(0x35), expected) << int(left);
+    }
+}
+
 } // namespace
