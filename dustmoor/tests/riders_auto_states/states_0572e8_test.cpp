@@ -402,4 +402,331 @@ TEST_F(states_test, the_fall_ends_in_state_44_instead_of_3)
     }
 }
 
+// ---- The ride at the horse goal, the walks over the gaps, the side at the carrier ----
+
+TEST_F(states_test, the_stand_up_countdown_ends_in_state_28)
+{
+    start_in(0x05777E);
+    set_byte(0x34, 2);
+    set_word(0x22, 0xFFFF);
+    set_byte(0x12, 3);
+    frame();
+    EXPECT_EQ(byte(0x35), state_after(0x05777E));
+    frame();
+    EXPECT_EQ(byte(0x35), 28);
+    EXPECT_EQ(word(0x22), 0x93FD);
+    EXPECT_EQ(byte(0x12), 0);
+    EXPECT_EQ(call_names(), std::vector<std::string>{"reset_player_pose_with_height"});
+}
+
+TEST_F(states_test, the_ride_at_the_horse_goal_sets_its_speed_by_the_distance)
+{
+    struct ride_case {
+        uint8_t kind;
+        int x; // relative to the goal, or absolute when `absolute`
+        bool absolute;
+        uint16_t speed;
+    };
+    for (const ride_case& c : {ride_case{0, -2, false, 0x0180}, ride_case{0, 2, false, 0x0180},
+                               ride_case{2, -3, false, 0x0280}, ride_case{1, 3, false, 0x0080},
+                               ride_case{3, 0xFFF0, true, 0x010C}, ride_case{0, 0xFFF0, true, 0x0100}}) {
+        start_in(0x05779C);
+        write_work_byte(stage_number, 2);
+        set_byte(0x20, c.kind);
+        const uint16_t goal = horse_goal_x_of(2, c.kind);
+        set_word(0x50, c.absolute ? uint16_t(c.x) : uint16_t(goal + c.x));
+        set_word(0x22, 0x2101);
+        set_word(0x36, 0xC000);
+        write_sprite_long(aux + 0x4C, 0xC0123456);
+        set_byte(0x0B, 0x10);
+        frame();
+        const std::string which = "kind " + std::to_string(c.kind) + " x " + std::to_string(c.x);
+        EXPECT_EQ(word(0x78), c.speed) << which;
+        EXPECT_EQ(aux_word(0x2C), goal) << which;
+        EXPECT_EQ(byte(0x35), state_after(0x05779C, 1));
+        EXPECT_EQ(byte(0x12), 3);
+        EXPECT_EQ(word(0x22), (0x2101 | 0x8080) & 0xDEFE);
+        EXPECT_EQ(word(0x36) & 0xC000, 0);
+        EXPECT_EQ(byte(0x0B), 0);
+        EXPECT_EQ(byte(0x25), 2);
+        EXPECT_EQ(byte(0x26), 0x40);
+        EXPECT_EQ(read_sprite_long(aux + 0x4C), 0x40123456u);
+    }
+}
+
+TEST_F(states_test, the_ride_poses_the_rider_by_its_stance_unless_status_bit_7_is_set)
+{
+    struct pose_case {
+        uint8_t status_low, stance, upper_hold;
+        std::vector<std::string> poses;
+        uint8_t action;
+    };
+    const std::vector<pose_case> cases = {
+        {0x80, 0, 0, {}, 0},
+        {0x00, 0, 0, {"apply_player_height_offset", "start_player_pose", "start_player_upper_pose"}, 0},
+        {0x00, 1, 0xFF, {"apply_player_height_offset", "start_player_pose", "update_player_stance_pose"}, 8},
+        {0x00, 1, 0x00, {"apply_player_height_offset", "start_player_pose", "reapply_pose_for_kind"}, 0},
+    };
+    for (const pose_case& c : cases) {
+        start_in(0x05779C);
+        set_byte(0x23, c.status_low);
+        set_byte(0x2C, c.stance);
+        set_byte(0x17, c.upper_hold);
+        frame();
+        std::vector<std::string> poses;
+        for (const std::string& name : call_names())
+            if (name != "run_player_action_routine" && name != "probe_terrain_8")
+                poses.push_back(name);
+        EXPECT_EQ(poses, c.poses) << int(c.status_low) << " " << int(c.stance) << " " << int(c.upper_hold);
+        EXPECT_EQ(byte(0x75), c.action);
+        EXPECT_EQ(byte(0x35), state_after(0x05779C, 1));
+        if (!c.poses.empty()) {
+            EXPECT_EQ(arguments_of("start_player_pose"), std::vector<uint32_t>{0});
+        }
+        if (c.status_low == 0 && c.stance == 0) {
+            EXPECT_EQ(arguments_of("start_player_upper_pose"), std::vector<uint32_t>{36});
+        }
+    }
+}
+
+TEST_F(states_test, the_ride_follows_the_ground_or_jumps_on_contact_bit_12)
+{
+    // The ground 3 pixels up, rising right (code 1), with facing bits 8 and 11.
+    start_in(0x05779C, 100, 100);
+    write_work_byte(stage_number, 2);
+    set_word(0x7C, 0x0033);
+    next_probe = {true, 3, 0x0901};
+    frame();
+    EXPECT_EQ(arguments_of("probe_terrain_8"), std::vector<uint32_t>{0x0000FFDF});
+    EXPECT_EQ(word(0x54), 103);
+    EXPECT_EQ(word(0x78), 0x0280);
+    EXPECT_EQ(word(0x7C), 0x0233); // the high byte of the x speed only
+    EXPECT_EQ(byte(0x38), 2);
+    EXPECT_EQ(byte(0x06), 8);
+
+    // No ground: y stays, the facing still follows the result word.
+    start_in(0x05779C, 100, 100);
+    next_probe = {false, 3, 0x0001};
+    frame();
+    EXPECT_EQ(word(0x54), 100);
+    EXPECT_EQ(word(0x7C), 0);
+    EXPECT_EQ(byte(0x38), 1);
+    EXPECT_EQ(byte(0x06), 0x20);
+
+    // Contact bit 12: the obstacle jump, 0x100 faster than it leaves the rider.
+    start_in(0x05779C, 100, 100);
+    set_word(0x36, 0x1000);
+    frame();
+    EXPECT_EQ(word(0x78), 0x0200);
+    EXPECT_EQ(byte(0x35), 49);
+    EXPECT_TRUE(calls_named("probe_terrain_8").empty());
+    EXPECT_EQ(calls_named("start_player_side_jump").size(), 1u);
+}
+
+TEST_F(states_test, the_walk_over_the_ground_jumps_where_it_ends_and_slows_at_the_target)
+{
+    struct walk_case {
+        probe_answer ground;
+        uint16_t x; // the target is 200
+        bool jumps;
+        uint16_t y_after, x_speed, y_speed;
+    };
+    for (const walk_case& c : {walk_case{{false, 0, 0}, 150, true, 100, 0x0100, 0},
+                               walk_case{{true, 0, 3}, 150, true, 100, 0x0100, 0},
+                               walk_case{{true, -2, 0x0001}, 150, false, 98, 0x0200, 0x0200},
+                               walk_case{{true, 0, 0x0002}, 150, false, 100, 0x0200, 0},
+                               walk_case{{true, 1, 0x0001}, 200, false, 101, 0x0180, 0x0180},
+                               walk_case{{true, 1, 0x0000}, 201, false, 101, 0x0180, 0}}) {
+        start_in(0x057880, int16_t(c.x), 100);
+        write_sprite_word(aux + 0x2C, 200);
+        set_word(0x78, 0x0200);
+        set_word(0x7C, 0x0055);
+        set_byte(0x0B, 0x10); // the walk probes ahead to the right whatever the facing
+        next_probe = c.ground;
+        frame();
+        const std::string which = "x " + std::to_string(c.x) + " code " + std::to_string(c.ground.surface);
+        EXPECT_EQ(arguments_of("probe_terrain_8"), std::vector<uint32_t>{0x0008FFDF}) << which;
+        EXPECT_EQ(byte(0x35), c.jumps ? 49 : state_after(0x057880)) << which;
+        EXPECT_EQ(word(0x54), c.y_after) << which;
+        EXPECT_EQ(word(0x78), c.x_speed) << which;
+        EXPECT_EQ(word(0x7C), c.y_speed) << which;
+        EXPECT_EQ(calls_named("set_pose_from_rom_list").size(), c.jumps ? 0u : 1u) << which;
+    }
+}
+
+TEST_F(states_test, the_scroll_flag_sends_the_walk_on_toward_its_target)
+{
+    start_in(0x057880, 150, 100);
+    write_sprite_word(aux + 0x2C, 240);
+    write_work_byte(scroll_flag_1060ad, 1);
+    write_work_byte(scene_flag_10611e, 1);
+    frame();
+    EXPECT_EQ(read_work_byte(scene_flag_10611e), 0);
+    EXPECT_EQ(byte(0x35), 47);
+    EXPECT_EQ(word(0x78), 0x0200);
+    EXPECT_EQ(arguments_of("start_player_pose"), std::vector<uint32_t>{10});
+}
+
+TEST_F(states_test, the_walk_toward_the_target_jumps_the_gaps_in_its_direction)
+{
+    struct gap_case {
+        uint16_t x, target, speed;
+        uint8_t flip;
+        bool ground;
+        uint16_t speed_after;
+        uint8_t flip_after;
+        uint32_t probe;
+    };
+    for (const gap_case& c : {
+             gap_case{200, 100, 0, 0x00, true, 0xFE00, 0x10, 0xFFF8FFDF},       // starts left
+             gap_case{100, 200, 0, 0x10, true, 0x0200, 0x00, 0x0008FFDF},       // starts right
+             gap_case{0xFFF0, 0x0010, 0, 0x10, true, 0x0200, 0x00, 0x0008FFDF}, // a negative x walks right
+             gap_case{200, 100, 0x0123, 0x00, true, 0x0123, 0x00, 0x0008FFDF},  // a running walk keeps on
+             gap_case{200, 100, 0xFE00, 0x10, false, 0xFE00, 0x10, 0xFFF8FFDF}, // the gap, facing left
+             gap_case{100, 200, 0x0200, 0x00, false, 0x0200, 0x00, 0x0008FFDF},
+         }) {
+        start_in(0x05799A, int16_t(c.x), 100);
+        write_sprite_word(aux + 0x2C, c.target);
+        set_word(0x78, c.speed);
+        set_byte(0x0B, c.flip);
+        next_probe = {c.ground, 0, 0};
+        frame();
+        const std::string which = "x " + std::to_string(c.x) + " speed " + std::to_string(c.speed);
+        EXPECT_EQ(word(0x78), c.speed_after) << which;
+        EXPECT_EQ(byte(0x0B), c.flip_after) << which;
+        EXPECT_EQ(arguments_of("probe_terrain_8"), std::vector<uint32_t>{c.probe}) << which;
+        EXPECT_EQ(byte(0x35), c.ground ? state_after(0x05799A) : 52) << which;
+        const std::vector<std::string> jump = {"probe_terrain_8", "move_player_on_terrain", "start_player_side_jump"};
+        EXPECT_EQ(call_names(), c.ground ? std::vector<std::string>{"probe_terrain_8"} : jump) << which;
+    }
+
+    // At the target the walk is over.
+    start_in(0x05799A, 200, 100);
+    write_sprite_word(aux + 0x2C, 201);
+    frame();
+    EXPECT_EQ(byte(0x31), 3);
+    EXPECT_TRUE(calls_named("probe_terrain_8").empty());
+}
+
+TEST_F(states_test, the_countdown_starts_the_stored_jump_in_the_next_state)
+{
+    start_in(0x0579D6);
+    set_byte(0x34, 1);
+    uint8_t state_in_jump = 0;
+    call_log.action = [&](const std::string& name, uint32_t m, uint32_t) {
+        if (name == "start_stored_jump")
+            state_in_jump = read_sprite_byte(m + 0x35);
+    };
+    frame();
+    EXPECT_EQ(state_in_jump, state_after(0x0579D6, 1));
+    // The work register as the dispatcher leaves it: 4 x player_state.
+    EXPECT_EQ(arguments_of("start_stored_jump"), std::vector<uint32_t>{4u * state_after(0x0579D6)});
+}
+
+TEST_F(states_test, the_fall_lands_only_while_falling_onto_ground)
+{
+    struct fall_case {
+        uint16_t y_speed, contact;
+        std::vector<std::string> calls;
+        bool lands;
+    };
+    const std::vector<fall_case> cases = {
+        {0x0100, 0x0040, {"move_player_on_terrain"}, false},
+        {0x0000, 0x0040, {"move_player_on_terrain"}, false},
+        {0xFF00, 0x0000, {"move_player_on_terrain", "limit_fall_speed"}, false},
+        {0xFF00, 0x0040, {"move_player_on_terrain", "limit_fall_speed", "add_y_delta", "stand_player_up"}, true},
+    };
+    for (const fall_case& c : cases) {
+        start_in(0x057A16);
+        set_word(0x7C, c.y_speed);
+        set_word(0x36, c.contact);
+        frame();
+        EXPECT_EQ(call_names(), c.calls) << c.y_speed << " " << c.contact;
+        EXPECT_EQ(byte(0x35), state_after(0x057A16, c.lands ? 1 : 0));
+    }
+}
+
+TEST_F(states_test, the_ride_and_walk_countdowns_clear_their_marks_and_go_on)
+{
+    // 0x057A70: state 45, then the ride at the goal adds one.
+    start_in(0x057A70);
+    write_work_byte(stage_number, 3);
+    set_word(0x50, horse_goal_x_of(3, 0));
+    set_byte(0x34, 1);
+    set_byte(0x12, 5);
+    set_word(0x22, 0xFFFF);
+    frame();
+    EXPECT_EQ(byte(0x35), 46);
+    EXPECT_EQ(byte(0x12), 3);
+    EXPECT_EQ(word(0x22), ((0xFFFF & 0x927D) | 0x8080) & 0xDEFE);
+    EXPECT_EQ(word(0x78), 0x0180);
+
+    // 0x057A92: the walk to the target again.
+    start_in(0x057A92, 100);
+    write_sprite_word(aux + 0x2C, 180);
+    set_byte(0x34, 1);
+    set_byte(0x12, 5);
+    set_word(0x22, 0xFFFF);
+    frame();
+    EXPECT_EQ(byte(0x35), 47);
+    EXPECT_EQ(byte(0x12), 0);
+    EXPECT_EQ(word(0x22), 0x927D);
+    EXPECT_EQ(word(0x78), 0x0200);
+}
+
+TEST_F(states_test, the_side_at_the_carrier_turns_away_from_a_side_taken)
+{
+    struct side_case {
+        uint8_t taken;
+        uint16_t random;
+        uint8_t marker;
+        const char* effect;
+    };
+    for (const side_case& c : {side_case{0x03, 0x0000, 2, "spawn_rider_effect_0678e2"},
+                               side_case{0x03, 0x0020, 2, "spawn_rider_effect_0678e2"},
+                               side_case{0x01, 0x0000, 1, "spawn_rider_effect_0678d8"},
+                               side_case{0x01, 0x0020, 1, "spawn_rider_effect_0678d8"},
+                               side_case{0x00, 0xFFDF, 0, "spawn_rider_effect_0678ce"},
+                               side_case{0x00, 0x0020, 1, "spawn_rider_effect_0678d8"},
+                               side_case{0x02, 0x0020, 0, "spawn_rider_effect_0678ce"}}) {
+        start_in(0x057AA8);
+        write_sprite_long(aux + 0x5C, Q);
+        write_sprite_byte(Q + 0x31, 252);
+        write_sprite_word(Q + 0x50, 160);
+        write_sprite_long(Q + 0x40, 0x11223344);
+        set_byte(0x27, c.taken);
+        next_random = c.random;
+        frame();
+        const std::string which = "taken " + std::to_string(c.taken) + " random " + std::to_string(c.random);
+        EXPECT_EQ(read_sprite_long(Q + 0x40), 0x11223300u | c.marker) << which;
+        EXPECT_EQ(calls_named(c.effect).size(), 1u) << which;
+        EXPECT_EQ(word(0x50), 170) << which;
+        EXPECT_EQ(byte(0x35), state_after(0x057AA8, 1));
+        EXPECT_EQ(arguments_of("reapply_player_pose_default"), std::vector<uint32_t>{343});
+        EXPECT_EQ(arguments_of("start_player_upper_pose"), std::vector<uint32_t>{90});
+        EXPECT_EQ(calls_named("remove_part5_at_stream_mark").size(), 1u);
+    }
+}
+
+TEST_F(states_test, the_side_waits_for_state_252_and_draws_on_the_result_cell_as_it_finds_it)
+{
+    start_in(0x057AA8);
+    write_sprite_long(aux + 0x5C, Q);
+    write_sprite_byte(Q + 0x31, 251);
+    frame();
+    EXPECT_TRUE(call_names().empty());
+
+    // A carrier facing left: 10 pixels to its left. Through the kind-state
+    // table the result cell's low word is the status word.
+    write_sprite_byte(Q + 0x31, 252);
+    write_sprite_byte(Q + 0x26, 0x80);
+    write_sprite_word(Q + 0x50, 160);
+    write_sprite_byte(aux + 0x4D, kind_state_for(0x057AA8));
+    set_word(0x22, 0x8000);
+    *cell(cell_result) = 0x12340000;
+    run_player_kind_state(main);
+    EXPECT_EQ(word(0x50), 150);
+    EXPECT_EQ(calls_named("draw_random_number"), (std::vector<logged_call>{{"draw_random_number", 1, 0x12348000}}));
+}
+
 } // namespace
