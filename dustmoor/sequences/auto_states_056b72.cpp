@@ -6,6 +6,9 @@
 // riderless horse. Each state takes the body it runs on (the main record M
 // unless said otherwise; its auxiliary record is M + 0x80, its carrier C the
 // record in auxiliary +0x5C).
+//
+// quirk: every wait here (on the carrier's state, a pose hold byte, the scene
+// flag, the ground or the mount height) has no time limit, as on the board.
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
