@@ -1,27 +1,6 @@
 // The automatic states not built yet: each does nothing.
 #include "dustmoor/sequences/auto_states.h"
 
-void player_state_056b72(uint32_t /*body*/) {} // 0x056B72, not built yet
-void player_state_056b82(uint32_t /*body*/) {} // 0x056B82, not built yet
-void player_state_056c04(uint32_t /*body*/) {} // 0x056C04, not built yet
-void player_state_056c72(uint32_t /*body*/) {} // 0x056C72, not built yet
-void player_state_056d3a(uint32_t /*body*/) {} // 0x056D3A, not built yet
-void player_state_056d48(uint32_t /*body*/) {} // 0x056D48, not built yet
-void player_state_056d6a(uint32_t /*body*/) {} // 0x056D6A, not built yet
-void player_state_056dbc(uint32_t /*body*/) {} // 0x056DBC, not built yet
-void player_state_056dd8(uint32_t /*body*/) {} // 0x056DD8, not built yet
-void player_state_056e18(uint32_t /*body*/) {} // 0x056E18, not built yet
-void player_state_056e30(uint32_t /*body*/) {} // 0x056E30, not built yet
-void player_state_056e4c(uint32_t /*body*/) {} // 0x056E4C, not built yet
-void player_state_056e70(uint32_t /*body*/) {} // 0x056E70, not built yet
-void player_state_056eca(uint32_t /*body*/) {} // 0x056ECA, not built yet
-void player_state_056f3c(uint32_t /*body*/) {} // 0x056F3C, not built yet
-void player_state_057054(uint32_t /*body*/) {} // 0x057054, not built yet
-void player_state_057078(uint32_t /*body*/) {} // 0x057078, not built yet
-void player_state_05719e(uint32_t /*body*/) {} // 0x05719E, not built yet
-void player_state_0571c2(uint32_t /*body*/) {} // 0x0571C2, not built yet
-void player_state_05721a(uint32_t /*body*/) {} // 0x05721A, not built yet
-void player_state_057240(uint32_t /*body*/) {} // 0x057240, not built yet
 void player_state_058206(uint32_t /*body*/) {} // 0x058206, not built yet
 void player_state_05823a(uint32_t /*body*/) {} // 0x05823A, not built yet
 void player_state_0582d8(uint32_t /*body*/) {} // 0x0582D8, not built yet
