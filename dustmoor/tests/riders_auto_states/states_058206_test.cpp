@@ -399,6 +399,7 @@ TEST_F(states_058206_test, kind_states_wait_or_move_the_index_on)
         {"0x0588D6", 0x0588D6, nothing, 16},
         {"0x05898C counting", 0x05898C, at(0x34, 2), 10},
         {"0x05898C at its countdown", 0x05898C, at(0x34, 1), 11},
+        {"0x05898C from 0: the countdown wraps to 255", 0x05898C, at(0x34, 0), 10},
         {"0x0589B0 counting", 0x0589B0, at(0x34, 2), 11},
         {"0x0589B0 kind 0", 0x0589B0, at(0x34, 1), 12},
         {"0x0589E6 with the upper pose held", 0x0589E6, at(0x17, 1), 21},
