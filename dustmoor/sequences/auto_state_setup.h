@@ -1,5 +1,6 @@
 // The choice of the kind state a rider's automatic sequence hands it to when
-// it is placed for the screens after a stage or reaches its goal.
+// it is placed for the screens after a stage or reaches its goal, and the
+// pick of the one rider that acts out a scene event for all.
 #pragma once
 
 #include <cstdint>
