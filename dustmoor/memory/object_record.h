@@ -107,3 +107,10 @@ constexpr uint32_t zone_rider_counter = 0x35; // frames a code-10 zone has carri
 constexpr uint32_t zone_taken = 0x42;         // 1 once a code-13 zone has taken a rider
 constexpr uint32_t operated_power = 0x34;     // 1 << the operating player's number
 } // namespace object_field
+
+// Bytes of a carrier record's long +0x40 that the boarding riders write (the
+// carrier's type routine reads them); each is written alone.
+namespace object_field {
+constexpr uint32_t carrier_signal = 0x42; // 1 aboard or dropping, 2 dropping from the upper pose
+constexpr uint32_t carrier_side = 0x43;   // the side in use (0 or 1), 2 both sides
+} // namespace object_field

@@ -1,5 +1,6 @@
 // The choice of the kind state a rider's automatic sequence hands it to when
-// it is placed for the screens after a stage or reaches its goal.
+// it is placed for the screens after a stage or reaches its goal, and the
+// pick of the one rider that acts out a scene event for all.
 #pragma once
 
 #include <cstdint>
@@ -7,3 +8,12 @@
 // Kind-state index 13 in stage 5; elsewhere 5, facing left from x 288 on.
 // Gives the flip byte written (0 in stage 5, where none is).
 uint8_t select_auto_state(uint32_t main);
+
+// The picked player of a scene event: the forced player of bounty_winner's
+// bits 0-3, else the first player in play; marks this rider (auxiliary +0x41)
+// when it is that player's. Gives the player's number 1-4, or 0 with nobody
+// in play (the kind-state index then 6).
+uint8_t mark_picked_player(uint32_t main);
+// The countdown +0x34; on the picked rider the sound and the upper scripts
+// 107/117; the kind-state index + 1 on every rider.
+void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown);

@@ -41,7 +41,6 @@ constexpr uint16_t walk_speed = 0x0200;
 constexpr uint8_t right = 64, left = 192;
 constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t jump_gravity = 0xFFC0;
-constexpr uint8_t carrier_hit_byte = 0x42, carrier_side = 0x43;
 constexpr uint8_t touched_terrain = 0x40; // bit 6 of the contact word's low byte
 
 void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
@@ -151,7 +150,7 @@ void player_state_057b3e(uint32_t main)
     if (player_byte(main, player_upper_hold) != 0)
         return;
     const uint32_t carrier = player_long(main, player_carrier);
-    set_object_byte(carrier, carrier_hit_byte, 1);
+    set_object_byte(carrier, carrier_signal, 1);
     const uint8_t side = object_byte(carrier, carrier_side);
     uint8_t kind = side != 0 ? 3 : 2;
     if (side == 2)

@@ -25,8 +25,6 @@ using namespace object_field;
 namespace {
 
 constexpr uint8_t flip_left = 0x10;
-constexpr uint32_t carrier_hit_byte = 0x42;
-constexpr uint32_t carrier_side = 0x43;
 // The body pose script the split horse continues in, 4 bytes an entry.
 constexpr uint32_t horse_run_script = 0x066340;
 // The layer-B distance below which stage 1's wait turns the camera.
@@ -186,7 +184,7 @@ void release_carrier_and_drop(uint32_t main)
 {
     set_player_byte(main, player_state, 12);
     const uint32_t carrier = carrier_of(main);
-    set_object_byte(carrier, carrier_hit_byte, 1);
+    set_object_byte(carrier, carrier_signal, 1);
     register_file.cell[cell_work] = object_byte(carrier, carrier_side) == 2 ? 1 : 2;
     drop_from_carrier_with_award(main);
 }
