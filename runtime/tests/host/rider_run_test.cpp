@@ -316,9 +316,7 @@ TEST_F(rider_run, a_shot_of_each_player_flies_right_and_is_freed_at_the_picture_
 
 // The walk-off and the scene run on the automatic states 0x05873C and
 // 0x0584C6 (kind states) and 0x05779C and 0x057DBA (the scene's ride).
-// Disabled while those four states are not built yet (do-nothing stubs):
-// without them the walk never ends and the tally waits for ever.
-TEST_F(rider_run, DISABLED_the_stage_end_runs_the_walk_off_the_tally_and_the_stage_6_scene)
+TEST_F(rider_run, the_stage_end_runs_the_walk_off_the_tally_and_the_stage_6_scene)
 {
     const frame_state* states = record->states;
     // The stand-ins bring the play phase through its steps 1-6 (the bounty,
@@ -346,10 +344,11 @@ TEST_F(rider_run, DISABLED_the_stage_end_runs_the_walk_off_the_tally_and_the_sta
     EXPECT_EQ(states[stage_end].rider[0].kind_index, 7);
     EXPECT_EQ(states[stage_end].rider[1].kind_index, 7);
 
-    // The scene: routine 5, the picked rider (player 1) in state 60, the
-    // other in 63; both ride to the right edge and reach state 40 at x 432
-    // or more; the sequence clears the flag and the flow goes on to the
-    // next stage's title.
+    // The scene: routine 5, the picked rider in state 60, the other in 63.
+    // The picked rider is the bounty's winner: neither player hit anything,
+    // and of equal shares below 2 percent the later player's wins, player 2.
+    // Both ride to the right edge and reach state 40 at x 432 or more; the
+    // sequence clears the flag and the flow goes on to the next stage's title.
     int scene = 0;
     for (int f = stage_end; f <= record->frames && !scene; ++f)
         if (record->scene[f].ran)
@@ -357,11 +356,12 @@ TEST_F(rider_run, DISABLED_the_stage_end_runs_the_walk_off_the_tally_and_the_sta
     ASSERT_NE(scene, 0);
     EXPECT_EQ(states[scene].phase, 5);
     EXPECT_EQ(states[scene].phase_step, 1);
+    EXPECT_EQ(states[scene].rider[0].picked, 0);
+    EXPECT_EQ(states[scene].rider[1].picked, 1);
     EXPECT_EQ(record->scene[scene].routine[0], 5);
     EXPECT_EQ(record->scene[scene].routine[1], 5);
-    EXPECT_EQ(record->scene[scene].state[0], 60);
-    EXPECT_EQ(record->scene[scene].state[1], 63);
-    EXPECT_EQ(states[scene].rider[0].picked, 1);
+    EXPECT_EQ(record->scene[scene].state[0], 63);
+    EXPECT_EQ(record->scene[scene].state[1], 60);
     for (uint32_t n = 0; n < 2; ++n) {
         SCOPED_TRACE("player " + std::to_string(n + 1));
         int at_edge = first_frame(scene, [n](const frame_state& s) { return s.rider[n].state == 40; });
@@ -460,9 +460,9 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // through stage 6's end, the picture hashes their bodies on the stage, the
 // sound hashes the rider sounds. A change to the run's behaviour changes
 // them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xAA03365C8E6675B5;
-constexpr uint64_t video_digest = 0x79512D9C4C667A79;
-constexpr uint64_t sound_digest = 0x1BB4244E2D898264;
+constexpr uint64_t board_digest = 0xCF5665BB1D1844D7;
+constexpr uint64_t video_digest = 0xBCB83507737473B1;
+constexpr uint64_t sound_digest = 0x1961E0859A11591A;
 
 uint64_t digest(const std::string& text)
 {
