@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/rider_pack.h"
 #include "sound/program/tests/song_pack.h"
 
 namespace {
@@ -22,17 +23,19 @@ struct pack_maker {
 const pack_maker packs[] = {
     {"attract.assets", write_attract_pack},
     {"song.assets", write_song_pack},
+    {"riders.assets", write_rider_pack},
 };
 
 struct script_text {
     const char* name;
-    const char* text;
+    std::string text;
 };
 
 const script_text scripts[] = {
     {"attract_coins.script", attract_coin_script},
     {"attract_plain.script", attract_plain_script},
     {"song.script", song_script},
+    {"riders.script", rider_script()},
 };
 
 // One line a run.
@@ -49,6 +52,8 @@ const end_to_end_run runs[] = {
     {"attract_plain_arcade", "dustmoor-arcade", "attract.assets", "attract_plain.script"},
     {"attract_plain_extended", "dustmoor", "attract.assets", "attract_plain.script"},
     {"song", "dustmoor-arcade", "song.assets", "song.script"},
+    {"riders_arcade", "dustmoor-arcade", "riders.assets", "riders.script"},
+    {"riders_extended", "dustmoor", "riders.assets", "riders.script"},
 };
 
 } // namespace
