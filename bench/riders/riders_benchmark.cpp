@@ -7,8 +7,9 @@
 // worst in microseconds, and the program's share of the frame in percent.
 //
 // A run that fails (a rider not under control when the timed frames begin
-// or out of play at their end, fewer frames than asked, a stop of the 68000
-// program, which ends the child the frames run in) is printed and makes the
+// or out of play at their end, a rider that neither jumped, shot nor walked,
+// fewer frames than asked, a stop of the 68000 program, which ends the child
+// the frames run in) is printed and makes the
 // benchmark exit non-zero.
 //
 //   riders_benchmark [FRAMES]   (default 6000)
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,8 +83,32 @@ struct timing {
     double frame_sum, frame_worst;
     uint64_t measured;
     bool under_control, still_in_play;
+    // What the script made the riders do in the timed frames, by player.
+    uint32_t jumps[4], shots[4];
+    int16_t least_x[4], most_x[4];
+    bool airborne[4];
+    uint8_t shot_status[4][8];
 };
 timing timed;
+
+// Counts the jumps (the airborne bit newly set) and the shots (a shot
+// record of the player's area newly taken) and keeps the range of x.
+void note_riders()
+{
+    for (uint32_t n = 0; n < 4; ++n) {
+        const bool up = read_sprite_word(heads[n] + 0x22) & 0x0002;
+        timed.jumps[n] += up && !timed.airborne[n];
+        timed.airborne[n] = up;
+        const int16_t x = int16_t(read_sprite_word(heads[n] + 0x50));
+        timed.least_x[n] = std::min(timed.least_x[n], x);
+        timed.most_x[n] = std::max(timed.most_x[n], x);
+        for (uint32_t k = 0; k < 8; ++k) {
+            const uint8_t status = read_sprite_byte(0x182880 + 0x400 * n + 0x80 * k + 0x02);
+            timed.shots[n] += status != 0 && timed.shot_status[n][k] == 0;
+            timed.shot_status[n][k] = status;
+        }
+    }
+}
 
 bool all_riders(uint8_t routine)
 {
@@ -118,12 +144,22 @@ void timed_host_frame()
     queue_frame_sound(5);
     write_hash_lines();
     present_host_frame();
+    // The benchmark's own look at the riders counts as host time, not as
+    // the program's.
+    const uint64_t frame = board.frame_count;
+    if (frame == first_timed_frame) {
+        timed.under_control = all_riders(3);
+        for (uint32_t n = 0; n < 4; ++n)
+            timed.least_x[n] = timed.most_x[n] = int16_t(read_sprite_word(heads[n] + 0x50));
+    }
+    if (frame > first_timed_frame)
+        note_riders();
+    const bool last = frame >= first_timed_frame + timed.timed_frames;
+    if (last)
+        timed.still_in_play = all_riders(0);
     double end = now_seconds();
     timed.in_callbacks += end - start;
 
-    const uint64_t frame = board.frame_count;
-    if (frame == first_timed_frame)
-        timed.under_control = all_riders(3);
     if (frame > first_timed_frame) {
         double whole = end - timed.last_frame_end;
         double program = whole - timed.in_callbacks;
@@ -137,10 +173,8 @@ void timed_host_frame()
     }
     timed.last_frame_end = end;
     timed.in_callbacks = 0;
-    if (frame >= first_timed_frame + timed.timed_frames) {
-        timed.still_in_play = all_riders(0);
+    if (last)
         switch_to_main_fiber();
-    }
 }
 
 bool run_frames(const std::string& folder, const std::string& pack, uint64_t timed_frames)
@@ -195,6 +229,12 @@ bool run_frames(const std::string& folder, const std::string& pack, uint64_t tim
                     (unsigned long long)timed_frames, timed.still_in_play ? "" : ", a rider left play");
         return false;
     }
+    for (uint32_t p = 0; p < 4; ++p)
+        if (timed.jumps[p] == 0 || timed.shots[p] == 0 || timed.most_x[p] - timed.least_x[p] < 32) {
+            std::printf("FAILED: player %u did not follow the script (%u jumps, %u shots, x %d to %d)\n", p + 1,
+                        timed.jumps[p], timed.shots[p], timed.least_x[p], timed.most_x[p]);
+            return false;
+        }
     const double n = double(timed.measured);
     std::printf("rider pack, four players in play, %llu frames of walking, jumping and shooting:\n",
                 (unsigned long long)timed.measured);
@@ -203,6 +243,9 @@ bool run_frames(const std::string& folder, const std::string& pack, uint64_t tim
     std::printf("  whole frame:           mean %8.2f us, worst %8.2f us\n", timed.frame_sum / n * 1e6,
                 timed.frame_worst * 1e6);
     std::printf("  the program's share:   %5.1f%%\n", timed.program_sum / timed.frame_sum * 100);
+    for (uint32_t p = 0; p < 4; ++p)
+        std::printf("  player %u: %u jumps, %u shots, x %d to %d\n", p + 1, timed.jumps[p], timed.shots[p],
+                    timed.least_x[p], timed.most_x[p]);
     return true;
 }
 
