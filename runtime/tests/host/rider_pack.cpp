@@ -1,6 +1,7 @@
 #include "runtime/tests/host/rider_pack.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "runtime/tests/host/attract_pack.h"
@@ -86,9 +87,8 @@ void put_rider_tables(synthetic_program& program)
 
 void put_code_tables(synthetic_program& program)
 {
-    for (uint32_t k = 0; k < 16; ++k) {
+    for (uint32_t k = 0; k < 16; ++k)
         put_long(program, 0x04FD84 + 4 * k, k < 6 ? play_routines[k] : 0x054176);
-    }
     for (uint32_t k = 0; k < 6; ++k)
         put_long(program, 0x04FF40 + 4 * k, after_stage_routines[k]);
     // The jump presses: right (bit 1) jumps right, left (bit 0) left, the
@@ -179,8 +179,9 @@ void put_tally(synthetic_program& program)
     put_text(program, tally_texts, text_cell(6, 10), true, "WIN");
     put_text(program, tally_texts + 0x10, text_cell(8, 10), true, "RIDER");
     put_text(program, tally_texts + 0x20, text_cell(10, 10), true, "100");
+    const char* const share_lines[4] = {"P1", "P2", "P3", "P4"};
     for (uint32_t n = 0; n < 4; ++n)
-        put_text(program, 0x005678 + 10 * n, text_cell(12 + 2 * n, 10), false, n == 0 ? "P1" : n == 1 ? "P2" : n == 2 ? "P3" : "P4");
+        put_text(program, 0x005678 + 10 * n, text_cell(12 + 2 * n, 10), false, share_lines[n]);
     put_text(program, 0x00565E, text_cell(20, 10), false, "END");
 }
 

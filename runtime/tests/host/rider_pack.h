@@ -1,9 +1,14 @@
-// The attract pack with what a game of riders reaches: the movement, jump,
-// action, aim, part and shot tables of the rider data generators, the
-// after-stage routine table, and code tables that take the riders through the
-// walk-off after a stage (the kind states 0x05873C and 0x0584C6) and through
-// stage 6's end scene (a ride to the right, 0x05779C, into the wait for the
-// screen's right edge, 0x057DBA).
+// The attract pack with what a game of riders reaches: the movement, action,
+// aim and shot tables of the rider data generators, jump presses to the side
+// held, the after-stage routine table, the tally and score data of a cleared
+// stage, and code tables that take the riders through the walk-off after a
+// stage (the kind states 0x05873C and 0x0584C6) and through stage 6's end
+// scene (a ride to the right, 0x05779C, into the wait for the screen's right
+// edge, 0x057DBA). The attract pack already holds the four player records
+// with their pose and script tables (one pose for every number), the part
+// routines' table (every entry the empty routine) and, in its small stage,
+// the floor: the solid attribute (classes 8, 16 and 32) in the two bottom
+// metatile rows, below the walk-in height.
 #pragma once
 
 #include <cstddef>

@@ -46,7 +46,7 @@ struct shot_state {
     int16_t y;
 };
 struct frame_state {
-    uint8_t mode, phase, phase_step, substep, stage, joined, join_mask, sequence_step;
+    uint8_t mode, phase, phase_step, substep, stage, joined, starting, sequence_step;
     uint8_t scene_flag, walk_done, scene_event;
     uint8_t phase_step_after_script; // a poke of the script shows here first
     uint8_t latched[4];              // the inputs the riders read this frame
@@ -82,7 +82,7 @@ void on_frame(int frame)
     s.substep = read_work_byte(flow_substep);
     s.stage = read_work_byte(stage_number);
     s.joined = read_work_byte(joined_players);
-    s.join_mask = read_work_byte(players_starting);
+    s.starting = read_work_byte(players_starting);
     s.sequence_step = read_work_byte(sequence_step);
     s.scene_flag = read_work_byte(sequence_flag_106157);
     s.walk_done = read_work_byte(riders_walk_done);
@@ -140,22 +140,23 @@ child_result run_riders(const std::string& folder, int frames, const synthetic_p
     });
 }
 
-void print_trace(int first, int last)
+// One recorded frame as a line: the flow's bytes, then players 1 and 2
+// (status, routine, state, action, kind index, picked, status word, x, y,
+// speeds) and their live shots (record, state, x).
+void print_frame(int f)
 {
-    for (int f = first; f <= last && f <= record->frames; ++f) {
-        const frame_state& s = record->states[f];
-        std::printf("%5d m%d p%d.%d.%d st%d j%x/%x q%d fl%d wd%d ev%d", f, s.mode, s.phase, s.phase_step, s.substep,
-                    s.stage, s.joined, s.join_mask, s.sequence_step, s.scene_flag, s.walk_done, s.scene_event);
-        for (uint32_t n = 0; n < 2; ++n) {
-            const rider_state& r = s.rider[n];
-            std::printf(" | %02x r%d s%d a%d k%d p%d %04x x%d y%d v%d,%d", r.status, r.routine, r.state, r.action,
-                        r.kind_index, r.picked, r.stance, r.x, r.y, r.x_speed, r.y_speed);
-            for (uint32_t k = 0; k < shots_per_player; ++k)
-                if (s.shot[n][k].status)
-                    std::printf(" S%u:%d@%d", k, s.shot[n][k].state, s.shot[n][k].x);
-        }
-        std::printf("\n");
+    const frame_state& s = record->states[f];
+    std::printf("%5d m%d p%d.%d.%d st%d j%x/%x q%d fl%d wd%d ev%d", f, s.mode, s.phase, s.phase_step, s.substep,
+                s.stage, s.joined, s.starting, s.sequence_step, s.scene_flag, s.walk_done, s.scene_event);
+    for (uint32_t n = 0; n < 2; ++n) {
+        const rider_state& r = s.rider[n];
+        std::printf(" | %02x r%d s%d a%d k%d p%d %04x x%d y%d v%d,%d", r.status, r.routine, r.state, r.action,
+                    r.kind_index, r.picked, r.stance, r.x, r.y, r.x_speed, r.y_speed);
+        for (uint32_t k = 0; k < shots_per_player; ++k)
+            if (s.shot[n][k].status)
+                std::printf(" S%u:%d@%d", k, s.shot[n][k].state, s.shot[n][k].x);
     }
+    std::printf("\n");
 }
 
 struct rider_run : testing::Test {
@@ -167,11 +168,13 @@ struct rider_run : testing::Test {
         record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
         ASSERT_NE(record, nullptr);
         result = run_riders(folder, max_frames, rider_program());
+        // DUSTMOOR_RIDER_TRACE=FIRST:LAST:EVERY prints recorded frames, to
+        // see what a changed run does.
         if (const char* trace = std::getenv("DUSTMOOR_RIDER_TRACE")) {
             int first = 1, last = max_frames, every = 1;
             std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
-            for (int f = first; f <= last; f += every)
-                print_trace(f, f);
+            for (int f = std::max(first, 1); f <= std::min(last, record->frames); f += std::max(every, 1))
+                print_frame(f);
         }
     }
     static void TearDownTestSuite()
@@ -192,7 +195,6 @@ struct rider_run : testing::Test {
 };
 std::string rider_run::folder;
 child_result rider_run::result;
-
 
 // The first frame from `from` on that satisfies `test`; 0 if none.
 template <typename Test> int first_frame(int from, Test test)
@@ -245,8 +247,8 @@ TEST_F(rider_run, both_players_join_together_walk_in_and_come_under_control)
     ASSERT_NE(joined, 0);
     int set_up = first_frame(joined, [](const frame_state& s) { return s.rider[0].status != 0; });
     ASSERT_NE(set_up, 0);
-    EXPECT_EQ(states[set_up - 1].join_mask, 0x03);
-    EXPECT_EQ(states[set_up].join_mask, 0x00);
+    EXPECT_EQ(states[set_up - 1].starting, 0x03);
+    EXPECT_EQ(states[set_up].starting, 0x00);
     EXPECT_EQ(states[set_up].phase, 4);
     EXPECT_EQ(states[set_up].stage, 6);
     for (uint32_t n = 0; n < 2; ++n) {
