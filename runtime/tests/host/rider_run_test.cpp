@@ -16,6 +16,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -466,18 +467,6 @@ constexpr uint64_t board_digest = 0xCF5665BB1D1844D7;
 constexpr uint64_t video_digest = 0xBCB83507737473B1;
 constexpr uint64_t sound_digest = 0x1961E0859A11591A;
 
-uint64_t digest(const std::string& text)
-{
-    return fnv1a_add(fnv1a_basis, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-std::string hex(uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
 struct rider_program_runs : testing::Test {
     static std::string folder;
     static std::string pack;
@@ -492,28 +481,9 @@ struct rider_program_runs : testing::Test {
     }
     static void TearDownTestSuite() { remove_folder(folder); }
 
-    struct hashes {
-        std::string board, video, sound;
-    };
-
-    // A --fast run of the script with the three hash files.
-    static hashes hashed_run(const std::string& program)
+    static program_hashes hashed_run(const std::string& program)
     {
-        run_settings settings;
-        settings.data_folder = folder + "/";
-        run_result result = run(program,
-                                {"--assets", pack, "--script", folder + "/riders.script", "--fast", "--hashes",
-                                 folder + "/h", "--video-hashes", folder + "/v", "--sound-hashes", folder + "/s"},
-                                folder, settings);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err.find("68000 stopped"), std::string::npos) << result.err;
-        hashes h{read_text(folder + "/h"), read_text(folder + "/v"), read_text(folder + "/s")};
-        for (const char* name : {"/h", "/v", "/s"})
-            std::remove((folder + name).c_str());
-        for (const std::string* text : {&h.board, &h.video})
-            EXPECT_EQ(lines_of(*text).size(), rider_script_frames);
-        EXPECT_FALSE(h.sound.empty());
-        return h;
+        return hashed_program_run(program, pack, folder + "/riders.script", folder, rider_script_frames);
     }
 };
 
@@ -522,19 +492,10 @@ std::string rider_program_runs::pack;
 
 TEST_F(rider_program_runs, both_editions_repeat_the_hash_files_of_the_rider_game_exactly_and_keep_their_digests)
 {
-    hashes first = hashed_run(arcade_program);
-    hashes second = hashed_run(arcade_program);
-    EXPECT_TRUE(first.board == second.board) << "the board hashes differ between two runs";
-    EXPECT_TRUE(first.video == second.video) << "the picture hashes differ between two runs";
-    EXPECT_TRUE(first.sound == second.sound) << "the sound hashes differ between two runs";
-    hashes extended = hashed_run(extended_program);
-    EXPECT_TRUE(first.board == extended.board) << "the board hashes of the editions differ";
-    EXPECT_TRUE(first.video == extended.video) << "the picture hashes of the editions differ";
-    EXPECT_TRUE(first.sound == extended.sound) << "the sound hashes of the editions differ";
-
-    EXPECT_EQ(hex(digest(first.board)), hex(board_digest)) << "board_digest";
-    EXPECT_EQ(hex(digest(first.video)), hex(video_digest)) << "video_digest";
-    EXPECT_EQ(hex(digest(first.sound)), hex(sound_digest)) << "sound_digest";
+    program_hashes first = hashed_run(arcade_program);
+    expect_same_hashes(first, hashed_run(arcade_program), "two runs");
+    expect_same_hashes(first, hashed_run(extended_program), "the editions");
+    expect_kept_digests(first, board_digest, video_digest, sound_digest);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "runtime/tests/host/kept_program_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "runtime/src/board.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+program_hashes hashed_program_run(const std::string& program, const std::string& pack, const std::string& script,
+                                  const std::string& folder, size_t frames)
+{
+    run_settings settings;
+    settings.data_folder = folder + "/";
+    run_result result = run(program,
+                            {"--assets", pack, "--script", script, "--fast", "--hashes", folder + "/h",
+                             "--video-hashes", folder + "/v", "--sound-hashes", folder + "/s"},
+                            folder, settings);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("68000 stopped"), std::string::npos) << result.err;
+    program_hashes hashes{read_text(folder + "/h"), read_text(folder + "/v"), read_text(folder + "/s")};
+    for (const char* name : {"/h", "/v", "/s"})
+        std::remove((folder + name).c_str());
+    for (const std::string* text : {&hashes.board, &hashes.video})
+        EXPECT_EQ(lines_of(*text).size(), frames);
+    EXPECT_FALSE(hashes.sound.empty());
+    return hashes;
+}
+
+void expect_same_hashes(const program_hashes& a, const program_hashes& b, const std::string& what)
+{
+    EXPECT_TRUE(a.board == b.board) << "the board hashes of " << what << " differ";
+    EXPECT_TRUE(a.video == b.video) << "the picture hashes of " << what << " differ";
+    EXPECT_TRUE(a.sound == b.sound) << "the sound hashes of " << what << " differ";
+}
+
+void expect_kept_digests(const program_hashes& hashes, uint64_t board, uint64_t video, uint64_t sound)
+{
+    EXPECT_EQ(hex_digest(text_digest(hashes.board)), hex_digest(board)) << "board_digest";
+    EXPECT_EQ(hex_digest(text_digest(hashes.video)), hex_digest(video)) << "video_digest";
+    EXPECT_EQ(hex_digest(text_digest(hashes.sound)), hex_digest(sound)) << "sound_digest";
+}
+
+uint64_t text_digest(const std::string& text)
+{
+    return fnv1a_add(fnv1a_basis, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+std::string hex_digest(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    return text;
+}

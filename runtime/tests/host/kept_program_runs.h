@@ -1,0 +1,32 @@
+// The real programs' kept end-to-end runs: one --fast run of a program on a
+// pack and a script with the three hash files, read back as text, and the
+// FNV digests of those files that the tests keep. A kept run's files repeat
+// exactly between runs and editions, and a change to the run's behaviour
+// changes its digests, which are then recorded again on purpose from the
+// failure's message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct program_hashes {
+    std::string board, video, sound;
+};
+
+// Runs `program` in `folder` (its data folder too) with `--assets pack
+// --script script --fast` and the three hash files, which it reads back and
+// removes. Expects exit 0, no stop line, `frames` lines of board and picture
+// hashes and some sound hashes.
+program_hashes hashed_program_run(const std::string& program, const std::string& pack, const std::string& script,
+                                  const std::string& folder, size_t frames);
+
+// Expects each of the three files of `a` and `b` to be equal; `what` names
+// the pair in the failure ("two runs", "the editions").
+void expect_same_hashes(const program_hashes& a, const program_hashes& b, const std::string& what);
+
+// Expects the digests of the three files to be the kept ones.
+void expect_kept_digests(const program_hashes& hashes, uint64_t board, uint64_t video, uint64_t sound);
+
+uint64_t text_digest(const std::string& text);
+std::string hex_digest(uint64_t value);
