@@ -5,6 +5,13 @@
 #include <ctime>
 
 #include "assets/assets_finding.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host/eeprom_file.h"
+#include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/src/host/picture_output.h"
+#include "runtime/src/video/renderer.h"
 #include "tests/support/boot_pack.h"
 
 std::string make_bench_folder()
@@ -34,4 +41,48 @@ double now_seconds()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+bool start_script_run(const std::string& pack, const std::string& script)
+{
+    if (const char* message = load_game_assets(pack.c_str())) {
+        std::printf("FAILED: %s: %s\n", pack.c_str(), message);
+        return false;
+    }
+    char message[256];
+    host = {};
+    host_options = {};
+    host_options.fast = true;
+    host.script = read_script(script.c_str(), message, sizeof message);
+    if (!host.script) {
+        std::printf("FAILED: %s\n", message);
+        return false;
+    }
+    host.script_end_frame = script_end_frame(host.script);
+    return true;
+}
+
+bool start_game_in_window(void (*video_early)(), void (*video_late)(), void (*frame_end)())
+{
+    open_window();
+    if (const char* failure = start_game_program(false, true)) {
+        std::printf("FAILED: the game does not start: %s\n", failure);
+        return false;
+    }
+    load_eeprom_file(nullptr);
+    reset_renderer();
+    keep_frame_output(true);
+    apply_vsync(false);
+    board.video_callback_early = video_early;
+    board.video_callback_late = video_late;
+    feed_script(host.script, 0);
+    board.frame_callback = frame_end;
+    return true;
+}
+
+void end_script_run()
+{
+    close_window();
+    free_script(host.script);
+    host.script = nullptr;
 }

@@ -13,3 +13,15 @@ void load_bench_pack(const std::string& pack);
 
 // Seconds on the monotonic clock.
 double now_seconds();
+
+// A scripted run of the game program in this process, as `dustmoor-arcade
+// --fast --script` runs it. start_script_run loads the pack and reads the
+// script into the host; start_game_in_window then opens the window on SDL's
+// driver, starts the program with the renderer's output kept and no vsync,
+// hooks the callbacks around the video and at each frame's end, and feeds
+// the script from frame 0. The caller runs the program's fiber until a
+// callback switches back, then calls end_script_run. A failure is printed as
+// "FAILED: ..." and answered false.
+bool start_script_run(const std::string& pack, const std::string& script);
+bool start_game_in_window(void (*video_early)(), void (*video_late)(), void (*frame_end)());
+void end_script_run();

@@ -192,40 +192,17 @@ bool open_hash_file(hash_file_record& record, const std::string& path)
 // the three hash files; false after printing why it could not run.
 bool run_in_process(const std::string& folder, const std::string& pack, uint64_t frames)
 {
-    if (const char* message = load_game_assets(pack.c_str())) {
-        std::printf("FAILED: %s: %s\n", pack.c_str(), message);
-        return false;
-    }
     std::string script = write_script(folder, frames);
-    char message[256];
-    host = {};
-    host_options = {};
-    host_options.fast = true;
-    host.script = read_script(script.c_str(), message, sizeof message);
-    if (!host.script) {
-        std::printf("FAILED: %s\n", message);
+    if (!start_script_run(pack, script))
         return false;
-    }
-    host.script_end_frame = script_end_frame(host.script);
     if (!open_hash_file(host_options.hashes, folder + "/ih.txt") ||
         !open_hash_file(host_options.video_hashes, folder + "/iv.txt") ||
         !open_hash_file(host_options.sound_hashes, folder + "/is.txt")) {
         std::printf("FAILED: the hash files cannot be opened in %s\n", folder.c_str());
         return false;
     }
-    open_window();
-    if (const char* failure = start_game_program(false, true)) {
-        std::printf("FAILED: the game does not start: %s\n", failure);
+    if (!start_game_in_window(timed_early_callback, timed_late_callback, timed_host_frame))
         return false;
-    }
-    load_eeprom_file(nullptr);
-    reset_renderer();
-    keep_frame_output(true);
-    apply_vsync(false);
-    board.video_callback_early = timed_early_callback;
-    board.video_callback_late = timed_late_callback;
-    feed_script(host.script, 0);
-    board.frame_callback = timed_host_frame;
     split = {};
     split.limit = frames;
 
@@ -233,9 +210,7 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     start_program_fiber();
     double total = now_seconds() - start;
     bool written = close_hash_files();
-    close_window();
-    free_script(host.script);
-    host.script = nullptr;
+    end_script_run();
     if (split.frames != frames || !written) {
         std::printf("FAILED: in this process %llu of %llu frames ran%s\n", (unsigned long long)split.frames,
                     (unsigned long long)frames, written ? "" : ", the hash files were not written");

@@ -179,45 +179,19 @@ void timed_host_frame()
 
 bool run_frames(const std::string& folder, const std::string& pack, uint64_t timed_frames)
 {
-    if (const char* message = load_game_assets(pack.c_str())) {
-        std::printf("FAILED: %s: %s\n", pack.c_str(), message);
-        return false;
-    }
     std::string script = folder + "/riders.script";
     if (std::FILE* file = std::fopen(script.c_str(), "w")) {
         std::fputs(benchmark_script(timed_frames).c_str(), file);
         std::fclose(file);
     }
-    char message[256];
-    host = {};
-    host_options = {};
-    host_options.fast = true;
-    host.script = read_script(script.c_str(), message, sizeof message);
-    if (!host.script) {
-        std::printf("FAILED: %s\n", message);
+    if (!start_script_run(pack, script) ||
+        !start_game_in_window(timed_early_callback, timed_late_callback, timed_host_frame))
         return false;
-    }
-    host.script_end_frame = script_end_frame(host.script);
-    open_window();
-    if (const char* failure = start_game_program(false, true)) {
-        std::printf("FAILED: the game does not start: %s\n", failure);
-        return false;
-    }
-    load_eeprom_file(nullptr);
-    reset_renderer();
-    keep_frame_output(true);
-    apply_vsync(false);
-    board.video_callback_early = timed_early_callback;
-    board.video_callback_late = timed_late_callback;
-    feed_script(host.script, 0);
-    board.frame_callback = timed_host_frame;
     timed = {};
     timed.timed_frames = timed_frames;
     timed.last_frame_end = now_seconds();
     start_program_fiber();
-    close_window();
-    free_script(host.script);
-    host.script = nullptr;
+    end_script_run();
 
     if (!timed.under_control) {
         std::printf("FAILED: not all four riders were under control at frame %llu\n",
