@@ -108,8 +108,10 @@ TEST_F(sheets_folder, cells_go_to_their_codes)
             sprite[y * 16 + x] = uint8_t(1 << ((y / 8) * 2 + x / 8));
     sheet("sprites/rider", 16, 16, sprite);
     std::string codes = "ground";
-    for (int n = 0; n < 33; ++n)
-        codes += n == 32 ? " 0x7FFF" : " " + std::to_string(n + 1);
+    for (int n = 0; n < 33; ++n) {
+        codes += ' ';
+        codes += n == 32 ? "0x7FFF" : std::to_string(n + 1);
+    }
     ASSERT_EQ(load("# tiles\n\n" + codes + "\r\nground\n", "rider 3fff\n"), "");
     // Code 3 (the third cell, pixels 2): plane 1 set.
     EXPECT_EQ(bytes(tiles.begin() + 3 * 32, tiles.begin() + 3 * 32 + 4), (bytes{0x00, 0xFF, 0x00, 0x00}));

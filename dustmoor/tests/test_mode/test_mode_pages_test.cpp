@@ -232,9 +232,11 @@ TEST(rom_check_run, the_rom_check_page_runs_job_18_and_returns_to_the_menu_on_sh
     static bool result_seen;
     result_seen = false;
     // Item 6: five moves down, shoot; then wait for the result and shoot.
-    std::vector<uint8_t> script = {down, 0, down, 0, down, 0, down, 0, down, 0, shoot};
-    script.resize(40, 0);
-    script.push_back(shoot);
+    std::vector<uint8_t> script(41, 0);
+    for (size_t i = 0; i < 10; i += 2)
+        script[i] = down;
+    script[10] = shoot;
+    script[40] = shoot;
     run_test_mode(script, 80, nullptr, [](int) {
         if (work_byte(game_phase) == 6 && work_byte(game_phase_step) == 4)
             result_seen = true;

@@ -100,10 +100,9 @@ TEST_F(fm_music_sequencer, repeats_loops_sections_and_calls)
 {
     const uint16_t loops = track_area, sections = uint16_t(track_area + 0x40), calls = uint16_t(track_area + 0x80),
                    subroutine = uint16_t(track_area + 0xC0);
-    const uint8_t head[] = {0xE0, 0x01, 0x00, 0x00, 0x00, 0xF4};
-    std::vector<uint8_t> t(head, head + 6);
-    auto track = [&](std::initializer_list<uint8_t> body) {
-        std::vector<uint8_t> v = t;
+    auto track = [](std::initializer_list<uint8_t> body) {
+        std::vector<uint8_t> v = {0xE0, 0x01, 0x00, 0x00, 0x00, 0xF4};
+        v.reserve(v.size() + body.size());
         v.insert(v.end(), body);
         return v;
     };
