@@ -4,21 +4,16 @@
 
 contact_stand_in_record contact_stand_ins;
 
-void forget_contact_calls() { contact_stand_ins = contact_stand_in_record{}; }
-
-std::vector<contact_call> contact_calls_named(const std::string& name)
+void forget_contact_stand_ins()
 {
-    std::vector<contact_call> found;
-    for (const contact_call& call : contact_stand_ins.calls)
-        if (call.name == name)
-            found.push_back(call);
-    return found;
+    forget_calls();
+    contact_stand_ins = contact_stand_in_record{};
 }
 
 std::vector<std::string> step_call_names()
 {
     std::vector<std::string> names;
-    for (const contact_call& call : contact_stand_ins.calls)
+    for (const logged_call& call : call_log.calls)
         if (call.name != "probe_terrain_16")
             names.push_back(call.name);
     return names;
@@ -27,17 +22,12 @@ std::vector<std::string> step_call_names()
 std::vector<std::pair<int16_t, int16_t>> probe_offsets()
 {
     std::vector<std::pair<int16_t, int16_t>> offsets;
-    for (const contact_call& call : contact_calls_named("probe_terrain_16"))
+    for (const logged_call& call : calls_named("probe_terrain_16"))
         offsets.emplace_back(int16_t(call.argument >> 16), int16_t(call.argument));
     return offsets;
 }
 
 namespace {
-
-void note(const char* name, uint32_t record, uint32_t argument = 0)
-{
-    contact_stand_ins.calls.push_back({name, record, argument});
-}
 
 // The record's y pixel when a mode stop is called.
 uint32_t y_pixel(uint32_t record) { return read_sprite_word(record + 0x54); }
@@ -52,28 +42,28 @@ terrain_probe_result __real__Z16probe_terrain_16jssh(uint32_t record, int16_t x_
 terrain_probe_result __wrap__Z16probe_terrain_16jssh(uint32_t record, int16_t x_offset, int16_t y_offset,
                                                     uint8_t flags)
 {
-    note("probe_terrain_16", record, probe_argument(x_offset, y_offset));
+    log_call("probe_terrain_16", record, probe_argument(x_offset, y_offset));
     if (contact_stand_ins.probe_override)
         if (std::optional<terrain_probe_result> answer = contact_stand_ins.probe_override(x_offset, y_offset))
             return *answer;
     return __real__Z16probe_terrain_16jssh(record, x_offset, y_offset, flags);
 }
 
-void __wrap__Z19set_mode_7_and_stopj(uint32_t record) { note("set_mode_7_and_stop", record, y_pixel(record)); }
-void __wrap__Z19set_mode_1_and_stopj(uint32_t record) { note("set_mode_1_and_stop", record, y_pixel(record)); }
-void __wrap__Z20set_mode_38_and_stopj(uint32_t record) { note("set_mode_38_and_stop", record, y_pixel(record)); }
+void __wrap__Z19set_mode_7_and_stopj(uint32_t record) { log_call("set_mode_7_and_stop", record, y_pixel(record)); }
+void __wrap__Z19set_mode_1_and_stopj(uint32_t record) { log_call("set_mode_1_and_stop", record, y_pixel(record)); }
+void __wrap__Z20set_mode_38_and_stopj(uint32_t record) { log_call("set_mode_38_and_stop", record, y_pixel(record)); }
 void __wrap__Z19ride_object_mode_11jj(uint32_t record, uint32_t carrier)
 {
-    note("ride_object_mode_11", record, carrier);
+    log_call("ride_object_mode_11", record, carrier);
 }
 int32_t __wrap__Z23set_velocity_from_anglehsj(uint8_t angle, int16_t speed, uint32_t record)
 {
-    note("set_velocity_from_angle", record, launch_argument(angle, speed));
+    log_call("set_velocity_from_angle", record, launch_argument(angle, speed));
     return 0;
 }
 uint16_t __wrap__Z23test_point_in_rectanglejj(uint32_t record, uint32_t rectangle)
 {
-    note("test_point_in_rectangle", record, rectangle);
+    log_call("test_point_in_rectangle", record, rectangle);
     return contact_stand_ins.point_in_rectangle;
 }
 

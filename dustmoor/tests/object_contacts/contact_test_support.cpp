@@ -36,7 +36,7 @@ void contact_test::start()
     write_work_long(map_data_b, test_map_a);
     for (uint32_t k = 0; k < 0x800; ++k)
         write_work_byte(terrain_attributes + k, no_floor);
-    forget_contact_calls();
+    forget_contact_stand_ins();
 }
 
 void contact_test::put_cell(int16_t x, int16_t y, uint8_t attribute)

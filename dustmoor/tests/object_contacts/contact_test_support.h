@@ -32,7 +32,7 @@ constexpr uint32_t walker = 0x180C00;
 struct contact_test : ::testing::Test {
     synthetic_program program = object_program_data();
     void SetUp() override;
-    void TearDown() override { forget_contact_calls(); }
+    void TearDown() override { forget_contact_stand_ins(); }
     // Loads the program and places the stage; the window holds no floor.
     void start();
     // The terrain cell under the point.

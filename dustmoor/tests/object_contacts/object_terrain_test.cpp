@@ -144,8 +144,8 @@ TEST_F(object_terrain_test, the_rectangle_test_asks_for_the_rectangle_at_0x04720
     EXPECT_FALSE(is_inside_rect_04720e(walker));
     contact_stand_ins.point_in_rectangle = 1;
     EXPECT_TRUE(is_inside_rect_04720e(walker));
-    EXPECT_EQ(contact_calls_named("test_point_in_rectangle"),
-              (std::vector<contact_call>{{"test_point_in_rectangle", walker, 0x04720E},
+    EXPECT_EQ(calls_named("test_point_in_rectangle"),
+              (std::vector<logged_call>{{"test_point_in_rectangle", walker, 0x04720E},
                                          {"test_point_in_rectangle", walker, 0x04720E}}));
 }
 
@@ -226,10 +226,10 @@ TEST_F(object_terrain_test, settle_on_landing_adds_the_depth_then_chooses_by_the
         else
             expect_untouched_motion();
         if (c.code == 10) {
-            EXPECT_EQ(contact_calls_named("ride_object_mode_11")[0].argument, solid_slot);
+            EXPECT_EQ(calls_named("ride_object_mode_11")[0].argument, solid_slot);
         }
         if (c.code == 5) {
-            EXPECT_EQ(contact_calls_named("set_mode_7_and_stop")[0].argument, uint32_t(walker_y + 12))
+            EXPECT_EQ(calls_named("set_mode_7_and_stop")[0].argument, uint32_t(walker_y + 12))
                 << "the depth is added before the fall starts";
         }
     }
@@ -375,8 +375,8 @@ TEST_F(object_terrain_test, launch_leap_is_higher_with_ground_40_above_the_point
         launch_leap(walker, 12, -10);
         EXPECT_EQ(probe_offsets(), (std::vector<std::pair<int16_t, int16_t>>{{12, 30}}));
         EXPECT_EQ(record_byte(walker, 0x16), 0);
-        EXPECT_EQ(contact_calls_named("set_velocity_from_angle"),
-                  (std::vector<contact_call>{{"set_velocity_from_angle", walker, launch_argument(c.angle, c.speed)}}));
+        EXPECT_EQ(calls_named("set_velocity_from_angle"),
+                  (std::vector<logged_call>{{"set_velocity_from_angle", walker, launch_argument(c.angle, c.speed)}}));
         EXPECT_EQ(record_word(walker, 0x7A), 0);
         EXPECT_EQ(record_word(walker, 0x7E), 0xFFC0);
     }
@@ -497,7 +497,7 @@ TEST_F(object_terrain_test, launch_when_part_anim_ends_leaps_away_from_its_direc
     launch_when_part_anim_ends(walker, 0, 0);
     EXPECT_EQ(record_byte(walker, 0x19), 0x40) << "the priority step runs first";
     EXPECT_EQ(record_byte(walker, 0x73), 6);
-    EXPECT_TRUE(contact_calls_named("set_velocity_from_angle").empty());
+    EXPECT_TRUE(calls_named("set_velocity_from_angle").empty());
 
     for (uint8_t direction : {0x40, 0xC0}) {
         SCOPED_TRACE(int(direction));
@@ -515,7 +515,7 @@ TEST_F(object_terrain_test, launch_when_part_anim_ends_leaps_away_from_its_direc
         EXPECT_EQ(record_byte(walker, 0x75), 0);
         EXPECT_EQ(record_word(walker, 0x7A), 0);
         EXPECT_EQ(record_word(walker, 0x7E), 0xFFC0);
-        EXPECT_EQ(contact_calls_named("set_velocity_from_angle")[0].argument,
+        EXPECT_EQ(calls_named("set_velocity_from_angle")[0].argument,
                   launch_argument(direction == 0xC0 ? 32 : 224, 1600));
     }
 }

@@ -36,7 +36,7 @@ struct object_loop_test : object_test {
     std::vector<uint32_t> type_calls()
     {
         std::vector<uint32_t> records;
-        for (const object_call& call : object_stand_ins.calls)
+        for (const logged_call& call : call_log.calls)
             if (call.name.find("_type_") != std::string::npos)
                 records.push_back(call.record);
         return records;
@@ -86,13 +86,13 @@ TEST_F(object_loop_test, the_two_wave_lists_share_the_slot_walk_and_keep_their_l
 #if !DUSTMOOR_ARCADE
     margin = wide_right_margin;
 #endif
-    std::vector<object_call> walks = calls_named("start_waves_at_scroll");
-    std::vector<object_call> slots = calls_named("wave_walk");
+    std::vector<logged_call> walks = calls_named("start_waves_at_scroll");
+    std::vector<logged_call> slots = calls_named("wave_walk");
     ASSERT_EQ(walks.size(), 2u);
-    EXPECT_EQ(walks[0], (object_call{"start_waves_at_scroll", 0x01330008 + (margin << 16), 0x0002}));
-    EXPECT_EQ(walks[1], (object_call{"start_waves_at_scroll", 0x00550000 + (margin << 16), 0x4003}));
-    EXPECT_EQ(slots[0], (object_call{"wave_walk", 0x105A10, 0x000F1000}));
-    EXPECT_EQ(slots[1], (object_call{"wave_walk", 0x105A50, 0x000D2000}));
+    EXPECT_EQ(walks[0], (logged_call{"start_waves_at_scroll", 0x01330008 + (margin << 16), 0x0002}));
+    EXPECT_EQ(walks[1], (logged_call{"start_waves_at_scroll", 0x00550000 + (margin << 16), 0x4003}));
+    EXPECT_EQ(slots[0], (logged_call{"wave_walk", 0x105A10, 0x000F1000}));
+    EXPECT_EQ(slots[1], (logged_call{"wave_walk", 0x105A50, 0x000D2000}));
     EXPECT_EQ(read_work_long(wave_list_a), 0x0A1008u);
     EXPECT_EQ(read_work_long(wave_list_b), 0x0A2010u);
 }
@@ -119,7 +119,7 @@ TEST_F(object_loop_test, the_wide_picture_moves_both_wave_positions_by_its_right
     write_work_long(odometer_b, 0x00200000);
     run_object_loop();
     wide_right_margin = 0;
-    std::vector<object_call> walks = calls_named("start_waves_at_scroll");
+    std::vector<logged_call> walks = calls_named("start_waves_at_scroll");
     ASSERT_EQ(walks.size(), 2u);
     EXPECT_EQ(walks[0].record, 0x00100000u + (56u << 16));
     EXPECT_EQ(walks[1].record, 0x00200000u + (56u << 16));
@@ -203,7 +203,7 @@ TEST_F(object_loop_test, an_object_created_after_the_current_head_runs_this_fram
     };
     run_object_loop();
     EXPECT_EQ(type_calls(), (std::vector<uint32_t>{slot(5), slot(9)}));
-    forget_object_calls();
+    forget_object_stand_ins();
     run_object_loop();
     EXPECT_EQ(type_calls(), (std::vector<uint32_t>{slot(1), slot(5), slot(9)}));
 }
@@ -291,7 +291,7 @@ TEST_F(object_loop_test, types_index_the_table_signed_and_get_four_times_the_sig
         uint32_t second_address = 0;
         object_stand_ins.type_action = [&](const char*, uint32_t, uint32_t) { second_address = *cell(cell_second_address); };
         run_object_loop();
-        std::vector<object_call> calls = calls_named(c.routine);
+        std::vector<logged_call> calls = calls_named(c.routine);
         ASSERT_EQ(calls.size(), 1u) << c.routine;
         EXPECT_EQ(calls[0].argument, c.argument);
         EXPECT_EQ(second_address, slot(3)) << "the first part in the second-address cell";
@@ -337,10 +337,10 @@ TEST_F(object_loop_test, four_types_jump_through_a_second_table_by_the_same_stat
         SCOPED_TRACE(testing::Message() << std::hex << c.type_routine << " " << c.entry);
         std::vector<uint32_t> calls = type_calls();
         if (!c.routine) {
-            EXPECT_TRUE(object_stand_ins.calls.size() > 0 && calls_named("object_state_024dd8").empty());
+            EXPECT_TRUE(call_log.calls.size() > 0 && calls_named("object_state_024dd8").empty());
             continue;
         }
-        std::vector<object_call> found = calls_named(c.routine);
+        std::vector<logged_call> found = calls_named(c.routine);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].record, slot(0));
         EXPECT_EQ(found[0].argument, c.argument);
@@ -365,9 +365,9 @@ TEST_F(object_loop_test, the_scene_loop_runs_five_scene_types_over_the_first_38_
     put_record_byte(slot(38), 0x06, 1);
     run_scene_object_loop();
     for (uint32_t type = 0; type <= 4; ++type) {
-        std::vector<object_call> calls = calls_named(names[type]);
+        std::vector<logged_call> calls = calls_named(names[type]);
         ASSERT_GE(calls.size(), 1u) << names[type];
-        EXPECT_EQ(calls[0], (object_call{names[type], slot(2 * type), 4 * type}));
+        EXPECT_EQ(calls[0], (logged_call{names[type], slot(2 * type), 4 * type}));
     }
     EXPECT_EQ(calls_named("scene_horse_rider").size(), 2u) << "slots 0 and 37, not 38";
     EXPECT_EQ(calls_named("run_part_streams").size(), 7u);

@@ -28,10 +28,10 @@ struct object_program_test : object_test {
     static uint8_t step() { return record_byte(head, 0x71); }
     // The commands' calls: the test's own calls of the interpreter are noted
     // too, since --wrap takes every reference to it.
-    static std::vector<object_call> commands()
+    static std::vector<logged_call> commands()
     {
-        std::vector<object_call> calls;
-        for (const object_call& c : object_stand_ins.calls)
+        std::vector<logged_call> calls;
+        for (const logged_call& c : call_log.calls)
             if (c.name != "run_object_program")
                 calls.push_back(c);
         return calls;
@@ -63,7 +63,7 @@ TEST_F(object_program_test, a_command_gets_its_operands_and_the_step_word_and_a_
         write_work_byte(program_rerun_flag, 1);
     };
     run_object_program(head);
-    std::vector<object_call> expected = {{"set_signal_0458cc", head, entry(1) + 4},
+    std::vector<logged_call> expected = {{"set_signal_0458cc", head, entry(1) + 4},
                                          {"skip_steps_0456f6", head, entry(2) + 4}};
     EXPECT_EQ(commands(), expected);
     EXPECT_EQ(step_word_seen, 0x12340020u) << "the step word in the result cell's low word";
@@ -236,16 +236,16 @@ TEST_F(object_program_test, commands_0242b4_and_0242ca_start_and_step_the_map_pa
     put_record_byte(head, 0x35, 2);
     run_object_program(head);
     EXPECT_EQ(calls_named("step_map_patch_script"),
-              (std::vector<object_call>{{"step_map_patch_script", head, 0x0A4000}}));
+              (std::vector<logged_call>{{"step_map_patch_script", head, 0x0A4000}}));
     EXPECT_EQ(step(), 1);
     put_record_long(head, 0x40, 0x0A4010);
     put_record_byte(head, 0x32, 2);
-    forget_object_calls();
+    forget_object_stand_ins();
     run_object_program(head);
     EXPECT_TRUE(calls_named("step_map_patch_script").empty());
     run_object_program(head);
     EXPECT_EQ(calls_named("step_map_patch_script"),
-              (std::vector<object_call>{{"step_map_patch_script", head, 0x0A4010}}));
+              (std::vector<logged_call>{{"step_map_patch_script", head, 0x0A4010}}));
     EXPECT_EQ(step(), 1) << "the script advances the program itself";
 }
 
@@ -276,7 +276,7 @@ TEST_F(object_program_test, command_024320_advances_when_the_scripts_result_valu
         object_stand_ins.script_result = {value, 0x40, 0x180800};
         run_object_program(head);
         EXPECT_EQ(calls_named("start_object_script"),
-                  (std::vector<object_call>{{"start_object_script", head, 0x0A5000}}));
+                  (std::vector<logged_call>{{"start_object_script", head, 0x0A5000}}));
         EXPECT_EQ(step(), value != 0 ? 1 : 0) << int(value);
     }
 }

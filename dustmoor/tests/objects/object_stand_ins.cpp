@@ -2,39 +2,15 @@
 
 object_stand_in_record object_stand_ins;
 
-void PrintTo(const object_call& call, std::ostream* out)
+void forget_object_stand_ins()
 {
-    *out << call.name << std::hex << "(0x" << call.record << ", 0x" << call.argument << ")" << std::dec;
-}
-
-void forget_object_calls()
-{
+    forget_calls();
     object_stand_ins = object_stand_in_record{};
-}
-
-std::vector<object_call> calls_named(const std::string& name)
-{
-    std::vector<object_call> found;
-    for (const object_call& call : object_stand_ins.calls)
-        if (call.name == name)
-            found.push_back(call);
-    return found;
-}
-
-std::vector<std::string> call_names()
-{
-    std::vector<std::string> names;
-    for (const object_call& call : object_stand_ins.calls)
-        names.push_back(call.name);
-    return names;
 }
 
 namespace {
 
-void note(const char* name, uint32_t record = 0, uint32_t argument = 0)
-{
-    object_stand_ins.calls.push_back({name, record, argument});
-}
+void note(const char* name, uint32_t record = 0, uint32_t argument = 0) { log_call(name, record, argument); }
 
 void type_call(const char* name, uint32_t state4, uint32_t record)
 {

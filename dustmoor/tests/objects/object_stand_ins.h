@@ -1,29 +1,18 @@
 // Stand-ins for the routines that the object loop and the object program
 // reach in other subsystems, linked in through --wrap: each notes its call
-// (name, record, argument) in a log and runs the test's action, if any. The
+// (name, record, argument) in the shared call log; the type, state and
+// command stand-ins also run the test's action of their kind, if any. The
 // object program runs for real unless a test turns it off.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
-#include <string>
-#include <vector>
 
 #include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/objects/waves.h"
-
-struct object_call {
-    std::string name;
-    uint32_t record;
-    uint32_t argument;
-    bool operator==(const object_call&) const = default;
-};
-// For the test reports: name(record, argument) in hexadecimal.
-void PrintTo(const object_call& call, std::ostream* out);
+#include "tests/support/call_log.h"
 
 struct object_stand_in_record {
-    std::vector<object_call> calls;
     // Run by every type, state and scene-type stand-in after its note.
     std::function<void(const char* name, uint32_t state4, uint32_t record)> type_action;
     // Run by the command stand-ins (set_signal_0458cc, skip_steps_0456f6).
@@ -39,8 +28,6 @@ struct object_stand_in_record {
 };
 extern object_stand_in_record object_stand_ins;
 
-void forget_object_calls();
-// The calls of one name, in order.
-std::vector<object_call> calls_named(const std::string& name);
-// The names of all calls, in order.
-std::vector<std::string> call_names();
+// Empties the call log and puts the actions, the answers and the switches
+// back as they start.
+void forget_object_stand_ins();

@@ -21,7 +21,7 @@ struct object_test : ::testing::Test {
         ASSERT_EQ(load_program(program), nullptr);
         ASSERT_EQ(load_program_tables(), nullptr);
         start_board_for_routines();
-        forget_object_calls();
+        forget_object_stand_ins();
     }
-    void TearDown() override { forget_object_calls(); }
+    void TearDown() override { forget_object_stand_ins(); }
 };

@@ -46,10 +46,10 @@ TEST_F(code_table_test, only_the_low_four_bits_of_the_index_count_and_the_upper_
     routine_of[0] = "movement_routine_0530d4";
     routine_of[15] = "movement_routine_05366c";
     for (const index_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         EXPECT_EQ(run(any_table, c.work), c.work_after) << std::hex << c.work;
-        ASSERT_EQ(rider_stand_ins.calls.size(), 1u);
-        EXPECT_EQ(rider_stand_ins.calls[0], (rider_call{routine_of[c.entry], block_1, 0})) << std::hex << c.work;
+        ASSERT_EQ(call_log.calls.size(), 1u);
+        EXPECT_EQ(call_log.calls[0], (logged_call{routine_of[c.entry], block_1, 0})) << std::hex << c.work;
     }
 }
 
@@ -58,12 +58,12 @@ TEST_F(code_table_test, the_done_flag_is_cleared_before_the_target_runs)
     put_code_entry(program, any_table, 2, 0x0550E8);
     start();
     uint32_t flag_seen = 99;
-    rider_stand_ins.action = [&](const std::string&, uint32_t, uint32_t) { flag_seen = *cell(cell_done_flag); };
+    call_log.action = [&](const std::string&, uint32_t, uint32_t) { flag_seen = *cell(cell_done_flag); };
     *cell(cell_done_flag) = 1;
     run(any_table, 2, block_2 + 0x100);
     EXPECT_EQ(flag_seen, 0u);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"player_step_0550e8"});
-    EXPECT_EQ(rider_stand_ins.calls[0].record, block_2 + 0x100) << "the part record is the routine's record";
+    EXPECT_EQ(call_names(), std::vector<std::string>{"player_step_0550e8"});
+    EXPECT_EQ(call_log.calls[0].record, block_2 + 0x100) << "the part record is the routine's record";
 }
 
 TEST_F(code_table_test, the_empty_routine_does_nothing_and_the_two_inner_steps_act_on_the_record)
@@ -74,18 +74,18 @@ TEST_F(code_table_test, the_empty_routine_does_nothing_and_the_two_inner_steps_a
     start();
     put_player_in_play(1, 3, 7);
     run(any_table, 1);
-    EXPECT_TRUE(rider_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
     EXPECT_EQ(record_byte(block_1, 0x35), 7);
 
     run(any_table, 2);
     EXPECT_EQ(record_byte(block_1, 0x13), 1);
     EXPECT_EQ(record_byte(block_1, 0x35), 25);
-    EXPECT_TRUE(rider_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
 
     run(any_table, 3);
     put_record_word(block_1, 0x36, 0x0200);
     run(any_table, 3);
-    EXPECT_EQ(rider_call_names(), (std::vector<std::string>{"start_player_jump_up", "set_player_state_4_or_27"}));
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"start_player_jump_up", "set_player_state_4_or_27"}));
 }
 
 TEST_F(code_table_test, an_entry_naming_the_dispatch_reads_the_dispatch_as_a_table_with_the_index_times_four)
@@ -96,7 +96,7 @@ TEST_F(code_table_test, an_entry_naming_the_dispatch_reads_the_dispatch_as_a_tab
     put_code_entry(program, rider_dispatch_entry, 12, 0x054D9A);
     start();
     EXPECT_EQ(run(any_table, 0x00050003), 0x00050030u);
-    EXPECT_EQ(rider_stand_ins.calls, (std::vector<rider_call>{{"start_player_jump_right", block_1, 0}}));
+    EXPECT_EQ(call_log.calls, (std::vector<logged_call>{{"start_player_jump_right", block_1, 0}}));
 }
 
 TEST_F(code_table_test, an_address_that_is_no_routine_runs_the_shot_fallback_on_whatever_record)
@@ -105,8 +105,8 @@ TEST_F(code_table_test, an_address_that_is_no_routine_runs_the_shot_fallback_on_
     start();
     run(rider_routine_table, 6, 0x180400);
     run(rider_routine_table, 7, block_0); // an entry left at 0
-    EXPECT_EQ(rider_stand_ins.calls,
-              (std::vector<rider_call>{{"shot_state_fallback", 0x180400, 0}, {"shot_state_fallback", block_0, 0}}));
+    EXPECT_EQ(call_log.calls,
+              (std::vector<logged_call>{{"shot_state_fallback", 0x180400, 0}, {"shot_state_fallback", block_0, 0}}));
 }
 
 TEST_F(code_table_test, a_table_that_names_the_dispatch_for_ever_stops_the_program_with_the_table)

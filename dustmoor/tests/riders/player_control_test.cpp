@@ -44,29 +44,29 @@ TEST_F(player_control_test, a_frame_without_a_request_runs_the_control_steps_in_
     start_control();
     put_record_word(block_0, 0x36, 0x2345);
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names(), with_terrain_first(control_steps));
+    EXPECT_EQ(call_names(), with_terrain_first(control_steps));
     EXPECT_EQ(record_word(block_0, 0x36) & 0x2000, 0);
 }
 
 TEST_F(player_control_test, a_knock_down_by_the_terrain_or_a_sequence_by_the_scene_checks_ends_the_control_frame)
 {
     start_control();
-    rider_stand_ins.action = [](const std::string& name, uint32_t record, uint32_t) {
+    call_log.action = [](const std::string& name, uint32_t record, uint32_t) {
         if (name == "move_player_on_terrain")
             put_record_byte(record, 0x31, 4);
     };
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"move_player_on_terrain"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"move_player_on_terrain"});
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     rider_stand_ins.real_terrain_step = false;
     put_record_byte(block_0, 0x31, 3);
-    rider_stand_ins.action = [](const std::string& name, uint32_t record, uint32_t) {
+    call_log.action = [](const std::string& name, uint32_t record, uint32_t) {
         if (name == "check_player_scene_entry")
             put_record_byte(record, 0x31, 5);
     };
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names(),
+    EXPECT_EQ(call_names(),
               (std::vector<std::string>{"move_player_on_terrain", "check_scene_walk_request",
                                         "check_player_scene_entry", "run_player_auto_state",
                                         "run_player_part_routines", "add_shot_offsets"}));
@@ -77,7 +77,7 @@ TEST_F(player_control_test, a_hit_hands_the_rider_to_the_exit_of_its_code_riding
     start_control();
     for (const bool riding : {false, true}) {
         for (uint8_t code = 0; code < 10; ++code) {
-            forget_rider_calls();
+            forget_rider_stand_ins();
             rider_stand_ins.real_terrain_step = false;
             put_player_in_play(0, 3, 0);
             const uint16_t status = riding ? 0x0008 : 0x0000;
@@ -87,11 +87,11 @@ TEST_F(player_control_test, a_hit_hands_the_rider_to_the_exit_of_its_code_riding
             put_record_byte(block_0, 0x6F, uint8_t(0xA0 | code));
             put_record_word(block_0 + 0x80, 0x2E, 0xFFF3); // -13: on foot, put back at rest
             uint32_t work_at_exit = 0;
-            rider_stand_ins.action = [&](const std::string&, uint32_t, uint32_t) { work_at_exit = *cell(cell_work); };
+            call_log.action = [&](const std::string&, uint32_t, uint32_t) { work_at_exit = *cell(cell_work); };
             run_player_control(block_0);
             const char* exit = riding ? exits[(code + 1) % 5] : exits[code % 5];
             const std::string what = std::string(riding ? "riding, code " : "on foot, code ") + std::to_string(code);
-            EXPECT_EQ(rider_stand_ins.calls, (std::vector<rider_call>{{exit, block_0, 0}})) << what;
+            EXPECT_EQ(call_log.calls, (std::vector<logged_call>{{exit, block_0, 0}})) << what;
             EXPECT_EQ(work_at_exit & 0xFFFF, code * 4u) << what;
             EXPECT_EQ(record_byte(block_0, 0x31), 4) << what;
             EXPECT_EQ(record_word(block_0, 0x22), status | 0x8000) << what;
@@ -110,8 +110,8 @@ TEST_F(player_control_test, a_knock_down_request_queues_the_sound_and_moves_the_
     put_record_byte(block_0, 0x0F, 1);
     put_record_word(block_0, 0x78, 0x0100);
     run_player_control(block_0);
-    EXPECT_EQ(rider_stand_ins.calls,
-              (std::vector<rider_call>{{"queue_sound_code", 0, 7},
+    EXPECT_EQ(call_log.calls,
+              (std::vector<logged_call>{{"queue_sound_code", 0, 7},
                                        {"start_player_knockdown", block_0, 0},
                                        {"run_player_part_routines", block_0, 0},
                                        {"add_shot_offsets", block_0, 0}}));
@@ -128,8 +128,8 @@ TEST_F(player_control_test, a_sequence_request_starts_state_0x38_of_the_automati
     put_record_byte(block_0, 0x75, 5);
     put_record_word(block_0, 0x7C, 0x0300);
     run_player_control(block_0);
-    EXPECT_EQ(rider_stand_ins.calls,
-              (std::vector<rider_call>{{"start_player_pose", block_0, 10},
+    EXPECT_EQ(call_log.calls,
+              (std::vector<logged_call>{{"start_player_pose", block_0, 10},
                                        {"start_player_upper_pose", block_0, 9},
                                        {"run_player_auto_state", block_0, 0},
                                        {"run_player_part_routines", block_0, 0},
@@ -151,20 +151,20 @@ TEST_F(player_control_test, code_10_skips_the_frame_and_a_pickup_runs_the_terrai
     put_record_byte(block_0, 0x60, 0x41);
     put_record_byte(block_0, 0x6F, 0x3A);
     run_player_control(block_0);
-    EXPECT_TRUE(rider_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
     EXPECT_EQ(record_byte(block_0, 0x6F), 0);
     EXPECT_EQ(record_byte(block_0, 0x60), 0x40);
 
     for (uint8_t code = 11; code <= 15; ++code) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_record_byte(block_0, 0x60, 0x41);
         put_record_byte(block_0, 0x6F, code);
         run_player_control(block_0);
         std::vector<std::string> expected = with_terrain_first(control_steps);
         expected.insert(expected.begin(), "player_collect_item");
-        EXPECT_EQ(rider_call_names(), expected) << int(code);
-        EXPECT_EQ(rider_calls_named("player_collect_item")[0].argument, code - 11u);
+        EXPECT_EQ(call_names(), expected) << int(code);
+        EXPECT_EQ(calls_named("player_collect_item")[0].argument, code - 11u);
         EXPECT_EQ(record_byte(block_0, 0x31), 3);
     }
 }
@@ -203,7 +203,7 @@ TEST_F(player_control_test, a_rider_outside_the_window_or_below_the_stage_is_los
     };
     start_control();
     for (const loss_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_player_in_play(0, 3, 0);
         put_record_long(block_0, 0x50, c.x);
@@ -216,9 +216,9 @@ TEST_F(player_control_test, a_rider_outside_the_window_or_below_the_stage_is_los
 #endif
         run_player_control(block_0);
         if (c.lost)
-            EXPECT_EQ(rider_stand_ins.calls, (std::vector<rider_call>{{"lose_player_off_screen", block_0, 0}})) << c.what;
+            EXPECT_EQ(call_log.calls, (std::vector<logged_call>{{"lose_player_off_screen", block_0, 0}})) << c.what;
         else
-            EXPECT_TRUE(rider_calls_named("lose_player_off_screen").empty()) << c.what;
+            EXPECT_TRUE(calls_named("lose_player_off_screen").empty()) << c.what;
     }
 }
 
@@ -233,26 +233,26 @@ TEST_F(player_control_test, the_side_test_waits_while_control_is_away_or_a_seque
     };
     const skip_case cases[] = {{"status bit 15", 0x8000, 3, 0}, {"routine 5", 0, 5, 0}, {"a sequence asked for", 0, 3, 1}};
     for (const skip_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_player_in_play(0, c.routine, 0);
         put_record_word(block_0, 0x50, 20);
         put_record_word(block_0, 0x22, c.status);
         put_record_byte(block_0 + 0x80, 0x7A, c.request);
         run_player_control(block_0);
-        EXPECT_TRUE(rider_calls_named("lose_player_off_screen").empty()) << c.what;
+        EXPECT_TRUE(calls_named("lose_player_off_screen").empty()) << c.what;
     }
-    forget_rider_calls();
+    forget_rider_stand_ins();
     write_work_byte(scene_flag_10611e, 0x80);
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"start_player_auto_state_13"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"start_player_auto_state_13"});
 }
 
 TEST_F(player_control_test, a_held_object_past_its_held_state_is_let_go)
 {
     start_control();
     auto hold = [&](uint16_t status, uint8_t collision) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_player_in_play(0, 3, 7);
         put_record_byte(block_0, 0x2E, 1);
@@ -273,7 +273,7 @@ TEST_F(player_control_test, a_held_object_past_its_held_state_is_let_go)
     // Touchable and walked in: the frame ends there.
     hold(0x1301, 0x80);
     run_player_control(block_0);
-    EXPECT_TRUE(rider_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
     EXPECT_EQ(record_long(block_0 + 0x80, 0x44), 0u);
     EXPECT_EQ(record_byte(block_0, 0x2E), 0);
     EXPECT_EQ(record_byte(block_0, 0x2C), 0);
@@ -292,8 +292,8 @@ TEST_F(player_control_test, a_held_object_past_its_held_state_is_let_go)
     std::vector<std::string> expected = {"start_player_pose_6_parts", "reapply_pose_by_flag"};
     for (const std::string& step : with_terrain_first(control_steps))
         expected.push_back(step);
-    EXPECT_EQ(rider_call_names(), expected);
-    EXPECT_EQ(rider_calls_named("reapply_pose_by_flag")[0].argument, 0x007D007Au);
+    EXPECT_EQ(call_names(), expected);
+    EXPECT_EQ(calls_named("reapply_pose_by_flag")[0].argument, 0x007D007Au);
     EXPECT_EQ(record_word(block_0, 0x22), 0x0001);
     EXPECT_EQ(record_word(block_0, 0x54), 92);
     EXPECT_EQ(int16_t(record_word(block_0 + 0x80, 0x2E)), -25);
@@ -303,11 +303,11 @@ TEST_F(player_control_test, a_held_object_past_its_held_state_is_let_go)
     // In the air: posed by direction. Out of control: nothing more.
     hold(0x0002, 0x00);
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names()[0], "pose_player_by_direction");
+    EXPECT_EQ(call_names()[0], "pose_player_by_direction");
     EXPECT_EQ(record_byte(block_0, 0x12), 0);
     hold(0x8002, 0x00);
     run_player_control(block_0);
-    EXPECT_EQ(rider_call_names()[0], "move_player_on_terrain");
+    EXPECT_EQ(call_names()[0], "move_player_on_terrain");
     EXPECT_EQ(record_byte(block_0, 0x12), 4);
 }
 
@@ -358,28 +358,28 @@ TEST_F(player_control_test, routines_4_and_5_run_the_second_body_and_leave_the_r
     put_record_byte(block_1, 0x3B, 1);
     put_record_byte(block_1 + 0x100, 0x02, 0x11);
     player_routine_050cfe(block_1);
-    EXPECT_EQ(rider_call_names(),
+    EXPECT_EQ(call_names(),
               (std::vector<std::string>{"move_player_on_terrain", "run_player_down_state", "run_player_part_routines",
                                         "add_shot_offsets", "move_player_on_terrain", "run_player_down_state",
                                         "run_player_part_routines", "add_shot_offsets"}));
-    EXPECT_EQ(rider_stand_ins.calls[4].record, block_1 + 0x100);
+    EXPECT_EQ(call_log.calls[4].record, block_1 + 0x100);
     EXPECT_EQ(*cell(cell_object_address), block_1 + 0x100);
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     put_record_byte(block_1 + 0x100, 0x02, 0);
     player_routine_050dcc(block_1);
-    EXPECT_EQ(rider_call_names(),
+    EXPECT_EQ(call_names(),
               (std::vector<std::string>{"run_player_auto_state", "run_player_part_routines", "add_shot_offsets"}));
 
     // A state of the second body moves the record cell back to the main record.
-    forget_rider_calls();
+    forget_rider_stand_ins();
     put_record_byte(block_1 + 0x100, 0x02, 0x11);
-    rider_stand_ins.action = [](const std::string& name, uint32_t record, uint32_t) {
+    call_log.action = [](const std::string& name, uint32_t record, uint32_t) {
         if (name == "run_player_auto_state" && record == block_1 + 0x100)
             *cell(cell_object_address) = block_1;
     };
     player_routine_050dcc(block_1);
-    const std::vector<rider_call> parts = rider_calls_named("run_player_part_routines");
+    const std::vector<logged_call> parts = calls_named("run_player_part_routines");
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[1].record, block_1);
 }
@@ -391,7 +391,7 @@ TEST_F(player_control_test, routine_0x050c6c_runs_the_states_without_the_control
     put_player_in_play(2, 3, 0, 200, 100);
     put_record_byte(block_2 + 0x80, 0x4D, 0x85);
     player_routine_050c6c(block_2);
-    EXPECT_TRUE(rider_stand_ins.calls.empty()) << "no kind state: nothing this frame";
+    EXPECT_TRUE(call_log.calls.empty()) << "no kind state: nothing this frame";
 
     struct edge_row {
         const char* what;
@@ -413,7 +413,7 @@ TEST_F(player_control_test, routine_0x050c6c_runs_the_states_without_the_control
 #endif
     };
     for (const edge_row& row : rows) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_player_in_play(2, 3, 0, row.x, 100);
         put_record_byte(block_2 + 0x80, 0x4D, 0x05);
@@ -425,7 +425,7 @@ TEST_F(player_control_test, routine_0x050c6c_runs_the_states_without_the_control
         wide_right_margin = row.margin;
 #endif
         player_routine_050c6c(block_2);
-        EXPECT_EQ(rider_call_names(),
+        EXPECT_EQ(call_names(),
                   (std::vector<std::string>{"move_player_on_terrain", "run_player_action", "run_player_control_state",
                                             "run_player_kind_state", "run_player_part_routines", "add_shot_offsets"}))
             << row.what;
@@ -451,12 +451,12 @@ TEST_F(player_control_test, in_stage_4_a_rider_low_on_the_screen_is_knocked_down
                               {3, 30, 44, false}, {3, 30, 46, true}, {3, -100, 0, true}};
     write_work_byte(stage_number, 4);
     for (const low_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         rider_stand_ins.real_terrain_step = false;
         put_player_in_play(1, 4, c.state, 200, c.y);
         put_record_word(block_1 + 0x80, 0x6C, c.body_pose);
         player_routine_050cfe(block_1);
-        EXPECT_EQ(rider_calls_named("start_player_knockdown").size(), c.knocked ? 1u : 0u)
+        EXPECT_EQ(calls_named("start_player_knockdown").size(), c.knocked ? 1u : 0u)
             << int(c.state) << " " << c.y << " " << c.body_pose;
     }
 }

@@ -178,7 +178,7 @@ TEST_F(player_extents_test, the_zoom_comes_from_the_scale_table_with_its_recipro
     EXPECT_EQ(record_word(block_0 + 0x80, 0x5A), 27);
     EXPECT_EQ(*cell(cell_work), (50u << 16) | 27u) << "quotient and remainder as the division leaves them";
     set_player_zoom_from_table(5, block_0);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"loop_forever"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"loop_forever"});
 }
 
 TEST_F(player_extents_test, a_part_is_offset_by_the_entry_of_the_body_pose)
@@ -299,16 +299,16 @@ TEST_F(player_extents_test, the_hang_poses_59_to_62_take_their_attack_box_and_th
     start();
     put_at(0, 200u << 16, 101);
     for (const uint16_t body_pose : {59, 62, 63, 58, 315}) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         put_record_byte(block_0, 0x0A, 0x77);
         put_record_word(block_0 + 0x80, 0x6C, body_pose);
         set_player_attack_box_for_pose(block_0);
         const bool hang = body_pose >= 59 && body_pose <= 62;
-        EXPECT_EQ(rider_call_names(), std::vector<std::string>{hang ? "set_part_hit_box" : "hold_player_in_pose"})
+        EXPECT_EQ(call_names(), std::vector<std::string>{hang ? "set_part_hit_box" : "hold_player_in_pose"})
             << body_pose;
         EXPECT_EQ(record_byte(block_0, 0x0A), hang ? 3 : 0x77) << body_pose;
         if (hang) {
-            EXPECT_EQ(rider_stand_ins.calls[0].argument, body_pose - 59u);
+            EXPECT_EQ(call_log.calls[0].argument, body_pose - 59u);
         }
     }
 }
@@ -320,7 +320,7 @@ TEST_F(player_extents_test, the_rider_sound_comes_from_the_byte_of_its_kind)
     put_at(0, 200u << 16);
     put_record_byte(block_0, 0x20, 2);
     queue_rider_sound(block_0);
-    EXPECT_EQ(rider_stand_ins.calls, (std::vector<rider_call>{{"queue_sound_code", 0, 23}}));
+    EXPECT_EQ(call_log.calls, (std::vector<logged_call>{{"queue_sound_code", 0, 23}}));
 }
 
 TEST_F(player_extents_test, the_automatic_step_moves_by_the_speeds_and_collects_a_touched_item)
@@ -339,15 +339,15 @@ TEST_F(player_extents_test, the_automatic_step_moves_by_the_speeds_and_collects_
     EXPECT_EQ(record_word(block_0, 0x78), 0x0180);
     EXPECT_EQ(record_word(block_0, 0x7C), 0x01C0);
     EXPECT_EQ(record_byte(block_0, 0x60), 0x40);
-    EXPECT_EQ(rider_calls_named("player_collect_item"), (std::vector<rider_call>{{"player_collect_item", block_0, 1}}));
+    EXPECT_EQ(calls_named("player_collect_item"), (std::vector<logged_call>{{"player_collect_item", block_0, 1}}));
     EXPECT_EQ(record_long(block_0 + 0x80, 0x38), record_long(block_0, 0x50));
     EXPECT_EQ(record_long(block_0 + 0x80, 0x3C), record_long(block_0, 0x54));
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     put_record_byte(block_0, 0x60, 0x01);
     put_record_byte(block_0, 0x6F, 0x0A);
     player_auto_step(block_0);
-    EXPECT_TRUE(rider_calls_named("player_collect_item").empty()) << "code 10 is no item";
+    EXPECT_TRUE(calls_named("player_collect_item").empty()) << "code 10 is no item";
 }
 
 } // namespace

@@ -22,13 +22,13 @@ TEST_F(player_loop_test, a_play_frame_moves_carriers_runs_each_player_or_its_set
     put_player_in_play(1, 0x12, 0); // routine 0x12 runs entry 2
     put_player_in_play(3, 0, 0);
     uint32_t work_at_routine = 0;
-    rider_stand_ins.action = [&](const std::string& name, uint32_t, uint32_t) {
+    call_log.action = [&](const std::string& name, uint32_t, uint32_t) {
         if (name == "player_routine_0501c4")
             work_at_routine = *cell(cell_work);
     };
     *cell(cell_work) = 0x77660000;
     run_players();
-    const std::vector<rider_call> expected = {
+    const std::vector<logged_call> expected = {
         {"set_up_joining_player", block_0, 0},
         {"player_routine_0501c4", block_1, 0},
         {"set_up_joining_player", block_2, 2},
@@ -36,7 +36,7 @@ TEST_F(player_loop_test, a_play_frame_moves_carriers_runs_each_player_or_its_set
         {"update_player_extents", 0, 0},
         {"run_player_shots", 0, 0},
     };
-    EXPECT_EQ(rider_stand_ins.calls, expected);
+    EXPECT_EQ(call_log.calls, expected);
     EXPECT_EQ(work_at_routine, 0x77660008u) << "the routine byte goes into the low byte, the dispatch leaves 2 * 4";
 }
 
@@ -54,13 +54,13 @@ TEST_F(player_loop_test, the_after_stage_frame_clears_blocks_out_of_play_and_ski
     write_work_word(scroll_delta_104110, 4);
     write_work_word(scroll_delta_104112, 2);
     run_players_after_stage();
-    const std::vector<rider_call> expected = {
+    const std::vector<logged_call> expected = {
         {"player_routine_05016c", block_0, 0},
         {"set_up_joining_player_after_stage", block_2, 2},
         {"set_up_joining_player_after_stage", block_3, 3},
         {"run_player_shots", 0, 0},
     };
-    EXPECT_EQ(rider_stand_ins.calls, expected);
+    EXPECT_EQ(call_log.calls, expected);
     EXPECT_EQ(record_word(block_0, 0x50), 196);
     EXPECT_EQ(record_word(block_0, 0x54), 102);
     EXPECT_EQ(record_byte(block_2, 0x16), 3) << "the shot count survives the clearing";
@@ -237,21 +237,21 @@ TEST_F(player_loop_test, the_walk_off_scene_starts_every_rider_in_state_84_with_
     EXPECT_EQ(record_byte(block_1, 0x0B), 0);
     EXPECT_EQ(record_word(block_1, 0x78), 0x200);
     EXPECT_EQ(record_byte(block_1, 0x21), 0);
-    EXPECT_EQ(rider_calls_named("start_player_pose"),
-              (std::vector<rider_call>{{"start_player_pose", block_1, 10}, {"start_player_pose", block_3, 10}}));
-    EXPECT_EQ(rider_calls_named("start_player_upper_pose"),
-              (std::vector<rider_call>{{"start_player_upper_pose", block_1, 9}, {"start_player_upper_pose", block_3, 9}}));
+    EXPECT_EQ(calls_named("start_player_pose"),
+              (std::vector<logged_call>{{"start_player_pose", block_1, 10}, {"start_player_pose", block_3, 10}}));
+    EXPECT_EQ(calls_named("start_player_upper_pose"),
+              (std::vector<logged_call>{{"start_player_upper_pose", block_1, 9}, {"start_player_upper_pose", block_3, 9}}));
     EXPECT_EQ(read_work_long(pending_a_y), 0x10000u);
     EXPECT_EQ(read_work_long(pending_b_y), 0x10000u);
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     write_work_word(map_scroll_x, 0xC20);
     run_player_scene_steps();
-    EXPECT_TRUE(rider_stand_ins.calls.empty()) << "past the scene's map position nobody waits";
+    EXPECT_TRUE(call_log.calls.empty()) << "past the scene's map position nobody waits";
     put_record_byte(block_3, 0x35, 0x53);
     write_work_word(map_scroll_x, 0x100);
     run_player_scene_steps();
-    EXPECT_TRUE(rider_stand_ins.calls.empty()) << "one rider not yet waiting";
+    EXPECT_TRUE(call_log.calls.empty()) << "one rider not yet waiting";
 }
 
 TEST_F(player_loop_test, the_blink_ends_when_the_show_countdown_runs_out_or_at_once_outside_routine_4)

@@ -252,7 +252,7 @@ TEST_F(player_terrain_test, an_edge_is_grabbed_or_blocks_like_a_wall)
         EXPECT_EQ(record_word(block_0, 0x36) & 0x30, c.wall ? wall_bit : 0) << c.what;
         EXPECT_EQ(record_byte(block_0 + 0x80, 0x40) & 0x80, c.grab_bit ? 0x80 : 0) << c.what;
         std::vector<std::string> calls;
-        for (const std::string& name : rider_call_names())
+        for (const std::string& name : call_names())
             if (name == "hold_pose_unless_blocked" || name == "release_player_grab")
                 calls.push_back(name);
         EXPECT_EQ(calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.what;
@@ -345,7 +345,7 @@ TEST_F(player_terrain_test, the_platform_under_the_rider_reacts_by_its_surface_k
     constexpr uint32_t zone = 0x180A00;
     start_terrain();
     for (const reaction_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         put_player_in_play(0, 3, 0);
         write_work_byte(stage_number, c.stage);
         write_work_byte(scroll_direction_104302, uint8_t(c.scroll_direction));
@@ -353,8 +353,8 @@ TEST_F(player_terrain_test, the_platform_under_the_rider_reacts_by_its_surface_k
             return box_object_hit{true, uint8_t(0xF0 | c.kind), 12, zone, 0};
         };
         react_to_map_contact(block_0);
-        std::vector<rider_call> reactions;
-        for (const rider_call& call : rider_stand_ins.calls)
+        std::vector<logged_call> reactions;
+        for (const logged_call& call : call_log.calls)
             if (call.name.rfind("react_to_map_code_", 0) == 0)
                 reactions.push_back(call);
         if (c.reaction) {
@@ -376,23 +376,23 @@ TEST_F(player_terrain_test, a_rising_rider_meets_no_platform_and_a_held_zone_rea
     put_record_word(block_0, 0x22, 0x0842);
     put_record_word(block_0, 0x7C, 0);
     react_to_map_contact(block_0);
-    EXPECT_TRUE(rider_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
     EXPECT_EQ(record_word(block_0, 0x22), 0x0802);
 
     put_record_word(block_0, 0x22, 0x2042); // pushed by a zone: the search runs
     react_to_map_contact(block_0);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"find_platform_object_at_point"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"find_platform_object_at_point"});
     EXPECT_EQ(record_word(block_0, 0x22), 0x2002) << "nothing found: off the platform";
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     put_record_word(block_0, 0x22, 0x0008);
     react_to_map_contact(block_0);
-    EXPECT_EQ(rider_stand_ins.calls[0].argument, (28u << 16) | 0xFFDF) << "riding: 28 pixels ahead";
+    EXPECT_EQ(call_log.calls[0].argument, (28u << 16) | 0xFFDF) << "riding: 28 pixels ahead";
 
-    forget_rider_calls();
+    forget_rider_stand_ins();
     put_record_byte(block_0, 0x6D, 1);
     react_to_map_contact(block_0);
-    EXPECT_EQ(rider_call_names(), std::vector<std::string>{"react_to_map_while_held"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"react_to_map_while_held"});
 }
 
 TEST_F(player_terrain_test, a_kind_6_zone_stops_a_rider_that_faces_it_and_stops_being_a_zone)
@@ -418,7 +418,7 @@ TEST_F(player_terrain_test, a_kind_6_zone_stops_a_rider_that_faces_it_and_stops_
     };
     start_terrain();
     for (const code_6_case& c : cases) {
-        forget_rider_calls();
+        forget_rider_stand_ins();
         put_player_in_play(0, c.routine, 0);
         put_record_word(block_0, 0x22, 0x0040);
         put_record_byte(block_0, 0x13, 5);
@@ -429,15 +429,15 @@ TEST_F(player_terrain_test, a_kind_6_zone_stops_a_rider_that_faces_it_and_stops_
         put_record_byte(zone, 0x60, 0x30);
         put_record_byte(zone, 0x31, 1);
         react_to_map_code_6(block_0, zone);
-        EXPECT_EQ(rider_calls_named("stop_player_in_state_13").size(), c.stops ? 1u : 0u) << c.what;
-        EXPECT_EQ(rider_calls_named("queue_sound_code").size(), c.stops ? 1u : 0u) << c.what;
+        EXPECT_EQ(calls_named("stop_player_in_state_13").size(), c.stops ? 1u : 0u) << c.what;
+        EXPECT_EQ(calls_named("queue_sound_code").size(), c.stops ? 1u : 0u) << c.what;
         EXPECT_EQ(record_byte(block_0, 0x13), c.stops ? 0 : 5) << c.what;
         EXPECT_EQ(record_word(block_0, 0x36) & 0x40, c.stops ? 0x40 : 0) << c.what;
         EXPECT_EQ(record_word(block_0, 0x22), c.stops ? 0x0040 : 0x0000) << c.what;
         EXPECT_EQ(record_byte(zone, 0x60), c.zone_ends ? 0x20 : 0x30) << c.what;
         EXPECT_EQ(record_byte(zone, 0x31), c.zone_ends ? 0xFF : 1) << c.what;
     }
-    EXPECT_EQ(rider_calls_named("queue_sound_code").size(), 0u);
+    EXPECT_EQ(calls_named("queue_sound_code").size(), 0u);
 }
 
 TEST_F(player_terrain_test, in_stage_5_facing_an_object_compares_the_x_words_unsigned)

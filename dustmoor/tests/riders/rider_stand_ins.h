@@ -1,26 +1,18 @@
 // Stand-ins for the routines that the rider frame reaches in later rider
 // and sequence work, and a terrain double for the probes, linked in through
-// --wrap: each stand-in notes its call (name, first and second argument) and
-// runs the test's action. The terrain step and the camera's extents run for
-// real unless a test turns them into stand-ins too.
+// --wrap: each stand-in notes its call (name, record, argument) in the shared
+// call log, which runs the test's action. The terrain step and the camera's
+// extents run for real unless a test turns them into stand-ins too.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <ostream>
-#include <string>
 #include <vector>
 
 #include "dustmoor/objects/contact_tests.h"
 #include "dustmoor/stages/terrain_probe.h"
-
-struct rider_call {
-    std::string name;
-    uint32_t record;
-    uint32_t argument;
-    bool operator==(const rider_call&) const = default;
-};
-void PrintTo(const rider_call& call, std::ostream* out);
+#include "tests/support/call_log.h"
 
 // One probe of the terrain double: the record's offsets, plain or flagged.
 struct probe_call {
@@ -32,9 +24,7 @@ struct probe_call {
 void PrintTo(const probe_call& call, std::ostream* out);
 
 struct rider_stand_in_record {
-    std::vector<rider_call> calls;
     std::vector<probe_call> probes;
-    std::function<void(const std::string& name, uint32_t record, uint32_t argument)> action;
     // The map under a probe point (no contact when unset).
     std::function<terrain_probe_result(bool plain, uint32_t record, int16_t dx, int16_t dy)> terrain;
     // The platform objects (none when unset).
@@ -45,8 +35,8 @@ struct rider_stand_in_record {
 };
 extern rider_stand_in_record rider_stand_ins;
 
-void forget_rider_calls();
-std::vector<std::string> rider_call_names();
-std::vector<rider_call> rider_calls_named(const std::string& name);
+// Empties the call log and puts the probes, the doubles' answers and the
+// real-routine switches back as they start.
+void forget_rider_stand_ins();
 // What get_player_pose_pointer gives for a script number.
 constexpr uint32_t stand_in_pose_pointer(uint16_t script) { return 0x070000 + 4u * script; }

@@ -28,7 +28,7 @@ struct rider_test : ::testing::Test {
         start_board_for_routines();
         for (uint32_t n = 0; n < 4; ++n)
             clear_player_block(n);
-        forget_rider_calls();
+        forget_rider_stand_ins();
 #if !DUSTMOOR_ARCADE
         wide_left_margin = 0;
         wide_right_margin = 0;
@@ -36,7 +36,7 @@ struct rider_test : ::testing::Test {
     }
     void TearDown() override
     {
-        forget_rider_calls();
+        forget_rider_stand_ins();
 #if !DUSTMOOR_ARCADE
         wide_left_margin = 0;
         wide_right_margin = 0;

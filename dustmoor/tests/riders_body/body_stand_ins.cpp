@@ -5,36 +5,15 @@
 
 body_stand_in_record body_stand_ins;
 
-void PrintTo(const body_call& call, std::ostream* out)
+void forget_body_stand_ins()
 {
-    *out << call.name << "(0x" << std::hex << call.record << ", 0x" << call.argument << std::dec << ")";
-}
-
-void forget_body_calls() { body_stand_ins = {}; }
-
-std::vector<std::string> body_call_names()
-{
-    std::vector<std::string> names;
-    for (const body_call& call : body_stand_ins.calls)
-        names.push_back(call.name);
-    return names;
-}
-
-std::vector<body_call> body_calls_named(const std::string& name)
-{
-    std::vector<body_call> calls;
-    for (const body_call& call : body_stand_ins.calls)
-        if (call.name == name)
-            calls.push_back(call);
-    return calls;
+    forget_calls();
+    body_stand_ins = {};
 }
 
 namespace {
 
-void note(const char* name, uint32_t record, uint32_t argument = 0)
-{
-    body_stand_ins.calls.push_back({name, record, argument});
-}
+void note(const char* name, uint32_t record, uint32_t argument = 0) { log_call(name, record, argument); }
 
 } // namespace
 

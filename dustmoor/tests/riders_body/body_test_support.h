@@ -26,9 +26,9 @@ struct body_test : ::testing::Test {
         start_board_for_routines();
         for (uint32_t n = 0; n < 4; ++n)
             clear_player_block(n);
-        forget_body_calls();
+        forget_body_stand_ins();
     }
-    void TearDown() override { forget_body_calls(); }
+    void TearDown() override { forget_body_stand_ins(); }
 };
 
 // Reads of a block's fields by 68000 offset from the main record (0x80 and

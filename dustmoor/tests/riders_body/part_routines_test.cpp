@@ -55,8 +55,8 @@ TEST_F(part_walk_test, beyond_the_poses_kind_0_is_cleared_parts_run_and_kinds_11
     EXPECT_FALSE(cleared(4)) << "a part routine that leaves the done flag clear keeps its record";
     EXPECT_EQ(record_byte(record_of(main, 5), 0x1A), 11);
     EXPECT_EQ(record_byte(record_of(main, 5), 0x02), 0x91);
-    EXPECT_EQ(body_calls_named("shot_state_058bee"),
-              (std::vector<body_call>{{"shot_state_058bee", record_of(main, 4), 2 * 4}}));
+    EXPECT_EQ(calls_named("shot_state_058bee"),
+              (std::vector<logged_call>{{"shot_state_058bee", record_of(main, 4), 2 * 4}}));
     EXPECT_EQ(*cell(cell_object_address), 0x12345678u);
 }
 
@@ -80,7 +80,7 @@ TEST_F(part_walk_test, with_both_poses_hidden_the_walk_starts_at_the_main_record
     EXPECT_EQ(record_long(main + 0x80, 0x28), main);
     EXPECT_EQ(record_byte(main, 0x02), 0) << "the main record itself is walked";
     EXPECT_EQ(record_byte(record_of(main, 1), 0x02), 0);
-    EXPECT_EQ(body_calls_named("shot_state_058bee").size(), 1u);
+    EXPECT_EQ(calls_named("shot_state_058bee").size(), 1u);
     EXPECT_EQ(record_byte(record_of(main, 5), 0x02), 0);
 }
 

@@ -55,8 +55,8 @@ TEST_F(entry_test, the_block_is_filled_from_the_player_record)
     EXPECT_EQ(record_byte(block_1, 0x39), 180);
     for (uint32_t k = 0; k < 6; ++k)
         EXPECT_EQ(record_byte(record_of(block_1, k), 0x03) & 0x80, 0x80) << "record " << k << " blinks";
-    EXPECT_EQ(body_calls_named("spawn_rider_effect_from_table"),
-              (std::vector<body_call>{{"spawn_rider_effect_from_table", block_1, 0}}));
+    EXPECT_EQ(calls_named("spawn_rider_effect_from_table"),
+              (std::vector<logged_call>{{"spawn_rider_effect_from_table", block_1, 0}}));
 
     // With bit 7 of +0x10 set the shot limit is kept.
     clear_player_block(1);
@@ -189,8 +189,8 @@ TEST_F(entry_test, walk_ins_and_story_entries_set_their_own_fields)
     join(0x02);
     set_up_joining_player(block_1, 1);
     EXPECT_EQ(record_byte(block_1, 0x06), 0x20);
-    EXPECT_EQ(body_calls_named("start_object_script"),
-              (std::vector<body_call>{{"start_object_script", block_1, 0x058418}}));
+    EXPECT_EQ(calls_named("start_object_script"),
+              (std::vector<logged_call>{{"start_object_script", block_1, 0x058418}}));
 }
 
 TEST_F(entry_test, two_joins_in_one_frame_are_set_up_in_player_order_but_a_bit_4_scene_makes_the_second_wait)
@@ -368,10 +368,10 @@ TEST_F(entry_test, the_automatic_state_45_gives_way_to_a_held_object_or_a_pushed
         EXPECT_EQ(record_byte(main, 0x13), 0);
         EXPECT_EQ(record_word(main, 0x22), 0x8000);
         if (row.handed_to) {
-            EXPECT_EQ(body_call_names(), std::vector<std::string>{row.handed_to});
+            EXPECT_EQ(call_names(), std::vector<std::string>{row.handed_to});
             EXPECT_EQ(record_byte(main, 0x31), 2);
         } else {
-            EXPECT_TRUE(body_stand_ins.calls.empty());
+            EXPECT_TRUE(call_log.calls.empty());
             EXPECT_EQ(record_byte(main, 0x31), 5);
             EXPECT_EQ(record_byte(main, 0x35), 45);
             EXPECT_EQ(record_byte(main, 0x6C), 0);

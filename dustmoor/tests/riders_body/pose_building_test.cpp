@@ -220,16 +220,16 @@ TEST_F(pose_test, pose_commands_set_the_flip_byte_or_queue_their_sounds)
     begin();
     for (const auto& row : rows) {
         SCOPED_TRACE("command " + std::to_string(row.command));
-        forget_body_calls();
+        forget_body_stand_ins();
         put_record_byte(main, 0x0B, 0x10);
         put_record_word(main, 0x36, row.ground);
         run_pose_command(row.command, main);
         EXPECT_EQ(record_byte(main, 0x0B), row.flip);
-        const std::vector<body_call> sounds = body_calls_named("queue_sound_code");
+        const std::vector<logged_call> sounds = calls_named("queue_sound_code");
         if (row.sound < 0)
             EXPECT_TRUE(sounds.empty());
         else
-            EXPECT_EQ(sounds, (std::vector<body_call>{{"queue_sound_code", 0, uint32_t(row.sound)}}));
+            EXPECT_EQ(sounds, (std::vector<logged_call>{{"queue_sound_code", 0, uint32_t(row.sound)}}));
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(pose_test, on_foot_facing_up_the_rider_starts_its_turn_script_and_sets_st
     EXPECT_EQ(record_word(main + 0x80, 0x6C), 20);
     EXPECT_EQ(record_word(main, 0x62), 77);
     EXPECT_EQ(record_byte(main, 0x75), 2);
-    EXPECT_EQ(body_call_names(), (std::vector<std::string>{"react_to_ground_kind_4", "apply_player_height_offset"}));
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"react_to_ground_kind_4", "apply_player_height_offset"}));
 }
 
 TEST_F(pose_test, a_mounted_walking_pose_is_rebased_on_the_flag_and_its_script_wraps)

@@ -35,7 +35,7 @@ TEST_F(ride_test, state_0_starts_the_scroll_and_hands_over_to_routine_1_at_once)
     EXPECT_EQ(record_word(main + 0x80, 0x60), 100);
     EXPECT_EQ(record_word(main, 0x62), 257);
     EXPECT_EQ(record_byte(record_of(main, 5), 0x1A), 6) << "the ride's dust at the map";
-    EXPECT_EQ(body_call_names(), (std::vector<std::string>{"test_stage6_area", "test_stage6_area",
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"test_stage6_area", "test_stage6_area",
                                                            "move_player_on_terrain", "run_player_part_routines",
                                                            "keep_player_inside_screen"}));
 }
@@ -46,7 +46,7 @@ TEST_F(ride_test, state_0_waits_while_another_ride_in_is_past_its_first_state)
     put_rider_with_body(2, 0, 2);
     player_routine_04ff58(main);
     EXPECT_EQ(record_byte(main, 0x31), 0);
-    EXPECT_EQ(body_call_names(), std::vector<std::string>{"test_stage6_area"});
+    EXPECT_EQ(call_names(), std::vector<std::string>{"test_stage6_area"});
 }
 
 TEST_F(ride_test, states_1_to_3_stop_pose_show_the_rider_and_pose_again)
@@ -62,7 +62,7 @@ TEST_F(ride_test, states_1_to_3_stop_pose_show_the_rider_and_pose_again)
     EXPECT_EQ(record_word(main + 0x80, 0x6C), 202);
     EXPECT_EQ(record_byte(main, 0x34), 24);
     EXPECT_EQ(record_byte(main, 0x35), 2);
-    EXPECT_EQ(body_call_names(), frame_end);
+    EXPECT_EQ(call_names(), frame_end);
     for (int frame = 1; frame < 24; ++frame)
         player_routine_04ff58(main);
     EXPECT_EQ(record_byte(main, 0x35), 2);
@@ -91,14 +91,14 @@ TEST_F(ride_test, riders_in_state_4_wait_for_each_other_until_every_timer_has_ru
     // runs; the other's then runs out with the first already waiting.
     player_routine_04ff58(main);
     EXPECT_EQ(record_byte(main, 0x35), 4);
-    EXPECT_EQ(body_call_names(), move_and_frame_end);
-    forget_body_calls();
+    EXPECT_EQ(call_names(), move_and_frame_end);
+    forget_body_stand_ins();
     player_routine_04ff58(other);
     EXPECT_EQ(record_byte(other, 0x35), 5);
     EXPECT_EQ(record_byte(other, 0x34), 48);
-    EXPECT_EQ(body_calls_named("set_hit_timer_180"), (std::vector<body_call>{{"set_hit_timer_180", other, 0}}));
-    EXPECT_EQ(body_calls_named("set_camera_rate"),
-              (std::vector<body_call>{{"set_camera_rate", scroll_mode_106118, 0}}));
+    EXPECT_EQ(calls_named("set_hit_timer_180"), (std::vector<logged_call>{{"set_hit_timer_180", other, 0}}));
+    EXPECT_EQ(calls_named("set_camera_rate"),
+              (std::vector<logged_call>{{"set_camera_rate", scroll_mode_106118, 0}}));
     EXPECT_EQ(record_word(other + 0x80, 0x30), 24);
     // The next frame the first follows.
     player_routine_04ff58(main);
@@ -113,12 +113,12 @@ TEST_F(ride_test, a_rider_waiting_in_state_4_for_one_still_in_state_2_moves_and_
     const uint32_t other = put_rider_with_body(1, 0, 2);
     player_routine_04ff58(main);
     EXPECT_EQ(record_byte(main, 0x35), 4);
-    EXPECT_EQ(body_call_names(), move_and_frame_end);
+    EXPECT_EQ(call_names(), move_and_frame_end);
     put_record_byte(other, 0x35, 5);
-    forget_body_calls();
+    forget_body_stand_ins();
     player_routine_04ff58(main);
-    EXPECT_EQ(body_calls_named("set_camera_rate"),
-              (std::vector<body_call>{{"set_camera_rate", scroll_mode_106118, 0},
+    EXPECT_EQ(calls_named("set_camera_rate"),
+              (std::vector<logged_call>{{"set_camera_rate", scroll_mode_106118, 0},
                                       {"set_camera_rate", scroll_mode_106119, 1}}));
 }
 
@@ -131,11 +131,11 @@ TEST_F(ride_test, state_5_waits_its_timer_then_hands_over_to_routine_1_and_state
     player_routine_04ff58(main);
     EXPECT_EQ(record_byte(main, 0x35), 0);
     EXPECT_EQ(record_byte(main, 0x31), 1);
-    forget_body_calls();
+    forget_body_stand_ins();
     put_record_byte(main, 0x31, 0);
     put_record_byte(main, 0x35, 6);
     player_routine_04ff58(main);
-    EXPECT_TRUE(body_stand_ins.calls.empty()) << "no part routines";
+    EXPECT_TRUE(call_log.calls.empty()) << "no part routines";
     EXPECT_EQ(record_byte(main, 0x35), 6);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ride_test, a_scene_flag_turns_the_rider_over_to_the_automatic_routine)
         EXPECT_EQ(record_byte(main, 0x60), 0);
         EXPECT_EQ(record_word(main + 0x80, 0x6C), 204) << "the y speed is 0";
         EXPECT_EQ(record_word(main, 0x62), 257);
-        EXPECT_EQ(body_call_names().back(), "player_routine_050dcc");
+        EXPECT_EQ(call_names().back(), "player_routine_050dcc");
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(ride_test, under_control_the_rider_reaches_its_entry_point_unless_its_x_i
         put_record_word(main, 0x22, 0x8008);
         put_record_word(main, 0x78, 0x400);
         player_routine_05016c(main);
-        EXPECT_EQ(body_call_names(), (std::vector<std::string>{"move_player_on_terrain", "run_player_control_state",
+        EXPECT_EQ(call_names(), (std::vector<std::string>{"move_player_on_terrain", "run_player_control_state",
                                                                "run_player_part_routines",
                                                                "keep_player_inside_screen"}));
         EXPECT_EQ(record_byte(main, 0x31), row.arrives ? 3 : 1);
@@ -203,7 +203,7 @@ TEST_F(ride_test, the_walk_in_spends_one_frame_without_part_routines)
         EXPECT_EQ(record_word(main + 0x80, 0x6C), 1);
         EXPECT_EQ(record_byte(main, 0x13), contact ? 0 : 1);
         EXPECT_EQ(record_byte(main, 0x24), contact ? 0 : 1);
-        EXPECT_EQ(body_call_names(), std::vector<std::string>{"move_player_on_terrain"});
+        EXPECT_EQ(call_names(), std::vector<std::string>{"move_player_on_terrain"});
     }
 }
 

@@ -90,11 +90,11 @@ TEST_F(effect_test, with_every_spare_record_taken_the_spawners_change_nothing_an
     EXPECT_EQ(spawn_rider_effect_067796(main), 1);
     for (uint32_t k = 3; k <= 5; ++k)
         EXPECT_EQ(record_byte(spare(k), 0x1A), 0);
-    EXPECT_TRUE(body_calls_named("queue_sound_code").empty());
+    EXPECT_TRUE(calls_named("queue_sound_code").empty());
     put_record_byte(spare(3), 0x02, 0);
     EXPECT_EQ(spawn_player_part_sound_59(main), 0);
     EXPECT_EQ(record_byte(spare(3), 0x31), 1);
-    EXPECT_EQ(body_calls_named("queue_sound_code"), (std::vector<body_call>{{"queue_sound_code", 0, 59}}));
+    EXPECT_EQ(calls_named("queue_sound_code"), (std::vector<logged_call>{{"queue_sound_code", 0, 59}}));
 }
 
 TEST_F(effect_test, kinds_6_and_8_clear_their_fixed_record_and_stay_at_the_rider)
@@ -135,8 +135,8 @@ TEST_F(effect_test, kinds_6_and_8_clear_their_fixed_record_and_stay_at_the_rider
         EXPECT_EQ(record_long(p, 0x44), main);
         EXPECT_EQ(record_word(p, 0x04), stream_code(row.zone ? 0x0678A8 : 0x0676CC));
         const int16_t point_y = row.kind == 6 ? -33 : -25;
-        EXPECT_EQ(body_calls_named("test_stage6_area"),
-                  (std::vector<body_call>{{"test_stage6_area", main, uint16_t(point_y)}}));
+        EXPECT_EQ(calls_named("test_stage6_area"),
+                  (std::vector<logged_call>{{"test_stage6_area", main, uint16_t(point_y)}}));
         if (row.kind == 6 && row.zone) {
             EXPECT_EQ(record_word(main, 0x36), 0x0456);
             EXPECT_EQ(record_word(p, 0x6A), 0x0456);
@@ -226,7 +226,7 @@ TEST_F(effect_test, a_falling_object_jumps_off_ground_or_switches_to_the_falling
     const uint32_t object = 0x180400;
     for (bool contact : {true, false}) {
         SCOPED_TRACE(contact ? "ground" : "no ground");
-        forget_body_calls();
+        forget_body_stand_ins();
         body_stand_ins.probe = {};
         body_stand_ins.probe.contact = contact;
         body_stand_ins.probe.depth = 3;
@@ -236,20 +236,20 @@ TEST_F(effect_test, a_falling_object_jumps_off_ground_or_switches_to_the_falling
         put_record_word(object, 0x78, 0x111);
         put_record_word(object, 0x7E, 0x222);
         launch_falling_object(2, -4, object);
-        EXPECT_EQ(body_calls_named("probe_object_terrain")[0].argument, 0x0002FFFCu);
+        EXPECT_EQ(calls_named("probe_object_terrain")[0].argument, 0x0002FFFCu);
         if (contact) {
             EXPECT_EQ(record_byte(object, 0x73), 1);
             EXPECT_EQ(record_word(object, 0x54), 53);
             EXPECT_EQ(record_byte(object, 0x13), 5);
             EXPECT_EQ(record_word(object, 0x7E), 0xFFC0);
-            EXPECT_EQ(body_calls_named("set_velocity_from_angle"),
-                      (std::vector<body_call>{{"set_velocity_from_angle", object, 248u << 16 | 0x640}}));
+            EXPECT_EQ(calls_named("set_velocity_from_angle"),
+                      (std::vector<logged_call>{{"set_velocity_from_angle", object, 248u << 16 | 0x640}}));
         } else {
             EXPECT_EQ(record_byte(object, 0x2A), 7);
             EXPECT_EQ(record_byte(object, 0x73), 0);
             EXPECT_EQ(record_word(object, 0x78), 0);
             EXPECT_EQ(record_word(object, 0x7E), 0);
-            EXPECT_TRUE(body_calls_named("set_velocity_from_angle").empty());
+            EXPECT_TRUE(calls_named("set_velocity_from_angle").empty());
         }
     }
 }

@@ -29,7 +29,7 @@ TEST_F(body_test, control_returns_with_routine_3_state_0_and_the_kept_status_bit
     EXPECT_EQ(byte(0x26), 0xC0);
     EXPECT_EQ(read_sprite_byte(aux + 0x4C), 0xC0);
     EXPECT_EQ(read_sprite_word(aux + 0x30), 8);
-    EXPECT_EQ(sequence_calls_named("reset_player_pose_with_height").size(), 1u);
+    EXPECT_EQ(calls_named("reset_player_pose_with_height").size(), 1u);
 }
 
 TEST_F(body_test, the_end_of_a_sequence_clears_its_marks_without_bit_8)
@@ -51,7 +51,7 @@ TEST_F(body_test, the_end_of_a_sequence_clears_its_marks_without_bit_8)
     EXPECT_EQ(read_work_byte(object_flag_104318), 0);
     EXPECT_EQ(byte(0x31), 3);
     EXPECT_EQ(byte(0x6C), 1);
-    EXPECT_EQ(sequence_calls_named("show_player_block").size(), 1u);
+    EXPECT_EQ(calls_named("show_player_block").size(), 1u);
 }
 
 TEST_F(body_test, walking_toward_an_object_compares_unsigned_x)
@@ -91,7 +91,7 @@ TEST_F(body_test, finishing_a_walk_with_no_object_flag_returns_control)
     EXPECT_EQ(byte(0x31), 3);
     EXPECT_EQ(byte(0x35), 0);
     EXPECT_EQ(word(0x78), 0);
-    EXPECT_EQ(sequence_calls_named("set_hit_timer_180").size(), 1u);
+    EXPECT_EQ(calls_named("set_hit_timer_180").size(), 1u);
 }
 
 TEST_F(body_test, finishing_a_walk_under_the_object_flag_waits_and_turns_the_camera_in_stage_1)
@@ -113,21 +113,21 @@ TEST_F(body_test, finishing_a_walk_under_the_object_flag_waits_and_turns_the_cam
         EXPECT_EQ(byte(0x31), 5);
         EXPECT_EQ(byte(0x35), 22);
         EXPECT_EQ(byte(0x34), c.countdown) << c.distance << " " << int(c.state);
-        EXPECT_EQ(sequence_calls_named("set_camera_rate").size(), c.camera ? 1u : 0u);
+        EXPECT_EQ(calls_named("set_camera_rate").size(), c.camera ? 1u : 0u);
         EXPECT_EQ(read_work_byte(scroll_mode_106119), c.camera ? 0x00 : 0x02);
-        EXPECT_EQ(sequence_calls_named("cancel_player_action").size(), 1u);
+        EXPECT_EQ(calls_named("cancel_player_action").size(), 1u);
     }
 }
 
 TEST_F(body_test, the_camera_rate_starts_once_while_the_flag_bit_is_set)
 {
-    sequence_stand_ins.action = [](const std::string& name, uint32_t flag, uint32_t) {
+    call_log.action = [](const std::string& name, uint32_t flag, uint32_t) {
         if (name == "set_camera_rate")
             write_work_byte(flag, uint8_t(read_work_byte(flag) | 1));
     };
     set_camera_rate_3_once(scroll_mode_106119);
     set_camera_rate_3_once(scroll_mode_106119);
-    EXPECT_EQ(sequence_calls_named("set_camera_rate"), (std::vector<sequence_call>{{"set_camera_rate", scroll_mode_106119, 3}}));
+    EXPECT_EQ(calls_named("set_camera_rate"), (std::vector<logged_call>{{"set_camera_rate", scroll_mode_106119, 3}}));
     EXPECT_EQ(read_work_byte(scroll_direction_106009) & 0x04, 0x04);
     EXPECT_EQ(read_work_byte(pending_direction) & 0x04, 0x04);
     EXPECT_EQ(read_work_byte(scroll_state_106104), 1);
@@ -147,7 +147,7 @@ TEST_F(body_test, a_jump_off_the_edge_ends_moving_right_whatever_the_facing)
     set_byte(0x0B, 0x10);
     set_word(0x78, 0xFF00);
     jump_off_ground_edge(main);
-    EXPECT_EQ(sequence_call_names(), (std::vector<std::string>{"move_player_on_terrain", "start_player_side_jump"}));
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"move_player_on_terrain", "start_player_side_jump"}));
     EXPECT_EQ(word(0x78), 0x0100);
     EXPECT_EQ(byte(0x35), 49);
 }
@@ -211,7 +211,7 @@ TEST_F(body_test, the_carrier_pose_41_marks_both_sides_with_repeat_fire)
     set_byte(0x27, 1);
     start_carrier_pose_41(main);
     EXPECT_EQ(read_sprite_byte(carrier + 0x43), 2);
-    EXPECT_EQ(sequence_calls_named("spawn_rider_effect_0678e2").size(), 1u);
+    EXPECT_EQ(calls_named("spawn_rider_effect_0678e2").size(), 1u);
     EXPECT_EQ(byte(0x35), 4);
 }
 
@@ -241,8 +241,8 @@ TEST_F(body_test, the_split_gives_the_horse_its_pose_and_script_entry)
         set_byte(0x0A, 0x21);
         set_word(0x22, 0xFFFF);
         split_rider_from_horse(main);
-        EXPECT_EQ(sequence_calls_named("rebuild_player_pose").front(),
-                  (sequence_call{"rebuild_player_pose", main, uint32_t(c.horse) << 8 | 0x21}))
+        EXPECT_EQ(calls_named("rebuild_player_pose").front(),
+                  (logged_call{"rebuild_player_pose", main, uint32_t(c.horse) << 8 | 0x21}))
             << c.riding;
         EXPECT_EQ(long_at(0x48), c.script);
         EXPECT_EQ(byte(0x35), 16);
@@ -298,7 +298,7 @@ TEST_F(body_test, the_walk_to_the_horse_keeps_the_state_and_steps_the_kind_state
     EXPECT_EQ(byte(0x35), 30);
     EXPECT_EQ(read_sprite_byte(aux + 0x4D), 0x00);
     EXPECT_EQ(word(0x78), 0xFE00);
-    EXPECT_TRUE(sequence_calls_named("select_auto_state").empty());
+    EXPECT_TRUE(calls_named("select_auto_state").empty());
 }
 
 TEST_F(body_test, a_rider_at_the_horse_stops_at_once)
@@ -311,7 +311,7 @@ TEST_F(body_test, a_rider_at_the_horse_stops_at_once)
     EXPECT_EQ(word(0x78), 0);
     EXPECT_EQ(word(0x22), 0x0001);
     EXPECT_EQ(read_sprite_byte(aux + 0x4D), 1);
-    EXPECT_EQ(sequence_calls_named("select_auto_state").size(), 1u);
+    EXPECT_EQ(calls_named("select_auto_state").size(), 1u);
 }
 
 TEST_F(body_test, stage_5_mirrors_the_horse_x_by_the_scene_object)
@@ -335,7 +335,7 @@ TEST_F(body_test, the_resumed_walk_runs_its_walk_state_at_once)
     resume_walk_to_target(main);
     EXPECT_EQ(byte(0x35), 47);
     EXPECT_EQ(word(0x78), 0xFE00);
-    EXPECT_EQ(sequence_call_names().back(), "player_state_05799a");
+    EXPECT_EQ(call_names().back(), "player_state_05799a");
 }
 
 TEST_F(body_test, the_mount_state_steers_to_the_kinds_mount_point)
@@ -345,10 +345,10 @@ TEST_F(body_test, the_mount_state_steers_to_the_kinds_mount_point)
     const mount_point point = mount_point_of_kind[2];
     EXPECT_EQ(read_sprite_word(aux + 0x2C), point.y);
     EXPECT_EQ(arguments_of("angle_from_delta").front(), uint16_t(point.y - 100));
-    EXPECT_EQ(sequence_calls_named("angle_from_delta").front().record, uint16_t(point.x - 200));
+    EXPECT_EQ(calls_named("angle_from_delta").front().record, uint16_t(point.x - 200));
     EXPECT_EQ(arguments_of("set_velocity_from_angle"), std::vector<uint32_t>{0x370200});
     EXPECT_EQ(arguments_of("start_player_pose"), std::vector<uint32_t>{38});
-    EXPECT_EQ(sequence_calls_named("reapply_saved_pose_blink").size(), 1u);
+    EXPECT_EQ(calls_named("reapply_saved_pose_blink").size(), 1u);
     EXPECT_EQ(byte(0x35), 31);
 }
 
@@ -359,7 +359,7 @@ TEST_F(body_test, rider_kind_1_mounts_along_a_fixed_line)
     EXPECT_EQ(word(0x78), 0xFF00);
     EXPECT_EQ(word(0x7C), 0x0020);
     EXPECT_EQ(byte(0x0B), 0x10);
-    EXPECT_TRUE(sequence_calls_named("set_velocity_from_angle").empty());
+    EXPECT_TRUE(calls_named("set_velocity_from_angle").empty());
     EXPECT_EQ(byte(0x35), 31);
 }
 

@@ -23,12 +23,12 @@ TEST_F(dispatch_test, auto_state_clears_the_edge_bits_and_the_countdown_before_t
     set_byte(0x32, 0x28);
     register_file.cell[cell_work] = 0xABCD1234;
     seen_by_state seen;
-    sequence_stand_ins.action = [&](const std::string& name, uint32_t, uint32_t) {
+    call_log.action = [&](const std::string& name, uint32_t, uint32_t) {
         if (name == "player_state_056b72")
             seen = {word(0x36), byte(0x32), register_file.cell[cell_work]};
     };
     run_player_auto_state(main);
-    ASSERT_EQ(sequence_calls_named("player_state_056b72").size(), 1u);
+    ASSERT_EQ(calls_named("player_state_056b72").size(), 1u);
     EXPECT_EQ(seen.contact, 0xFFCF);
     EXPECT_EQ(seen.countdown, 0);
     EXPECT_EQ(seen.work, 0xABCD0000u | (7 * 4));
@@ -51,8 +51,8 @@ TEST_F(dispatch_test, auto_state_runs_only_a_known_target)
         start(5, 3);
         set_word(0x36, 0x0030);
         run_player_auto_state(main);
-        EXPECT_EQ(sequence_calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
-        EXPECT_EQ(sequence_stand_ins.calls.size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(call_log.calls.size(), c.runs ? 1u : 0u);
         EXPECT_EQ(word(0x36), 0x0000);
         EXPECT_EQ(byte(0x35), 3);
     }
@@ -68,7 +68,7 @@ TEST_F(dispatch_test, kind_state_runs_only_a_known_target)
         start();
         write_sprite_byte(aux + 0x4D, 0x05);
         run_player_kind_state(main);
-        EXPECT_EQ(sequence_calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
         EXPECT_EQ(read_sprite_byte(aux + 0x4D), 0x05);
     }
 }
@@ -78,7 +78,7 @@ TEST_F(dispatch_test, state_255_reads_the_long_1020_bytes_into_the_table)
     put_long(program, auto_state_table + 1020, 0x056B72);
     start(5, 255);
     run_player_auto_state(main);
-    EXPECT_EQ(sequence_calls_named("player_state_056b72").size(), 1u);
+    EXPECT_EQ(calls_named("player_state_056b72").size(), 1u);
     EXPECT_EQ(register_file.cell[cell_work] & 0xFFFF, 1020u);
 }
 
@@ -98,7 +98,7 @@ TEST_F(dispatch_test, kind_state_status_bits_hold_the_state_back)
         register_file.cell[cell_work] = 0x11110000;
         register_file.cell[cell_result] = 0x22220000;
         run_player_kind_state(main);
-        EXPECT_EQ(sequence_calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(calls_named("player_state_056b72").size(), c.runs ? 1u : 0u);
         EXPECT_EQ(register_file.cell[cell_result], 0x22220000u | c.status);
         EXPECT_EQ(register_file.cell[cell_work], 0x11110000u | (c.runs ? 5u * 4 : (c.status & 0x7E26u)));
     }
@@ -110,7 +110,7 @@ TEST_F(dispatch_test, kind_state_index_ignores_bit_7)
     start();
     write_sprite_byte(aux + 0x4D, 0x85);
     run_player_kind_state(main);
-    EXPECT_EQ(sequence_calls_named("player_state_056b72").size(), 1u);
+    EXPECT_EQ(calls_named("player_state_056b72").size(), 1u);
     EXPECT_EQ(register_file.cell[cell_work] & 0xFFFF, 20u);
 }
 
@@ -123,16 +123,16 @@ TEST_F(dispatch_test, automatic_routine_runs_the_second_body_after_the_main_reco
     set_byte(0x3B, 1);
     write_sprite_byte(second + 0x02, 0x11);
     write_sprite_byte(second + 0x35, 9);
-    forget_sequence_calls();
+    forget_calls();
     player_routine_050dcc(main);
-    const std::vector<sequence_call> states = [] {
-        std::vector<sequence_call> found;
-        for (const sequence_call& call : sequence_stand_ins.calls)
+    const std::vector<logged_call> states = [] {
+        std::vector<logged_call> found;
+        for (const logged_call& call : call_log.calls)
             if (call.name.rfind("player_state_", 0) == 0)
                 found.push_back(call);
         return found;
     }();
-    EXPECT_EQ(states, (std::vector<sequence_call>{{"player_state_056b72", main, 0},
+    EXPECT_EQ(states, (std::vector<logged_call>{{"player_state_056b72", main, 0},
                                                   {"player_state_057240", second, 0}}));
 }
 

@@ -19,7 +19,7 @@ TEST_F(pickup_test, an_extra_life_adds_one_and_leaves_the_item_code)
     EXPECT_EQ(stats_byte(0), 0x00); // the lives byte wraps
     EXPECT_EQ(byte(0x6F), 11);
     EXPECT_EQ(arguments_of("queue_sound_code"), std::vector<uint32_t>{110});
-    EXPECT_TRUE(sequence_calls_named("add_score_to_players").empty());
+    EXPECT_TRUE(calls_named("add_score_to_players").empty());
 }
 
 TEST_F(pickup_test, score_items_score_by_player_bit_and_entry)
@@ -39,7 +39,7 @@ TEST_F(pickup_test, score_items_score_by_player_bit_and_entry)
         EXPECT_EQ(byte(0x6F), 0);
         EXPECT_EQ(arguments_of("queue_sound_code"), std::vector<uint32_t>{93});
         EXPECT_EQ(arguments_of("add_score_to_players"), std::vector<uint32_t>{c.job});
-        EXPECT_EQ(sequence_calls_named("set_hit_timer_180").size(), 1u);
+        EXPECT_EQ(calls_named("set_hit_timer_180").size(), 1u);
     }
 }
 
@@ -51,9 +51,9 @@ TEST_F(pickup_test, repeat_fire_is_saved_and_a_second_one_scores_entry_9)
     EXPECT_EQ(stats_byte(0x11), 0x01);
     EXPECT_EQ(stats_byte(0x14), 4);
     EXPECT_EQ(arguments_of("queue_sound_code"), std::vector<uint32_t>{24});
-    EXPECT_TRUE(sequence_calls_named("add_score_to_players").empty());
+    EXPECT_TRUE(calls_named("add_score_to_players").empty());
 
-    forget_sequence_calls();
+    forget_calls();
     player_collect_item(main, 3);
     EXPECT_EQ(byte(0x27), 0x01);
     EXPECT_EQ(arguments_of("add_score_to_players"), std::vector<uint32_t>{0x19});
@@ -70,7 +70,7 @@ TEST_F(pickup_test, paired_shots_double_the_shot_limit_once_and_save_it)
     EXPECT_EQ(stats_byte(0x11), 0x03);
     EXPECT_EQ(stats_byte(0x14), 8);
 
-    forget_sequence_calls();
+    forget_calls();
     player_collect_item(main, 4);
     EXPECT_EQ(byte(0x1B), 8);
     EXPECT_EQ(arguments_of("add_score_to_players"), std::vector<uint32_t>{0x19});
@@ -93,7 +93,7 @@ TEST_F(pickup_test, paired_shots_repose_only_an_idle_rider_under_control)
         set_byte(0x75, c.action);
         set_word(0x22, c.status);
         player_collect_item(main, 4);
-        EXPECT_EQ(sequence_calls_named("pose_player_by_aim").size(), c.posed ? 1u : 0u)
+        EXPECT_EQ(calls_named("pose_player_by_aim").size(), c.posed ? 1u : 0u)
             << int(c.routine) << " " << int(c.stance) << " " << int(c.held) << " " << int(c.action) << " "
             << c.status;
     }
@@ -129,7 +129,7 @@ TEST_F(pickup_test, a_scene_walk_request_of_2_walks_by_height)
         EXPECT_EQ(byte(0x13), 0);
         EXPECT_EQ(read_sprite_byte(aux + 0x7A), 2); // quirk: the request stays
         EXPECT_EQ(arguments_of("start_player_pose"), c.poses ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
-        EXPECT_EQ(sequence_calls_named("cancel_player_action").size(), 1u);
+        EXPECT_EQ(calls_named("cancel_player_action").size(), 1u);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(pickup_test, no_request_leaves_the_rider_alone)
     check_scene_walk_request(main);
     EXPECT_EQ(byte(0x60), 1);
     EXPECT_EQ(word(0x22), 0);
-    EXPECT_TRUE(sequence_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
 }
 
 TEST_F(pickup_test, scene_flag_bit_5_sends_the_rider_to_state_87_or_poses_a_held_object)
@@ -187,7 +187,7 @@ TEST_F(pickup_test, scene_flag_bit_5_sends_the_rider_to_state_87_or_poses_a_held
     set_byte(0x2E, 1);
     check_player_scene_entry(main);
     EXPECT_EQ(byte(0x31), 3);
-    EXPECT_EQ(sequence_calls_named("pose_player_for_map_contact_entry").size(), 1u);
+    EXPECT_EQ(calls_named("pose_player_for_map_contact_entry").size(), 1u);
 
     start();
     write_work_byte(scroll_mode_106119, 0x20);
@@ -202,7 +202,7 @@ TEST_F(pickup_test, a_rebuilt_map_without_the_object_flag_only_gives_control_bac
     set_word(0x22, 0x8001);
     check_player_scene_entry(main);
     EXPECT_EQ(word(0x22), 0x0001);
-    EXPECT_TRUE(sequence_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
 }
 
 TEST_F(pickup_test, a_rider_in_the_air_turns_to_its_travel_and_waits_for_the_landing)
@@ -223,12 +223,12 @@ TEST_F(pickup_test, a_rider_in_the_air_turns_to_its_travel_and_waits_for_the_lan
         check_player_scene_entry(main);
         EXPECT_EQ(byte(0x0B), c.flip) << c.speed << " " << int(c.stage);
         EXPECT_EQ(word(0x22), 0x8002);
-        EXPECT_TRUE(sequence_calls_named("start_player_auto_state_45").empty());
+        EXPECT_TRUE(calls_named("start_player_auto_state_45").empty());
     }
     start();
     write_work_byte(scroll_direction_104302, 0x80);
     check_player_scene_entry(main);
-    EXPECT_EQ(sequence_calls_named("start_player_auto_state_45").size(), 1u);
+    EXPECT_EQ(calls_named("start_player_auto_state_45").size(), 1u);
 }
 
 } // namespace

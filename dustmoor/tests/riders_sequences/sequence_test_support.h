@@ -10,6 +10,7 @@
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/call_log.h"
 #include "tests/support/rider_data_sequences.h"
 
 struct sequence_test : ::testing::Test {
@@ -23,20 +24,13 @@ struct sequence_test : ::testing::Test {
         for (uint32_t n = 0; n < 4; ++n)
             clear_player_block(n);
         put_player_in_play(0, routine, state, x, y);
-        forget_sequence_calls();
+        forget_sequence_stand_ins();
     }
-    void TearDown() override { forget_sequence_calls(); }
+    void TearDown() override { forget_sequence_stand_ins(); }
     uint8_t byte(uint32_t offset) { return read_sprite_byte(main + offset); }
     uint16_t word(uint32_t offset) { return read_sprite_word(main + offset); }
     uint32_t long_at(uint32_t offset) { return read_sprite_long(main + offset); }
     void set_byte(uint32_t offset, uint8_t v) { write_sprite_byte(main + offset, v); }
     void set_word(uint32_t offset, uint16_t v) { write_sprite_word(main + offset, v); }
     void set_long(uint32_t offset, uint32_t v) { write_sprite_long(main + offset, v); }
-    std::vector<uint32_t> arguments_of(const std::string& name)
-    {
-        std::vector<uint32_t> found;
-        for (const sequence_call& call : sequence_calls_named(name))
-            found.push_back(call.argument);
-        return found;
-    }
 };

@@ -64,7 +64,7 @@ TEST_F(shot_pool_test, the_pool_step_frees_shots_at_the_picture_edges)
         run_player_shots();
         EXPECT_EQ(!live(first_shot), row.freed);
         EXPECT_EQ(record_byte(owner_0, 0x16), row.freed ? 2 : 3) << "the owner's count of shots in flight";
-        EXPECT_EQ(shot_calls_named("shot_screen_test").size(), row.freed ? 0u : 1u) << "placed only when kept";
+        EXPECT_EQ(calls_named("shot_screen_test").size(), row.freed ? 0u : 1u) << "placed only when kept";
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(shot_pool_test, move_shot_and_test_edges_answers_in_the_done_flag)
         *cell(cell_done_flag) = 7;
         EXPECT_EQ(move_shot_and_test_edges(first_shot), r.gone);
         EXPECT_EQ(*cell(cell_done_flag), r.gone ? 1u : 0u);
-        EXPECT_EQ(shot_calls_named("shot_screen_test").size(), r.gone ? 0u : 1u);
+        EXPECT_EQ(calls_named("shot_screen_test").size(), r.gone ? 0u : 1u);
         EXPECT_TRUE(live(first_shot)) << "the caller frees the record";
     }
 }
@@ -114,8 +114,8 @@ TEST_F(shot_pool_test, the_pool_visits_its_32_records_only)
     put_idle_shot(0x183880, 220, 100, 0, 0); // the first projectile slot
     put_idle_shot(0x182800, 230, 100, 0, 0); // a record of player 4's block
     run_player_shots();
-    const std::vector<shot_call> expected = {{"shot_screen_test", first_shot, 0}, {"shot_screen_test", 0x183800, 0}};
-    EXPECT_EQ(shot_stand_ins.calls, expected);
+    const std::vector<logged_call> expected = {{"shot_screen_test", first_shot, 0}, {"shot_screen_test", 0x183800, 0}};
+    EXPECT_EQ(call_log.calls, expected);
     EXPECT_EQ(record_byte(0x183880, 0x17), 10) << "a record beyond the pool is not stepped";
 }
 
@@ -134,7 +134,7 @@ TEST_F(shot_pool_test, a_frozen_record_is_placed_and_coloured_but_never_moved)
     EXPECT_EQ(record_long(first_shot, 0x54), 100u << 16);
     EXPECT_EQ(record_byte(first_shot, 0x17), 10) << "its stream is not stepped";
     EXPECT_EQ(record_byte(first_shot, 0x19), 0x45) << "colour 2 from +0x38 over bits 5-7";
-    EXPECT_EQ(shot_calls_named("shot_screen_test").size(), 3u);
+    EXPECT_EQ(calls_named("shot_screen_test").size(), 3u);
 }
 
 TEST_F(shot_pool_test, the_colour_comes_from_0x72_or_else_0x38)
@@ -172,11 +172,11 @@ TEST_F(shot_pool_test, an_anchored_shot_follows_its_owner_until_released)
     EXPECT_EQ(record_word(first_shot, 0x30), 1);
     EXPECT_EQ(record_byte(first_shot, 0x17), 10) << "no stream step";
     EXPECT_EQ(record_byte(first_shot, 0x19) >> 5, 1);
-    const std::vector<shot_call> placed = {{"shot_screen_test", first_shot, 0x0003FFFE}};
-    EXPECT_EQ(shot_stand_ins.calls, placed);
+    const std::vector<logged_call> placed = {{"shot_screen_test", first_shot, 0x0003FFFE}};
+    EXPECT_EQ(call_log.calls, placed);
 
     // Released on the next frame without being placed, the owner's count kept.
-    forget_shot_calls();
+    forget_shot_stand_ins();
     put_record_byte(first_shot, 0x06, 8);
     put_record_byte(first_shot, 0x07, 9);
     put_record_word(first_shot, 0x60, 0x8001);
@@ -189,7 +189,7 @@ TEST_F(shot_pool_test, an_anchored_shot_follows_its_owner_until_released)
         EXPECT_EQ(record_byte(first_shot, offset), 0) << std::hex << offset;
     EXPECT_EQ(record_byte(first_shot, 0x22), 4) << "not among the fields the release clears";
     EXPECT_EQ(record_word(first_shot, 0x50), owner_x + placement_dx + 1) << "not placed";
-    EXPECT_TRUE(shot_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
     EXPECT_EQ(record_byte(owner_0, 0x16), 3);
 }
 
@@ -227,7 +227,7 @@ TEST_F(shot_pool_test, a_state_that_frees_its_record_ends_the_frame_for_it)
     run_player_shots();
     EXPECT_FALSE(live(first_shot));
     EXPECT_EQ(record_word(first_shot, 0x50), 200) << "not moved after the state";
-    EXPECT_TRUE(shot_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(shot_split_test, the_fallback_scales_the_offsets_by_the_zoom_as_the_68000
         shot_state_fallback(first_shot);
         EXPECT_EQ(record_word(first_shot, 0x58), r.out_x);
         EXPECT_EQ(record_word(first_shot, 0x5A), r.out_y);
-        EXPECT_EQ(shot_calls_named("shot_screen_test").size(), 1u) << "then moved and placed";
+        EXPECT_EQ(calls_named("shot_screen_test").size(), 1u) << "then moved and placed";
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(shot_split_test, the_fallback_leaves_an_ended_stream_alone)
     EXPECT_EQ(record_byte(first_shot, 0x1B), 0xFF);
     EXPECT_EQ(record_word(first_shot, 0x58), 0);
     EXPECT_EQ(record_word(first_shot, 0x50), 200) << "not moved";
-    EXPECT_TRUE(shot_stand_ins.calls.empty());
+    EXPECT_TRUE(call_log.calls.empty());
 }
 
 // The fallback on a shot whose horizontal zoom is 0, as the program's reset
@@ -220,8 +220,8 @@ TEST_F(shot_split_test, a_zoom_of_0_traps_like_the_68000s_divide_and_the_watchdo
     put_shot(first_shot, 0, owner_0, 200, 100);
     put_record_word(first_shot, 0x14, 0);
     shot_state_fallback(first_shot);
-    EXPECT_EQ(shot_calls_named("loop_forever").size(), 1u);
-    EXPECT_TRUE(shot_calls_named("shot_screen_test").empty()) << "nothing after the trap";
+    EXPECT_EQ(calls_named("loop_forever").size(), 1u);
+    EXPECT_TRUE(calls_named("shot_screen_test").empty()) << "nothing after the trap";
 
     const child_result result = run_in_child([] { run_program(fallback_with_zoom_0, nullptr); });
     EXPECT_EQ(result.exit_status, 3) << result.error_text;
@@ -245,7 +245,7 @@ TEST_F(shot_split_test, a_part_routine_of_the_fallback_reports_a_record_that_lef
         *cell(cell_done_flag) = 5;
         jump_through_code_table(part_routine_table);
         EXPECT_EQ(*cell(cell_done_flag), done);
-        EXPECT_EQ(shot_calls_named("shot_screen_test").size(), 1u - done);
+        EXPECT_EQ(calls_named("shot_screen_test").size(), 1u - done);
     }
 }
 

@@ -4,28 +4,10 @@
 
 shot_stand_in_record shot_stand_ins;
 
-void PrintTo(const shot_call& call, std::ostream* out)
+void forget_shot_stand_ins()
 {
-    *out << call.name << std::hex << "(0x" << call.record << ", 0x" << call.argument << ")" << std::dec;
-}
-
-void forget_shot_calls() { shot_stand_ins = shot_stand_in_record{}; }
-
-std::vector<shot_call> shot_calls_named(const std::string& name)
-{
-    std::vector<shot_call> found;
-    for (const shot_call& call : shot_stand_ins.calls)
-        if (call.name == name)
-            found.push_back(call);
-    return found;
-}
-
-std::vector<std::string> shot_call_names()
-{
-    std::vector<std::string> names;
-    for (const shot_call& call : shot_stand_ins.calls)
-        names.push_back(call.name);
-    return names;
+    forget_calls();
+    shot_stand_ins = shot_stand_in_record{};
 }
 
 terrain_probe_result probe_answer(bool contact, uint16_t result, int16_t height)
@@ -39,14 +21,9 @@ terrain_probe_result probe_answer(bool contact, uint16_t result, int16_t height)
 
 namespace {
 
-void note(const char* name, uint32_t record, uint32_t argument)
-{
-    shot_stand_ins.calls.push_back({name, record, argument});
-}
-
 terrain_probe_result probe(const char* name, int mask, uint32_t record, int16_t dx, int16_t dy)
 {
-    note(name, record, uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
+    log_call(name, record, uint32_t(uint16_t(dx)) << 16 | uint16_t(dy));
     return shot_stand_ins.terrain ? shot_stand_ins.terrain(mask, dx, dy) : terrain_probe_result{};
 }
 
@@ -66,19 +43,19 @@ terrain_probe_result __wrap__Z16probe_terrain_32jssh(uint32_t record, int16_t dx
 uint16_t __wrap__Z16shot_screen_testj(uint32_t record)
 {
     const uint32_t offsets = uint32_t(read_sprite_word(record + 0x58)) << 16 | read_sprite_word(record + 0x5A);
-    note("shot_screen_test", record, offsets);
+    log_call("shot_screen_test", record, offsets);
     return read_sprite_word(record + 0x54);
 }
-void __wrap__Z24spawn_player_part_at_mapj(uint32_t head) { note("spawn_player_part_at_map", head, 0); }
-void __wrap__Z24spawn_player_part_kind_8j(uint32_t head) { note("spawn_player_part_kind_8", head, 0); }
-void __wrap__Z16queue_sound_codeh(uint8_t code) { note("queue_sound_code", 0, code); }
+void __wrap__Z24spawn_player_part_at_mapj(uint32_t head) { log_call("spawn_player_part_at_map", head, 0); }
+void __wrap__Z24spawn_player_part_kind_8j(uint32_t head) { log_call("spawn_player_part_kind_8", head, 0); }
+void __wrap__Z16queue_sound_codeh(uint8_t code) { log_call("queue_sound_code", 0, code); }
 void __real__Z12loop_foreverv();
 void __wrap__Z12loop_foreverv()
 {
     if (shot_stand_ins.real_loop_forever)
         __real__Z12loop_foreverv();
     else
-        note("loop_forever", 0, 0);
+        log_call("loop_forever", 0, 0);
 }
 
 } // extern "C"

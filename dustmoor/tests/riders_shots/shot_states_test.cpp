@@ -30,7 +30,7 @@ struct state_row {
     uint8_t stage;
     std::vector<field_value> shot_out;
     std::vector<field_value> owner_out;
-    std::vector<shot_call> calls;
+    std::vector<logged_call> calls;
 };
 
 void put_field(uint32_t record, const field_value& f)
@@ -64,9 +64,9 @@ std::vector<field_value> operator+(std::vector<field_value> a, const std::vector
 
 uint32_t probe_offsets(int16_t dx, int16_t dy) { return uint32_t(uint16_t(dx)) << 16 | uint16_t(dy); }
 
-shot_call ahead_at(int16_t dx, int16_t dy) { return {"probe_terrain_32", first_shot, probe_offsets(dx, dy)}; }
-shot_call below_probe() { return {"probe_terrain_8", first_shot, probe_offsets(0, -12)}; }
-shot_call placed(uint32_t offsets = 0) { return {"shot_screen_test", first_shot, offsets}; }
+logged_call ahead_at(int16_t dx, int16_t dy) { return {"probe_terrain_32", first_shot, probe_offsets(dx, dy)}; }
+logged_call below_probe() { return {"probe_terrain_8", first_shot, probe_offsets(0, -12)}; }
+logged_call placed(uint32_t offsets = 0) { return {"shot_screen_test", first_shot, offsets}; }
 constexpr uint32_t stream_offsets = 0x0002FFFD;
 
 // The x word after one frame's motion at x speed vx from 200.
@@ -236,7 +236,7 @@ TEST_F(shot_states_test, one_frame_of_each_state)
             EXPECT_EQ(read_field(first_shot, f), f.value) << std::hex << "shot +0x" << f.offset;
         for (const field_value& f : row.owner_out)
             EXPECT_EQ(read_field(owner_0, f), f.value) << std::hex << "owner +0x" << f.offset;
-        EXPECT_EQ(shot_stand_ins.calls, row.calls);
+        EXPECT_EQ(call_log.calls, row.calls);
     }
 }
 

@@ -153,9 +153,9 @@ TEST_F(shot_steps_test, the_probe_ahead_looks_along_the_speeds_and_keeps_its_mar
         put_record_word(first_shot, 0x76, 0x1111);
         shot_stand_ins.terrain = [&r](int, int16_t, int16_t) { return r.answer; };
         probe_shot_ahead(first_shot);
-        const std::vector<shot_call> probe = {
+        const std::vector<logged_call> probe = {
             {"probe_terrain_32", first_shot, uint32_t(uint16_t(r.dx)) << 16 | uint16_t(r.dy)}};
-        EXPECT_EQ(shot_stand_ins.calls, probe);
+        EXPECT_EQ(call_log.calls, probe);
         EXPECT_EQ(record_word(first_shot, 0x36), r.contact) << "cleared first";
         EXPECT_EQ(record_word(first_shot, 0x76), r.height_step);
     }
@@ -189,7 +189,7 @@ TEST_F(shot_steps_test, landing_needs_state_0_and_a_falling_shot)
         put_record_word(first_shot, 0x7C, vy);
         shot_stand_ins.terrain = [](int, int16_t, int16_t) { return probe_answer(true, 3); };
         land_shot_on_ground(first_shot);
-        EXPECT_TRUE(shot_stand_ins.calls.empty()) << "no probe, no sound";
+        EXPECT_TRUE(call_log.calls.empty()) << "no probe, no sound";
         EXPECT_EQ(record_byte(first_shot, 0x31), state);
     }
 }

@@ -42,12 +42,12 @@ struct shot_test : ::testing::Test {
             write_sprite_byte(a, 0);
         put_player_in_play(0, 3, 0, owner_x, owner_y);
         put_record_byte(owner_0, 0x16, 3);
-        forget_shot_calls();
+        forget_shot_stand_ins();
         set_margins(0, 0);
     }
     void TearDown() override
     {
-        forget_shot_calls();
+        forget_shot_stand_ins();
         set_margins(0, 0);
     }
 };

@@ -61,7 +61,7 @@ TEST_F(climb_test, a_climb_with_ground_at_y_39_runs_states_5_6_7_and_lands)
     ASSERT_EQ(state(), 6);
     EXPECT_EQ(word(0x7C), 0);
     EXPECT_EQ(read_sprite_word(aux + 0x36), 0x0011 & 0xFF07);
-    EXPECT_EQ(rider_calls_named("start_player_pose").back().argument, 2u);
+    EXPECT_EQ(calls_named("start_player_pose").back().argument, 2u);
     // The take-off, pose by pose, on the last frame of each.
     int16_t y_before = y_pixel();
     for (uint16_t p = 21; p <= 24; ++p) {

@@ -21,7 +21,7 @@ TEST_F(control_state_test, states_without_a_handler_change_nothing)
         run_player_control_state(main);
         for (uint32_t k = 0; k < 0x100; ++k)
             EXPECT_EQ(read_sprite_byte(main + k), before[k]) << "state " << int(value) << " offset " << k;
-        EXPECT_TRUE(rider_stand_ins.calls.empty());
+        EXPECT_TRUE(call_log.calls.empty());
     }
 }
 
@@ -39,7 +39,7 @@ TEST_F(control_state_test, the_stagger_pushes_back_for_16_frames_then_shakes_for
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(state(), 14);
     EXPECT_EQ(word(0x78), 0xFE00) << "facing right: pushed to the left";
-    EXPECT_EQ(rider_calls_named("rebuild_player_pose").at(0).argument, 2u << 16);
+    EXPECT_EQ(calls_named("rebuild_player_pose").at(0).argument, 2u << 16);
     EXPECT_EQ(byte(0x17), 0xFF);
     frames = 0;
     while (state() == 14) {
@@ -63,7 +63,7 @@ TEST_F(control_state_test, the_stagger_pushes_back_for_16_frames_then_shakes_for
     EXPECT_EQ(steps[59], 0) << "the last frame stands the rider up without moving";
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(word(0x22) & 0x8000, 0);
-    EXPECT_EQ(rider_calls_named("repeat_fire_while_held").size(), 1u);
+    EXPECT_EQ(calls_named("repeat_fire_while_held").size(), 1u);
 }
 
 TEST_F(control_state_test, rider_kind_3_hops_to_and_fro_instead_of_shaking)
@@ -75,7 +75,7 @@ TEST_F(control_state_test, rider_kind_3_hops_to_and_fro_instead_of_shaking)
     write_sprite_byte(main + 0x0A, 3);
     frame();
     EXPECT_EQ(state(), 32);
-    EXPECT_EQ(rider_calls_named("start_player_pose").at(0).argument, 37u);
+    EXPECT_EQ(calls_named("start_player_pose").at(0).argument, 37u);
     frame();
     EXPECT_EQ(state(), 32) << "waits while the body pose holds";
     write_sprite_byte(main + 0x0A, 0);
@@ -113,7 +113,7 @@ TEST_F(control_state_test, the_landing_crouch_waits_on_a_running_action)
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(byte(0x34), 2);
     EXPECT_EQ(read_sprite_word(aux + 0x36), 0x0041);
-    EXPECT_EQ(rider_calls_named("rebuild_player_pose").at(0).argument, 18u << 16);
+    EXPECT_EQ(calls_named("rebuild_player_pose").at(0).argument, 18u << 16);
     run_player_control_state(main);
     run_player_control_state(main);
     EXPECT_EQ(state(), 0);
@@ -131,7 +131,7 @@ TEST_F(control_state_test, the_stop_of_map_code_9_counts_the_byte_and_stands_the
     EXPECT_EQ(word(0x22), 0);
     EXPECT_EQ(byte(0x2C), 3);
     EXPECT_EQ(byte(0x2E), 1);
-    EXPECT_EQ(rider_calls_named("rebuild_player_pose").at(0).argument, 52u << 16);
+    EXPECT_EQ(calls_named("rebuild_player_pose").at(0).argument, 52u << 16);
 }
 
 } // namespace

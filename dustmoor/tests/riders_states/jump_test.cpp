@@ -116,26 +116,26 @@ TEST_F(jump_test, a_horseback_jump_takes_the_apex_pose_at_speed_0_and_lands_at_i
         EXPECT_EQ(state(), 22);
         EXPECT_EQ(word(0x7C), 0x480);
         EXPECT_EQ(read_sprite_long(aux + 0x60), 0x00288000u);
-        EXPECT_EQ(rider_calls_named("pose_player_by_angle").at(0).argument, 0x00CB012Du);
-        EXPECT_EQ(rider_calls_named("spawn_player_part_kind_2").at(0).argument, (128u << 16) | 8);
+        EXPECT_EQ(calls_named("pose_player_by_angle").at(0).argument, 0x00CB012Du);
+        EXPECT_EQ(calls_named("spawn_player_part_kind_2").at(0).argument, (128u << 16) | 8);
         EXPECT_EQ(word(0x64), 10);
         EXPECT_EQ(word(0x6A), 42);
-        forget_rider_calls();
+        forget_rider_stand_ins();
         int frames = 0, apex = 0;
         while (state() == 22 && frames < 200) {
             frame();
             ++frames;
-            if (!rider_calls_named("pose_player_by_angle").empty() && apex == 0)
+            if (!calls_named("pose_player_by_angle").empty() && apex == 0)
                 apex = frames;
         }
         EXPECT_EQ(apex, 18);
-        EXPECT_EQ(rider_calls_named("pose_player_by_angle").size(), 1u);
+        EXPECT_EQ(calls_named("pose_player_by_angle").size(), 1u);
         EXPECT_EQ(state(), 0);
         EXPECT_EQ(y_pixel(), 40);
         EXPECT_EQ(word(0x7C), 0);
-        EXPECT_EQ(rider_calls_named("get_player_pose_pointer").at(0).argument, pose_flags ? 81u : 62u);
-        EXPECT_EQ(rider_calls_named("spawn_player_part_kind_2").at(0).argument, 91u << 16);
-        EXPECT_EQ(rider_calls_named("spawn_player_part_at_map").size(), 1u);
+        EXPECT_EQ(calls_named("get_player_pose_pointer").at(0).argument, pose_flags ? 81u : 62u);
+        EXPECT_EQ(calls_named("spawn_player_part_kind_2").at(0).argument, 91u << 16);
+        EXPECT_EQ(calls_named("spawn_player_part_at_map").size(), 1u);
         EXPECT_EQ(word(0x66), 11);
         EXPECT_EQ(word(0x6A), 33);
     }
@@ -203,7 +203,7 @@ TEST_F(jump_test, a_falling_rider_stands_on_ground_kind_5_but_in_stage_3_only_on
         EXPECT_EQ(word(0x7C), 0);
         EXPECT_EQ(word(0x64), 6);
         EXPECT_EQ(word(0x66), 16);
-        EXPECT_EQ(rider_calls_named("rebuild_player_pose").at(0).argument, (34u << 16) | 6);
+        EXPECT_EQ(calls_named("rebuild_player_pose").at(0).argument, (34u << 16) | 6);
     }
     // Another ground kind: the fall goes on.
     start_rider(2, 200, 100);
@@ -222,8 +222,8 @@ TEST_F(jump_test, a_falling_rider_stands_on_ground_kind_5_but_in_stage_3_only_on
             return box_object_hit{true, surface, 30, platform, 0};
         };
         run_player_control_state(main);
-        ASSERT_EQ(rider_calls_named("find_platform_object_at_point").size(), 1u);
-        EXPECT_EQ(rider_calls_named("find_platform_object_at_point")[0].argument, 34u);
+        ASSERT_EQ(calls_named("find_platform_object_at_point").size(), 1u);
+        EXPECT_EQ(calls_named("find_platform_object_at_point")[0].argument, 34u);
         EXPECT_TRUE(rider_stand_ins.probes.empty()) << "no terrain probe in stage 3";
         if (surface == 11) {
             EXPECT_EQ(state(), 0);
@@ -312,13 +312,13 @@ TEST_F(jump_test, the_slide_steps_on_horseback_jump_and_the_side_steps_jump_from
 
     start_rider();
     player_step_055116(main);
-    EXPECT_EQ(rider_call_names().front(), "set_part_shape_60");
+    EXPECT_EQ(call_names().front(), "set_part_shape_60");
     EXPECT_EQ(read_sprite_word(aux + 0x32), 0x200);
     EXPECT_EQ(read_sprite_byte(aux + 0x40), 2);
     EXPECT_EQ(state(), 2);
     start_rider();
     player_step_0551de(main);
-    EXPECT_EQ(rider_call_names().front(), "set_part_shape_a0");
+    EXPECT_EQ(call_names().front(), "set_part_shape_a0");
     EXPECT_EQ(read_sprite_word(aux + 0x32), 0xFE00);
     start_rider();
     player_step_054c94(main, 1);

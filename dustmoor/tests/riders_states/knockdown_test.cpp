@@ -54,13 +54,7 @@ struct knockdown_test : state_test {
         return path;
     }
     int frames_in(uint8_t s) { return int(std::count(states.begin(), states.end(), s)); }
-    std::vector<uint32_t> poses_named(const std::string& name)
-    {
-        std::vector<uint32_t> poses;
-        for (const rider_call& call : rider_calls_named(name))
-            poses.push_back(call.argument);
-        return poses;
-    }
+    std::vector<uint32_t> poses_named(const std::string& name) { return arguments_of(name); }
 };
 
 TEST_F(knockdown_test, the_knock_back_throws_the_rider_away_from_the_striker)
@@ -210,7 +204,7 @@ TEST_F(knockdown_test, the_split_sends_the_second_body_flying_and_it_takes_the_b
     write_sprite_byte(main + 0x20, 2);
     const uint32_t second = main + 0x100;
     // The pose offset puts the second body where the main one is.
-    rider_stand_ins.action = [](const std::string& name, uint32_t record, uint32_t argument) {
+    call_log.action = [](const std::string& name, uint32_t record, uint32_t argument) {
         if (name == "place_at_pose_offset")
             write_sprite_long(argument + 0x50, read_sprite_long(record + 0x50)),
                 write_sprite_long(argument + 0x54, read_sprite_long(record + 0x54));
@@ -227,7 +221,7 @@ TEST_F(knockdown_test, the_split_sends_the_second_body_flying_and_it_takes_the_b
     EXPECT_EQ(read_sprite_word(second + 0x7E), 0xFFC0);
     EXPECT_EQ(read_sprite_word(second + 0x80 + 0x60), 84);
     EXPECT_EQ(read_sprite_word(second + 0x80 + 0x6C), 0x0123);
-    EXPECT_EQ(rider_calls_named("start_player_pose").back(), (rider_call{"start_player_pose", second, 60}));
+    EXPECT_EQ(calls_named("start_player_pose").back(), (logged_call{"start_player_pose", second, 60}));
     EXPECT_EQ(poses_named("reapply_player_pose_default"), std::vector<uint32_t>{294});
 
     // Both bodies run in one frame, the main body first.
@@ -237,8 +231,8 @@ TEST_F(knockdown_test, the_split_sends_the_second_body_flying_and_it_takes_the_b
     EXPECT_EQ(y_pixel(), 100);
     EXPECT_EQ(read_sprite_byte(second + 0x35), 15);
     EXPECT_EQ(read_sprite_word(second + 0x54), 84 - 8) << "the lying pose lowers it by 8";
-    EXPECT_EQ(rider_calls_named("start_player_pose").at(1), (rider_call{"start_player_pose", main, 58}));
-    EXPECT_EQ(rider_calls_named("start_player_pose").at(2), (rider_call{"start_player_pose", second, 73}));
+    EXPECT_EQ(calls_named("start_player_pose").at(1), (logged_call{"start_player_pose", main, 58}));
+    EXPECT_EQ(calls_named("start_player_pose").at(2), (logged_call{"start_player_pose", second, 73}));
     // The slide slows by 16 a frame and stops at 16 or less; still on the screen.
     for (int n = 0; n < 60; ++n)
         down_frame();

@@ -8,8 +8,8 @@ namespace {
 struct slide_test : state_test {
     int dust()
     {
-        return int(rider_calls_named("spawn_player_part_kind_1").size() +
-                   rider_calls_named("spawn_player_part_kind_3").size());
+        return int(calls_named("spawn_player_part_kind_1").size() +
+                   calls_named("spawn_player_part_kind_3").size());
     }
 };
 
@@ -24,7 +24,7 @@ TEST_F(slide_test, a_slide_to_the_right_on_flat_ground_throws_up_dust_three_time
     EXPECT_EQ(byte(0x0B), 0);
     EXPECT_EQ(word(0x22) & 0x0004, 0x0004);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{2});
-    EXPECT_EQ(rider_calls_named("get_player_pose_pointer").at(0).argument, 4u);
+    EXPECT_EQ(calls_named("get_player_pose_pointer").at(0).argument, 4u);
     EXPECT_EQ(word(0x64), 8);
     EXPECT_EQ(word(0x66), 14);
     // The dive: a pose before 30 lowers the body, pose 30 starts the slide.
@@ -46,10 +46,10 @@ TEST_F(slide_test, a_slide_to_the_right_on_flat_ground_throws_up_dust_three_time
     }
     EXPECT_EQ(frames, 12);
     EXPECT_EQ(dust(), 3);
-    EXPECT_EQ(rider_calls_named("spawn_player_part_kind_1").size(), 3u);
+    EXPECT_EQ(calls_named("spawn_player_part_kind_1").size(), 3u);
     EXPECT_EQ(state(), 12);
     EXPECT_EQ(y_pixel(), 84);
-    EXPECT_EQ(rider_calls_named("start_player_pose").back().argument, 5u);
+    EXPECT_EQ(calls_named("start_player_pose").back().argument, 5u);
     // Getting up: pose 33 stops the rider and its last frame stands it up.
     write_sprite_word(aux + 0x6C, 33);
     write_sprite_byte(main + 0x0A, 2);
@@ -106,7 +106,7 @@ TEST_F(slide_test, the_slide_follows_the_slope_and_throws_the_kind_3_dust_on_gro
     write_sprite_word(main + 0x78, 0x400);
     write_sprite_word(main + 0x36, 0x0004);
     run_player_control_state(main);
-    EXPECT_EQ(rider_calls_named("spawn_player_part_kind_3").at(0).argument, (64u << 16) | 4);
+    EXPECT_EQ(calls_named("spawn_player_part_kind_3").at(0).argument, (64u << 16) | 4);
 }
 
 TEST_F(slide_test, a_slide_waits_for_the_action_or_is_refused_on_horseback_or_a_platform)

@@ -55,7 +55,7 @@ TEST_F(starter_test, the_drop_start_jumps_on_horseback_waits_for_an_action_or_st
     EXPECT_EQ(word(0x22) & 0x4002, 0x4002);
     EXPECT_EQ(word(0x7C), 0x300);
     EXPECT_EQ(read_sprite_word(aux + 0x2E), 0xFFD7);
-    EXPECT_EQ(rider_calls_named("rebuild_player_pose").at(0).argument, 63u << 16);
+    EXPECT_EQ(calls_named("rebuild_player_pose").at(0).argument, 63u << 16);
 }
 
 TEST_F(starter_test, the_step_054ca0_drops_at_a_level_below_or_hops)
@@ -98,10 +98,10 @@ TEST_F(starter_test, a_rider_lost_off_the_screen_blinks_for_60_frames_and_a_seco
     EXPECT_EQ(byte(0x34), 60);
     EXPECT_EQ(word(0x78), 0);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{7});
-    EXPECT_EQ(rider_calls_named("reapply_player_pose_default").at(0).argument, 339u);
-    forget_rider_calls();
+    EXPECT_EQ(calls_named("reapply_player_pose_default").at(0).argument, 339u);
+    forget_rider_stand_ins();
     lose_player_off_screen(main);
-    EXPECT_TRUE(rider_stand_ins.calls.empty()) << "already lost";
+    EXPECT_TRUE(call_log.calls.empty()) << "already lost";
     EXPECT_EQ(byte(0x02), 0x11);
     write_sprite_byte(main + 0x35, 16);
     lose_player_off_screen(main);
@@ -120,7 +120,7 @@ TEST_F(starter_test, the_grab_release_gives_3_whether_or_not_the_rider_hung)
         EXPECT_EQ(*cell(cell_result), 0x12340003u);
         EXPECT_EQ(byte(0x23), 0x01);
         EXPECT_EQ(word(0x7C), stance & 0x20 ? 0 : 0x200);
-        EXPECT_EQ(rider_calls_named("reset_player_pose_with_height").size(), stance & 0x20 ? 1u : 0u);
+        EXPECT_EQ(calls_named("reset_player_pose_with_height").size(), stance & 0x20 ? 1u : 0u);
     }
 }
 
@@ -165,14 +165,14 @@ TEST_F(starter_test, a_horseback_jump_carries_the_running_upper_animation_on_to_
         write_sprite_byte(main + 0x17, c.upper_hold);
         start_player_jump_up(main);
         EXPECT_EQ(state(), 22);
-        const std::vector<rider_call> reapplied = rider_calls_named("reapply_saved_pose");
+        const std::vector<logged_call> reapplied = calls_named("reapply_saved_pose");
         if (c.reapplied == 0) {
             EXPECT_TRUE(reapplied.empty());
-            EXPECT_TRUE(rider_calls_named("start_horse_body_pose").empty());
+            EXPECT_TRUE(calls_named("start_horse_body_pose").empty());
         } else {
             ASSERT_EQ(reapplied.size(), 1u) << c.upper_pose;
             EXPECT_EQ(reapplied[0].argument, c.reapplied);
-            EXPECT_EQ(rider_calls_named("start_horse_body_pose").size(), 1u);
+            EXPECT_EQ(calls_named("start_horse_body_pose").size(), 1u);
         }
         EXPECT_EQ(read_sprite_long(aux + 0x48), c.script) << c.upper_pose;
     }

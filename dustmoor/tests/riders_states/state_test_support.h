@@ -35,11 +35,5 @@ struct state_test : rider_test {
         run_player_control_state(main);
         write_sprite_long(main + 0x54, long_at(0x54) + uint32_t(int32_t(int16_t(word(0x7C))) * 256));
     }
-    std::vector<uint32_t> sounds()
-    {
-        std::vector<uint32_t> codes;
-        for (const rider_call& call : rider_calls_named("queue_sound_code"))
-            codes.push_back(call.argument);
-        return codes;
-    }
+    std::vector<uint32_t> sounds() { return arguments_of("queue_sound_code"); }
 };
