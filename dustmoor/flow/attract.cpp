@@ -243,7 +243,7 @@ void set_up_demo()
     set_byte(joined_players, players);
     set_byte(players_to_start, players);
     for (uint32_t n = 0; n < 4; ++n) {
-        set_byte(player_stats + 0x40 * n, program_byte(record + 2 + n));
+        set_byte(player_stats_of(n), program_byte(record + 2 + n));
         set_byte(rider_of_player + n, program_byte(record + 6 + n));
     }
     set_byte(game_started_104171, 1);

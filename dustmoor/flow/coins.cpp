@@ -27,7 +27,7 @@ void set_flag(uint32_t address, uint32_t player)
 
 bool flag_set(uint32_t address, uint32_t player) { return (read_work_byte(address) >> player) & 1; }
 
-uint32_t lives_of(uint32_t player) { return player_stats + 0x40 * player; }
+uint32_t lives_of(uint32_t player) { return player_stats_of(player); }
 
 void drive_counter(uint32_t record, uint8_t bit)
 {

@@ -323,7 +323,7 @@ void show_final_game_over()
     queue_sound_code(sound_silence);
     set_byte(lost_life_players, 0);
     for (uint32_t n = 0; n < 4; ++n)
-        set_byte(player_stats + 0x40 * n, 0);
+        set_byte(player_stats_of(n), 0);
     set_byte(active_players_10404d, 0);
     queue_job(0x0F41);
     set_byte(game_phase_step, 3);

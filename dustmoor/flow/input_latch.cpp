@@ -31,7 +31,7 @@ void join_from_stream(uint32_t player, uint8_t stream_byte)
     case 2: clear_player_3_record(); break;
     default: clear_player_4_record(); break;
     }
-    write_work_byte(player_stats + 0x40 * player, 1);
+    write_work_byte(player_stats_of(player), 1);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ constexpr uint8_t sound_player_out = 0x39;
 constexpr uint8_t sound_countdown_over = 0x85;
 constexpr uint8_t sound_game_over = 0x86;
 
-uint32_t record_of(uint32_t player) { return player_stats + 0x40 * player; }
+uint32_t record_of(uint32_t player) { return player_stats_of(player); }
 uint32_t credits_of(uint32_t player) { return player_credits + 2 * player; }
 uint8_t bit_of(uint32_t player) { return uint8_t(1u << player); }
 bool in_game() { return read_work_byte(game_in_progress) != 0; }

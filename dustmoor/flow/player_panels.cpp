@@ -188,7 +188,7 @@ void draw_player_panels()
 {
     for (uint8_t player = 0; player < 4; ++player) {
         uint32_t tile_address = panel_tile_address(player);
-        uint32_t record = player_stats + 0x40u * player;
+        uint32_t record = player_stats_of(player);
 #if DUSTMOOR_ARCADE
         draw_player_panel(tile_address, player, record);
 #else

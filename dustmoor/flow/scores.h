@@ -8,7 +8,7 @@
 #include "dustmoor/memory/work_ram.h"
 
 // The score long of player 0-3.
-constexpr uint32_t player_score(uint32_t player) { return player_stats + 0x40 * player + 6; }
+constexpr uint32_t player_score(uint32_t player) { return player_stats_of(player) + 6; }
 
 void add_score_points(uint8_t amount, uint8_t player);
 void add_score_to_players(uint8_t parameter); // job 4

@@ -340,3 +340,10 @@ constexpr uint32_t sound_ring_last = sound_ring_start + 0x80 - 1;
 constexpr uint32_t tile_animation_slots_end = tile_animation_slots + 0x500;
 constexpr uint32_t stack_area_end = stack_area + 0x400;
 constexpr uint32_t terrain_attributes_end = terrain_attributes + 0x800;
+
+// Player n's stats record (n 0-3): player_stats + 0x40 n. Its byte 0 is the
+// lives, +0x06 the score and +0x12 the status word saved when the rider
+// leaves control.
+constexpr uint32_t player_stats_size = 0x40;
+constexpr uint32_t stats_saved_status = 0x12;
+constexpr uint32_t player_stats_of(uint32_t player) { return player_stats + player_stats_size * player; }

@@ -145,7 +145,7 @@ void leave_control_by_request(uint32_t main)
     }
     const uint32_t stats = player_long(main, player_stats_record);
     work_ram_offset(stats, 21);
-    write_work_word(stats + 0x12, player_status(main));
+    write_work_word(stats + stats_saved_status, player_status(main));
     if (player_status(main) & status_riding) {
         leave_control(main);
         run_control_exit(main, control_exit_table_riding);

@@ -1,5 +1,6 @@
 #include "tests/support/rider_data.h"
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
@@ -53,7 +54,7 @@ void put_player_in_play(uint32_t n, uint8_t routine, uint8_t state, int16_t x, i
     put_record_word(main, 0x50, uint16_t(x));
     put_record_word(main, 0x54, uint16_t(y));
     put_record_byte(auxiliary, 0x7F, uint8_t(n));
-    put_record_long(auxiliary, 0x66, 0x104200 + 0x40 * n);
+    put_record_long(auxiliary, 0x66, player_stats_of(n));
     put_record_word(auxiliary, 0x2E, 0xFFDF);
     put_record_word(auxiliary, 0x30, 8);
 }

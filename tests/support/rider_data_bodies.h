@@ -60,7 +60,6 @@ struct player_record_data {
     uint8_t stance = 0;
 };
 void put_player_record(synthetic_program& program, uint32_t n, const player_record_data& data);
-constexpr uint32_t player_stats_of(uint32_t n) { return 0x104200 + 0x40 * n; }
 constexpr uint32_t player_record_of(uint32_t n) { return body_player_records + 0x20 * n; }
 
 // The stage entry word of a stage (0x06796E + 2 stage).

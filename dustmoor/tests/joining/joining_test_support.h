@@ -16,7 +16,7 @@
 constexpr uint32_t bar_cell(uint32_t bar) { return 0x600000 + 128 * 5 + 2 * (10 + 8 * bar); }
 
 // Player n's record, credits and fields (n = 0-3).
-constexpr uint32_t record_of(uint32_t n) { return player_stats + 0x40 * n; }
+constexpr uint32_t record_of(uint32_t n) { return player_stats_of(n); }
 constexpr uint32_t credits_of(uint32_t n) { return player_credits + 2 * n; }
 inline uint8_t lives_of(uint32_t n) { return read_work_byte(record_of(n)); }
 inline void set_lives(uint32_t n, uint8_t lives) { write_work_byte(record_of(n), lives); }

@@ -1,5 +1,6 @@
 #include "dustmoor/tests/object_commands/command_stand_ins.h"
 
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/ram_access.h"
 
 command_stand_in_record command_stand_ins;
@@ -44,7 +45,7 @@ uint8_t __wrap__Z23launch_projectile_bursthtttjj(uint8_t aim_angle, uint16_t par
 {
     note("launch_projectile_burst", {aim_angle, parameter, x, y, part, list});
     // As the launcher does: a launch made this frame.
-    write_work_byte(0x105C10, uint8_t(read_work_byte(0x105C10) | 1));
+    write_work_byte(burst_launched_105c10, uint8_t(read_work_byte(burst_launched_105c10) | 1));
     uint8_t result = 0;
     if (!command_stand_ins.launch_results.empty()) {
         result = command_stand_ins.launch_results.front();

@@ -164,11 +164,12 @@ TEST_F(object_terrain_test, carriers_of_codes_11_and_12_move_the_object_in_16_16
     for (const carrier_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code));
         // The carrier may lie anywhere: here in work RAM, read through the bus.
-        write_work_word(0x105040, 2);
-        write_work_word(0x105042, 0xFFFF);
+        constexpr uint32_t carrier = 0x105000;
+        write_work_word(carrier + 0x40, 2);
+        write_work_word(carrier + 0x42, 0xFFFF);
         put_record_long(walker, 0x50, 0x00C8FF80);
         put_record_long(walker, 0x54, 0x00640080);
-        apply_carrier_motion(c.code, walker, 0x105000);
+        apply_carrier_motion(c.code, walker, carrier);
         EXPECT_EQ(record_long(walker, 0x50), c.x_after);
         EXPECT_EQ(record_long(walker, 0x54), c.y_after);
     }

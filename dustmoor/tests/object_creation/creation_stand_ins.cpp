@@ -1,5 +1,7 @@
 #include "dustmoor/tests/object_creation/creation_stand_ins.h"
 
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/objects/waves.h"
 #include "runtime/src/ram_access.h"
 
 creation_stand_in_record creation_stand_ins;
@@ -10,7 +12,7 @@ namespace {
 int wave_slot_reading(uint32_t position)
 {
     for (int i = 0; i < 16; ++i) {
-        uint32_t slot = 0x105A10 + 32 * uint32_t(i);
+        uint32_t slot = wave_slots + wave_slot_size * uint32_t(i);
         if ((read_work_byte(slot) & 1) && read_work_long(slot + 0x0C) == position - 3)
             return i;
     }

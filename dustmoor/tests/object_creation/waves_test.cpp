@@ -18,8 +18,7 @@
 namespace {
 
 constexpr uint32_t list_a = 0x0A2000, list_b = 0x0A2100, scripts = 0x0A3000;
-constexpr uint32_t first_slot = 0x105A10;
-constexpr uint32_t wave_slot(uint32_t i) { return first_slot + 32 * i; }
+constexpr uint32_t wave_slot(uint32_t i) { return wave_slots + wave_slot_size * i; }
 constexpr uint16_t wave_program = 5;
 constexpr uint32_t program_header = 0x0A4000;
 
@@ -209,7 +208,7 @@ TEST_F(wave_test, a_list_entry_opens_a_slot_when_reached_and_its_conditions_hold
         write_work_byte(player_count, c.players);
         write_work_byte(round_flag_10430b, c.round_flag);
         // One slot left, so that the walk ends after one opening.
-        wave_walk walk = start_waves_at_scroll(64, c.shift, uint32_t(c.scroll) << 16 | 0xFFFF, {first_slot, 0, list_a});
+        wave_walk walk = start_waves_at_scroll(64, c.shift, uint32_t(c.scroll) << 16 | 0xFFFF, {wave_slots, 0, list_a});
         EXPECT_EQ(read_work_byte(wave_slot(0)) != 0, c.opens);
         EXPECT_EQ(walk.list_pointer, c.consumed ? list_a + 4 : list_a);
         EXPECT_EQ(walk.slot_pointer, c.opens ? wave_slot(1) : wave_slot(0));
@@ -224,7 +223,7 @@ TEST_F(wave_test, an_opened_slot_holds_the_entry_and_its_lateness)
     write_work_byte(player_count, 4);
     write_work_byte(round_flag_10430b, 1);
     write_work_byte(wave_slot(0), 0x01); // taken: the walk passes it
-    wave_walk walk = start_waves_at_scroll(64, 6, 103u << 16, {first_slot, 15, list_a});
+    wave_walk walk = start_waves_at_scroll(64, 6, 103u << 16, {wave_slots, 15, list_a});
     EXPECT_EQ(walk.list_pointer, list_a + 8);
     EXPECT_EQ(walk.slot_pointer, wave_slot(3));
     EXPECT_EQ(walk.slot_counter, 12);
@@ -251,12 +250,12 @@ TEST_F(wave_test, with_every_slot_taken_the_entry_waits_and_the_counter_runs_out
     start();
     for (uint32_t i = 0; i < 16; ++i)
         write_work_byte(wave_slot(i), 0x01);
-    wave_walk walk = start_waves_at_scroll(0, 6, 20u << 16, {first_slot, 15, list_a});
+    wave_walk walk = start_waves_at_scroll(0, 6, 20u << 16, {wave_slots, 15, list_a});
     EXPECT_EQ(walk.list_pointer, list_a);
     EXPECT_EQ(walk.slot_counter, 0xFFFF);
     EXPECT_EQ(walk.slot_pointer, wave_slot(16));
     write_work_byte(wave_slot(9), 0);
-    walk = start_waves_at_scroll(0, 6, 20u << 16, {first_slot, 15, list_a});
+    walk = start_waves_at_scroll(0, 6, 20u << 16, {wave_slots, 15, list_a});
     EXPECT_EQ(walk.list_pointer, list_a + 4) << "the first frame a slot is free";
     EXPECT_EQ(read_work_byte(wave_slot(9)), 3);
     EXPECT_EQ(walk.slot_counter, 5);
@@ -268,7 +267,7 @@ TEST_F(wave_test, the_wide_picture_starts_waves_past_its_right_margin)
     put_wave_list(program, list_a, {{at(10, 6), 0, 0, 0}, unreached_wave});
     start();
     wide_right_margin = 55;
-    start_waves_at_scroll(0, 6, 12u << 16, {first_slot, 15, list_a});
+    start_waves_at_scroll(0, 6, 12u << 16, {wave_slots, 15, list_a});
     wide_right_margin = 0;
     EXPECT_EQ(read_work_long(wave_slot(0) + 0x04), uint32_t(432 + 55 - 2) << 16);
 }

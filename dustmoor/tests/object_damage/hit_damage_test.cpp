@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t head = 0x180400;
 constexpr int8_t scored_type = 7;
 constexpr uint8_t score_index = 0x2A; // amount index 10
-constexpr uint32_t tally(uint32_t player) { return 0x10585A + 2 * player; }
+constexpr uint32_t tally(uint32_t player) { return bounty_share_counters + 2 * player; }
 
 struct hit_damage_test : damage_test {
     void SetUp() override { put_score_index(program, scored_type, score_index); }

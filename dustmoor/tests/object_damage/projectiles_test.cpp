@@ -148,14 +148,14 @@ TEST_F(projectile_test, the_runner_runs_each_live_slot_and_clears_the_launch_byt
     put_projectile(projectile_slot(13), kind_0449ec, 0, 0, 200, 100);
     put_projectile(0x183F80, kind_0449ec, 0, 0, 200, 100); // not a projectile slot
     write_work_byte(burst_launched_105c10, 0xFF);
-    write_work_byte(0x105C11, 0x5A);
+    write_work_byte(burst_launched_105c10 + 1, 0x5A);
     run_projectiles();
     EXPECT_EQ(damage_calls_named("run_part_streams"),
               (std::vector<damage_call>{{"run_part_streams", projectile_slot(0), 0},
                                         {"run_part_streams", projectile_slot(13), 0}}));
     EXPECT_EQ(record_byte(projectile_slot(0), 0x31), 1) << "the launch ran";
     EXPECT_EQ(read_work_byte(burst_launched_105c10), 0);
-    EXPECT_EQ(read_work_byte(0x105C11), 0x5A) << "the byte after it is untouched";
+    EXPECT_EQ(read_work_byte(burst_launched_105c10 + 1), 0x5A) << "the byte after it is untouched";
 }
 
 TEST_F(projectile_test, the_runner_follows_the_scroll_before_the_kind)

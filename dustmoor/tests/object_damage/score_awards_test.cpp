@@ -53,7 +53,7 @@ TEST_F(damage_test, a_hurting_hit_scores_amount_index_1)
 constexpr uint32_t display = 0x180800; // the first score display of the bonus stage
 constexpr uint32_t place_record = 0x0A1000;
 constexpr uint32_t tile = 0x601E40;
-constexpr uint32_t counter = 0x105822;
+constexpr uint32_t counter = bonus_hits + 2; // player 3's hit count, as the bonus stage counts
 constexpr uint32_t streams = 0x0A2000;
 
 struct score_display_test : damage_test {

@@ -91,8 +91,8 @@ TEST_F(object_loop_test, the_two_wave_lists_share_the_slot_walk_and_keep_their_l
     ASSERT_EQ(walks.size(), 2u);
     EXPECT_EQ(walks[0], (logged_call{"start_waves_at_scroll", 0x01330008 + (margin << 16), 0x0002}));
     EXPECT_EQ(walks[1], (logged_call{"start_waves_at_scroll", 0x00550000 + (margin << 16), 0x4003}));
-    EXPECT_EQ(slots[0], (logged_call{"wave_walk", 0x105A10, 0x000F1000}));
-    EXPECT_EQ(slots[1], (logged_call{"wave_walk", 0x105A50, 0x000D2000}));
+    EXPECT_EQ(slots[0], (logged_call{"wave_walk", wave_slots, 0x000F1000}));
+    EXPECT_EQ(slots[1], (logged_call{"wave_walk", wave_slots + 2 * wave_slot_size, 0x000D2000}));
     EXPECT_EQ(read_work_long(wave_list_a), 0x0A1008u);
     EXPECT_EQ(read_work_long(wave_list_b), 0x0A2010u);
 }

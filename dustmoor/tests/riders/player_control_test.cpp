@@ -98,7 +98,7 @@ TEST_F(player_control_test, a_hit_hands_the_rider_to_the_exit_of_its_code_riding
             EXPECT_EQ(record_byte(block_0, 0x60), 0) << what;
             EXPECT_EQ(record_byte(block_0, 0x6C), 0) << what;
             EXPECT_EQ(record_byte(block_0, 0x02), riding ? 0x11 : 0x13) << what;
-            EXPECT_EQ(read_work_word(0x104212), status) << what << ": the status word kept in the stats";
+            EXPECT_EQ(read_work_word(player_stats_of(0) + stats_saved_status), status) << what << ": the status word kept in the stats";
             EXPECT_EQ(record_word(block_0, 0x54), riding ? 100 : 120) << what;
         }
     }

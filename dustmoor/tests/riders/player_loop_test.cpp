@@ -290,7 +290,7 @@ TEST_F(player_loop_test, a_player_leaving_play_is_cleared_its_stats_marked_and_i
 {
     start();
     put_player_in_play(2, 3, 5);
-    const uint32_t stats = 0x104200 + 0x80;
+    const uint32_t stats = player_stats_of(2);
     write_work_byte(stats + 0x10, 0x81);
     write_work_byte(stats + 0x11, 0x03);
     write_work_byte(stats + 0x14, 7);

@@ -269,14 +269,14 @@ TEST_F(mount_zone, code_15_elsewhere_knocks_down_a_rider_on_the_ground)
         put_zone(15);
         put_record_byte(rider, 0x60, 0x80);
         put_status(uint16_t(stance | 0x0100));
-        write_work_word(0x104212, 0xFFFF);
+        write_work_word(player_stats_of(0) + stats_saved_status, 0xFFFF);
         react_to_map_contact(rider);
         SCOPED_TRACE(stance);
         if (stance) {
             EXPECT_EQ(record_byte(rider, 0x31), 3);
             continue;
         }
-        EXPECT_EQ(read_work_word(0x104212), 0x0100) << "the status is saved in the player's stats";
+        EXPECT_EQ(read_work_word(player_stats_of(0) + stats_saved_status), 0x0100) << "the status is saved in the player's stats";
         EXPECT_EQ(status_of(), 0x8100);
         EXPECT_EQ(record_byte(rider, 0x31), 4);
         EXPECT_EQ(record_byte(rider, 0x60), 0);

@@ -6,14 +6,13 @@
 namespace {
 
 struct pickup_test : sequence_test {
-    static constexpr uint32_t stats = 0x104200;
     void SetUp() override { start(); }
-    uint8_t stats_byte(uint32_t k) { return read_work_byte(stats + k); }
+    uint8_t stats_byte(uint32_t k) { return read_work_byte(player_stats + k); }
 };
 
 TEST_F(pickup_test, an_extra_life_adds_one_and_leaves_the_item_code)
 {
-    write_work_byte(stats, 0xFF);
+    write_work_byte(player_stats, 0xFF);
     set_byte(0x6F, 11);
     player_collect_item(main, 0);
     EXPECT_EQ(stats_byte(0), 0x00); // the lives byte wraps

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/sequences/stage_end_sequences.h"
 #include "runtime/src/game_program/program_tables.h"
@@ -30,9 +31,6 @@ namespace {
 
 constexpr uint32_t heads[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 constexpr uint32_t special_object = 0x183E00;
-constexpr uint32_t sequence_timer = 0x10400A, sequence_step = 0x10400B, flow_countdown = 0x10400C;
-constexpr uint32_t flag = 0x106157, pointer = 0x10615C, signal = 0x106185;
-constexpr uint32_t inputs = 0x104058, previous_inputs = 0x10405C;
 
 // One logged call and the frame of the sequence (1 = the frame of step 0) it came in.
 struct timed_call {
@@ -66,9 +64,9 @@ struct stage_end_sequence_test : ::testing::Test {
         write_work_byte(sequence_step, 0);
         write_work_byte(sequence_timer, 0);
         write_work_byte(flow_countdown, 0);
-        write_work_byte(signal, 0);
-        write_work_byte(flag, flag_value);
-        write_work_long(pointer, object);
+        write_work_byte(scene_signal_106185, 0);
+        write_work_byte(sequence_flag_106157, flag_value);
+        write_work_long(script_pointer_10615c, object);
         forget_calls();
         call_log.action = [this](const std::string& name, uint32_t, uint32_t argument) {
             calls.push_back({frame, name, argument});
@@ -87,8 +85,8 @@ struct stage_end_sequence_test : ::testing::Test {
     {
         ++frame;
         for (uint32_t n = 0; n < 4; ++n) {
-            write_work_byte(previous_inputs + n, 0);
-            write_work_byte(inputs + n, int(n) == press ? 0x10 : 0x00);
+            write_work_byte(raw_inputs_previous + n, 0);
+            write_work_byte(raw_inputs + n, int(n) == press ? 0x10 : 0x00);
         }
         run_rider_sequence_stage_3();
     }
@@ -97,7 +95,7 @@ struct stage_end_sequence_test : ::testing::Test {
     {
         while (frame < limit) {
             stage_3_frame();
-            if (read_work_byte(flag) == 0)
+            if (read_work_byte(sequence_flag_106157) == 0)
                 return frame;
         }
         return -1;
@@ -126,10 +124,10 @@ TEST_F(stage_end_sequence_test, stage_6_gives_the_picked_rider_state_60_and_ends
     stage_6_frame();
     set_state(0, 40); // player 1 at the edge; player 3 still holds the sequence
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     set_state(2, 40);
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
     EXPECT_EQ(calls.size(), 1u);
 }
 
@@ -137,9 +135,9 @@ TEST_F(stage_end_sequence_test, stage_6_with_nobody_in_play_ends_in_the_next_fra
 {
     start({});
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
     EXPECT_EQ(calls, (std::vector<timed_call>{{1, "queue_sound_code", 149}}));
 }
 
@@ -149,17 +147,17 @@ TEST_F(stage_end_sequence_test, stage_6_is_no_longer_held_by_a_rider_who_leaves_
     stage_6_frame();
     set_state(1, 40);
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     write_sprite_byte(heads[3] + 0x02, 0); // player 4's block is freed short of the edge
     stage_6_frame();
-    EXPECT_EQ(read_work_byte(flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
 }
 
 TEST_F(stage_end_sequence_test, stage_3_runs_its_timeline_and_ends_112_frames_after_the_signal)
 {
     start({0, 1, 2, 3}, 0);
     stage_3_frame();
-    EXPECT_EQ(read_work_byte(flag), 1);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
     for (uint32_t n = 0; n < 4; ++n) {
         EXPECT_EQ(routine(n), 5);
         EXPECT_EQ(state(n), 91);
@@ -167,7 +165,7 @@ TEST_F(stage_end_sequence_test, stage_3_runs_its_timeline_and_ends_112_frames_af
     while (frame < 99)
         stage_3_frame();
     EXPECT_EQ(read_work_byte(sequence_step), 3); // waiting for the objects' signal
-    write_work_byte(signal, 1);
+    write_work_byte(scene_signal_106185, 1);
     stage_3_frame();
     EXPECT_EQ(read_work_word(sequence_timer), 0x7004); // timer 112 and step 4
     EXPECT_EQ(stage_3_until_over(), 100 + 112);
@@ -186,7 +184,7 @@ TEST_F(stage_end_sequence_test, stage_3_skip_by_a_new_press_in_step_1)
 {
     start({0});
     stage_3_frame();
-    write_work_byte(flag, 2); // an object routine allows the skip
+    write_work_byte(sequence_flag_106157, 2); // an object routine allows the skip
     stage_3_frame();
     stage_3_frame(3); // player 4's button, frame 3 of step 1
     EXPECT_EQ(read_work_byte(sequence_step), 4);
@@ -207,7 +205,7 @@ TEST_F(stage_end_sequence_test, stage_3_a_press_in_step_4_holds_the_countdown_fo
 {
     start({0});
     stage_3_frame();
-    write_work_byte(flag, 2);
+    write_work_byte(sequence_flag_106157, 2);
     stage_3_frame(0); // skip at frame 2: timer 112, step 4
     stage_3_frame();
     stage_3_frame(1); // a second press in step 4: no sound, no count
@@ -245,7 +243,7 @@ TEST_F(stage_end_sequence_test, stage_3_without_a_special_object_ends_at_once)
     start({2}, 0, 0);
     write_work_byte(flow_countdown, 7);
     stage_3_frame();
-    EXPECT_EQ(read_work_byte(flag), 0);
+    EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
     EXPECT_EQ(routine(2), 5); // the riders keep the state they were given
     EXPECT_EQ(state(2), 91);
     EXPECT_EQ(read_work_byte(flow_countdown), 7);
@@ -257,7 +255,7 @@ TEST_F(stage_end_sequence_test, stage_3_object_gone_before_the_delayed_script_sk
     start({0});
     stage_3_frame();
     stage_3_frame();
-    write_work_long(pointer, 0); // the special object goes away after frame 2
+    write_work_long(script_pointer_10615c, 0); // the special object goes away after frame 2
     EXPECT_EQ(stage_3_until_over(), 34);
     EXPECT_EQ(read_work_byte(flow_countdown), 0); // ran out at frame 21 all the same
     const std::vector<timed_call> expected = {

@@ -341,7 +341,7 @@ TEST_F(knockdown_test, map_code_15_mounts_a_stage_object_in_stage_7_and_splits_t
         EXPECT_EQ(byte(0x3B), strikable ? 1 : 5);
         if (strikable) {
             EXPECT_EQ(read_sprite_byte(aux + 0x54), 0x01);
-            EXPECT_EQ(read_work_word(0x104200 + 0x12), 0x0010);
+            EXPECT_EQ(read_work_word(player_stats_of(0) + stats_saved_status), 0x0010);
             EXPECT_EQ(state(), 13) << "on the ground the main body lies at once";
         }
     }

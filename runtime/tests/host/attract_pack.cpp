@@ -6,6 +6,7 @@
 
 #include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
 #include "tests/support/boot_pack.h"
@@ -211,12 +212,12 @@ void put_rider_data(synthetic_program& program)
     for (uint32_t n = 0; n < 4; ++n) {
         const uint32_t record = rider_records + 0x20 * n;
         put_long(program, 0x06797E + 4 * n, record);
-        put_long(program, record, 0x104200 + 0x40 * n); // the player_stats record
+        put_long(program, record, player_stats_of(n));
         put_words(program, record + 4, {uint16_t(16 * n), 0});
         put_bytes(program, record + 8, {uint8_t(n), 0});
         put_long(program, record + 10, 0x182880 + 0x400 * n);
-        put_long(program, record + 14, 0x104068 + n);
-        put_long(program, record + 18, 0x10406C + n);
+        put_long(program, record + 14, latched_inputs + n);
+        put_long(program, record + 18, previous_inputs + n);
         put_long(program, record + 22, rider_pose_table);
         put_long(program, record + 26, rider_script_table);
     }

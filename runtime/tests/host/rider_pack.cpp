@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "dustmoor/flow/scores.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "tests/support/boot_pack.h"
 #include "tests/support/object_data.h"
@@ -191,7 +192,7 @@ void put_tally(synthetic_program& program)
 void put_scores(synthetic_program& program)
 {
     for (uint32_t n = 0; n < 4; ++n)
-        put_long(program, 0x0087B6 + 4 * n, 0x104200 + 0x40 * n + 6);
+        put_long(program, 0x0087B6 + 4 * n, player_score(n));
     for (uint32_t n = 1; n < 16; ++n) {
         const uint32_t end = score_amounts + 4 * n;
         put_long(program, end - 4, ((n / 10) << 12) | ((n % 10) << 8));
