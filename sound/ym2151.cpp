@@ -299,12 +299,14 @@ inline void clock_counters_and_lfo()
         ym2151.env_counter++;
     const uint16_t lfo = clock_noise_and_lfo();
     // The pitch modulation is worked out only where some step follows it.
-    if (ym2151.pm_in_force && lfo_pitch_modulation(lfo) != ym2151.last_pm) {
+    if (ym2151.pm_in_force) {
         const int32_t pm = lfo_pitch_modulation(lfo);
-        ym2151.last_pm = pm;
-        for (int slot = 0; slot < 32; ++slot)
-            if (ym2151.operators[slot].phase_step == 1)
-                ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
+        if (pm != ym2151.last_pm) {
+            ym2151.last_pm = pm;
+            for (int slot = 0; slot < 32; ++slot)
+                if (ym2151.operators[slot].phase_step == 1)
+                    ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
+        }
     }
     for (ym2151_channel& ch : ym2151.channels) {
         ch.feedback[0] = ch.feedback[1];

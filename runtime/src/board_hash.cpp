@@ -29,11 +29,11 @@ constexpr uint64_t prime_power(unsigned n)
     return power;
 }
 constexpr uint64_t prime_3 = prime_power(3), prime_6 = prime_power(6), prime_8 = prime_power(8);
-constexpr uint64_t prime_48 = prime_power(48), prime_64 = prime_power(64);
 
 // Longer zero runs are folded a block at a time: 64 bytes, or 16 pixels (48
 // bytes), one multiply.
 constexpr size_t zero_block_bytes = 64, zero_block_pixels = 16;
+constexpr uint64_t prime_48 = prime_power(3 * zero_block_pixels), prime_64 = prime_power(zero_block_bytes);
 
 inline bool zero_byte_block(const uint8_t* bytes)
 {

@@ -12,9 +12,7 @@
 // DUSTMOOR_VIDEO_NO_SIMD builds the plain loops only (to check that they give
 // the same pictures).
 #if defined(__SSE2__) && !defined(DUSTMOOR_VIDEO_NO_SIMD)
-#include <emmintrin.h>
 #include <immintrin.h>
-#include <tmmintrin.h>
 #define DUSTMOOR_VIDEO_SSE2 1
 #endif
 
@@ -81,7 +79,6 @@ __attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i plane
     }
     return pens;
 }
-#endif
 
 // two_rows_pen_bytes of two pairs of rows at once with AVX2, one pair a lane.
 __attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i planes)
@@ -99,6 +96,7 @@ __attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i plane
     }
     return pens;
 }
+#endif
 
 inline uint64_t reverse_bytes(uint64_t v) { return __builtin_bswap64(v); }
 

@@ -369,7 +369,7 @@ inline void store_reversed_entries8(uint16_t* out, const uint16_t* entries)
 // entry x + (f & 7). A scroll that is not a multiple of 8 thus costs no split
 // runs: every chunk is one vector step whatever the cells' boundaries.
 template <row_mode mode, bool flip>
-void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
                       const clip_rect& clip, int shift)
 {
     const int lines_per_h = 256 / nh;
@@ -435,7 +435,7 @@ void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int
 }
 
 template <row_mode mode>
-void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
+void draw_layer_lines(const layer_record& rec, const int* h, const int* w, int nh, int nv, uint8_t bit,
                       const clip_rect& clip, int shift)
 {
     if (rec.screen_flip)
@@ -449,7 +449,7 @@ void draw_layer_lines(layer_record& rec, const int* h, const int* w, int nh, int
 void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift)
 {
     decode_layer_cells(layer);
-    layer_record& rec = state.layers[layer];
+    const layer_record& rec = state.layers[layer];
     if (rec.opaque_cells == 0)
         return;
     const bool flip = rec.screen_flip;
