@@ -70,12 +70,11 @@ bool start_game_in_window(void (*video_early)(), void (*video_late)(), void (*fr
         return false;
     }
     load_eeprom_file(nullptr);
-    reset_renderer();
-    keep_frame_output(true);
+    start_run_video();
     apply_vsync(false);
     board.video_callback_early = video_early;
     board.video_callback_late = video_late;
-    feed_script(host.script, 0);
+    start_script_input();
     board.frame_callback = frame_end;
     return true;
 }

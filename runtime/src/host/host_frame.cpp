@@ -234,6 +234,13 @@ bool close_hash_files()
     return close_hash_file(host_options.sound_hashes) && all_written;
 }
 
+void start_script_input()
+{
+    feed_script(host.script, 0);
+    for (int player = 0; player < 4; ++player)
+        host.script_ports[player] = board.input_ports[1 + player];
+}
+
 #if DUSTMOOR_ARCADE
 
 void run_host_frame()

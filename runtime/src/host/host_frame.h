@@ -8,6 +8,10 @@
 // file, hash lines, the picture, the end test and the pacing.
 void run_host_frame();
 
+// Starts host.script's input for a run: its frame-0 events fed, and its own
+// view of input ports 1-4 taken from the board's.
+void start_script_input();
+
 // Performance-counter ticks of one board frame (101376 / 6 MHz).
 uint64_t frame_period_ticks();
 // The next frame's deadline from the last one and now: one period on while at

@@ -152,12 +152,7 @@ int run_host(int argc, char** argv)
     }
     std::free(data);
 
-    reset_renderer();
-    // Only the renderer writes host_frame, so it may leave the lines that
-    // stay as they are.
-    keep_frame_output(true);
-    board.video_callback_early = early_video_callback;
-    board.video_callback_late = late_video_callback;
+    start_run_video();
 
 #if DUSTMOOR_ARCADE
     apply_vsync(!host_options.fast);
@@ -174,11 +169,8 @@ int run_host(int argc, char** argv)
     if (!host_options.fast)
         open_sound_output();
 
-    if (host.script) {
-        feed_script(host.script, 0);
-        for (int player = 0; player < 4; ++player)
-            host.script_ports[player] = board.input_ports[1 + player];
-    }
+    if (host.script)
+        start_script_input();
     board.frame_callback = run_host_frame;
 
     start_program_fiber();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/src/board.h"
 #include "runtime/src/host/host_frame.h"
 #include "runtime/src/host/host_services.h"
 #include "runtime/src/host/host_state.h"
@@ -193,6 +194,14 @@ uint32_t crt_mask_pixel(int column, int row, int width, int height)
 void early_video_callback() { capture_video_state(); }
 
 void late_video_callback() { render_video(host_frame); }
+
+void start_run_video()
+{
+    reset_renderer();
+    keep_frame_output(true);
+    board.video_callback_early = early_video_callback;
+    board.video_callback_late = late_video_callback;
+}
 
 void open_window()
 {

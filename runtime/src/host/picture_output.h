@@ -21,6 +21,11 @@ extern uint32_t host_frame[frame_pixel_count];
 void early_video_callback();
 void late_video_callback();
 
+// The renderer started for a run: reset, keeping the lines of host_frame
+// that stay as they are (only the renderer writes host_frame), and the two
+// video callbacks hooked to the board.
+void start_run_video();
+
 // Opens the window, its renderer and the frame texture; a failure ends the
 // program with "The window cannot be opened: %s".
 void open_window();

@@ -107,13 +107,8 @@ struct host_frame_run : testing::Test {
         host.script_end_frame = script_end_frame(host.script);
         host_options.fast = true;
         ASSERT_EQ(start_game_program(false, true), nullptr);
-        reset_renderer();
-        keep_frame_output(true);
-        board.video_callback_early = early_video_callback;
-        board.video_callback_late = late_video_callback;
-        feed_script(host.script, 0);
-        for (int player = 0; player < 4; ++player)
-            host.script_ports[player] = board.input_ports[1 + player];
+        start_run_video();
+        start_script_input();
         board.frame_callback = recording_frame;
         start_program_fiber();
     }
