@@ -173,11 +173,11 @@ void launch_player_upward(uint32_t main)
         return;
     const uint16_t p = player_word(main, player_body_pose);
     const uint32_t record = take_off_records + 4u * uint16_t(p - 21);
-    uint16_t speed = read_rom_word(record);
+    uint16_t speed = m68k_read_word(record);
     if (player_byte(main, player_flip) & 0x10)
         speed = uint16_t(-speed);
     set_player_word(main, x_speed, speed);
-    set_player_word(main, y, uint16_t(player_word(main, y) + read_rom_word(record + 2)));
+    set_player_word(main, y, uint16_t(player_word(main, y) + m68k_read_word(record + 2)));
     if (p != 24)
         return;
     set_player_status(main, player_status(main) & 0xFFEF);

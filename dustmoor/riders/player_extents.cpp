@@ -181,7 +181,7 @@ bool move_player_y_below_ceiling(uint32_t body)
 
 void set_player_zoom_from_table(uint16_t index, uint32_t body)
 {
-    const uint16_t zoom = read_rom_word(scale_table_address + 2u * index);
+    const uint16_t zoom = m68k_read_word(scale_table_address + 2u * index);
     set_player_word(body, player_auxiliary_record + zoom_y, zoom);
     set_player_word(body, player_auxiliary_record + zoom_x, zoom);
     // The board divides by the word; a zoom of 0 traps into its endless loop.
@@ -213,8 +213,8 @@ void offset_part_for_pose(uint32_t main, uint32_t part)
         entry = 0x0505E2;
     else
         return;
-    int16_t dx = int16_t(read_rom_word(entry));
-    const int16_t dy = int16_t(read_rom_word(entry + 2));
+    int16_t dx = int16_t(m68k_read_word(entry));
+    const int16_t dy = int16_t(m68k_read_word(entry + 2));
     if (player_byte(main, player_flip) & 0x10)
         dx = int16_t(-dx);
     set_object_word(part, sprite_x, uint16_t(object_word(part, sprite_x) + dx));
@@ -320,10 +320,6 @@ bool is_player_at_target_x(uint32_t main)
 
 bool is_grab_bit_clear(uint32_t main) { return !(player_long(main, player_terrain_flags) & 0x80000000u); }
 
-uint16_t read_rom_word(uint32_t address)
-{
-    return uint16_t((*m68k_byte_pointer(address) << 8) | *m68k_byte_pointer(address + 1));
-}
 
 void queue_rider_sound(uint32_t main)
 {

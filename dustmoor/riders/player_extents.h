@@ -62,6 +62,5 @@ void reapply_pose_34_to_39(uint32_t main);
 // x within -2..1 of the target word.
 bool is_player_at_target_x(uint32_t main);
 bool is_grab_bit_clear(uint32_t main);
-uint16_t read_rom_word(uint32_t address);
 void queue_rider_sound(uint32_t main);
 void spawn_rider_effect_from_table(uint32_t main);

@@ -31,9 +31,6 @@ constexpr uint16_t fastest_fall = 0xFA00;
 constexpr uint8_t jump_sound = 28;
 
 // The three tables of jump starts by the joystick's direction nibble.
-constexpr uint32_t jump_table_054b66 = 0x054B66;
-constexpr uint32_t jump_table_054ba6 = 0x054BA6;
-constexpr uint32_t jump_table_054be6 = 0x054BE6;
 
 // A +0x54: a word the mounted landings and the hard landing clear.
 constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
@@ -79,7 +76,7 @@ void carry_upper_pose_into_jump(uint32_t main)
         if (player_byte(main, player_upper_hold) != 0) {
             const uint16_t next = (i + 1 == 3) ? 0 : uint16_t(i + 1);
             const uint32_t entry = range.scripts[k] + 4u * (player_byte(main, player_kind) & 3);
-            const uint32_t script = (uint32_t(read_rom_word(entry)) << 16) | read_rom_word(entry + 2);
+            const uint32_t script = m68k_read_long(entry);
             set_player_long(main, player_upper_pose_script, script + 4u * next);
         }
         return;
@@ -227,7 +224,7 @@ void start_jump_by_direction(uint32_t main)
         (player_status(main) & 0x0200))
         return;
     const uint8_t stance = stance_bits(main);
-    const uint32_t table = (stance & 0x10) ? jump_table_054ba6 : (stance & 0x20) ? jump_table_054be6 : jump_table_054b66;
+    const uint32_t table = (stance & 0x10) ? jump_table_0010 : (stance & 0x20) ? jump_table_0020 : jump_table;
     uint32_t& work = *cell(cell_work);
     work = (work & ~0xFFu) | player_byte(main, player_held_inputs);
     *cell(cell_object_address) = main;

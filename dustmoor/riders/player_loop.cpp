@@ -26,13 +26,6 @@ constexpr uint8_t blink_bit = 0x80;
 
 uint32_t block_record(uint32_t main, int k) { return main + object_record_size * uint32_t(k); }
 
-// One byte of work RAM through the bus: the value in both halves, the lane
-// of the byte's address.
-void write_bus_byte(uint32_t address, uint8_t value)
-{
-    bus_write_word(address & ~1u, uint16_t(value * 0x0101), (address & 1) ? 0x00FF : 0xFF00);
-}
-
 // The player's routine of a routine table: the routine byte goes into the
 // low byte of the work cell, the rest of the cell as it was.
 void run_player_routine(uint32_t main, uint32_t table)
@@ -309,9 +302,9 @@ void clear_player_block_records(uint32_t main)
     }
     set_player_word(main, contact, 0);
     const uint32_t stats = player_long(main, player_stats_record);
-    write_bus_byte(stats + 0x14, 4);
-    write_bus_byte(stats + 0x11, 0);
-    write_bus_byte(stats + 0x10, bus_read_byte(stats + 0x10) & 0x7F);
+    bus_write_byte(stats + 0x14, 4);
+    bus_write_byte(stats + 0x11, 0);
+    bus_write_byte(stats + 0x10, bus_read_byte(stats + 0x10) & 0x7F);
     set_player_byte(main, player_dropping, 0);
     set_player_byte(main, player_shots_in_flight, 0);
     clear_player_shots(main);
