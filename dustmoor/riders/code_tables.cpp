@@ -2,15 +2,14 @@
 
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/riders/control_exits.h"
-#include "dustmoor/riders/later_rider_routines.h"
-#include "dustmoor/riders/map_contact.h"
 #include "dustmoor/riders/movement_helpers.h"
 #include "dustmoor/riders/player_actions.h"
-#include "dustmoor/riders/player_movement.h"
-#include "dustmoor/riders/player_shots.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"
+#include "dustmoor/riders/player_movement.h"
+#include "dustmoor/riders/player_shots.h"
+#include "dustmoor/riders/ride_in.h"
 #include "runtime/src/bus.h"
 
 namespace {

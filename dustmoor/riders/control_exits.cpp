@@ -7,7 +7,6 @@
 #include "dustmoor/riders/climbing.h"
 #include "dustmoor/riders/knockdown.h"
 #include "dustmoor/riders/movement_helpers.h"
-#include "dustmoor/riders/player_aiming.h"
 #include "dustmoor/riders/player_control.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"

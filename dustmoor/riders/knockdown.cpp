@@ -2,7 +2,6 @@
 
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/objects/object_terrain.h"
-#include "dustmoor/riders/movement_helpers.h"
 #include "dustmoor/riders/player_aiming.h"
 #include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"

@@ -2,7 +2,6 @@
 
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_terrain.h"
-#include "dustmoor/riders/later_rider_routines.h"
 #include "dustmoor/riders/movement_helpers.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/rider_helpers.h"

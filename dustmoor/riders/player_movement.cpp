@@ -5,7 +5,6 @@
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/riders/code_tables.h"
 #include "dustmoor/riders/movement_helpers.h"
-#include "dustmoor/riders/player_actions.h"
 #include "dustmoor/riders/player_aiming.h"
 #include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"

@@ -1,7 +1,6 @@
 #include "dustmoor/riders/slides.h"
 
 #include "dustmoor/flow/sound_queue.h"
-#include "dustmoor/riders/movement_helpers.h"
 #include "dustmoor/riders/player_aiming.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"
