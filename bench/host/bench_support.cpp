@@ -11,7 +11,7 @@
 #include "runtime/src/host/host_state.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/src/host/picture_output.h"
-#include "runtime/src/video/renderer.h"
+#include "runtime/src/m68k_runtime.h"
 #include "tests/support/boot_pack.h"
 
 std::string make_bench_folder()

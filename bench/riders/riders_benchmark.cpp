@@ -23,8 +23,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "assets/assets_finding.h"
 #include "bench/host/bench_support.h"
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/player_block.h"
+#include "dustmoor/riders/player_shots.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_frame.h"
@@ -35,7 +37,6 @@
 #include "runtime/src/host/sound_output.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
-#include "runtime/src/video/renderer.h"
 #include "runtime/tests/host/rider_pack.h"
 
 namespace {
@@ -43,7 +44,6 @@ namespace {
 // The players join in the script's first 200 frames and come under control
 // some 60 frames after the stage's set-up; the timed frames start here.
 constexpr uint64_t first_timed_frame = 700;
-constexpr uint32_t heads[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 
 // Four players join (coins and buttons), the stage is 6; from the first timed
 // frame on each player repeats a 120-frame round, three frames after the one
@@ -58,7 +58,7 @@ std::string benchmark_script(uint64_t timed_frames)
         line(100 + 10 * p, "press", "coin", p);
         line(150 + 10 * p, "press", "shoot", p);
     }
-    s += "145 poke 104300 06\n";
+    s += stage_6_poke_line(145);
     const uint64_t end = first_timed_frame + timed_frames;
     for (uint64_t round = first_timed_frame; round < end; round += 120)
         for (uint32_t p = 1; p <= 4; ++p) {
@@ -96,14 +96,14 @@ timing timed;
 void note_riders()
 {
     for (uint32_t n = 0; n < 4; ++n) {
-        const bool up = read_sprite_word(heads[n] + 0x22) & 0x0002;
+        const bool up = read_sprite_word(player_head(n) + player_status_word) & 0x0002;
         timed.jumps[n] += up && !timed.airborne[n];
         timed.airborne[n] = up;
-        const int16_t x = int16_t(read_sprite_word(heads[n] + 0x50));
+        const int16_t x = int16_t(read_sprite_word(player_head(n) + object_field::x));
         timed.least_x[n] = std::min(timed.least_x[n], x);
         timed.most_x[n] = std::max(timed.most_x[n], x);
         for (uint32_t k = 0; k < 8; ++k) {
-            const uint8_t status = read_sprite_byte(0x182880 + 0x400 * n + 0x80 * k + 0x02);
+            const uint8_t status = read_sprite_byte(player_shot_record(n, k) + object_field::status);
             timed.shots[n] += status != 0 && timed.shot_status[n][k] == 0;
             timed.shot_status[n][k] = status;
         }
@@ -112,8 +112,9 @@ void note_riders()
 
 bool all_riders(uint8_t routine)
 {
-    for (uint32_t head : heads)
-        if (read_sprite_byte(head + 0x02) == 0 || (routine != 0 && read_sprite_byte(head + 0x31) != routine))
+    for (uint32_t n = 0; n < 4; ++n)
+        if (read_sprite_byte(player_head(n) + object_field::status) == 0 ||
+            (routine != 0 && read_sprite_byte(player_head(n) + player_routine) != routine))
             return false;
     return true;
 }
@@ -150,7 +151,7 @@ void timed_host_frame()
     if (frame == first_timed_frame) {
         timed.under_control = all_riders(3);
         for (uint32_t n = 0; n < 4; ++n)
-            timed.least_x[n] = timed.most_x[n] = int16_t(read_sprite_word(heads[n] + 0x50));
+            timed.least_x[n] = timed.most_x[n] = int16_t(read_sprite_word(player_head(n) + object_field::x));
     }
     if (frame > first_timed_frame)
         note_riders();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dustmoor/riders/player_shots.h"
 #include "tests/support/object_data.h"
 
 // Contact byte +0x60 bits.
@@ -17,7 +18,7 @@ constexpr uint8_t contact_struck = 0x01;
 // The first player shot of player p (1-4): 8 shots a player, 0x80 apart.
 constexpr uint32_t player_shot(uint32_t player, uint32_t n = 0)
 {
-    return 0x182880 + 0x400 * (player - 1) + 0x80 * n;
+    return player_shot_record(player - 1, n);
 }
 constexpr uint32_t projectile_slot(uint32_t n) { return 0x183880 + 0x80 * n; }
 constexpr uint32_t general_slot(uint32_t n) { return 0x180000 + 0x80 * n; }

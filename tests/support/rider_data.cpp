@@ -1,6 +1,7 @@
 #include "tests/support/rider_data.h"
 
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/riders/player_shots.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
@@ -50,7 +51,7 @@ void put_player_in_play(uint32_t n, uint8_t routine, uint8_t state, int16_t x, i
     put_record_byte(main, 0x31, routine);
     put_record_byte(main, 0x35, state);
     put_record_byte(main, 0x3B, 5);
-    put_record_long(main, 0x1C, 0x182880 + 0x400 * n);
+    put_record_long(main, 0x1C, player_shot_record(n));
     put_record_word(main, 0x50, uint16_t(x));
     put_record_word(main, 0x54, uint16_t(y));
     put_record_byte(auxiliary, 0x7F, uint8_t(n));

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/riders/player_shots.h"
 #include "tests/support/object_data_animation.h"
 
 void put_pose(synthetic_program& program, uint16_t n, const std::vector<pose_part>& parts, int count_word)
@@ -49,7 +50,7 @@ void put_player_record(synthetic_program& program, uint32_t n, const player_reco
     put_word(program, at + 4, data.entry_offset);
     put_word(program, at + 6, data.entry_height);
     put_bytes(program, at + 8, {data.kind, data.stance});
-    put_long(program, at + 10, 0x182880 + 0x400 * n);
+    put_long(program, at + 10, player_shot_record(n));
     put_long(program, at + 14, latched_inputs + n);
     put_long(program, at + 18, previous_inputs + n);
     put_long(program, at + 22, body_pose_table);

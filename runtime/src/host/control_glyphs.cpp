@@ -217,8 +217,8 @@ void draw_prompt_glyph(const frame_canvas_view& canvas, const prompt_glyph& glyp
 void draw_control_glyphs(const frame_canvas_view& canvas)
 {
     int player = controls_screen_player();
-    bool playstation = player >= 0 && player < player_count && is_playstation(gamepad_slots[player]);
-    if (!host.glyph_sheet || player < 0 || player >= player_count)
+    bool playstation = player >= 0 && player < host_player_count && is_playstation(gamepad_slots[player]);
+    if (!host.glyph_sheet || player < 0 || player >= host_player_count)
         return;
     if (SDL_MUSTLOCK(host.glyph_sheet) && SDL_LockSurface(host.glyph_sheet) != 0)
         return;

@@ -84,7 +84,7 @@ void trim_spaces(const char* text, char* out, int size)
 
 void parse_control_line(int player, const char* line)
 {
-    if (player < 0 || player >= player_count || line[0] == ';' || line[0] == '#')
+    if (player < 0 || player >= host_player_count || line[0] == ';' || line[0] == '#')
         return;
     const char* equals = std::strchr(line, '=');
     if (!equals)
@@ -122,7 +122,7 @@ void parse_control_line(int player, const char* line)
 
 void read_controls_file(const char* path)
 {
-    for (int player = 0; player < player_count; ++player)
+    for (int player = 0; player < host_player_count; ++player)
         set_default_controls(player);
     std::snprintf(controls_path, sizeof controls_path, "%s", path ? path : "");
     std::FILE* file = controls_path[0] ? std::fopen(controls_path, "r") : nullptr;
@@ -143,7 +143,7 @@ void read_controls_file(const char* path)
         if (std::sscanf(text, "version = %d", &number) == 1)
             continue;
         if (std::sscanf(text, "[player %d]", &number) == 1) {
-            player = number >= 1 && number <= player_count ? number - 1 : -1;
+            player = number >= 1 && number <= host_player_count ? number - 1 : -1;
             continue;
         }
         if (player >= 0)
@@ -159,7 +159,7 @@ bool write_controls_text(std::FILE* file, const void*)
 {
     std::fputs(file_header, file);
     std::fprintf(file, "version = %d\n", 1);
-    for (int player = 0; player < player_count; ++player) {
+    for (int player = 0; player < host_player_count; ++player) {
         std::fprintf(file, "\n[player %d]\n", player + 1);
         for (const control_binding& binding : controls[player]) {
             std::fprintf(file, "%s =", binding.name);

@@ -89,7 +89,7 @@ void gamepad_added(int device_index)
     for (SDL_GameController* open : gamepad_slots)
         if (open && instance_of(open) == id)
             return; // already in a slot
-    for (int slot = 0; slot < player_count; ++slot) {
+    for (int slot = 0; slot < host_player_count; ++slot) {
         if (gamepad_slots[slot])
             continue;
         SDL_GameController* gamepad = SDL_GameControllerOpen(device_index);
@@ -207,7 +207,7 @@ void key_pressed(const SDL_KeyboardEvent& key)
 bool from_controls_gamepad(SDL_JoystickID id)
 {
     int player = controls_screen_player();
-    SDL_GameController* gamepad = player >= 0 && player < player_count ? gamepad_slots[player] : nullptr;
+    SDL_GameController* gamepad = player >= 0 && player < host_player_count ? gamepad_slots[player] : nullptr;
     return gamepad && instance_of(gamepad) == id;
 }
 

@@ -12,8 +12,8 @@
 #include "extended/host/front_end_calls.h"
 #endif
 
-control_binding controls[player_count][control_count];
-SDL_GameController* gamepad_slots[player_count];
+control_binding controls[host_player_count][control_count];
+SDL_GameController* gamepad_slots[host_player_count];
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int full_index[control_count] = {0, 1, 2, 3, 4, 5, 6, 7};
 #endif
 
 // Default keys by full control index and player: two slots each.
-constexpr SDL_Scancode default_keys[8][player_count][2] = {
+constexpr SDL_Scancode default_keys[8][host_player_count][2] = {
     {{SDL_SCANCODE_UP}, {SDL_SCANCODE_R}, {SDL_SCANCODE_I}, {SDL_SCANCODE_KP_8}},
     {{SDL_SCANCODE_DOWN}, {SDL_SCANCODE_F}, {SDL_SCANCODE_K}, {SDL_SCANCODE_KP_2}},
     {{SDL_SCANCODE_LEFT}, {SDL_SCANCODE_D}, {SDL_SCANCODE_J}, {SDL_SCANCODE_KP_4}},
@@ -43,8 +43,8 @@ constexpr int default_pad[8] = {SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_
 
 #if !DUSTMOOR_ARCADE
 // The last frame's START and COIN states, for the press edges.
-bool start_was_down[player_count];
-bool coin_was_down[player_count];
+bool start_was_down[host_player_count];
+bool coin_was_down[host_player_count];
 
 bool binding_in_progress() { return control_being_bound() >= 0; }
 #endif
@@ -57,7 +57,7 @@ bool name_says_remote(SDL_GameController* gamepad)
 
 bool valid_player_control(int player, int control)
 {
-    return player >= 0 && player < player_count && control >= 0 && control < control_count;
+    return player >= 0 && player < host_player_count && control >= 0 && control < control_count;
 }
 
 int16_t left_stick(SDL_GameController* gamepad, SDL_GameControllerAxis axis)
@@ -90,7 +90,7 @@ uint8_t player_input_bits(int player, SDL_GameController* gamepad)
 
 void set_default_controls(int player)
 {
-    if (player < 0 || player >= player_count)
+    if (player < 0 || player >= host_player_count)
         return;
     for (int control = 0; control < control_count; ++control) {
         int full = full_index[control];
@@ -142,7 +142,7 @@ void sample_player_inputs(uint8_t inputs[4], uint8_t* start_presses)
 {
     *start_presses = 0;
     bool binding = binding_in_progress();
-    for (int player = 0; player < player_count; ++player) {
+    for (int player = 0; player < host_player_count; ++player) {
         SDL_GameController* gamepad = gamepad_slots[player];
         uint8_t bits = player_input_bits(player, gamepad);
         bool start = is_control_down(player, gamepad, control_start);
@@ -162,7 +162,7 @@ void sample_player_inputs(uint8_t inputs[4], uint8_t* start_presses)
 
 void sample_player_inputs(uint8_t inputs[4], uint8_t* start_presses)
 {
-    for (int player = 0; player < player_count; ++player)
+    for (int player = 0; player < host_player_count; ++player)
         inputs[player] = player_input_bits(player, gamepad_slots[player]);
     *start_presses = 0;
 }
@@ -172,7 +172,7 @@ void sample_player_inputs(uint8_t inputs[4], uint8_t* start_presses)
 void sample_arcade_inputs()
 {
     uint8_t coins = 0xFF;
-    for (int player = 0; player < player_count; ++player) {
+    for (int player = 0; player < host_player_count; ++player) {
         SDL_GameController* gamepad = gamepad_slots[player];
         board.input_ports[1 + player] = uint8_t(~player_input_bits(player, gamepad));
         if (is_control_down(player, name_says_remote(gamepad) ? nullptr : gamepad, control_coin))

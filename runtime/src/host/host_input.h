@@ -9,7 +9,7 @@
 
 // Four players; the extended edition has eight controls a player, the arcade
 // edition seven (no start).
-constexpr int player_count = 4;
+constexpr int host_player_count = 4;
 #if DUSTMOOR_ARCADE
 constexpr int control_count = 7;
 #else
@@ -43,10 +43,10 @@ struct control_binding {
     int32_t keys[control_key_slots]; // SDL scancodes; 0 none; slot 0 the newest
     int32_t pad[control_pad_slots];  // pad inputs; -1 none; slot 0 the newest
 };
-extern control_binding controls[player_count][control_count];
+extern control_binding controls[host_player_count][control_count];
 
 // The open gamepads; slot i belongs to player i + 1.
-extern SDL_GameController* gamepad_slots[player_count];
+extern SDL_GameController* gamepad_slots[host_player_count];
 
 // Empties SDL's event queue: the hot keys, the menu flags, the bindings of
 // the CONTROLS screen and the gamepad slots. A quit event ends the program

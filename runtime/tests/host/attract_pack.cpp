@@ -7,10 +7,11 @@
 #include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/riders/player_shots.h"
 #include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/stages/stage_test_support.h"
-#include "tests/support/boot_pack.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/boot_pack.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void put_rider_data(synthetic_program& program)
         put_long(program, record, player_stats_of(n));
         put_words(program, record + 4, {uint16_t(16 * n), 0});
         put_bytes(program, record + 8, {uint8_t(n), 0});
-        put_long(program, record + 10, 0x182880 + 0x400 * n);
+        put_long(program, record + 10, player_shot_record(n));
         put_long(program, record + 14, latched_inputs + n);
         put_long(program, record + 18, previous_inputs + n);
         put_long(program, record + 22, rider_pose_table);

@@ -127,7 +127,7 @@ TEST_F(controls_fixture, every_control_goes_through_the_file_and_back)
                            SDL_CONTROLLER_BUTTON_MISC1, SDL_CONTROLLER_BUTTON_PADDLE4, SDL_CONTROLLER_BUTTON_TOUCHPAD,
                            pad_left_trigger, pad_right_trigger, SDL_CONTROLLER_BUTTON_LEFTSTICK};
     int k = 0;
-    for (int player = 0; player < player_count; ++player) {
+    for (int player = 0; player < host_player_count; ++player) {
         for (int control = 0; control < control_count; ++control, ++k) {
             controls[player][control].keys[0] = SDL_SCANCODE_A + (k % 26);
             controls[player][control].keys[1] = SDL_SCANCODE_F1 + (k % 12);
@@ -135,11 +135,11 @@ TEST_F(controls_fixture, every_control_goes_through_the_file_and_back)
                 controls[player][control].pad[slot] = buttons[(k + slot) % 9];
         }
     }
-    control_binding written[player_count][control_count];
+    control_binding written[host_player_count][control_count];
     std::memcpy(written, controls, sizeof controls);
     write_controls_file();
     read_controls_file(path.c_str());
-    for (int player = 0; player < player_count; ++player) {
+    for (int player = 0; player < host_player_count; ++player) {
         for (int control = 0; control < control_count; ++control) {
             for (int slot = 0; slot < control_key_slots; ++slot)
                 EXPECT_EQ(controls[player][control].keys[slot], written[player][control].keys[slot]);

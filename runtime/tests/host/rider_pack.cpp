@@ -1,10 +1,12 @@
 #include "runtime/tests/host/rider_pack.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
 #include "dustmoor/flow/scores.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "tests/support/boot_pack.h"
 #include "tests/support/object_data.h"
@@ -236,6 +238,16 @@ const char* write_rider_pack(const char* path)
     return write_program_pack(path, rider_program(), paint_attract_graphics);
 }
 
+std::string poke_line(int frame, uint32_t address, uint8_t value, const char* note)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%d poke %06X %02X%s%s\n", frame, unsigned(address), unsigned(value),
+                  note ? " # " : "", note ? note : "");
+    return line;
+}
+
+std::string stage_6_poke_line(int frame, const char* note) { return poke_line(frame, stage_number, 6, note); }
+
 std::string rider_script()
 {
     auto at = [](int frame) { return std::to_string(frame) + " "; };
@@ -244,7 +256,7 @@ std::string rider_script()
     s += at(rider_coin_frame + 10) + "press coin2\n";
     s += at(rider_coin_frame + 30) + "press shoot1\n";
     s += at(rider_coin_frame + 40) + "press shoot2\n";
-    s += at(rider_stage_poke_frame) + "poke 104300 06 # stand-in: the stage to play, 6\n";
+    s += stage_6_poke_line(rider_stage_poke_frame, "stand-in: the stage to play, 6");
     s += "# under control: right held, jumps and shots for both\n";
     s += at(rider_hold_right_frame) + "hold right1\n";
     s += at(rider_hold_right_frame) + "hold right2\n";
@@ -257,9 +269,9 @@ std::string rider_script()
     s += at(rider_release_right_frame + 50) + "press jump1\n";
     s += at(rider_release_right_frame + 100) + "press shoot1\n";
     s += at(rider_release_right_frame + 100) + "press shoot2\n";
-    s += at(rider_boss_defeat_frame) + "poke 104007 01 # stand-in: the boss is defeated (game_phase_step 1)\n";
-    s += at(rider_scene_event_frame) + "poke 105830 01 # stand-in: the boss's scene object signals its event\n";
-    s += at(rider_death_end_frame) + "poke 104007 03 # stand-in: the boss's death sequence ends (game_phase_step 3)\n";
+    s += poke_line(rider_boss_defeat_frame, game_phase_step, 1, "stand-in: the boss is defeated (game_phase_step 1)");
+    s += poke_line(rider_scene_event_frame, scene_event_105830, 1, "stand-in: the boss's scene object signals its event");
+    s += poke_line(rider_death_end_frame, game_phase_step, 3, "stand-in: the boss's death sequence ends (game_phase_step 3)");
     s += at(int(rider_script_frames) - 1) + "end\n";
     return s;
 }

@@ -41,4 +41,11 @@ constexpr int rider_death_end_frame = 1400;
 // both walk right, jump and shoot; then the pokes that stand in for the
 // boss's defeat and its scene object lead through the stage's end.
 std::string rider_script();
+
+// A script line that pokes a work-RAM byte at a frame: "F poke AAAAAA VV",
+// with " # note" when a note is given.
+std::string poke_line(int frame, uint32_t address, uint8_t value, const char* note = nullptr);
+// The poke that sets the stage to play to 6 (a stand-in for the flow's
+// choice of the stage).
+std::string stage_6_poke_line(int frame, const char* note = nullptr);
 constexpr size_t rider_script_frames = 6000;

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/riders/player_shots.h"
 #include "dustmoor/tests/attract/attract_fixture.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
@@ -24,7 +27,6 @@
 namespace {
 
 constexpr int max_frames = int(rider_script_frames);
-constexpr uint32_t heads[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 constexpr uint32_t shots_per_player = 8;
 
 struct rider_state {
@@ -91,22 +93,23 @@ void on_frame(int frame)
     for (uint32_t n = 0; n < 4; ++n)
         s.latched[n] = read_work_byte(latched_inputs + n);
     for (uint32_t n = 0; n < 4; ++n) {
-        const uint32_t m = heads[n];
-        s.rider[n] = {read_sprite_byte(m + 0x02),
-                      read_sprite_byte(m + 0x31),
-                      read_sprite_byte(m + 0x35),
-                      read_sprite_byte(m + 0x75),
-                      read_sprite_byte(m + 0x80 + 0x4D),
-                      read_sprite_byte(m + 0x80 + 0x41),
-                      read_sprite_word(m + 0x22),
-                      int16_t(read_sprite_word(m + 0x50)),
-                      int16_t(read_sprite_word(m + 0x54)),
-                      int16_t(read_sprite_word(m + 0x78)),
-                      int16_t(read_sprite_word(m + 0x7C))};
+        const uint32_t m = player_head(n);
+        s.rider[n] = {read_sprite_byte(m + object_field::status),
+                      read_sprite_byte(m + player_routine),
+                      read_sprite_byte(m + player_state),
+                      read_sprite_byte(m + player_action),
+                      read_sprite_byte(m + player_kind_state),
+                      read_sprite_byte(m + player_picked),
+                      read_sprite_word(m + player_status_word),
+                      int16_t(read_sprite_word(m + object_field::x)),
+                      int16_t(read_sprite_word(m + object_field::y)),
+                      int16_t(read_sprite_word(m + object_field::x_speed)),
+                      int16_t(read_sprite_word(m + object_field::y_speed))};
         for (uint32_t k = 0; k < shots_per_player; ++k) {
-            const uint32_t r = 0x182880 + 0x400 * n + 0x80 * k;
-            s.shot[n][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x31),
-                            int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+            const uint32_t r = player_shot_record(n, k);
+            s.shot[n][k] = {read_sprite_byte(r + object_field::status), read_sprite_byte(r + object_field::type_state),
+                            int16_t(read_sprite_word(r + object_field::x)),
+                            int16_t(read_sprite_word(r + object_field::y))};
         }
     }
     record->frames = frame;
@@ -514,7 +517,7 @@ extern "C" void __wrap__Z26run_rider_sequence_stage_6v()
     scene_snapshot& s = record->scene[frame];
     s.ran = true;
     for (uint32_t n = 0; n < 2; ++n) {
-        s.routine[n] = read_sprite_byte(heads[n] + 0x31);
-        s.state[n] = read_sprite_byte(heads[n] + 0x35);
+        s.routine[n] = read_sprite_byte(player_head(n) + player_routine);
+        s.state[n] = read_sprite_byte(player_head(n) + player_state);
     }
 }
