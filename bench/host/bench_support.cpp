@@ -1,5 +1,9 @@
 #include "bench/host/bench_support.h"
 
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -84,4 +88,26 @@ void end_script_run()
     close_window();
     free_script(host.script);
     host.script = nullptr;
+}
+
+int run_in_sdl_child(const std::function<bool()>& run)
+{
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        bool ran = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!ran)
+            std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
+        else
+            ran = run();
+        SDL_Quit();
+        std::fflush(stdout);
+        _exit(ran ? 0 : 1);
+    }
+    int wait_status = 0;
+    if (child < 0 || waitpid(child, &wait_status, 0) != child)
+        return -1;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }

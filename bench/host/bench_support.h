@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A fresh folder under the temporary folder.
@@ -10,6 +11,14 @@ std::string make_bench_folder();
 
 // Loads the boot fixture's pack (written to `pack`) into this process.
 void load_bench_pack(const std::string& pack);
+
+// Runs `run` in a child of this process, with SDL started on its dummy video
+// and audio drivers, so that a stop of the 68000 program (which ends the
+// process) ends only the child. Answers the child's exit status: 0 when run
+// answered true, 1 when it answered false or SDL did not start (printed as
+// "FAILED: SDL does not start: ..."), 128 + the signal when a signal ended
+// it, and -1 when no child could be started.
+int run_in_sdl_child(const std::function<bool()>& run);
 
 // Seconds on the monotonic clock.
 double now_seconds();

@@ -238,29 +238,13 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
 // next pack still runs.
 bool run_in_child(const std::string& folder, const std::string& pack, uint64_t frames)
 {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
-            std::fflush(stdout);
-            _exit(1);
-        }
-        bool ran = run_in_process(folder, pack, frames);
-        SDL_Quit();
-        std::fflush(stdout);
-        _exit(ran ? 0 : 1);
-    }
-    int wait_status = 0;
-    if (child < 0 || waitpid(child, &wait_status, 0) != child) {
+    const int status = run_in_sdl_child([&] { return run_in_process(folder, pack, frames); });
+    if (status < 0) {
         std::printf("FAILED: the run in this process could not be started\n");
         return false;
     }
-    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
+    if (status == 0)
         return true;
-    int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     std::printf("FAILED: the frames in this process on %s, %llu frames: exit %d\n", pack.c_str(),
                 (unsigned long long)frames, status);
     return false;

@@ -13,10 +13,6 @@
 // benchmark exit non-zero.
 //
 //   riders_benchmark [FRAMES]   (default 6000)
-#include <SDL.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,10 +20,10 @@
 #include <string>
 
 #include "bench/host/bench_support.h"
+#include "runtime/src/board.h"
 #include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/riders/player_shots.h"
-#include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_frame.h"
 #include "runtime/src/host/host_input.h"
@@ -241,26 +237,11 @@ int main(int argc, char** argv)
         failed = true;
     } else {
         // The frames run in a child: a stop of the 68000 program ends only it.
-        std::fflush(stdout);
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            bool ran = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-            if (!ran)
-                std::printf("FAILED: SDL does not start: %s\n", SDL_GetError());
-            else
-                ran = run_frames(folder, pack, frames);
-            SDL_Quit();
-            std::fflush(stdout);
-            _exit(ran ? 0 : 1);
-        }
-        int wait_status = 0;
-        if (child < 0 || waitpid(child, &wait_status, 0) != child) {
+        const int status = run_in_sdl_child([&] { return run_frames(folder, pack, frames); });
+        if (status < 0) {
             std::printf("FAILED: the run could not be started\n");
             failed = true;
-        } else if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
-            int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+        } else if (status != 0) {
             std::printf("FAILED: the rider run exited with %d\n", status);
             failed = true;
         }
