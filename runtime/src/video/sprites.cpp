@@ -248,33 +248,9 @@ inline void plan_texels(uint8_t* texels, int start, int end, int box_left, int b
     }
 }
 
-// The same with AVX2, eight pixels a step.
-__attribute__((target("avx2"))) void plan_texels_avx2(uint8_t* texels, int start, int end, int box_left,
-                                                      int box_width, bool flip)
-{
-    const int step = 0x100000 / box_width;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i first = _mm256_set1_epi32(-1), width = _mm256_set1_epi32(std::min(box_width, end - box_left + 1));
-    __m256i half[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m256i k = _mm256_add_epi32(lane, _mm256_set1_epi32(start + 8 * h - box_left));
-        // Outside: k < 0, k >= the box's width, or past the chunk's end.
-        const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(k, first), _mm256_cmpgt_epi32(width, k));
-        const __m256i product = _mm256_mullo_epi32(k, _mm256_set1_epi32(step));
-        const __m256i texel = _mm256_srai_epi32(
-            flip ? _mm256_sub_epi32(_mm256_set1_epi32((box_width - 1) * step), product) : product, 16);
-        half[h] = _mm256_blendv_epi8(_mm256_set1_epi32(0x80), texel, inside);
-    }
-    // Sixteen 32-bit values (each 0-255) to bytes, in order.
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(half[0], half[1]), 0xD8);
-    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-    _mm_store_si128(reinterpret_cast<__m128i*>(texels), bytes);
-}
-
 // Fills plan for the sprite's copy under clip; false when nothing of it shows.
 bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan)
 {
-    const bool avx2 = cpu_has_avx2();
     const int x0 = plan.x0 = std::max(s.box_left[0] + copy, clip.left);
     const int x1 = plan.x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
     plan.y0 = std::max(s.box_top[0], clip.top);
@@ -291,10 +267,7 @@ bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, 
             const int box_left = s.box_left[column] + copy, box_width = s.box_left[column + 1] - s.box_left[column];
             if (box_width <= 0 || box_left + box_width - 1 < start)
                 continue;
-            if (avx2)
-                plan_texels_avx2(plan.index[parts], start, end, box_left, box_width, s.column_flip[column]);
-            else
-                plan_texels(plan.index[parts], start, end, box_left, box_width, s.column_flip[column]);
+            plan_texels(plan.index[parts], start, end, box_left, box_width, s.column_flip[column]);
             plan.part_column[parts++] = static_cast<uint8_t>(column);
         }
         plan.chunk_parts[chunks] = static_cast<uint8_t>(parts);
