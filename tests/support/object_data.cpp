@@ -28,6 +28,14 @@ void put_cull_rectangle(synthetic_program& program, int16_t x_from, int16_t x_to
     put_word(program, cull_rectangle_address + 6, uint16_t(y_to));
 }
 
+void put_synthetic_velocity_table(synthetic_program& program)
+{
+    for (uint32_t angle = 0; angle < 256; ++angle) {
+        put_word(program, velocity_table_address + 4 * angle, uint16_t(synthetic_velocity_x(uint8_t(angle))));
+        put_word(program, velocity_table_address + 4 * angle + 2, uint16_t(synthetic_velocity_y(uint8_t(angle))));
+    }
+}
+
 synthetic_program object_program_data()
 {
     synthetic_program program = base_program();
@@ -35,10 +43,7 @@ synthetic_program object_program_data()
     for (uint32_t a = 0; a < 16; ++a)
         for (uint32_t b = 0; b < 16; ++b)
             put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
-    for (uint32_t angle = 0; angle < 256; ++angle) {
-        put_word(program, velocity_table_address + 4 * angle, uint16_t(synthetic_velocity_x(uint8_t(angle))));
-        put_word(program, velocity_table_address + 4 * angle + 2, uint16_t(synthetic_velocity_y(uint8_t(angle))));
-    }
+    put_synthetic_velocity_table(program);
     put_long(program, player_objects_address, 0);
     for (uint32_t player = 0; player < 4; ++player) {
         put_long(program, player_objects_address + 4 * (player + 1), player_heads[player]);

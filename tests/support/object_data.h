@@ -38,6 +38,8 @@ uint8_t synthetic_angle(uint32_t a, uint32_t b);
 // The velocity table's two words for an angle.
 int16_t synthetic_velocity_x(uint8_t angle);
 int16_t synthetic_velocity_y(uint8_t angle);
+// The velocity table of synthetic_velocity_x/_y, 256 angles of two words.
+void put_synthetic_velocity_table(synthetic_program& program);
 
 // An object program: the program table's entry `index` points at `header`,
 // whose base long is `base` and whose step words follow.

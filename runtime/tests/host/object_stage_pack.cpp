@@ -31,10 +31,7 @@ void put_objects(synthetic_program& program, bool waves)
     // What the object loop reads of the objects: the cull rectangle, the
     // speed components, the type, its part count and its slots.
     put_cull_rectangle(program, -64, 448, -64, 288); // the waves create objects right of the picture
-    for (uint32_t angle = 0; angle < 256; ++angle) {
-        put_word(program, velocity_table_address + 4 * angle, uint16_t(synthetic_velocity_x(uint8_t(angle))));
-        put_word(program, velocity_table_address + 4 * angle + 2, uint16_t(synthetic_velocity_y(uint8_t(angle))));
-    }
+    put_synthetic_velocity_table(program);
     put_type_entry(program, int8_t(object_stage_type), object_stage_type_entry);
     put_part_count(program, object_stage_type, 1);
     put_slot_group(program, 0, 0x180000 + 0x80 * 8, 0x180000 + 0x80 * 40);
@@ -56,8 +53,8 @@ void put_objects(synthetic_program& program, bool waves)
     put_wave_script(program, wave_script_index, wave_script, 0x04, 0, object_stage_wave_delay,
                     {{wave_creation(0x00, object_stage_type, int16_t(object_stage_program_index), 0, 0), 0}});
     for (uint32_t stage = 0; stage < stage_count && waves; ++stage) {
-        put_long(program, 0x016D9C + 8 * stage, wave_list);
-        put_bytes(program, 0x016DDC + 2 * stage, {wave_shift, 0});
+        put_long(program, stage_wave_lists_address + 8 * stage, wave_list);
+        put_bytes(program, stage_wave_shifts_address + 2 * stage, {wave_shift, 0});
     }
 
     // The stream table the type's set-up will give the head: pose 1 steps

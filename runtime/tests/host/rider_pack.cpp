@@ -141,10 +141,7 @@ void put_shot_launch(synthetic_program& program)
             put_long(program, table + 0x148 + 4 * k, launch_offsets);
         }
     // The speed components along each angle, for the shots' flight.
-    for (uint32_t angle = 0; angle < 256; ++angle) {
-        put_word(program, velocity_table_address + 4 * angle, uint16_t(synthetic_velocity_x(uint8_t(angle))));
-        put_word(program, velocity_table_address + 4 * angle + 2, uint16_t(synthetic_velocity_y(uint8_t(angle))));
-    }
+    put_synthetic_velocity_table(program);
     for (uint32_t entry = 0; entry < 13; ++entry)
         put_bytes(program, launch_offsets + 6 * entry, {0x00, 10, 0x00, 0x00, 0x00, 0x00});
 }
