@@ -342,8 +342,13 @@ constexpr uint32_t stack_area_end = stack_area + 0x400;
 constexpr uint32_t terrain_attributes_end = terrain_attributes + 0x800;
 
 // Player n's stats record (n 0-3): player_stats + 0x40 n. Its byte 0 is the
-// lives, +0x06 the score and +0x12 the status word saved when the rider
-// leaves control.
+// lives, +0x06 the score, +0x10 the flags, +0x11 the saved pose flags, +0x12
+// the status word saved when the rider leaves control, +0x14 the saved shot
+// limit.
 constexpr uint32_t player_stats_size = 0x40;
+constexpr uint32_t stats_lives = 0x00;
+constexpr uint32_t stats_flags = 0x10;
+constexpr uint32_t stats_pose_flags = 0x11;
 constexpr uint32_t stats_saved_status = 0x12;
+constexpr uint32_t stats_shot_limit = 0x14;
 constexpr uint32_t player_stats_of(uint32_t player) { return player_stats + player_stats_size * player; }

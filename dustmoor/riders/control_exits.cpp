@@ -175,7 +175,7 @@ void react_to_map_code_15(uint32_t main, uint32_t zone)
         return;
     if (!controlled || (player_status(main) & 0x0402) || !(player_byte(main, player_collision_flags) & 0x80))
         return;
-    write_work_word(player_long(main, player_stats_record) + 0x12, player_status(main));
+    write_work_word(player_long(main, player_stats_record) + stats_saved_status, player_status(main));
     set_player_status(main, player_status(main) | 0x8000);
     set_player_byte(main, player_collision_flags, 0);
     set_player_byte(main, player_walks_in, 0);

@@ -16,11 +16,6 @@
 
 namespace {
 
-// Bytes of the player's stats record in work RAM.
-constexpr uint32_t stats_lives = 0x00;
-constexpr uint32_t stats_saved_pose_flags = 0x11;
-constexpr uint32_t stats_saved_shot_limit = 0x14;
-
 constexpr uint8_t sound_extra_life = 110;
 constexpr uint8_t sound_score_item = 93;
 constexpr uint8_t sound_upgrade = 24;
@@ -42,8 +37,8 @@ uint8_t score_job(uint32_t main, uint8_t entry)
 
 void save_upgrades(uint32_t main)
 {
-    stats_byte(main, stats_saved_pose_flags) = player_byte(main, player_pose_flags);
-    stats_byte(main, stats_saved_shot_limit) = player_byte(main, player_shot_limit);
+    stats_byte(main, stats_pose_flags) = player_byte(main, player_pose_flags);
+    stats_byte(main, stats_shot_limit) = player_byte(main, player_shot_limit);
 }
 
 // An upgrade the rider holds already: the flash, its sound and score entry 9.

@@ -23,7 +23,6 @@ constexpr uint32_t stage_places = 0x0682DE;
 constexpr uint32_t stage_places_stage_6 = 0x0682FE;
 constexpr uint32_t set_piece_offsets = 0x04F8EE;
 constexpr uint32_t pose_114_part_list = 0x058418;
-constexpr uint32_t stats_flags = 0x10, stats_shot_limit = 0x14, stats_pose_flags = 0x11;
 
 
 uint8_t stage() { return read_work_byte(stage_number); }

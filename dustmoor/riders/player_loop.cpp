@@ -302,9 +302,9 @@ void clear_player_block_records(uint32_t main)
     }
     set_player_word(main, contact, 0);
     const uint32_t stats = player_long(main, player_stats_record);
-    bus_write_byte(stats + 0x14, 4);
-    bus_write_byte(stats + 0x11, 0);
-    bus_write_byte(stats + 0x10, bus_read_byte(stats + 0x10) & 0x7F);
+    bus_write_byte(stats + stats_shot_limit, 4);
+    bus_write_byte(stats + stats_pose_flags, 0);
+    bus_write_byte(stats + stats_flags, bus_read_byte(stats + stats_flags) & 0x7F);
     set_player_byte(main, player_dropping, 0);
     set_player_byte(main, player_shots_in_flight, 0);
     clear_player_shots(main);
