@@ -104,10 +104,7 @@ void control_substate_050924(uint32_t main)
 void stop_struck_player(uint32_t main)
 {
     set_player_status(main, player_status(main) & ~0x0030);
-    set_player_word(main, x_accel, 0);
-    set_player_word(main, x_speed, 0);
-    set_player_word(main, y_accel, 0);
-    set_player_word(main, y_speed, 0);
+    clear_speeds(main);
     move_uncontrolled_player_pair(main);
 }
 

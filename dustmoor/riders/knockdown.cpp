@@ -56,14 +56,6 @@ void body_pose(uint32_t body, uint16_t pose_number) { rebuild_player_pose(body, 
 
 void set_blink(uint32_t record) { set_object_byte(record, status_2, object_byte(record, status_2) | blink_bit); }
 
-void stop_speeds(uint32_t body)
-{
-    set_player_word(body, x_accel, 0);
-    set_player_word(body, x_speed, 0);
-    set_player_word(body, y_accel, 0);
-    set_player_word(body, y_speed, 0);
-}
-
 int16_t left_bound_margin()
 {
 #if DUSTMOOR_ARCADE
@@ -306,7 +298,7 @@ void step_down_player_slide(uint32_t main)
 
 void start_player_fall_pose(uint32_t main)
 {
-    stop_speeds(main);
+    clear_speeds(main);
     set_object_byte(main, status, object_byte(main, status) | 0x10);
     set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1));
     set_player_status(main, player_status(main) & 0xF3F5);
@@ -350,7 +342,7 @@ void stop_player_in_state_13(uint32_t main)
     set_player_status(main, uint16_t((player_status(main) | 0x8000) & 0x9278));
     set_player_byte(main, player_state, 13);
     set_player_word(main, player_countdown, 4);
-    stop_speeds(main);
+    clear_speeds(main);
     cancel_player_action(main);
     apply_player_height_offset(main);
     if (player_byte(main, player_upper_hold) != 0xFF)

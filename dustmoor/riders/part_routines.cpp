@@ -1,3 +1,4 @@
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/riders/part_routines.h"
 
 #include "dustmoor/memory/register_cells.h"
@@ -129,10 +130,7 @@ uint16_t shot_screen_test(uint32_t shot)
 
 void hold_player_in_pose(uint32_t body)
 {
-    set_player_word(body, x_accel, 0);
-    set_player_word(body, x_speed, 0);
-    set_player_word(body, y_accel, 0);
-    set_player_word(body, y_speed, 0);
+    clear_speeds(body);
     set_player_word(body, player_carrier_offsets, 0);
     set_player_byte(body, player_terrain_flags, uint8_t(player_byte(body, player_terrain_flags) & 0x80));
     set_player_byte(body, pose, 0);

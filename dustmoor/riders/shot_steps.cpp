@@ -1,3 +1,4 @@
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/riders/shot_steps.h"
 
 #include "dustmoor/flow/sound_queue.h"
@@ -83,10 +84,7 @@ void land_shot_on_ground(uint32_t shot)
         return;
     set_y_word(shot, uint16_t(object_word(shot, y) + object_word(shot, shot_field::height_step)));
     set_object_byte(shot, type_state, uint8_t(object_byte(shot, type_state) + 1));
-    set_object_word(shot, x_speed, 0);
-    set_object_word(shot, x_accel, 0);
-    set_object_word(shot, y_speed, 0);
-    set_object_word(shot, y_accel, 0);
+    clear_speeds(shot);
     step_sprite_stream(shot, landing_stream_0675ae);
     queue_sound_code(landing_sound);
 }
