@@ -220,6 +220,18 @@ void terrain_step_of_control(uint32_t main)
     set_player_contact(main, player_contact(main) & ~contact_pushed);
 }
 
+// The start of a move that the screen's edges bound: the edge bits cleared,
+// the position kept as the edge test's start, the platform's carry, and the
+// next x.
+next_x start_edge_move(uint32_t main)
+{
+    set_player_contact(main, player_contact(main) & 0x3FFF);
+    set_player_long(main, player_edge_start_x, player_long(main, x));
+    set_player_long(main, player_edge_start_y, player_long(main, y));
+    carry_player_on_platform(main);
+    return next_player_x(main);
+}
+
 } // namespace
 
 uint32_t second_player_body(uint32_t main)
@@ -274,11 +286,7 @@ void player_routine_050c6c(uint32_t main)
     run_player_control_state(main);
     run_player_kind_state(main);
     run_player_part_routines(main);
-    set_player_contact(main, player_contact(main) & 0x3FFF);
-    set_player_long(main, player_edge_start_x, player_long(main, x));
-    set_player_long(main, player_edge_start_y, player_long(main, y));
-    carry_player_on_platform(main);
-    const next_x next = next_player_x(main);
+    const next_x next = start_edge_move(main);
     const int32_t right = (368 + right_margin()) << 16, left = (144 - left_margin()) << 16;
     const bool forward = player_signed_word(main, x_speed) >= 0;
     uint32_t new_x = next.candidate;
@@ -293,9 +301,7 @@ void player_routine_050c6c(uint32_t main)
     }
     set_player_long(main, x, new_x);
     add_y_speed(main);
-    set_player_long(main, player_saved_x, player_long(main, x));
-    set_player_long(main, player_saved_y, player_long(main, y));
-    update_player_parts(main);
+    save_player_position(main);
 }
 
 // 0x050CFE
@@ -386,11 +392,7 @@ void update_player_parts(uint32_t main)
 
 void keep_player_inside_screen(uint32_t main)
 {
-    set_player_contact(main, player_contact(main) & 0x3FFF);
-    set_player_long(main, player_edge_start_x, player_long(main, x));
-    set_player_long(main, player_edge_start_y, player_long(main, y));
-    carry_player_on_platform(main);
-    const next_x next = next_player_x(main);
+    const next_x next = start_edge_move(main);
     const int16_t speed = player_signed_word(main, x_speed);
     const uint16_t stance = player_status(main);
     const bool grounded = !(stance & 0x0402);
@@ -425,9 +427,7 @@ void keep_player_inside_screen(uint32_t main)
             new_x = next.old;
     }
     set_player_long(main, x, new_x);
-    set_player_long(main, player_saved_x, player_long(main, x));
-    set_player_long(main, player_saved_y, player_long(main, y));
-    update_player_parts(main);
+    save_player_position(main);
 }
 
 // 0x054692
