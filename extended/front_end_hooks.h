@@ -33,3 +33,22 @@ void hit_points_hook(uint32_t record, uint32_t table);
 // columns; 0 until the wide picture sets them.
 extern uint16_t wide_left_margin;
 extern uint16_t wide_right_margin;
+
+// The margins as the game's routines read them: always 0 in the arcade
+// edition, which has no wide picture.
+inline uint16_t left_margin_in_force()
+{
+#if DUSTMOOR_ARCADE
+    return 0;
+#else
+    return wide_left_margin;
+#endif
+}
+inline uint16_t right_margin_in_force()
+{
+#if DUSTMOOR_ARCADE
+    return 0;
+#else
+    return wide_right_margin;
+#endif
+}

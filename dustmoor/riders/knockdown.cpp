@@ -13,9 +13,7 @@
 #include "dustmoor/sequences/pose_selection.h"
 #include "dustmoor/sequences/rider_effects.h"
 
-#if !DUSTMOOR_ARCADE
 #include "extended/front_end_hooks.h"
-#endif
 
 using namespace object_field;
 
@@ -56,14 +54,7 @@ void body_pose(uint32_t body, uint16_t pose_number) { rebuild_player_pose(body, 
 
 void set_blink(uint32_t record) { set_object_byte(record, status_2, object_byte(record, status_2) | blink_bit); }
 
-int16_t left_bound_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return int16_t(wide_left_margin);
-#endif
-}
+int16_t left_bound_margin() { return int16_t(left_margin_in_force()); }
 
 void hold_at_left_bound(uint32_t body)
 {

@@ -19,31 +19,14 @@
 #include "dustmoor/sequences/pose_routines.h"
 #include "runtime/src/bus.h"
 
-#if !DUSTMOOR_ARCADE
 #include "extended/front_end_hooks.h"
-#endif
 
 using namespace object_field;
 
 namespace {
 
-int32_t left_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_left_margin;
-#endif
-}
-
-int32_t right_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_right_margin;
-#endif
-}
+int32_t left_margin() { return left_margin_in_force(); }
+int32_t right_margin() { return right_margin_in_force(); }
 
 void add_y_speed(uint32_t body)
 {

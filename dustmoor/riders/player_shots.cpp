@@ -14,9 +14,7 @@
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/m68k_runtime.h"
 
-#if !DUSTMOOR_ARCADE
 #include "extended/front_end_hooks.h"
-#endif
 
 using namespace object_field;
 using namespace shot_field;
@@ -47,30 +45,12 @@ constexpr uint32_t stream_06781a = 0x06781A;
 constexpr uint32_t stream_067892 = 0x067892;
 constexpr uint32_t stream_0678ec = 0x0678EC;
 
-uint16_t left_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_left_margin;
-#endif
-}
-
-uint16_t right_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_right_margin;
-#endif
-}
-
 // x outside the picture, widened by the margins (16-bit unsigned: a
 // negative x lies far beyond the right edge).
 bool outside_picture_x(uint32_t shot)
 {
-    const uint16_t left = left_margin();
-    return uint16_t(object_word(shot, x) - picture_left + left) >= uint16_t(left + right_margin() + picture_width);
+    const uint16_t left = left_margin_in_force();
+    return uint16_t(object_word(shot, x) - picture_left + left) >= uint16_t(left + right_margin_in_force() + picture_width);
 }
 
 bool outside_picture_y(uint32_t shot)
