@@ -43,16 +43,6 @@ constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t jump_gravity = 0xFFC0;
 constexpr uint8_t touched_terrain = 0x40; // bit 6 of the contact word's low byte
 
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
-
-// Counts the state timer +0x34 down; true on the frame it passes from 1 to 0.
-bool count_down(uint32_t main)
-{
-    const uint8_t left_frames = player_byte(main, player_sequence_timer);
-    set_player_byte(main, player_sequence_timer, uint8_t(left_frames - 1));
-    return left_frames == 1;
-}
-
 // The states from 0x057DCA on mark the record with bit 1 of +0x02 each frame.
 void mark_in_sequence(uint32_t main) { set_object_byte(main, status, uint8_t(object_byte(main, status) | 0x02)); }
 
@@ -185,7 +175,7 @@ void player_state_057bac(uint32_t main)
 // 0x057C04
 void player_state_057c04(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     cancel_player_action(main);
     set_player_byte(main, pose, 0);
@@ -206,7 +196,7 @@ void player_state_057c54(uint32_t main)
     start_goal_walk_poses(main);
     walk_right_aiming_40(main);
     set_player_word(main, player_target, 320);
-    advance_state(main);
+    advance_player_state(main);
     player_state_057c88(main);
 }
 
@@ -217,14 +207,14 @@ void player_state_057c88(uint32_t main)
         return;
     set_player_byte(main, player_sequence_timer, 6);
     start_object_script(main, goal_pose_object_script);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057CD0
 void player_state_057cd0(uint32_t main)
 {
-    if (count_down(main))
-        advance_state(main);
+    if (count_down_player_byte(main, player_sequence_timer))
+        advance_player_state(main);
 }
 
 // 0x057CDC
@@ -241,7 +231,7 @@ void player_state_057cdc(uint32_t main)
     set_player_byte(main, player_direction, angle);
     set_player_byte(main, player_aim_angle, angle);
     set_player_word(main, x_speed, toward_right ? walk_speed : uint16_t(-walk_speed));
-    advance_state(main);
+    advance_player_state(main);
     player_state_057d3e(main);
 }
 
@@ -249,7 +239,7 @@ void player_state_057cdc(uint32_t main)
 void player_state_057d3e(uint32_t main)
 {
     if (stand_at_goal(main))
-        advance_state(main);
+        advance_player_state(main);
 }
 
 // 0x057D72
@@ -263,7 +253,7 @@ void player_state_057d72(uint32_t main)
     set_player_word(main, player_height_offset, uint16_t(player_word(main, player_height_offset) - 20));
     start_goal_walk_poses(main);
     walk_right_aiming_40(main);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057DBA
@@ -283,7 +273,7 @@ void player_state_057dca(uint32_t main)
     if (map_x_of(main) >= goal) {
         clear_speeds(main);
         reset_player_pose_with_height(main);
-        advance_state(main);
+        advance_player_state(main);
         return;
     }
     if (player_word(main, x) >= 320)
@@ -319,7 +309,7 @@ void player_state_057e80(uint32_t main)
 void player_state_057e94(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     high_jump_into(main, 71);
 }
@@ -344,10 +334,10 @@ void player_state_057eb4(uint32_t main)
 void player_state_057f14(uint32_t main)
 {
     mark_in_sequence(main);
-    if (count_down(main)) {
+    if (count_down_player_byte(main, player_sequence_timer)) {
         leave_carrier_flags(main);
         reset_player_pose_with_height(main);
-        advance_state(main);
+        advance_player_state(main);
         set_player_byte(main, player_aim_step, 0);
         set_player_status(main, uint16_t(player_status(main) & 0x937D));
     }
@@ -372,7 +362,7 @@ void player_state_057f86(uint32_t main)
 {
     mark_in_sequence(main);
     move_player_on_terrain(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     react_to_ground_under_player(main);
     set_player_byte(main, player_state, 75);
@@ -393,7 +383,7 @@ void player_state_057fa6(uint32_t main)
     set_player_word(main, y_speed, 0);
     set_player_word(main, player_saved_contact_word, landing);
     start_player_pose(main, 2);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057FC8
@@ -424,7 +414,7 @@ void player_state_057fd4(uint32_t main)
 void player_state_058018(uint32_t main)
 {
     mark_in_sequence(main);
-    if (count_down(main))
+    if (count_down_player_byte(main, player_sequence_timer))
         end_player_auto_sequence(main);
 }
 
@@ -470,7 +460,7 @@ void player_state_0580be(uint32_t main)
 void player_state_058104(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     move_player_on_terrain(main);
     high_jump_into(main, 82);
@@ -490,9 +480,9 @@ void player_state_05812a(uint32_t main)
 void player_state_058158(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
-    advance_state(main);
+    advance_player_state(main);
     leave_carrier_flags(main);
     set_player_byte(main, player_aim_step, 0);
     set_player_status(main, uint16_t(player_status(main) & 0x9379));
@@ -520,7 +510,7 @@ void player_state_05818c(uint32_t main)
                             uint8_t((player_byte(main, player_kind) & 3u) * 8 - 112));
             set_player_word(main, x_speed, 0x0180);
             set_player_word(main, y_speed, 0x0180);
-            advance_state(main);
+            advance_player_state(main);
         }
     }
     set_facing_from_input(uint16_t((below.surface & 0xFF00) | code), main);

@@ -60,16 +60,7 @@ void advance_kind_state(uint32_t main, uint8_t by = 1)
 {
     set_kind_state(main, uint8_t(player_byte(main, player_kind_state) + by));
 }
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
 void and_status(uint32_t main, uint16_t mask) { set_player_status(main, uint16_t(player_status(main) & mask)); }
-
-// Decrements the countdown +0x34; true in the frame in which it passes from 1 to 0.
-bool count_down(uint32_t main)
-{
-    const uint8_t left = player_byte(main, player_sequence_timer);
-    set_player_byte(main, player_sequence_timer, uint8_t(left - 1));
-    return left == 1;
-}
 
 // The ground probe at the rider (x offset dx, the height offset as y offset);
 // with contact the height found is added to the y word.
@@ -175,7 +166,7 @@ void player_state_058206(uint32_t main)
     set_object_byte(main, status, uint8_t(object_byte(main, status) | 0x02));
     const terrain_probe_result probe = probe_ground(main, 0);
     set_facing_from_input(probe.surface, main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & ~0x10));
     clear_speeds(main);
@@ -201,7 +192,7 @@ void player_state_05823a(uint32_t main)
         update_player_stance_pose(main);
     }
     set_player_word(main, x_speed, walk_left_speed);
-    advance_state(main);
+    advance_player_state(main);
     set_player_byte(main, player_aim_step, 7);
     set_player_status(main, uint16_t((player_status(main) | 0x8080) & 0xDEFE));
     set_player_contact(main, uint16_t(player_contact(main) & 0x3FFF));
@@ -251,7 +242,7 @@ void player_state_0582d8(uint32_t main)
 // 0x058380
 void player_state_058380(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_byte(main, player_state, 87);
     set_player_byte(main, player_aim_step, 0);
@@ -375,7 +366,7 @@ void player_state_05873c(uint32_t main)
 // 0x0587E0
 void player_state_0587e0(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     advance_kind_state(main);
     // The work cell is passed on to the terrain step as the dispatcher left it.
@@ -403,7 +394,7 @@ void player_state_0587fa(uint32_t main)
 // 0x05882E
 void player_state_05882e(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_kind_state(main, 3);
     reset_player_pose_with_height(main);
@@ -475,7 +466,7 @@ void player_state_0588f4(uint32_t main)
 void player_state_05890a(uint32_t main)
 {
     if (is_picked(main)) {
-        if (!count_down(main))
+        if (!count_down_player_byte(main, player_sequence_timer))
             return;
         // A script start on an address of 0 is skipped.
         if (const uint32_t object = special_object_10615c())
@@ -496,7 +487,7 @@ void player_state_058936(uint32_t main)
 // 0x058958
 void player_state_058958(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     pose_picked_player_and_advance(main, 70, 72);
 }
@@ -504,7 +495,7 @@ void player_state_058958(uint32_t main)
 // 0x05898C
 void player_state_05898c(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_byte(main, player_sequence_timer, 64);
     start_player_default_pose(main);
@@ -515,7 +506,7 @@ void player_state_05898c(uint32_t main)
 // 0x0589B0
 void player_state_0589b0(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     if (const uint32_t object = special_object_10615c())
         bus_write_byte(object + special_signal, 1);

@@ -22,8 +22,6 @@ constexpr int16_t steering_speed = 512;
 uint8_t stage() { return read_work_byte(stage_number); }
 uint32_t kind_index(uint32_t main) { return player_byte(main, player_kind) & 3u; }
 
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
-
 } // namespace
 
 void steer_player_toward_target(uint32_t main, int16_t dx, int16_t dy)
@@ -37,7 +35,7 @@ void pose_player_for_steering(uint32_t main)
     start_player_pose(main, 38);
     reapply_saved_pose_blink(main);
     set_player_byte(main, player_flip, player_signed_word(main, x_speed) < 0 ? 0x10 : 0x00);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 void start_walk_to_target_x(uint32_t main, uint16_t target)

@@ -32,11 +32,6 @@ constexpr uint16_t stage_1_camera_distance = 0x1480;
 
 uint32_t carrier_of(uint32_t main) { return player_long(main, player_carrier); }
 
-void set_low_word(int cell, uint16_t value)
-{
-    register_file.cell[cell] = (register_file.cell[cell] & 0xFFFF0000u) | value;
-}
-
 } // namespace
 
 void return_player_to_control(uint32_t main)
