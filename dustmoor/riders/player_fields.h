@@ -37,6 +37,7 @@ inline void set_player_long(uint32_t body, uint32_t field, uint32_t value)
     set_object_long(player_field_record(body, field), player_field_offset(field), value);
 }
 inline int16_t player_signed_word(uint32_t body, uint32_t field) { return int16_t(player_word(body, field)); }
+inline bool player_facing_left(uint32_t body) { return (player_byte(body, player_flip) & player_flip_left) != 0; }
 
 inline uint16_t player_status(uint32_t body) { return player_word(body, player_status_word); }
 inline void set_player_status(uint32_t body, uint16_t value) { set_player_word(body, player_status_word, value); }

@@ -30,10 +30,6 @@
 #include "dustmoor/sequences/sequence_bodies.h"
 #include "dustmoor/stages/terrain_probe.h"
 
-#if !DUSTMOOR_ARCADE
-#include "extended/front_end_hooks.h"
-#endif
-
 using namespace object_field;
 
 namespace {
@@ -87,18 +83,6 @@ bool land_on_ground(uint32_t main, int16_t dy)
         return false;
     set_player_word(main, y, uint16_t(player_word(main, y) + feet.correction));
     return true;
-}
-
-// The right edge test of a rider who walks out of the picture: the board's
-// bound, widened by the extended edition's margins (16-bit sums).
-bool past_right_edge(uint32_t main)
-{
-    const uint16_t x_word = player_word(main, x);
-#if DUSTMOOR_ARCADE
-    return x_word >= right_edge_x;
-#else
-    return uint16_t(wide_left_margin + x_word) >= uint16_t(wide_left_margin + wide_right_margin + right_edge_x);
-#endif
 }
 
 } // namespace
@@ -351,7 +335,7 @@ void player_state_057078(uint32_t main)
 // 0x05719E
 void player_state_05719e(uint32_t main)
 {
-    if (!past_right_edge(main))
+    if (!is_past_right_edge(player_word(main, x), right_edge_x))
         return;
     // quirk: the state stays, so the rider is stopped and posed again every frame.
     set_player_word(main, x_speed, 0);

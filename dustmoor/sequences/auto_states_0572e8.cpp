@@ -42,13 +42,11 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t gravity = 0xFFC0; // -64
 constexpr int16_t walk_speed = 512;
 
 // Fields of the other records the states look at.
 constexpr uint32_t signal_byte = 0x42; // S +0x42: the rider's signal to the special object
-constexpr uint32_t side_marker = 0x43; // C +0x43: the carrier side taken, 2 both
 // A byte +0x2C: the act's repeat counter, the high byte of the target word.
 constexpr uint32_t act_repeats = player_target;
 // M +0x23: the status word's low byte.
@@ -399,13 +397,13 @@ void player_state_05799a(uint32_t main)
         // A negative x (signed) always walks right.
         const bool left = int16_t(own) >= 0 && player_word(main, player_target) < own;
         set_player_word(main, x_speed, uint16_t(left ? -walk_speed : walk_speed));
-        set_player_byte(main, player_flip, left ? flip_left : 0);
+        set_player_byte(main, player_flip, left ? player_flip_left : 0);
     }
     if (probe_ground_ahead(main).ground)
         return;
     move_player_on_terrain(main);
     start_player_side_jump(main);
-    const bool left = player_byte(main, player_flip) & flip_left;
+    const bool left = player_byte(main, player_flip) & player_flip_left;
     set_player_word(main, x_speed, uint16_t(left ? -walk_speed : walk_speed));
     set_state(main, 52);
 }
@@ -467,13 +465,13 @@ void player_state_057aa8(uint32_t main)
     unsigned side = (draw_random_number(cell(cell_result)) >> 5) & 1;
     if (taken & (1u << side))
         side = 1 - side;
-    bus_write_byte(carrier + side_marker, uint8_t(side));
+    bus_write_byte(carrier + object_field::carrier_side, uint8_t(side));
     reapply_player_pose_default(main, 343);
     start_player_upper_pose(main, 90);
     advance_player_state(main);
     if (taken & (1u << side)) {
         // Both sides taken.
-        bus_write_byte(carrier + side_marker, 2);
+        bus_write_byte(carrier + object_field::carrier_side, 2);
         spawn_rider_effect_0678e2(main);
     } else if (side == 0) {
         spawn_rider_effect_0678ce(main);

@@ -21,7 +21,6 @@
 #include "dustmoor/sequences/rider_effects.h"
 #include "dustmoor/sequences/sequence_bodies.h"
 #include "dustmoor/stages/terrain_probe.h"
-#include "extended/front_end_hooks.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"
@@ -39,7 +38,6 @@ constexpr uint16_t carrier_release_map_x = 1968;
 constexpr uint16_t screen_right_edge = 432;
 constexpr uint16_t walk_speed = 0x0200;
 constexpr uint8_t right = 64, left = 192;
-constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t jump_gravity = 0xFFC0;
 constexpr uint8_t touched_terrain = 0x40; // bit 6 of the contact word's low byte
 
@@ -120,17 +118,6 @@ void high_jump_into(uint32_t main, uint8_t next)
     set_player_word(main, y_accel, jump_gravity);
     set_player_byte(main, player_state, next);
 }
-
-#if DUSTMOOR_ARCADE
-bool at_right_edge(uint16_t x_word) { return x_word >= screen_right_edge; }
-#else
-// The wide picture moves the edge by the right margin; the left margin is
-// added to both sides of the 16-bit compare.
-bool at_right_edge(uint16_t x_word)
-{
-    return uint16_t(x_word + wide_left_margin) >= uint16_t(wide_left_margin + wide_right_margin + screen_right_edge);
-}
-#endif
 
 } // namespace
 
@@ -226,7 +213,7 @@ void player_state_057cdc(uint32_t main)
     const uint16_t goal = kind_entry(player_rider_goal_x_by_kind, main);
     set_player_word(main, player_target, goal);
     const bool toward_right = goal >= player_word(main, x);
-    set_player_byte(main, player_flip, toward_right ? 0 : flip_left);
+    set_player_byte(main, player_flip, toward_right ? 0 : player_flip_left);
     const uint8_t angle = toward_right ? right : left;
     set_player_byte(main, player_direction, angle);
     set_player_byte(main, player_aim_angle, angle);
@@ -259,7 +246,7 @@ void player_state_057d72(uint32_t main)
 // 0x057DBA
 void player_state_057dba(uint32_t main)
 {
-    if (at_right_edge(player_word(main, x)))
+    if (is_past_right_edge(player_word(main, x), screen_right_edge))
         set_player_byte(main, player_state, 40);
 }
 
@@ -326,8 +313,8 @@ void player_state_057eb4(uint32_t main)
     write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & 0x7F));
     write_work_byte(scroll_mode_106119, uint8_t(read_work_byte(scroll_mode_106119) & 0x7F));
     const uint32_t carrier = player_long(main, player_carrier);
-    set_player_byte(main, player_carrier_offset_x, uint8_t(player_word(main, x) - object_word(carrier, 0x0C)));
-    set_player_byte(main, player_carrier_offset_y, uint8_t(player_word(main, y) - object_word(carrier, 0x08)));
+    set_player_byte(main, player_carrier_offset_x, uint8_t(player_word(main, x) - object_word(carrier, sprite_x)));
+    set_player_byte(main, player_carrier_offset_y, uint8_t(player_word(main, y) - object_word(carrier, sprite_y)));
 }
 
 // 0x057F14
@@ -436,7 +423,7 @@ void player_state_058076(uint32_t main)
     set_player_byte(main, player_routine, 3);
     cancel_player_action(main);
     start_player_jump_left(main);
-    set_player_byte(main, player_flip, flip_left);
+    set_player_byte(main, player_flip, player_flip_left);
 }
 
 // 0x0580BE

@@ -33,17 +33,13 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint8_t flip_left = 0x10;
 // The object script the special object in script_pointer_10615c starts at the
 // picked rider's signal.
 constexpr uint32_t special_object_script = 0x05892E;
-// Fields of the special objects the scene pointers name (read through the bus:
-// the records need not lie in sprite RAM).
-constexpr uint32_t special_state = 0x31;
-constexpr uint32_t special_phase = 0x73;
+// The special objects the scene pointers name are read through the bus (the
+// records need not lie in sprite RAM): their type state, their state and this
+// signal byte.
 constexpr uint32_t special_signal = 0x40;
-// The auxiliary byte +0x54: the start signal that player_state_058864 waits for.
-constexpr uint32_t player_start_signal = 0x80 + 0x54;
 // The upper pose pair (0 without, 110 with pose flags bit 1).
 constexpr uint32_t upper_pair_0_110 = 0x006E0000;
 // The upper script pair 107 / 117 of the picked rider's poses.
@@ -52,7 +48,6 @@ constexpr uint16_t walk_left_speed = 0xFE80;
 
 uint8_t stage() { return read_work_byte(stage_number); }
 bool scene_walk_goes_on() { return (read_work_byte(scroll_mode_106119) & 0x20) != 0; }
-bool facing_left(uint32_t main) { return (player_byte(main, player_flip) & flip_left) != 0; }
 bool is_picked(uint32_t main) { return player_byte(main, player_picked) != 0; }
 
 void set_kind_state(uint32_t main, uint8_t index) { set_player_byte(main, player_kind_state, index); }
@@ -84,7 +79,7 @@ void follow_slope(uint32_t main, const terrain_probe_result& probe)
 
 void face(uint32_t main, bool left)
 {
-    set_player_byte(main, player_flip, left ? flip_left : 0);
+    set_player_byte(main, player_flip, left ? player_flip_left : 0);
     set_player_byte(main, player_direction, left ? 0xC0 : 0x40);
     set_player_byte(main, player_aim_angle, left ? 0xC0 : 0x40);
 }
@@ -264,7 +259,7 @@ void player_state_0583e0(uint32_t main)
 void player_state_058420(uint32_t main)
 {
     // The pointer is not tested: an address of 0 reads the program's bytes.
-    if (bus_read_byte(special_object_106158() + special_state) < 4)
+    if (bus_read_byte(special_object_106158() + object_field::type_state) < 4)
         return;
     reapply_player_pose_default(main, 69);
     reapply_saved_pose_plain(main, 370);
@@ -277,7 +272,7 @@ void player_state_0584c6(uint32_t main)
     show_player_block(main);
     set_player_byte(main, player_held_inputs, 0);
     set_player_byte(main, player_new_inputs, 0);
-    const bool left = facing_left(main);
+    const bool left = player_facing_left(main);
     set_player_byte(main, player_direction, left ? 0xC0 : 0x40);
     set_player_byte(main, player_direction_code, left ? 6 : 2);
     if (player_status(main) & 0x0010) {
@@ -330,7 +325,7 @@ void player_state_0585e4(uint32_t main)
         return;
     // The special object's phase through the bus: an address of 0 reads the
     // program's byte there and the program goes on.
-    if (stage() == 5 && bus_read_byte(special_object_10615c() + special_phase) < 2)
+    if (stage() == 5 && bus_read_byte(special_object_10615c() + object_field::state) < 2)
         return;
     start_walk_to_horse(main);
 }
@@ -348,7 +343,7 @@ void player_state_0586bc(uint32_t main)
     if (probe_ground_ahead(main).ground)
         return;
     start_player_side_jump(main);
-    set_player_word(main, x_speed, facing_left(main) ? 0xFE00 : 0x0200);
+    set_player_word(main, x_speed, player_facing_left(main) ? 0xFE00 : 0x0200);
     set_player_byte(main, player_state, 0);
     and_status(main, 0xDE7D);
     set_kind_state(main, 8);
@@ -378,9 +373,7 @@ void player_state_0587e0(uint32_t main)
 // 0x0587FA
 void player_state_0587fa(uint32_t main)
 {
-    const uint16_t speed = uint16_t(player_word(main, y_speed) + player_word(main, y_accel));
-    set_player_word(main, y_speed, speed);
-    if (int16_t(speed) >= 0)
+    if (!fall_step(main))
         return;
     limit_fall_speed(main);
     if (!(player_contact(main) & contact_ground))
@@ -479,7 +472,7 @@ void player_state_05890a(uint32_t main)
 void player_state_058936(uint32_t main)
 {
     const uint32_t object = special_object_106158();
-    if (object == 0 || bus_read_byte(object + special_state) != 4)
+    if (object == 0 || bus_read_byte(object + object_field::type_state) != 4)
         return;
     pose_picked_player_and_advance(main, 68, 66);
 }

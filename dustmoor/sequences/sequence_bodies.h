@@ -39,3 +39,7 @@ void drop_from_carrier_with_award(uint32_t main);
 // The rider at its offset bytes from the carrier's sprite position; gives y.
 uint16_t place_player_at_carrier_offset(uint32_t main);
 void split_rider_from_horse(uint32_t main);
+// True when the x word has reached the right edge at x `edge`: the board's
+// bound, widened by the extended edition's margins (the left margin added to
+// both sides of the 16-bit compare).
+bool is_past_right_edge(uint16_t x_word, uint16_t edge);
