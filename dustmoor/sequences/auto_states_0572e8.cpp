@@ -64,23 +64,6 @@ void signal_special_object() { bus_write_byte(special_object() + signal_byte, 1)
 uint16_t rider_x(uint32_t main) { return player_word(main, x); }
 int16_t height_offset(uint32_t main) { return player_signed_word(main, player_height_offset); }
 
-// The walk's terrain step on the ground a probe found: y onto it, the y speed
-// following the x speed up a slope rising right (ground code 1), the facing by
-// the probe's result word.
-void follow_ground(uint32_t main, const terrain_probe_result& probe)
-{
-    set_player_word(main, y, uint16_t(player_word(main, y) + probe.height));
-    if ((probe.surface & 0x0F) == 1)
-        set_player_byte(main, y_speed, player_byte(main, x_speed)); // the high bytes only
-}
-
-void step_on_probed_ground(uint32_t main, const terrain_probe_result& probe)
-{
-    if (probe.contact)
-        follow_ground(main, probe);
-    set_facing_from_input(probe.surface, main);
-}
-
 // The distance test to Q: Q's x within -32 ... +31 of the rider's.
 bool close_to_scene_object(uint32_t main)
 {

@@ -70,13 +70,6 @@ terrain_probe_result probe_ground(uint32_t main, int16_t dx)
 
 uint8_t ground_code(const terrain_probe_result& probe) { return uint8_t(probe.surface & 0x0F); }
 
-// On a slope (ground code 1) the y speed's high byte takes the x speed's.
-void follow_slope(uint32_t main, const terrain_probe_result& probe)
-{
-    if (ground_code(probe) == 1)
-        set_player_byte(main, y_speed, player_byte(main, x_speed));
-}
-
 void face(uint32_t main, bool left)
 {
     set_player_byte(main, player_flip, left ? player_flip_left : 0);
@@ -191,10 +184,7 @@ void player_state_05823a(uint32_t main)
     set_player_byte(main, player_aim_step, 7);
     set_player_status(main, uint16_t((player_status(main) | 0x8080) & 0xDEFE));
     set_player_contact(main, uint16_t(player_contact(main) & 0x3FFF));
-    const terrain_probe_result probe = probe_ground(main, 0);
-    if (probe.contact)
-        follow_slope(main, probe);
-    set_facing_from_input(probe.surface, main);
+    step_on_probed_ground(main, probe_terrain_8(main, 0, player_signed_word(main, player_height_offset), 0));
 }
 
 // 0x0582D8
@@ -216,13 +206,13 @@ void player_state_0582d8(uint32_t main)
         if (ground_code(ahead) == 3) {
             stop_walk(main);
         } else {
-            const terrain_probe_result under = probe_ground(main, 0);
+            const terrain_probe_result under =
+                probe_terrain_8(main, 0, player_signed_word(main, player_height_offset), 0);
             if (!under.contact) {
                 jump_off_missing_ground(main);
                 return;
             }
-            follow_slope(main, under);
-            set_facing_from_input(under.surface, main);
+            step_on_probed_ground(main, under);
             set_pose_from_rom_list(main);
             set_player_word(main, x_speed, walk_left_speed);
             if (player_word(main, y_speed) != 0)

@@ -9,6 +9,7 @@
 #include "dustmoor/riders/player_actions.h"
 #include "dustmoor/riders/player_bus.h"
 #include "dustmoor/riders/player_entry.h"
+#include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/player_loop.h"
@@ -253,4 +254,14 @@ bool is_past_right_edge(uint16_t x_word, uint16_t edge)
 #else
     return uint16_t(wide_left_margin + x_word) >= uint16_t(wide_left_margin + wide_right_margin + edge);
 #endif
+}
+
+void step_on_probed_ground(uint32_t main, const terrain_probe_result& probe)
+{
+    if (probe.contact) {
+        set_player_word(main, y, uint16_t(player_word(main, y) + probe.height));
+        if ((probe.surface & 0x0F) == 1)
+            set_player_byte(main, y_speed, player_byte(main, x_speed)); // the high bytes only
+    }
+    set_facing_from_input(probe.surface, main);
 }
