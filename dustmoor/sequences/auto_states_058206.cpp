@@ -115,6 +115,19 @@ bool upper_pose_held(uint32_t main) { return player_byte(main, player_upper_hold
 uint32_t special_object_10615c() { return read_work_long(script_pointer_10615c); }
 uint32_t special_object_106158() { return read_work_long(script_pointer_106158); }
 
+// The countdown +0x34; on the picked rider the sound and the upper scripts
+// 107/117; the kind-state index + 1 on every rider.
+void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown)
+{
+    set_player_byte(main, player_sequence_timer, countdown);
+    if (is_picked(main)) {
+        queue_sound_code(sound);
+        start_player_default_pose(main);
+        start_pose_with_flag_27(main, upper_scripts_107_117);
+    }
+    advance_kind_state(main);
+}
+
 } // namespace
 
 uint8_t mark_picked_player(uint32_t main)
@@ -135,17 +148,6 @@ uint8_t mark_picked_player(uint32_t main)
     if (player_byte(main, player_number) == picked - 1)
         set_player_byte(main, player_picked, 1);
     return picked;
-}
-
-void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown)
-{
-    set_player_byte(main, player_sequence_timer, countdown);
-    if (is_picked(main)) {
-        queue_sound_code(sound);
-        start_player_default_pose(main);
-        start_pose_with_flag_27(main, upper_scripts_107_117);
-    }
-    advance_kind_state(main);
 }
 
 // 0x058206
