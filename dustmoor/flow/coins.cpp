@@ -136,3 +136,10 @@ void read_new_button_presses(uint32_t* player_1, uint32_t* player_2, uint32_t* p
     *player_3 = (*player_3 & 0xFFFFFF00u) | new_presses_of(2);
     *player_4 = (*player_4 & 0xFFFFFF00u) | new_presses_of(3);
 }
+
+bool any_new_button_press()
+{
+    uint32_t presses[4] = {0, 0, 0, 0};
+    read_new_button_presses(&presses[0], &presses[1], &presses[2], &presses[3]);
+    return ((presses[0] | presses[1] | presses[2] | presses[3]) & 0xFF) != 0;
+}

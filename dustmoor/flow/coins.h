@@ -14,3 +14,6 @@ uint8_t new_button_presses_2();
 uint8_t new_button_presses_3();
 uint8_t new_button_presses_4();
 void read_new_button_presses(uint32_t* player_1, uint32_t* player_2, uint32_t* player_3, uint32_t* player_4);
+// True when any player has a button newly pressed in this frame (by
+// read_new_button_presses).
+bool any_new_button_press();

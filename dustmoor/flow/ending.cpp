@@ -331,18 +331,11 @@ void show_final_game_over()
     queue_sound_code(0x86);
 }
 
-bool a_new_button_press()
-{
-    uint32_t presses[4] = {0, 0, 0, 0};
-    read_new_button_presses(&presses[0], &presses[1], &presses[2], &presses[3]);
-    return ((presses[0] | presses[1] | presses[2] | presses[3]) & 0xFF) != 0;
-}
-
 void wait_on_game_over_screen()
 {
     if (!no_jobs_pending())
         return;
-    bool pressed = a_new_button_press();
+    bool pressed = any_new_button_press();
     uint8_t left = byte_at(phase_countdown);
     set_byte(phase_countdown, uint8_t(left - 1));
     if (!pressed && left != 1)

@@ -114,13 +114,6 @@ void run_rider_choice()
     join_during_game();
 }
 
-bool a_new_button_press()
-{
-    uint32_t presses[4] = {0, 0, 0, 0};
-    read_new_button_presses(&presses[0], &presses[1], &presses[2], &presses[3]);
-    return ((presses[0] | presses[1] | presses[2] | presses[3]) & 0xFF) != 0;
-}
-
 // Phase 2 step 1: the stage's title screen, by flow_substep.
 void run_stage_title_screen()
 {
@@ -161,7 +154,7 @@ void run_stage_title_screen()
         uint16_t left = read_work_word(sequence_timer);
         if (left <= title_fade_from)
             step_palette_fade();
-        bool pressed = left <= title_press_from && in_a_game() && a_new_button_press();
+        bool pressed = left <= title_press_from && in_a_game() && any_new_button_press();
         if (!pressed) {
             left = uint16_t(left - 1);
             write_work_word(sequence_timer, left);

@@ -182,9 +182,7 @@ void show_game_over()
 void wait_on_game_over()
 {
     step_flagged_colour_animations();
-    uint32_t presses[4] = {};
-    read_new_button_presses(&presses[0], &presses[1], &presses[2], &presses[3]);
-    bool pressed = ((presses[0] | presses[1] | presses[2] | presses[3]) & 0xFF) != 0;
+    bool pressed = any_new_button_press();
     uint8_t countdown = read_work_byte(phase_countdown);
     write_work_byte(phase_countdown, uint8_t(countdown - 1));
     if (pressed || countdown == 1) {

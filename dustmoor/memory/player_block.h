@@ -124,3 +124,6 @@ constexpr uint32_t player_burst_pair = 0x80 + 0x7C;  // cleared with the burst c
 constexpr uint32_t player_jump_start_y = 0x80 + 0x60; // long: the y long where a jump off a hang began
 constexpr uint32_t player_sequence_timer = 0x34;      // the action timer byte (the name of the timed sequence)
 constexpr uint32_t player_knockdown_mark = 0x80 + 0x54; // top byte of the auxiliary long +0x54: 1 when a zone knocked the rider down
+constexpr uint32_t player_start_signal = 0x80 + 0x54;   // the same byte in the scene events: the start signal that player_state_058864 waits for
+// Bit 4 of player_flip: the body mirrored horizontally, facing left.
+constexpr uint8_t player_flip_left = 0x10;

@@ -95,3 +95,9 @@ constexpr int always_zero_cells[] = {7, 9, 11, 12, 14, 16, 18, 20};
     X(cell_done_flag) X(cell_pose_part_count)
 
 inline uint32_t* cell(int index) { return &register_file.cell[index]; }
+// Writes the low 16 bits of the cell, keeping its high 16 bits (a word move to a register).
+inline void set_low_word(int index, uint16_t value)
+{
+    uint32_t& c = *cell(index);
+    c = (c & 0xFFFF0000u) | value;
+}

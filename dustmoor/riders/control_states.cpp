@@ -18,16 +18,7 @@ namespace {
 
 constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
 
-// Subtracts 1 from the byte; true when it passed from 1 to 0.
-// quirk: a count entered at 0 wraps to 255 and runs on.
-bool count_down_byte(uint32_t main, uint32_t field)
-{
-    const uint8_t count = player_byte(main, field);
-    set_player_byte(main, field, uint8_t(count - 1));
-    return count == 1;
-}
-
-// The same for a word (0 wraps to 65535).
+// Subtracts 1 from the word; true when it passed from 1 to 0 (0 wraps to 65535).
 bool count_down_word(uint32_t main, uint32_t field)
 {
     const uint16_t count = player_word(main, field);
@@ -104,7 +95,7 @@ void run_player_control_state(uint32_t main)
 
 void finish_player_landing(uint32_t main)
 {
-    if (!count_down_byte(main, player_action_timer))
+    if (!count_down_player_byte(main, player_action_timer))
         return;
     set_player_byte(main, pose, 0);
     set_player_byte(main, player_walking_in, 0);
@@ -166,7 +157,7 @@ void shake_player(uint32_t main)
 void end_map_code_9_stop(uint32_t main)
 {
     // Counts the byte +0x32 (the word's high byte).
-    if (!count_down_byte(main, player_countdown))
+    if (!count_down_player_byte(main, player_countdown))
         return;
     set_player_status(main, player_status(main) & 0x7FFF);
     set_player_byte(main, player_state, 0);
@@ -220,7 +211,7 @@ void fly_player_hop(uint32_t main)
 void pause_between_hops(uint32_t main)
 {
     count_down_word_32(main);
-    if (!count_down_byte(main, player_action_timer))
+    if (!count_down_player_byte(main, player_action_timer))
         return;
     if (player_word(main, player_countdown) != 0) {
         set_player_byte(main, player_flip, player_byte(main, player_flip) ^ 0x10);

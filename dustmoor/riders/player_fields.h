@@ -37,11 +37,26 @@ inline void set_player_long(uint32_t body, uint32_t field, uint32_t value)
     set_object_long(player_field_record(body, field), player_field_offset(field), value);
 }
 inline int16_t player_signed_word(uint32_t body, uint32_t field) { return int16_t(player_word(body, field)); }
+inline bool player_facing_left(uint32_t body) { return (player_byte(body, player_flip) & player_flip_left) != 0; }
 
 inline uint16_t player_status(uint32_t body) { return player_word(body, player_status_word); }
 inline void set_player_status(uint32_t body, uint16_t value) { set_player_word(body, player_status_word, value); }
 inline uint16_t player_contact(uint32_t body) { return player_word(body, player_contact_word); }
 inline void set_player_contact(uint32_t body, uint16_t value) { set_player_word(body, player_contact_word, value); }
+
+// Subtracts 1 from the byte `field`; true in the frame in which it passes from 1 to 0.
+// quirk: a count of 0 wraps to 255 and runs on.
+inline bool count_down_player_byte(uint32_t body, uint32_t field)
+{
+    const uint8_t count = player_byte(body, field);
+    set_player_byte(body, field, uint8_t(count - 1));
+    return count == 1;
+}
+// Adds `by` to the state byte (8 bits, wrapping).
+inline void advance_player_state(uint32_t body, uint8_t by = 1)
+{
+    set_player_byte(body, player_state, uint8_t(player_byte(body, player_state) + by));
+}
 
 // Status-word bits the rider routines test by name.
 constexpr uint16_t status_crouching = 0x0001;

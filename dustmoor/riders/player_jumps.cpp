@@ -294,8 +294,7 @@ void react_to_ground_kind_4(uint32_t main)
         spawn_player_part_kind_2(main, 128, 8);
 }
 
-// Adds the gravity; true once the rider is falling.
-static bool fall_step(uint32_t main)
+bool fall_step(uint32_t main)
 {
     const uint16_t speed = uint16_t(player_word(main, y_speed) + player_word(main, y_accel));
     set_player_word(main, y_speed, speed);

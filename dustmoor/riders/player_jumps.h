@@ -36,6 +36,8 @@ void fly_player_fall(uint32_t main);
 void start_deferred_jump(uint32_t main);
 
 // What every fall and landing shares.
+// Adds the y acceleration to the y speed; true once the speed is negative (falling).
+bool fall_step(uint32_t main);
 void limit_fall_speed(uint32_t main);
 void react_to_ground_kind_4(uint32_t main);
 void stand_player_on_ground(uint32_t main);

@@ -22,13 +22,6 @@ constexpr uint16_t stance_hanging = 0x0020;
 constexpr uint16_t attribute_wall = 3;
 constexpr uint16_t attribute_edge = 6;
 
-void set_low_word(int role, uint16_t value)
-{
-    uint32_t& c = *cell(role);
-    c = (c & 0xFFFF0000u) | value;
-}
-
-
 rider_probe probe_feet(uint32_t main, int16_t y_offset)
 {
     uint32_t& work = *cell(cell_work);

@@ -35,16 +35,6 @@ void move_and_end_frame(uint32_t main)
     end_frame(main);
 }
 
-// Counts the action timer down; true on the frame it passes from 1 to 0.
-bool count_down_timer(uint32_t main)
-{
-    const uint8_t timer = player_byte(main, player_action_timer);
-    set_player_byte(main, player_action_timer, uint8_t(timer - 1));
-    return timer == 1;
-}
-
-void next_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
-
 void set_ride_height(uint32_t main)
 {
     set_player_word(main, player_height_offset, 0xFFDF);
@@ -104,24 +94,24 @@ void pose_player_ride_in(uint32_t main)
     start_player_pose_saved_flag(main, 0x012C00CA); // poses 202 and 300
     set_player_byte(main, player_action_timer, 24);
     reapply_pose_by_flag(main, in_stage_6() ? upper_ride_poses_stage_6 : upper_ride_poses);
-    next_state(main);
+    advance_player_state(main);
     end_frame(main);
 }
 
 void show_player_ride_in(uint32_t main)
 {
-    if (count_down_timer(main)) {
+    if (count_down_player_byte(main, player_action_timer)) {
         show_player_block(main);
         start_player_pose_script(main, 0x5B5D);                       // scripts 93 and 91
         start_pose_with_flag_27(main, in_stage_6() ? 0x7473 : 0x5C48); // scripts 115/116, 72/92
-        next_state(main);
+        advance_player_state(main);
     }
     end_frame(main);
 }
 
 void sync_player_ride_in(uint32_t main)
 {
-    if (player_byte(main, player_action_timer) != 0 && !count_down_timer(main)) {
+    if (player_byte(main, player_action_timer) != 0 && !count_down_player_byte(main, player_action_timer)) {
         move_and_end_frame(main);
         return;
     }
@@ -143,14 +133,14 @@ void sync_player_ride_in(uint32_t main)
     if (in_stage_6())
         set_camera_rate(1, scroll_mode_106119);
     set_player_byte(main, player_action_timer, 48);
-    next_state(main);
+    advance_player_state(main);
     set_ride_height(main);
     move_and_end_frame(main);
 }
 
 void wait_player_ride_in(uint32_t main)
 {
-    if (!count_down_timer(main)) {
+    if (!count_down_player_byte(main, player_action_timer)) {
         move_and_end_frame(main);
         return;
     }

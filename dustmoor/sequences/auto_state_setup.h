@@ -12,8 +12,6 @@ uint8_t select_auto_state(uint32_t main);
 // The picked player of a scene event: the forced player of bounty_winner's
 // bits 0-3, else the first player in play; marks this rider (auxiliary +0x41)
 // when it is that player's. Gives the player's number 1-4, or 0 with nobody
-// in play (the kind-state index then 6).
+// in play (the kind-state index then 6). Defined in auto_states_058206.cpp
+// beside the scene-event states that pick.
 uint8_t mark_picked_player(uint32_t main);
-// The countdown +0x34; on the picked rider the sound and the upper scripts
-// 107/117; the kind-state index + 1 on every rider.
-void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown);

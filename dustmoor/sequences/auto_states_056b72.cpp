@@ -30,10 +30,6 @@
 #include "dustmoor/sequences/sequence_bodies.h"
 #include "dustmoor/stages/terrain_probe.h"
 
-#if !DUSTMOOR_ARCADE
-#include "extended/front_end_hooks.h"
-#endif
-
 using namespace object_field;
 
 namespace {
@@ -56,16 +52,6 @@ bool flag_bit_1(uint32_t main) { return (player_byte(main, player_pose_flags) & 
 bool scene_released() { return (read_work_byte(scene_flag_10611e) & 0x80) != 0; }
 
 void set_state(uint32_t main, uint8_t value) { set_player_byte(main, player_state, value); }
-void advance_state(uint32_t main) { set_state(main, uint8_t(player_byte(main, player_state) + 1)); }
-
-// Decrements the states' countdown; true in the frame in which it becomes 0.
-// quirk: a countdown of 0 wraps to 255 and runs 255 frames more.
-bool count_down(uint32_t main)
-{
-    const uint8_t left = uint8_t(player_byte(main, player_sequence_timer) - 1);
-    set_player_byte(main, player_sequence_timer, left);
-    return left == 0;
-}
 
 // Body script `script` with the upper pose hidden.
 void body_script_alone(uint32_t main, uint16_t script)
@@ -97,18 +83,6 @@ bool land_on_ground(uint32_t main, int16_t dy)
         return false;
     set_player_word(main, y, uint16_t(player_word(main, y) + feet.correction));
     return true;
-}
-
-// The right edge test of a rider who walks out of the picture: the board's
-// bound, widened by the extended edition's margins (16-bit sums).
-bool past_right_edge(uint32_t main)
-{
-    const uint16_t x_word = player_word(main, x);
-#if DUSTMOOR_ARCADE
-    return x_word >= right_edge_x;
-#else
-    return uint16_t(wide_left_margin + x_word) >= uint16_t(wide_left_margin + wide_right_margin + right_edge_x);
-#endif
 }
 
 } // namespace
@@ -152,7 +126,7 @@ void player_state_056c04(uint32_t main)
     clear_speeds(main);
     set_object_byte(carrier, carrier_signal, 1);
     set_player_byte(main, player_sprite_byte, 2);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x056C72
@@ -194,7 +168,7 @@ void player_state_056c72(uint32_t main)
 // 0x056D3A
 void player_state_056d3a(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_word(main, y_speed, 0);
     start_carrier_pose_41(main);
@@ -208,7 +182,7 @@ void player_state_056d48(uint32_t main)
     start_player_pose(main, 42);
     start_player_upper_pose(main, 43);
     set_player_byte(main, player_sequence_timer, 44);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x056D6A
@@ -216,7 +190,7 @@ void player_state_056d6a(uint32_t main)
 {
     // quirk: entered with a countdown of 1 it ends in that frame, and the body
     // is never kept in place.
-    if (!count_down(main)) {
+    if (!count_down_player_byte(main, player_sequence_timer)) {
         start_player_default_pose(main);
         const uint32_t after_body = player_long(main, player_upper_pose_start);
         set_object_word(after_body, sprite_offset_x, 0);
@@ -227,7 +201,7 @@ void player_state_056d6a(uint32_t main)
     if (player_byte(main, player_kind) >= 2)
         set_state(main, 7);
     else
-        advance_state(main);
+        advance_player_state(main);
 }
 
 // 0x056DBC
@@ -243,11 +217,11 @@ void player_state_056dd8(uint32_t main)
 {
     if (player_byte(main, player_kind) == 3) {
         if (body_pose_number(main) == 180 && body_hold(main) == 1 && spawn_player_part_sound_59(main) == 0)
-            advance_state(main);
+            advance_player_state(main);
         return;
     }
     if (body_hold(main) == 0 && spawn_rider_effect_067796(main) == 0) {
-        advance_state(main);
+        advance_player_state(main);
         set_player_byte(main, player_sequence_timer, 44);
     }
 }
@@ -260,7 +234,7 @@ void player_state_056e18(uint32_t main)
             release_carrier_and_drop(main);
         return;
     }
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     end_on_script_45(main);
 }
@@ -271,7 +245,7 @@ void player_state_056e30(uint32_t main)
     if (body_pose_number(main) != 185 || body_hold(main) != 1)
         return;
     spawn_player_part_by_flag(main);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x056E4C
@@ -286,7 +260,7 @@ void player_state_056e70(uint32_t main)
 {
     if (player_byte(main, player_upper_hold) != 0)
         return;
-    advance_state(main);
+    advance_player_state(main);
     start_object_script(main, carrier_drop_script);
     const uint32_t carrier = carrier_of(main);
     set_object_byte(carrier, carrier_signal, 2);
@@ -348,7 +322,7 @@ void player_state_057054(uint32_t main)
     if (uint16_t(player_word(main, x) - player_word(main, player_rest_position) + 2) >= 4)
         return;
     set_player_word(main, x_speed, 0);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057078
@@ -361,7 +335,7 @@ void player_state_057078(uint32_t main)
 // 0x05719E
 void player_state_05719e(uint32_t main)
 {
-    if (!past_right_edge(main))
+    if (!is_past_right_edge(player_word(main, x), right_edge_x))
         return;
     // quirk: the state stays, so the rider is stopped and posed again every frame.
     set_player_word(main, x_speed, 0);
@@ -381,7 +355,7 @@ void player_state_0571c2(uint32_t main)
     build_player_down_pose(main);
     set_player_byte(main, player_stance_in_use, 0);
     set_player_byte(main, player_sequence_timer, 2);
-    advance_state(main);
+    advance_player_state(main);
     clear_speeds(main);
     set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
@@ -393,13 +367,13 @@ void player_state_0571c2(uint32_t main)
 void player_state_05721a(uint32_t main)
 {
     follow_scroll(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_word(main, player_height_offset, standing_height);
     reset_player_body_pose(main);
     set_player_byte(main, player_aim_step, 0);
     set_player_status(main, uint16_t((player_status(main) & 0x93FD) | 0x0100));
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057240

@@ -42,13 +42,11 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t gravity = 0xFFC0; // -64
 constexpr int16_t walk_speed = 512;
 
 // Fields of the other records the states look at.
 constexpr uint32_t signal_byte = 0x42; // S +0x42: the rider's signal to the special object
-constexpr uint32_t side_marker = 0x43; // C +0x43: the carrier side taken, 2 both
 // A byte +0x2C: the act's repeat counter, the high byte of the target word.
 constexpr uint32_t act_repeats = player_target;
 // M +0x23: the status word's low byte.
@@ -56,15 +54,6 @@ constexpr uint32_t status_low = player_status_word + 1;
 
 uint8_t state_of(uint32_t main) { return player_byte(main, player_state); }
 void set_state(uint32_t main, uint8_t state) { set_player_byte(main, player_state, state); }
-void advance_state(uint32_t main, uint8_t by = 1) { set_state(main, uint8_t(state_of(main) + by)); }
-
-// The sequence countdown +0x34 is decremented; true in the frame it reaches 0.
-bool counts_down(uint32_t main)
-{
-    const uint8_t count = player_byte(main, player_sequence_timer);
-    set_player_byte(main, player_sequence_timer, uint8_t(count - 1));
-    return count == 1;
-}
 
 uint32_t special_object() { return read_work_long(script_pointer_106158); }
 uint32_t scene_object() { return read_work_long(script_pointer_10615c); }
@@ -74,23 +63,6 @@ void signal_special_object() { bus_write_byte(special_object() + signal_byte, 1)
 
 uint16_t rider_x(uint32_t main) { return player_word(main, x); }
 int16_t height_offset(uint32_t main) { return player_signed_word(main, player_height_offset); }
-
-// The walk's terrain step on the ground a probe found: y onto it, the y speed
-// following the x speed up a slope rising right (ground code 1), the facing by
-// the probe's result word.
-void follow_ground(uint32_t main, const terrain_probe_result& probe)
-{
-    set_player_word(main, y, uint16_t(player_word(main, y) + probe.height));
-    if ((probe.surface & 0x0F) == 1)
-        set_player_byte(main, y_speed, player_byte(main, x_speed)); // the high bytes only
-}
-
-void step_on_probed_ground(uint32_t main, const terrain_probe_result& probe)
-{
-    if (probe.contact)
-        follow_ground(main, probe);
-    set_facing_from_input(probe.surface, main);
-}
 
 // The distance test to Q: Q's x within -32 ... +31 of the rider's.
 bool close_to_scene_object(uint32_t main)
@@ -134,11 +106,11 @@ void player_state_0573ca(uint32_t main)
 // 0x057482
 void player_state_057482(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     pose_player_for_stage_direction(main);
     // quirk: the board skips the state after this one.
-    advance_state(main, 2);
+    advance_player_state(main, 2);
 }
 
 // 0x057504
@@ -146,9 +118,7 @@ void player_state_057504(uint32_t main)
 {
     if (read_work_byte(object_flag_104318) != 0)
         return;
-    set_player_byte(main, player_walks_in, 1);
-    show_player_block(main);
-    return_player_to_control(main);
+    continue_auto_state_with_flag(main);
 }
 
 // 0x057558
@@ -178,7 +148,7 @@ void player_state_057564(uint32_t main)
 {
     set_player_byte(main, player_stance_in_use, 0);
     reset_player_pose_with_height(main);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057576
@@ -197,30 +167,30 @@ void player_state_0575b2(uint32_t main)
     set_player_byte(main, player_flip, 0);
     reapply_player_pose_default(main, 33);
     reapply_saved_pose_blink(main);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x0575FE
 void player_state_0575fe(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     reapply_player_pose_default(main, 340);
     start_player_upper_pose(main, 89);
     queue_sound_code(67);
     set_player_byte(main, player_sequence_timer, 78);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x05762C
 void player_state_05762c(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     start_player_default_pose(main);
     reapply_saved_pose_plain(main, 341);
     signal_special_object();
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057654
@@ -233,13 +203,13 @@ void player_state_057654(uint32_t main)
     set_player_byte(main, act_repeats, 2);
     set_player_byte(main, player_sequence_timer, 66);
     queue_sound_code(68);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x05768C
 void player_state_05768c(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     // quirk: a repeat counter of 0 wraps to 255 and the act repeats 255 times more.
     const uint8_t repeats = uint8_t(player_byte(main, act_repeats) - 1);
@@ -255,13 +225,13 @@ void player_state_05768c(uint32_t main)
     reset_player_pose_with_height(main);
     set_player_word(main, y, uint16_t(player_word(main, y) + 16));
     set_player_byte(main, player_sequence_timer, 16);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x0576DC
 void player_state_0576dc(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     signal_special_object();
     set_state(main, 27);
@@ -287,7 +257,7 @@ void player_state_0576fe(uint32_t main)
 void player_state_057726(uint32_t main)
 {
     if (bus_read_byte(player_long(main, player_carrier) + type_state) == 1)
-        advance_state(main);
+        advance_player_state(main);
 }
 
 // 0x057738
@@ -319,7 +289,7 @@ void player_state_057762(uint32_t main)
 // 0x05777E
 void player_state_05777e(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     reset_player_pose_with_height(main);
     set_player_byte(main, player_aim_step, 0);
@@ -364,7 +334,7 @@ void player_state_05779c(uint32_t main)
             speed = 0x080; // the goal 3 or more behind
     }
     set_player_word(main, x_speed, speed);
-    advance_state(main);
+    advance_player_state(main);
     set_player_byte(main, player_aim_step, 3);
     set_player_status(main, uint16_t((player_status(main) | 0x8080) & 0xDEFE));
     if (player_contact(main) & contact_carried) {
@@ -410,13 +380,13 @@ void player_state_05799a(uint32_t main)
         // A negative x (signed) always walks right.
         const bool left = int16_t(own) >= 0 && player_word(main, player_target) < own;
         set_player_word(main, x_speed, uint16_t(left ? -walk_speed : walk_speed));
-        set_player_byte(main, player_flip, left ? flip_left : 0);
+        set_player_byte(main, player_flip, left ? player_flip_left : 0);
     }
     if (probe_ground_ahead(main).ground)
         return;
     move_player_on_terrain(main);
     start_player_side_jump(main);
-    const bool left = player_byte(main, player_flip) & flip_left;
+    const bool left = player_byte(main, player_flip) & player_flip_left;
     set_player_word(main, x_speed, uint16_t(left ? -walk_speed : walk_speed));
     set_state(main, 52);
 }
@@ -424,9 +394,9 @@ void player_state_05799a(uint32_t main)
 // 0x0579D6
 void player_state_0579d6(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
-    advance_state(main);
+    advance_player_state(main);
     // The stored jump takes the work register's low word as the state leaves it.
     start_stored_jump(main, uint16_t(*cell(cell_work)));
 }
@@ -440,7 +410,7 @@ void player_state_057a16(uint32_t main)
     limit_fall_speed(main);
     if (!(player_contact(main) & contact_ground))
         return;
-    advance_state(main);
+    advance_player_state(main);
     add_y_delta(main);
     stand_player_up(main);
 }
@@ -448,7 +418,7 @@ void player_state_057a16(uint32_t main)
 // 0x057A70
 void player_state_057a70(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_state(main, 45);
     clear_ride_marks(main);
@@ -459,7 +429,7 @@ void player_state_057a70(uint32_t main)
 // 0x057A92
 void player_state_057a92(uint32_t main)
 {
-    if (!counts_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     clear_ride_marks(main);
     resume_walk_to_target(main);
@@ -478,13 +448,13 @@ void player_state_057aa8(uint32_t main)
     unsigned side = (draw_random_number(cell(cell_result)) >> 5) & 1;
     if (taken & (1u << side))
         side = 1 - side;
-    bus_write_byte(carrier + side_marker, uint8_t(side));
+    bus_write_byte(carrier + object_field::carrier_side, uint8_t(side));
     reapply_player_pose_default(main, 343);
     start_player_upper_pose(main, 90);
-    advance_state(main);
+    advance_player_state(main);
     if (taken & (1u << side)) {
         // Both sides taken.
-        bus_write_byte(carrier + side_marker, 2);
+        bus_write_byte(carrier + object_field::carrier_side, 2);
         spawn_rider_effect_0678e2(main);
     } else if (side == 0) {
         spawn_rider_effect_0678ce(main);

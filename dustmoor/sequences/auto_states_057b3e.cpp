@@ -21,7 +21,6 @@
 #include "dustmoor/sequences/rider_effects.h"
 #include "dustmoor/sequences/sequence_bodies.h"
 #include "dustmoor/stages/terrain_probe.h"
-#include "extended/front_end_hooks.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"
@@ -39,19 +38,8 @@ constexpr uint16_t carrier_release_map_x = 1968;
 constexpr uint16_t screen_right_edge = 432;
 constexpr uint16_t walk_speed = 0x0200;
 constexpr uint8_t right = 64, left = 192;
-constexpr uint8_t flip_left = 0x10;
 constexpr uint16_t jump_gravity = 0xFFC0;
 constexpr uint8_t touched_terrain = 0x40; // bit 6 of the contact word's low byte
-
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
-
-// Counts the state timer +0x34 down; true on the frame it passes from 1 to 0.
-bool count_down(uint32_t main)
-{
-    const uint8_t left_frames = player_byte(main, player_sequence_timer);
-    set_player_byte(main, player_sequence_timer, uint8_t(left_frames - 1));
-    return left_frames == 1;
-}
 
 // The states from 0x057DCA on mark the record with bit 1 of +0x02 each frame.
 void mark_in_sequence(uint32_t main) { set_object_byte(main, status, uint8_t(object_byte(main, status) | 0x02)); }
@@ -131,17 +119,6 @@ void high_jump_into(uint32_t main, uint8_t next)
     set_player_byte(main, player_state, next);
 }
 
-#if DUSTMOOR_ARCADE
-bool at_right_edge(uint16_t x_word) { return x_word >= screen_right_edge; }
-#else
-// The wide picture moves the edge by the right margin; the left margin is
-// added to both sides of the 16-bit compare.
-bool at_right_edge(uint16_t x_word)
-{
-    return uint16_t(x_word + wide_left_margin) >= uint16_t(wide_left_margin + wide_right_margin + screen_right_edge);
-}
-#endif
-
 } // namespace
 
 // 0x057B3E
@@ -185,7 +162,7 @@ void player_state_057bac(uint32_t main)
 // 0x057C04
 void player_state_057c04(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     cancel_player_action(main);
     set_player_byte(main, pose, 0);
@@ -206,7 +183,7 @@ void player_state_057c54(uint32_t main)
     start_goal_walk_poses(main);
     walk_right_aiming_40(main);
     set_player_word(main, player_target, 320);
-    advance_state(main);
+    advance_player_state(main);
     player_state_057c88(main);
 }
 
@@ -217,14 +194,14 @@ void player_state_057c88(uint32_t main)
         return;
     set_player_byte(main, player_sequence_timer, 6);
     start_object_script(main, goal_pose_object_script);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057CD0
 void player_state_057cd0(uint32_t main)
 {
-    if (count_down(main))
-        advance_state(main);
+    if (count_down_player_byte(main, player_sequence_timer))
+        advance_player_state(main);
 }
 
 // 0x057CDC
@@ -236,12 +213,12 @@ void player_state_057cdc(uint32_t main)
     const uint16_t goal = kind_entry(player_rider_goal_x_by_kind, main);
     set_player_word(main, player_target, goal);
     const bool toward_right = goal >= player_word(main, x);
-    set_player_byte(main, player_flip, toward_right ? 0 : flip_left);
+    set_player_byte(main, player_flip, toward_right ? 0 : player_flip_left);
     const uint8_t angle = toward_right ? right : left;
     set_player_byte(main, player_direction, angle);
     set_player_byte(main, player_aim_angle, angle);
     set_player_word(main, x_speed, toward_right ? walk_speed : uint16_t(-walk_speed));
-    advance_state(main);
+    advance_player_state(main);
     player_state_057d3e(main);
 }
 
@@ -249,7 +226,7 @@ void player_state_057cdc(uint32_t main)
 void player_state_057d3e(uint32_t main)
 {
     if (stand_at_goal(main))
-        advance_state(main);
+        advance_player_state(main);
 }
 
 // 0x057D72
@@ -263,13 +240,13 @@ void player_state_057d72(uint32_t main)
     set_player_word(main, player_height_offset, uint16_t(player_word(main, player_height_offset) - 20));
     start_goal_walk_poses(main);
     walk_right_aiming_40(main);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057DBA
 void player_state_057dba(uint32_t main)
 {
-    if (at_right_edge(player_word(main, x)))
+    if (is_past_right_edge(player_word(main, x), screen_right_edge))
         set_player_byte(main, player_state, 40);
 }
 
@@ -283,7 +260,7 @@ void player_state_057dca(uint32_t main)
     if (map_x_of(main) >= goal) {
         clear_speeds(main);
         reset_player_pose_with_height(main);
-        advance_state(main);
+        advance_player_state(main);
         return;
     }
     if (player_word(main, x) >= 320)
@@ -319,7 +296,7 @@ void player_state_057e80(uint32_t main)
 void player_state_057e94(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     high_jump_into(main, 71);
 }
@@ -336,18 +313,18 @@ void player_state_057eb4(uint32_t main)
     write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & 0x7F));
     write_work_byte(scroll_mode_106119, uint8_t(read_work_byte(scroll_mode_106119) & 0x7F));
     const uint32_t carrier = player_long(main, player_carrier);
-    set_player_byte(main, player_carrier_offset_x, uint8_t(player_word(main, x) - object_word(carrier, 0x0C)));
-    set_player_byte(main, player_carrier_offset_y, uint8_t(player_word(main, y) - object_word(carrier, 0x08)));
+    set_player_byte(main, player_carrier_offset_x, uint8_t(player_word(main, x) - object_word(carrier, sprite_x)));
+    set_player_byte(main, player_carrier_offset_y, uint8_t(player_word(main, y) - object_word(carrier, sprite_y)));
 }
 
 // 0x057F14
 void player_state_057f14(uint32_t main)
 {
     mark_in_sequence(main);
-    if (count_down(main)) {
+    if (count_down_player_byte(main, player_sequence_timer)) {
         leave_carrier_flags(main);
         reset_player_pose_with_height(main);
-        advance_state(main);
+        advance_player_state(main);
         set_player_byte(main, player_aim_step, 0);
         set_player_status(main, uint16_t(player_status(main) & 0x937D));
     }
@@ -372,7 +349,7 @@ void player_state_057f86(uint32_t main)
 {
     mark_in_sequence(main);
     move_player_on_terrain(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     react_to_ground_under_player(main);
     set_player_byte(main, player_state, 75);
@@ -393,7 +370,7 @@ void player_state_057fa6(uint32_t main)
     set_player_word(main, y_speed, 0);
     set_player_word(main, player_saved_contact_word, landing);
     start_player_pose(main, 2);
-    advance_state(main);
+    advance_player_state(main);
 }
 
 // 0x057FC8
@@ -424,7 +401,7 @@ void player_state_057fd4(uint32_t main)
 void player_state_058018(uint32_t main)
 {
     mark_in_sequence(main);
-    if (count_down(main))
+    if (count_down_player_byte(main, player_sequence_timer))
         end_player_auto_sequence(main);
 }
 
@@ -446,7 +423,7 @@ void player_state_058076(uint32_t main)
     set_player_byte(main, player_routine, 3);
     cancel_player_action(main);
     start_player_jump_left(main);
-    set_player_byte(main, player_flip, flip_left);
+    set_player_byte(main, player_flip, player_flip_left);
 }
 
 // 0x0580BE
@@ -470,7 +447,7 @@ void player_state_0580be(uint32_t main)
 void player_state_058104(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     move_player_on_terrain(main);
     high_jump_into(main, 82);
@@ -490,9 +467,9 @@ void player_state_05812a(uint32_t main)
 void player_state_058158(uint32_t main)
 {
     mark_in_sequence(main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
-    advance_state(main);
+    advance_player_state(main);
     leave_carrier_flags(main);
     set_player_byte(main, player_aim_step, 0);
     set_player_status(main, uint16_t(player_status(main) & 0x9379));
@@ -520,7 +497,7 @@ void player_state_05818c(uint32_t main)
                             uint8_t((player_byte(main, player_kind) & 3u) * 8 - 112));
             set_player_word(main, x_speed, 0x0180);
             set_player_word(main, y_speed, 0x0180);
-            advance_state(main);
+            advance_player_state(main);
         }
     }
     set_facing_from_input(uint16_t((below.surface & 0xFF00) | code), main);

@@ -33,17 +33,13 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint8_t flip_left = 0x10;
 // The object script the special object in script_pointer_10615c starts at the
 // picked rider's signal.
 constexpr uint32_t special_object_script = 0x05892E;
-// Fields of the special objects the scene pointers name (read through the bus:
-// the records need not lie in sprite RAM).
-constexpr uint32_t special_state = 0x31;
-constexpr uint32_t special_phase = 0x73;
+// The special objects the scene pointers name are read through the bus (the
+// records need not lie in sprite RAM): their type state, their state and this
+// signal byte.
 constexpr uint32_t special_signal = 0x40;
-// The auxiliary byte +0x54: the start signal that player_state_058864 waits for.
-constexpr uint32_t player_start_signal = 0x80 + 0x54;
 // The upper pose pair (0 without, 110 with pose flags bit 1).
 constexpr uint32_t upper_pair_0_110 = 0x006E0000;
 // The upper script pair 107 / 117 of the picked rider's poses.
@@ -52,7 +48,6 @@ constexpr uint16_t walk_left_speed = 0xFE80;
 
 uint8_t stage() { return read_work_byte(stage_number); }
 bool scene_walk_goes_on() { return (read_work_byte(scroll_mode_106119) & 0x20) != 0; }
-bool facing_left(uint32_t main) { return (player_byte(main, player_flip) & flip_left) != 0; }
 bool is_picked(uint32_t main) { return player_byte(main, player_picked) != 0; }
 
 void set_kind_state(uint32_t main, uint8_t index) { set_player_byte(main, player_kind_state, index); }
@@ -60,16 +55,7 @@ void advance_kind_state(uint32_t main, uint8_t by = 1)
 {
     set_kind_state(main, uint8_t(player_byte(main, player_kind_state) + by));
 }
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
 void and_status(uint32_t main, uint16_t mask) { set_player_status(main, uint16_t(player_status(main) & mask)); }
-
-// Decrements the countdown +0x34; true in the frame in which it passes from 1 to 0.
-bool count_down(uint32_t main)
-{
-    const uint8_t left = player_byte(main, player_sequence_timer);
-    set_player_byte(main, player_sequence_timer, uint8_t(left - 1));
-    return left == 1;
-}
 
 // The ground probe at the rider (x offset dx, the height offset as y offset);
 // with contact the height found is added to the y word.
@@ -84,16 +70,9 @@ terrain_probe_result probe_ground(uint32_t main, int16_t dx)
 
 uint8_t ground_code(const terrain_probe_result& probe) { return uint8_t(probe.surface & 0x0F); }
 
-// On a slope (ground code 1) the y speed's high byte takes the x speed's.
-void follow_slope(uint32_t main, const terrain_probe_result& probe)
-{
-    if (ground_code(probe) == 1)
-        set_player_byte(main, y_speed, player_byte(main, x_speed));
-}
-
 void face(uint32_t main, bool left)
 {
-    set_player_byte(main, player_flip, left ? flip_left : 0);
+    set_player_byte(main, player_flip, left ? player_flip_left : 0);
     set_player_byte(main, player_direction, left ? 0xC0 : 0x40);
     set_player_byte(main, player_aim_angle, left ? 0xC0 : 0x40);
 }
@@ -136,6 +115,19 @@ bool upper_pose_held(uint32_t main) { return player_byte(main, player_upper_hold
 uint32_t special_object_10615c() { return read_work_long(script_pointer_10615c); }
 uint32_t special_object_106158() { return read_work_long(script_pointer_106158); }
 
+// The countdown +0x34; on the picked rider the sound and the upper scripts
+// 107/117; the kind-state index + 1 on every rider.
+void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown)
+{
+    set_player_byte(main, player_sequence_timer, countdown);
+    if (is_picked(main)) {
+        queue_sound_code(sound);
+        start_player_default_pose(main);
+        start_pose_with_flag_27(main, upper_scripts_107_117);
+    }
+    advance_kind_state(main);
+}
+
 } // namespace
 
 uint8_t mark_picked_player(uint32_t main)
@@ -158,24 +150,13 @@ uint8_t mark_picked_player(uint32_t main)
     return picked;
 }
 
-void pose_picked_player_and_advance(uint32_t main, uint8_t sound, uint8_t countdown)
-{
-    set_player_byte(main, player_sequence_timer, countdown);
-    if (is_picked(main)) {
-        queue_sound_code(sound);
-        start_player_default_pose(main);
-        start_pose_with_flag_27(main, upper_scripts_107_117);
-    }
-    advance_kind_state(main);
-}
-
 // 0x058206
 void player_state_058206(uint32_t main)
 {
     set_object_byte(main, status, uint8_t(object_byte(main, status) | 0x02));
     const terrain_probe_result probe = probe_ground(main, 0);
     set_facing_from_input(probe.surface, main);
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     write_work_byte(scroll_mode_106118, uint8_t(read_work_byte(scroll_mode_106118) & ~0x10));
     clear_speeds(main);
@@ -201,14 +182,11 @@ void player_state_05823a(uint32_t main)
         update_player_stance_pose(main);
     }
     set_player_word(main, x_speed, walk_left_speed);
-    advance_state(main);
+    advance_player_state(main);
     set_player_byte(main, player_aim_step, 7);
     set_player_status(main, uint16_t((player_status(main) | 0x8080) & 0xDEFE));
     set_player_contact(main, uint16_t(player_contact(main) & 0x3FFF));
-    const terrain_probe_result probe = probe_ground(main, 0);
-    if (probe.contact)
-        follow_slope(main, probe);
-    set_facing_from_input(probe.surface, main);
+    step_on_probed_ground(main, probe_terrain_8(main, 0, player_signed_word(main, player_height_offset), 0));
 }
 
 // 0x0582D8
@@ -230,13 +208,13 @@ void player_state_0582d8(uint32_t main)
         if (ground_code(ahead) == 3) {
             stop_walk(main);
         } else {
-            const terrain_probe_result under = probe_ground(main, 0);
+            const terrain_probe_result under =
+                probe_terrain_8(main, 0, player_signed_word(main, player_height_offset), 0);
             if (!under.contact) {
                 jump_off_missing_ground(main);
                 return;
             }
-            follow_slope(main, under);
-            set_facing_from_input(under.surface, main);
+            step_on_probed_ground(main, under);
             set_pose_from_rom_list(main);
             set_player_word(main, x_speed, walk_left_speed);
             if (player_word(main, y_speed) != 0)
@@ -251,7 +229,7 @@ void player_state_0582d8(uint32_t main)
 // 0x058380
 void player_state_058380(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_byte(main, player_state, 87);
     set_player_byte(main, player_aim_step, 0);
@@ -273,7 +251,7 @@ void player_state_0583e0(uint32_t main)
 void player_state_058420(uint32_t main)
 {
     // The pointer is not tested: an address of 0 reads the program's bytes.
-    if (bus_read_byte(special_object_106158() + special_state) < 4)
+    if (bus_read_byte(special_object_106158() + object_field::type_state) < 4)
         return;
     reapply_player_pose_default(main, 69);
     reapply_saved_pose_plain(main, 370);
@@ -286,7 +264,7 @@ void player_state_0584c6(uint32_t main)
     show_player_block(main);
     set_player_byte(main, player_held_inputs, 0);
     set_player_byte(main, player_new_inputs, 0);
-    const bool left = facing_left(main);
+    const bool left = player_facing_left(main);
     set_player_byte(main, player_direction, left ? 0xC0 : 0x40);
     set_player_byte(main, player_direction_code, left ? 6 : 2);
     if (player_status(main) & 0x0010) {
@@ -339,7 +317,7 @@ void player_state_0585e4(uint32_t main)
         return;
     // The special object's phase through the bus: an address of 0 reads the
     // program's byte there and the program goes on.
-    if (stage() == 5 && bus_read_byte(special_object_10615c() + special_phase) < 2)
+    if (stage() == 5 && bus_read_byte(special_object_10615c() + object_field::state) < 2)
         return;
     start_walk_to_horse(main);
 }
@@ -357,7 +335,7 @@ void player_state_0586bc(uint32_t main)
     if (probe_ground_ahead(main).ground)
         return;
     start_player_side_jump(main);
-    set_player_word(main, x_speed, facing_left(main) ? 0xFE00 : 0x0200);
+    set_player_word(main, x_speed, player_facing_left(main) ? 0xFE00 : 0x0200);
     set_player_byte(main, player_state, 0);
     and_status(main, 0xDE7D);
     set_kind_state(main, 8);
@@ -375,7 +353,7 @@ void player_state_05873c(uint32_t main)
 // 0x0587E0
 void player_state_0587e0(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     advance_kind_state(main);
     // The work cell is passed on to the terrain step as the dispatcher left it.
@@ -387,9 +365,7 @@ void player_state_0587e0(uint32_t main)
 // 0x0587FA
 void player_state_0587fa(uint32_t main)
 {
-    const uint16_t speed = uint16_t(player_word(main, y_speed) + player_word(main, y_accel));
-    set_player_word(main, y_speed, speed);
-    if (int16_t(speed) >= 0)
+    if (!fall_step(main))
         return;
     limit_fall_speed(main);
     if (!(player_contact(main) & contact_ground))
@@ -403,7 +379,7 @@ void player_state_0587fa(uint32_t main)
 // 0x05882E
 void player_state_05882e(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_kind_state(main, 3);
     reset_player_pose_with_height(main);
@@ -475,7 +451,7 @@ void player_state_0588f4(uint32_t main)
 void player_state_05890a(uint32_t main)
 {
     if (is_picked(main)) {
-        if (!count_down(main))
+        if (!count_down_player_byte(main, player_sequence_timer))
             return;
         // A script start on an address of 0 is skipped.
         if (const uint32_t object = special_object_10615c())
@@ -488,7 +464,7 @@ void player_state_05890a(uint32_t main)
 void player_state_058936(uint32_t main)
 {
     const uint32_t object = special_object_106158();
-    if (object == 0 || bus_read_byte(object + special_state) != 4)
+    if (object == 0 || bus_read_byte(object + object_field::type_state) != 4)
         return;
     pose_picked_player_and_advance(main, 68, 66);
 }
@@ -496,7 +472,7 @@ void player_state_058936(uint32_t main)
 // 0x058958
 void player_state_058958(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     pose_picked_player_and_advance(main, 70, 72);
 }
@@ -504,7 +480,7 @@ void player_state_058958(uint32_t main)
 // 0x05898C
 void player_state_05898c(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     set_player_byte(main, player_sequence_timer, 64);
     start_player_default_pose(main);
@@ -515,7 +491,7 @@ void player_state_05898c(uint32_t main)
 // 0x0589B0
 void player_state_0589b0(uint32_t main)
 {
-    if (!count_down(main))
+    if (!count_down_player_byte(main, player_sequence_timer))
         return;
     if (const uint32_t object = special_object_10615c())
         bus_write_byte(object + special_signal, 1);

@@ -22,8 +22,6 @@ constexpr int16_t steering_speed = 512;
 uint8_t stage() { return read_work_byte(stage_number); }
 uint32_t kind_index(uint32_t main) { return player_byte(main, player_kind) & 3u; }
 
-void advance_state(uint32_t main) { set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1)); }
-
 } // namespace
 
 void steer_player_toward_target(uint32_t main, int16_t dx, int16_t dy)
@@ -36,8 +34,8 @@ void pose_player_for_steering(uint32_t main)
 {
     start_player_pose(main, 38);
     reapply_saved_pose_blink(main);
-    set_player_byte(main, player_flip, player_signed_word(main, x_speed) < 0 ? 0x10 : 0x00);
-    advance_state(main);
+    set_player_byte(main, player_flip, player_signed_word(main, x_speed) < 0 ? player_flip_left : 0x00);
+    advance_player_state(main);
 }
 
 void start_walk_to_target_x(uint32_t main, uint16_t target)
@@ -47,7 +45,7 @@ void start_walk_to_target_x(uint32_t main, uint16_t target)
     const uint16_t own = player_word(main, x);
     const bool left = int16_t(own) >= 0 && target < own;
     set_player_word(main, x_speed, left ? uint16_t(-steering_speed) : uint16_t(steering_speed));
-    set_player_byte(main, player_flip, left ? 0x10 : 0x00);
+    set_player_byte(main, player_flip, left ? player_flip_left : 0x00);
     start_player_pose(main, 10);
     const bool kind_3_stage_4 = player_byte(main, player_kind) == 3 && stage() == 4 &&
                                 player_byte(main, player_kind_state) != 0;

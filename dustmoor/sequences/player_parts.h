@@ -13,6 +13,10 @@ struct record_search {
     bool none;
 };
 
+// The offsets of the spare records 5, 4 and 3 from the block's head, in the
+// order the searches look at them.
+inline constexpr uint32_t player_spare_records[3] = {0x280, 0x200, 0x180};
+
 // The first free record (+0x02 = 0) among the spare records 5, 4 and 3 of the
 // block (head + 0x280, + 0x200, + 0x180), in this order.
 record_search find_free_player_part(uint32_t head);

@@ -10,7 +10,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t record_size = 0x80;
 constexpr uint32_t block_records = 6;
 
 
@@ -26,13 +25,13 @@ uint32_t pose_record(uint32_t main, uint16_t pose)
 // below the main one.
 uint32_t record_index(uint32_t main, uint32_t record)
 {
-    return record >= main ? (record - main) / record_size : block_records;
+    return record >= main ? (record - main) / object_record_size : block_records;
 }
 
 void clear_pose_marks(uint32_t main, uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
-        set_object_byte(main + k * record_size, player_pose_mark, 0);
+        set_object_byte(main + k * object_record_size, player_pose_mark, 0);
 }
 
 void add_part_count(uint32_t main, uint8_t parts)
@@ -73,7 +72,7 @@ pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8
     *cell(cell_pose_part_count) = (*cell(cell_pose_part_count) & 0xFFFFFF00u) | parts;
     uint32_t entry = pose_data + 2;
     if (upper) {
-        const uint32_t i0 = uint8_t((first - main) / record_size);
+        const uint32_t i0 = uint8_t((first - main) / object_record_size);
         if (i0 < block_records)
             clear_pose_marks(main, i0 + 1);
     }
@@ -89,7 +88,7 @@ pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8
         uint8_t mark = 0;
         if (flags & 0x80) {
             for (uint32_t j = 0; j < k; ++j)
-                set_object_byte(main + j * record_size, player_pose_mark, 1);
+                set_object_byte(main + j * object_record_size, player_pose_mark, 1);
             mark = uint8_t(-int32_t(k));
         }
         if (upper)
@@ -103,7 +102,7 @@ pose_build build_player_pose(uint32_t main, uint32_t first, uint16_t pose, uint8
         set_object_word(part, zoom_y, player_word(main, zoom_y));
         set_object_byte(part, status, uint8_t(object_byte(part, status) | 0x81));
         set_object_byte(part, status_2, player_byte(main, status_2));
-        part += record_size;
+        part += object_record_size;
         entry += 6;
     }
     return {part, parts};
@@ -197,7 +196,7 @@ void add_player_parts_from_pose(uint32_t main, uint32_t pose_store, uint32_t fir
     uint32_t entry = pose_data + 2;
     for (uint32_t n = 0; n < count; ++n) {
         load_player_sprite_offsets(main, part, entry + 4);
-        part += record_size;
+        part += object_record_size;
         entry += 6;
     }
     set_player_long(main, player_upper_pose_start, part);

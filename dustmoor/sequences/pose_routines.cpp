@@ -15,11 +15,6 @@ constexpr uint32_t empty_kind_state_b = 0x057574;
 // Status bits that hold a kind state back for the frame.
 constexpr uint16_t kind_state_blocking_status = 0x7E26;
 
-void set_low_word(int cell, uint16_t value)
-{
-    register_file.cell[cell] = (register_file.cell[cell] & 0xFFFF0000u) | value;
-}
-
 } // namespace
 
 void run_player_auto_state(uint32_t body)

@@ -1,13 +1,12 @@
 #include "dustmoor/sequences/pose_selection.h"
 
 #include "dustmoor/memory/work_ram.h"
-#include "dustmoor/riders/control_exits.h"
 #include "dustmoor/riders/player_entry.h"
+#include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/rider_helpers.h"
 #include "dustmoor/sequences/pose_building.h"
-#include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 
 namespace {
@@ -52,14 +51,6 @@ void start_upper_script(uint32_t main, uint8_t script)
     set_player_pose_from_script(main, upper_pose_slot(main), player_long(main, player_upper_pose_start));
 }
 
-void set_standing_box(uint32_t main)
-{
-    set_player_word(main, box_half_width, 6);
-    set_player_word(main, box_half_height, 21);
-    set_player_word(main, box_offset_x, 0);
-    set_player_word(main, box_offset_y, 0);
-}
-
 uint8_t aim_byte(uint32_t main) { return player_byte(main, player_aim_angle); }
 
 } // namespace
@@ -87,7 +78,7 @@ void reset_player_body_pose(uint32_t main)
         reapply_pose_by_flag(main, 0x006E0000);
     else
         pose_by_rider_index(main);
-    set_standing_box(main);
+    reset_player_box(main);
     set_player_status(main, uint16_t(player_status(main) & ~0x0080));
     set_player_byte(main, player_aim_step, 0);
 }
@@ -100,13 +91,7 @@ void reset_player_pose_with_height(uint32_t main)
 
 void pose_player_by_sprite_code(uint32_t main)
 {
-    const uint16_t b = player_word(main, player_body_pose);
-    uint16_t i = uint16_t(b - 205);
-    if (i > 7) {
-        i = uint16_t(b - 286);
-        if (i > 7)
-            i = uint16_t(b - 303);
-    }
+    const uint16_t i = riding_pose_index(player_word(main, player_body_pose));
     const bool flag = flag_bit_1(main);
     build_body(main, uint16_t((flag ? 303 : 205) + i), player_byte(main, player_body_hold));
     reapply_pose_by_flag(main, 0x01120101);
@@ -155,7 +140,7 @@ void pose_player_by_direction(uint32_t main)
         return;
     }
     const uint16_t p = code == 0 ? 70 : 20;
-    set_standing_box(main);
+    reset_player_box(main);
     if (player_byte(main, player_held_object_flag) != 0) {
         build_body(main, 20, 0);
         start_upper_script(main, 46);

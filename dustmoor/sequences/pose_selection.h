@@ -23,6 +23,17 @@ void pose_player_by_angle(uint32_t main, uint32_t pose_pair);
 void reset_player_body_pose(uint32_t main);
 void reset_player_pose_with_height(uint32_t main);
 void pose_player_by_sprite_code(uint32_t main);
+// The index 0-7 of a riding body pose within its run of eight (205-212,
+// 286-293 or 303-310); a pose in none of them gives pose - 303 (16 bits).
+constexpr uint16_t riding_pose_index(uint16_t pose)
+{
+    uint16_t i = uint16_t(pose - 205);
+    if (i > 7)
+        i = uint16_t(pose - 286);
+    if (i > 7)
+        i = uint16_t(pose - 303);
+    return i;
+}
 // Upper pose scripts.
 void start_player_upper_pose(uint32_t main, uint16_t script);
 void start_pose_with_flag_27(uint32_t main, uint32_t script_pair);

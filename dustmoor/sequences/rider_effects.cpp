@@ -4,6 +4,7 @@
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/sprite_streams.h"
+#include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/sequences/player_parts.h"
 #include "dustmoor/stages/terrain_probe.h"
@@ -13,9 +14,8 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t record_3 = 0x180;
-constexpr uint32_t record_5 = 0x280;
-constexpr uint32_t spare_records[3] = {0x280, 0x200, 0x180};
+constexpr uint32_t record_3 = player_spare_records[2];
+constexpr uint32_t record_5 = player_spare_records[0];
 // A part's own bytes that share the rider's names: +0x31 marks the effect
 // that sounded 59, +0x35 asks a kind-10 part to end, +0x62 is the y level
 // below the rider that kinds 4 and 7 fall to.
@@ -40,7 +40,7 @@ struct free_part {
 
 int16_t toward(uint32_t main, int16_t distance)
 {
-    return (player_byte(main, player_flip) & 0x10) ? distance : int16_t(-distance);
+    return (player_byte(main, player_flip) & player_flip_left) ? distance : int16_t(-distance);
 }
 
 // Takes a spare record and sets the part up; gives the record, or 0 when none
@@ -98,7 +98,7 @@ void spawn_player_part_kind_3(uint32_t main, uint16_t zoom, int16_t y_offset)
 
 void spawn_player_part_by_flag(uint32_t main)
 {
-    const bool left = (player_byte(main, player_flip) & 0x10) != 0;
+    const bool left = (player_byte(main, player_flip) & player_flip_left) != 0;
     const uint32_t p = spawn_free_part(main, {4, left ? 0x067598u : 0x067568u, 20, true, 23, false, 64, false});
     if (p == 0)
         return;
@@ -196,7 +196,7 @@ void release_player_part_kind_8(uint32_t body) { release_fixed_part(body + recor
 
 void end_rider_effect_parts(uint32_t main)
 {
-    for (uint32_t distance : spare_records) {
+    for (uint32_t distance : player_spare_records) {
         const uint32_t p = main + distance;
         const uint8_t kind = object_byte(p, player_part_kind);
         if (kind == 9) {
@@ -215,16 +215,13 @@ uint32_t set_part_hit_box(uint32_t main, uint8_t index, uint32_t table)
 {
     const uint32_t offset = 4 * ((uint32_t(index) + 1) & 3);
     set_player_long(main, player_body_pose_script, table + offset);
-    set_player_word(main, box_half_width, 6);
-    set_player_word(main, box_half_height, 21);
-    set_player_word(main, box_offset_x, 0);
-    set_player_word(main, box_offset_y, 0);
+    reset_player_box(main);
     return offset;
 }
 
 void place_at_pose_offset(uint32_t first, uint32_t second, uint32_t source, uint32_t target)
 {
-    const uint16_t q = object_word(target + 0x80, 0x6C);
+    const uint16_t q = player_word(target, player_body_pose);
     uint32_t entry;
     if (q >= 202 && q <= 212)
         entry = 0x050C40 + 4u * (q - 202);

@@ -9,6 +9,7 @@
 #include "dustmoor/riders/player_actions.h"
 #include "dustmoor/riders/player_bus.h"
 #include "dustmoor/riders/player_entry.h"
+#include "dustmoor/riders/player_extents.h"
 #include "dustmoor/riders/player_fields.h"
 #include "dustmoor/riders/player_jumps.h"
 #include "dustmoor/riders/player_loop.h"
@@ -20,22 +21,20 @@
 #include "dustmoor/stages/terrain_probe.h"
 #include "runtime/src/ram_access.h"
 
+#if !DUSTMOOR_ARCADE
+#include "extended/front_end_hooks.h"
+#endif
+
 using namespace object_field;
 
 namespace {
 
-constexpr uint8_t flip_left = 0x10;
 // The body pose script the split horse continues in, 4 bytes an entry.
 constexpr uint32_t horse_run_script = 0x066340;
 // The layer-B distance below which stage 1's wait turns the camera.
 constexpr uint16_t stage_1_camera_distance = 0x1480;
 
 uint32_t carrier_of(uint32_t main) { return player_long(main, player_carrier); }
-
-void set_low_word(int cell, uint16_t value)
-{
-    register_file.cell[cell] = (register_file.cell[cell] & 0xFFFF0000u) | value;
-}
 
 } // namespace
 
@@ -79,7 +78,7 @@ void end_player_auto_sequence(uint32_t main)
 
 void set_player_direction_from_flip(uint32_t main)
 {
-    const bool left = player_byte(main, player_flip) & flip_left;
+    const bool left = player_byte(main, player_flip) & player_flip_left;
     set_player_byte(main, player_direction_code, left ? 6 : 2);
     set_player_byte(main, player_direction, left ? 0xC0 : 0x40);
     set_player_byte(main, player_aim_angle, left ? 0xC0 : 0x40);
@@ -126,7 +125,7 @@ void start_walk_toward_object(uint32_t main, uint32_t object)
 {
     const bool left = bus_word(object + x) < player_word(main, x);
     set_player_word(main, x_speed, left ? 0xFE80 : 0x0180);
-    set_player_byte(main, player_flip, left ? flip_left : 0);
+    set_player_byte(main, player_flip, left ? player_flip_left : 0);
     start_player_pose(main, 97);
     start_player_upper_pose(main, 36);
     set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1));
@@ -134,7 +133,7 @@ void start_walk_toward_object(uint32_t main, uint32_t object)
 
 ground_ahead probe_ground_ahead(uint32_t main)
 {
-    const int16_t dx = (player_byte(main, player_flip) & flip_left) ? -8 : 8;
+    const int16_t dx = (player_byte(main, player_flip) & player_flip_left) ? -8 : 8;
     const terrain_probe_result probe =
         probe_terrain_8(main, dx, player_signed_word(main, player_height_offset), 0);
     return {probe.contact && (probe.surface & 0xFF) != 3, probe.surface};
@@ -206,25 +205,20 @@ uint16_t place_player_at_carrier_offset(uint32_t main)
     const uint32_t carrier = carrier_of(main);
     const int8_t dx = int8_t(player_byte(main, player_carrier_offset_x));
     const int8_t dy = int8_t(player_byte(main, player_carrier_offset_y));
-    const uint16_t new_y = uint16_t(object_word(carrier, 0x08) + dy);
-    set_player_word(main, x, uint16_t(object_word(carrier, 0x0C) + dx));
+    const uint16_t new_y = uint16_t(object_word(carrier, sprite_y) + dy);
+    set_player_word(main, x, uint16_t(object_word(carrier, sprite_x) + dx));
     set_player_word(main, y, new_y);
     return new_y;
 }
 
 void split_rider_from_horse(uint32_t main)
 {
-    const uint32_t rider = main + 0x100;
-    const uint32_t rider_aux = main + 0x180;
+    const uint32_t rider = main + player_part_records;
+    const uint32_t rider_aux = rider + player_auxiliary_record;
     const uint16_t riding = player_word(main, player_body_pose);
-    set_object_word(rider_aux, 0x6C, riding);
+    set_player_word(rider, player_body_pose, riding);
     set_player_byte(main, player_last_body_record, 1);
-    uint16_t d = uint16_t(riding - 205);
-    if (d >= 8)
-        d = uint16_t(riding - 286);
-    if (d >= 8)
-        d = uint16_t(riding - 303);
-    const uint16_t horse = uint16_t(d + 311);
+    const uint16_t horse = uint16_t(riding_pose_index(riding) + 311);
     rebuild_player_pose(main, horse, player_byte(main, player_body_hold));
     reapply_saved_pose_blink(main);
     set_player_long(main, player_body_pose_script, horse_run_script + 4u * ((horse - 310) & 7));
@@ -245,10 +239,29 @@ void split_rider_from_horse(uint32_t main)
     set_player_word(rider, x_accel, 0);
     set_player_word(rider, y_speed, 0x0400);
     set_player_word(rider, y_accel, 0xFFC0);
-    set_object_word(rider_aux, 0x2E, 0xFFDF);
-    set_object_word(rider_aux, 0x30, 8);
+    set_player_word(rider, player_height_offset, 0xFFDF);
+    set_player_word(rider, player_half_width, 8);
     rebuild_player_pose(rider, 20, 0);
     pose_by_rider_index(rider);
     set_player_byte(rider, player_flip, 0);
     reset_player_direction(rider);
+}
+
+bool is_past_right_edge(uint16_t x_word, uint16_t edge)
+{
+#if DUSTMOOR_ARCADE
+    return x_word >= edge;
+#else
+    return uint16_t(wide_left_margin + x_word) >= uint16_t(wide_left_margin + wide_right_margin + edge);
+#endif
+}
+
+void step_on_probed_ground(uint32_t main, const terrain_probe_result& probe)
+{
+    if (probe.contact) {
+        set_player_word(main, y, uint16_t(player_word(main, y) + probe.height));
+        if ((probe.surface & 0x0F) == 1)
+            set_player_byte(main, y_speed, player_byte(main, x_speed)); // the high bytes only
+    }
+    set_facing_from_input(probe.surface, main);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "dustmoor/stages/terrain_probe.h"
+
 void return_player_to_control(uint32_t main);
 void continue_auto_state_with_flag(uint32_t main);
 void end_player_auto_sequence(uint32_t main);
@@ -24,6 +26,10 @@ struct ground_ahead {
     uint16_t result; // the probe's terrain result
 };
 ground_ahead probe_ground_ahead(uint32_t main);
+// The walk's terrain step on the ground a probe found: with contact the y
+// moved onto it and, up a slope rising right (ground code 1), the y speed's
+// high byte set to the x speed's; then the facing by the probe's result word.
+void step_on_probed_ground(uint32_t main, const terrain_probe_result& probe);
 // quirk: ends with x speed +0x100 whatever way the side jump goes.
 void jump_off_ground_edge(uint32_t main);
 
@@ -39,3 +45,7 @@ void drop_from_carrier_with_award(uint32_t main);
 // The rider at its offset bytes from the carrier's sprite position; gives y.
 uint16_t place_player_at_carrier_offset(uint32_t main);
 void split_rider_from_horse(uint32_t main);
+// True when the x word has reached the right edge at x `edge`: the board's
+// bound, widened by the extended edition's margins (the left margin added to
+// both sides of the 16-bit compare).
+bool is_past_right_edge(uint16_t x_word, uint16_t edge);

@@ -37,9 +37,8 @@ constexpr uint32_t script_opening = 0x05B356;
 constexpr uint32_t script_delayed = 0x05B35E;
 constexpr uint32_t script_repeated = 0x05B34E;
 
-// The skip allowed by an object routine, and the buttons that skip.
+// The skip allowed by an object routine (any newly pressed button skips).
 constexpr uint8_t flag_skip_allowed = 2;
-constexpr uint32_t button_bits = 0x30;
 // sequence_timer 112 and sequence_step 4, written as one word.
 constexpr uint16_t timer_112_step_4 = 0x7004;
 constexpr uint8_t end_step = 4;
@@ -58,19 +57,9 @@ void start_timed_end()
     write_work_word(sequence_timer, timer_112_step_4);
 }
 
-// Any player's button newly pressed in this frame.
-bool any_new_button_press()
-{
-    uint32_t presses[4] = {};
-    read_new_button_presses(&presses[0], &presses[1], &presses[2], &presses[3]);
-    for (uint32_t press : presses)
-        if (press & button_bits)
-            return true;
-    return false;
-}
-
-} // namespace
-
+// The starting state of one block's rider, when the block is in play: the
+// automatic-sequence routine, in stage 6 state 60 for the picked rider and
+// 63 for the others, in stage 3 state 91.
 void set_rider_end_state_stage_6(uint32_t main)
 {
     if (!in_play(main))
@@ -88,30 +77,14 @@ void set_rider_end_state_stage_3(uint32_t main)
     set_player_byte(main, player_state, state_stage_3);
 }
 
+// The block is in play and its rider has not yet reached state 40.
 bool rider_end_state_pending(uint32_t main)
 {
     return in_play(main) && player_byte(main, player_state) != state_at_right_edge;
 }
 
-void run_rider_sequence_stage_6()
-{
-    switch (byte_at(sequence_step)) {
-    case 0:
-        for (uint32_t n = 0; n < 4; ++n)
-            set_rider_end_state_stage_6(player_head(n));
-        set_byte(sequence_step, 1);
-        queue_sound_code(sound_boss_appears);
-        break;
-    case 1:
-        for (uint32_t n = 0; n < 4; ++n)
-            if (rider_end_state_pending(player_head(n)))
-                return;
-        end_sequence();
-        break;
-    default: break;
-    }
-}
-
+// Steps 0 and 1 of the stage-3 sequence: the riders' states, the special
+// object's opening script; then its three timed scripts.
 void start_rider_sequence_stage_3()
 {
     set_byte(sequence_flag_106157, 1);
@@ -153,6 +126,27 @@ void run_stage_3_object_scripts()
     set_byte(scene_signal_106185, 0);
     set_sequence_timer(step_2_frames);
     set_byte(flow_countdown, delay_frames);
+}
+
+} // namespace
+
+void run_rider_sequence_stage_6()
+{
+    switch (byte_at(sequence_step)) {
+    case 0:
+        for (uint32_t n = 0; n < 4; ++n)
+            set_rider_end_state_stage_6(player_head(n));
+        set_byte(sequence_step, 1);
+        queue_sound_code(sound_boss_appears);
+        break;
+    case 1:
+        for (uint32_t n = 0; n < 4; ++n)
+            if (rider_end_state_pending(player_head(n)))
+                return;
+        end_sequence();
+        break;
+    default: break;
+    }
 }
 
 void run_rider_sequence_stage_3()

@@ -13,24 +13,16 @@ constexpr uint32_t start_records = 0x0682DE, start_records_stage_6 = 0x0682FE;
 constexpr uint32_t horse_goal_list = 0x067A16;
 constexpr uint32_t horse_goal_records = 0x0B1000; // stage s at + 0x10 s, 4 bytes a kind
 
-uint8_t index_in(const uint32_t* routines, size_t count, uint8_t first, uint32_t routine)
-{
-    for (size_t i = 0; i < count; ++i)
-        if (routines[i] == routine)
-            return uint8_t(first + i);
-    return 0;
-}
-
 } // namespace
 
 uint8_t auto_state_for(uint32_t routine)
 {
-    return index_in(auto_states_0572e8, std::size(auto_states_0572e8), first_auto_state_0572e8, routine);
+    return index_of_routine(auto_states_0572e8, first_auto_state_0572e8, routine, 0);
 }
 
 uint8_t kind_state_for(uint32_t routine)
 {
-    return index_in(kind_state_routines, std::size(kind_state_routines), first_kind_state_0572e8, routine);
+    return index_of_routine(kind_state_routines, first_kind_state_0572e8, routine, 0);
 }
 
 start_record start_record_of(bool stage_6, uint32_t kind)

@@ -2,16 +2,9 @@
 
 #include "tests/support/object_data_creation.h"
 #include "tests/support/rider_data_bodies.h"
+#include "tests/support/rider_data_sequences.h"
 
-// rider_data_sequences.h and rider_data_bodies.h each name their own horse x
-// values, so this file takes only the builder and the code tables' addresses
-// of the first.
-synthetic_program rider_sequence_program_data();
-
-namespace {
-constexpr uint32_t auto_states = 0x0569FA, kind_states = 0x05846A;
 static_assert(auto_057b3e_pose_table == body_pose_table && auto_057b3e_script_table == body_script_table);
-} // namespace
 
 synthetic_program rider_auto_057b3e_program_data()
 {
@@ -31,9 +24,9 @@ synthetic_program rider_auto_057b3e_program_data()
     }
     // Ends at its first step: bit 7 of the control byte, one frame's delay.
     put_object_script(program, goal_pose_script, {{0x80, 1, 0, 0, 0, 0, 0}});
-    for (const auto_state_entry& e : states_057b3e)
-        put_code_entry(program, auto_states, e.state, e.routine);
-    put_code_entry(program, kind_states, kind_state_05818c, 0x05818C);
+    for (const routine_entry& e : states_057b3e)
+        put_code_entry(program, auto_state_table, e.index, e.routine);
+    put_code_entry(program, kind_state_table, kind_state_05818c, 0x05818C);
     for (uint8_t s : {2, 3, 9, 10})
         put_pose_script(program, s, {{script_pose(s), 0, 0}});
     return program;

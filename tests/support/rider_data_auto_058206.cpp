@@ -4,13 +4,7 @@
 #include "runtime/src/ram_access.h"
 #include "tests/support/board_fixture.h"
 
-uint8_t kind_index_of(uint32_t routine)
-{
-    for (const kind_state_entry& entry : kind_states_058206)
-        if (entry.routine == routine)
-            return entry.index;
-    return 0xFF;
-}
+uint8_t kind_index_of(uint32_t routine) { return index_of_routine(kind_states_058206, routine, 0xFF); }
 
 synthetic_program rider_auto_058206_program_data()
 {
@@ -23,7 +17,7 @@ synthetic_program rider_auto_058206_program_data()
     put_code_entry(program, auto_state_table, state_mount_height, 0x0583E0);
     put_code_entry(program, auto_state_table, state_scene_object, 0x058420);
     put_code_entry(program, auto_state_table, state_hand_back, 0x05823A);
-    for (const kind_state_entry& entry : kind_states_058206)
+    for (const routine_entry& entry : kind_states_058206)
         put_code_entry(program, kind_state_table, entry.index, entry.routine);
     // The action routines the walks run: the empty routine for every action.
     for (uint32_t a = 0; a < 16; ++a)

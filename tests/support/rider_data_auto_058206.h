@@ -26,11 +26,7 @@ constexpr uint8_t state_hand_back = 27;    // 0x05823A again: the value 0x058420
 
 // code_table_05846a, by kind-state index; each routine's fixed targets
 // (5 and 13 of select_auto_state, 3, 6, 8, 10 and 22) lead on through it.
-struct kind_state_entry {
-    uint8_t index;
-    uint32_t routine;
-};
-constexpr kind_state_entry kind_states_058206[] = {
+constexpr routine_entry kind_states_058206[] = {
     {0, 0x058572},  {1, 0x05855C},  {2, 0x0584C6},  {3, 0x0585E4},  {4, 0x0586BC},  {5, 0x05873C},
     {6, 0x0588F4},  {7, 0x05890A},  {8, 0x058936},  {9, 0x058958},  {10, 0x05898C}, {11, 0x0589B0},
     {12, 0x058850}, {13, 0x058864}, {14, 0x058894}, {15, 0x0588D6}, {16, 0x058886}, {17, 0x0587E0},

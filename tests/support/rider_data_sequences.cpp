@@ -10,7 +10,7 @@ synthetic_program rider_sequence_program_data()
     for (uint32_t stage = 0; stage < 8; ++stage) {
         put_long(program, horse_x_table_list + 4 * stage, horse_x_words + 0x10 * stage);
         for (uint32_t k = 0; k < 4; ++k)
-            put_word(program, horse_x_words + 0x10 * stage + 2 * k, horse_x_of(stage, k));
+            put_word(program, horse_x_words + 0x10 * stage + 2 * k, sequence_horse_x_of(stage, k));
     }
     for (uint32_t k = 0; k < 4; ++k) {
         put_word(program, mount_points + 4 * k, mount_point_of_kind[k].x);

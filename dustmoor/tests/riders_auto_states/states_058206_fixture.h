@@ -3,6 +3,7 @@
 // and the two dispatchers run on a rider with a given state or kind state.
 #pragma once
 
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/sequences/pose_routines.h"
 #include "dustmoor/tests/riders_auto_states/auto_state_fixture.h"
 #include "dustmoor/tests/riders_auto_states/states_058206_stand_ins.h"
@@ -21,7 +22,7 @@ struct states_058206_test : auto_state_test {
         auto_state_test::start(routine, state, x, y);
         put_rider_in_play(0, routine, state, x, y);
     }
-    static uint32_t head(uint32_t n) { return main + 0x300 * n; }
+    static uint32_t head(uint32_t n) { return player_head(n); }
     uint8_t aux_byte(uint32_t offset, uint32_t rider = main) { return read_sprite_byte(rider + 0x80 + offset); }
     uint16_t aux_word(uint32_t offset, uint32_t rider = main) { return read_sprite_word(rider + 0x80 + offset); }
     void set_aux_byte(uint32_t offset, uint8_t v, uint32_t rider = main) { write_sprite_byte(rider + 0x80 + offset, v); }

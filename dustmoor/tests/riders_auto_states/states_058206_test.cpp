@@ -306,7 +306,7 @@ TEST_F(states_058206_test, state_0585e4_starts_the_walk_to_the_horse_once_the_ac
         EXPECT_EQ(kind_state(), c.walks ? kind_index_of(0x0586BC) : kind_index_of(0x0585E4));
         if (!c.walks)
             continue;
-        const uint16_t horse = horse_x_of(c.stage, 0);
+        const uint16_t horse = sequence_horse_x_of(c.stage, 0);
         EXPECT_EQ(aux_word(0x2C), horse);
         EXPECT_EQ(word(0x78), 0xFE00) << "the horse lies to the left";
         EXPECT_EQ(byte(0x35), 0) << "player_state stays";
@@ -644,7 +644,7 @@ TEST_F(states_058206_test, state_05882e_at_its_countdown_walks_to_the_horse_unde
     set_word(0x22, 0xFFFF);
     player_state_05882e(main);
     EXPECT_EQ(kind_state(), 4);
-    EXPECT_EQ(aux_word(0x2C), horse_x_of(2, 0));
+    EXPECT_EQ(aux_word(0x2C), sequence_horse_x_of(2, 0));
     EXPECT_EQ(byte(0x12), 0);
     EXPECT_EQ(word(0x22), 0x93FD & 0xFF7F) << "the rest pose clears bit 7 too";
     EXPECT_EQ(word(0x78), 0xFE00);

@@ -294,7 +294,7 @@ TEST_F(body_test, the_walk_to_the_horse_keeps_the_state_and_steps_the_kind_state
     set_byte(0x20, 1);
     write_sprite_byte(aux + 0x4D, 0xFF);
     start_walk_to_horse(main);
-    EXPECT_EQ(read_sprite_word(aux + 0x2C), horse_x_of(2, 1));
+    EXPECT_EQ(read_sprite_word(aux + 0x2C), sequence_horse_x_of(2, 1));
     EXPECT_EQ(byte(0x35), 30);
     EXPECT_EQ(read_sprite_byte(aux + 0x4D), 0x00);
     EXPECT_EQ(word(0x78), 0xFE00);
@@ -304,7 +304,7 @@ TEST_F(body_test, the_walk_to_the_horse_keeps_the_state_and_steps_the_kind_state
 TEST_F(body_test, a_rider_at_the_horse_stops_at_once)
 {
     write_work_byte(stage_number, 2);
-    start(5, 30, int16_t(horse_x_of(2, 0) + 1));
+    start(5, 30, int16_t(sequence_horse_x_of(2, 0) + 1));
     write_work_byte(stage_number, 2);
     set_word(0x22, 0x0081);
     start_walk_to_horse(main);
@@ -319,7 +319,7 @@ TEST_F(body_test, stage_5_mirrors_the_horse_x_by_the_scene_object)
     struct mirror_case {
         uint16_t object_x, target;
     };
-    for (const mirror_case& c : {mirror_case{200, uint16_t(512 - horse_x_of(5, 0))}, mirror_case{300, horse_x_of(5, 0)}}) {
+    for (const mirror_case& c : {mirror_case{200, uint16_t(512 - sequence_horse_x_of(5, 0))}, mirror_case{300, sequence_horse_x_of(5, 0)}}) {
         start(5, 30, 50);
         write_work_byte(stage_number, 5);
         write_work_long(script_pointer_10615c, special_object);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/sequences/stage_end_sequences.h"
@@ -17,6 +18,7 @@
 #include "tests/support/boot_fixture.h"
 #include "tests/support/call_log.h"
 #include "tests/support/rider_data.h"
+#include "tests/support/rider_data_sequences.h"
 
 extern "C" {
 void __wrap__Z16queue_sound_codeh(uint8_t code) { log_call("queue_sound_code", 0, code); }
@@ -28,9 +30,6 @@ object_script_result __wrap__Z19start_object_scriptjj(uint32_t record, uint32_t 
 }
 
 namespace {
-
-constexpr uint32_t heads[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
-constexpr uint32_t special_object = 0x183E00;
 
 // One logged call and the frame of the sequence (1 = the frame of step 0) it came in.
 struct timed_call {
@@ -100,15 +99,15 @@ struct stage_end_sequence_test : ::testing::Test {
         }
         return -1;
     }
-    uint8_t routine(uint32_t n) { return read_sprite_byte(heads[n] + 0x31); }
-    uint8_t state(uint32_t n) { return read_sprite_byte(heads[n] + 0x35); }
-    void set_state(uint32_t n, uint8_t value) { write_sprite_byte(heads[n] + 0x35, value); }
+    uint8_t routine(uint32_t n) { return read_sprite_byte(player_head(n) + 0x31); }
+    uint8_t state(uint32_t n) { return read_sprite_byte(player_head(n) + 0x35); }
+    void set_state(uint32_t n, uint8_t value) { write_sprite_byte(player_head(n) + 0x35, value); }
 };
 
 TEST_F(stage_end_sequence_test, stage_6_gives_the_picked_rider_state_60_and_ends_once_all_are_in_state_40)
 {
     start({0, 2});
-    write_sprite_byte(heads[0] + 0x80 + 0x41, 1); // player 1 is the picked rider
+    write_sprite_byte(player_head(0) + 0x80 + 0x41, 1); // player 1 is the picked rider
     stage_6_frame();
     EXPECT_EQ(routine(0), 5);
     EXPECT_EQ(state(0), 60);
@@ -148,7 +147,7 @@ TEST_F(stage_end_sequence_test, stage_6_is_no_longer_held_by_a_rider_who_leaves_
     set_state(1, 40);
     stage_6_frame();
     EXPECT_EQ(read_work_byte(sequence_flag_106157), 1);
-    write_sprite_byte(heads[3] + 0x02, 0); // player 4's block is freed short of the edge
+    write_sprite_byte(player_head(3) + 0x02, 0); // player 4's block is freed short of the edge
     stage_6_frame();
     EXPECT_EQ(read_work_byte(sequence_flag_106157), 0);
 }
