@@ -91,6 +91,7 @@ constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart
     X(player_burst_count, 0x80 + 0x7D, 1) \
     X(player_number, 0x80 + 0x7F, 1) /* 0-3 */ \
     X(player_walking_in, 0x24, 1) /* 1 for a rider who walks in; not 0 while a climb jump runs */ \
+    X(player_x_fraction, 0x52, 2) \
     X(player_y_fraction, 0x56, 2) \
     X(player_part_priority, 0x72, 1) /* a part's own map priority level, 0 = the main record's +0x38 */ \
     X(player_part_offset_flag, 0x74, 1) /* not 0: the part is offset by the body pose */ \
@@ -125,5 +126,6 @@ constexpr uint32_t player_jump_start_y = 0x80 + 0x60; // long: the y long where 
 constexpr uint32_t player_sequence_timer = 0x34;      // the action timer byte (the name of the timed sequence)
 constexpr uint32_t player_knockdown_mark = 0x80 + 0x54; // top byte of the auxiliary long +0x54: 1 when a zone knocked the rider down
 constexpr uint32_t player_start_signal = 0x80 + 0x54;   // the same byte in the scene events: the start signal that player_state_058864 waits for
+constexpr uint32_t player_climb_ground = 0x80 + 0x54;   // the same word in a climb: the ground code found above, with bit 4
 // Bit 4 of player_flip: the body mirrored horizontally, facing left.
 constexpr uint8_t player_flip_left = 0x10;

@@ -22,7 +22,6 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint32_t climb_ground = 0x80 + 0x54; // A +0x54: the ground found above
 constexpr uint32_t take_off_records = 0x055F14;
 constexpr uint16_t climb_height_offset = 0xFFD7; // -41
 
@@ -124,7 +123,7 @@ void react_to_ground_under_player(uint32_t main)
     for (const auto& [dy, lower] : probes) {
         const rider_probe above = probe_above(main, dy);
         if (climbable(above)) {
-            set_player_word(main, climb_ground, uint16_t(above.result | 0x0010));
+            set_player_word(main, player_climb_ground, uint16_t(above.result | 0x0010));
             set_player_word(main, y, uint16_t(player_word(main, y) - lower));
             return;
         }
@@ -148,7 +147,7 @@ void wait_then_climb(uint32_t main)
 
 void choose_climb_pose(uint32_t main)
 {
-    const uint16_t k = player_word(main, climb_ground);
+    const uint16_t k = player_word(main, player_climb_ground);
     if (k != 0) {
         // The depth the last terrain probe left in the y-offset cell.
         take_climb_pose(main, k, int16_t(*cell(cell_y_offset) & 0xFFFF));

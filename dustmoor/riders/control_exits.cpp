@@ -29,7 +29,6 @@ bool struck_from_right(uint32_t main)
     return right;
 }
 
-constexpr uint32_t auxiliary_flags_54 = 0x80 + 0x54;
 
 } // namespace
 
@@ -177,7 +176,7 @@ void react_to_map_code_15(uint32_t main, uint32_t zone)
     set_player_byte(main, player_collision_flags, 0);
     set_player_byte(main, player_walks_in, 0);
     set_player_byte(main, player_routine, uint8_t(player_byte(main, player_routine) + 1));
-    set_player_byte(main, auxiliary_flags_54, player_byte(main, auxiliary_flags_54) | 0x01);
+    set_player_byte(main, player_knockdown_mark, player_byte(main, player_knockdown_mark) | 0x01);
     control_substate_0509de(main);
 }
 

@@ -16,7 +16,6 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
 
 // Subtracts 1 from the word; true when it passed from 1 to 0 (0 wraps to 65535).
 bool count_down_word(uint32_t main, uint32_t field)
@@ -196,7 +195,7 @@ void fly_player_hop(uint32_t main)
     if (!(player_contact(main) & contact_ground))
         return;
     clear_speeds(main);
-    set_player_word(main, auxiliary_word_54, 0);
+    set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
     add_y_delta(main);
     if (player_word(main, player_countdown) != 0) {

@@ -20,8 +20,6 @@ using namespace object_field;
 namespace {
 
 constexpr uint8_t blink_bit = 0x80;
-constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
-constexpr uint32_t upper_pose_start = 0x80 + 0x28;
 
 // Subtracts 1; true on the frame whose value before was 1.
 bool runs_out_byte(uint32_t body, uint32_t field)
@@ -238,7 +236,7 @@ void end_down_player_spin(uint32_t main)
     set_player_byte(main, player_body_parts, 0);
     rebuild_player_pose(main, 0, 0xFF);
     set_player_long(main, player_upper_pose_script, get_player_pose_pointer(main, 33));
-    set_player_pose_from_script(main, upper_pose_slot(main), player_long(main, upper_pose_start));
+    set_player_pose_from_script(main, upper_pose_slot(main), player_long(main, player_upper_pose_start));
     set_object_word(main + 0x80, zoom_x, 64);
     set_object_word(main + 0x80, zoom_y, 64);
     set_player_byte(main, player_state, 11);
@@ -293,7 +291,7 @@ void start_player_fall_pose(uint32_t main)
     set_object_byte(main, status, object_byte(main, status) | 0x10);
     set_player_byte(main, player_state, uint8_t(player_byte(main, player_state) + 1));
     set_player_status(main, player_status(main) & 0xF3F5);
-    start_player_pose(main, uint16_t(58 + player_byte(main, auxiliary_word_54)));
+    start_player_pose(main, uint16_t(58 + player_byte(main, player_knockdown_mark)));
     hide_player_upper_pose(main);
 }
 
@@ -317,7 +315,7 @@ void stand_player_up(uint32_t main)
     build_player_down_pose(main);
     set_player_byte(main, player_action_timer, 2);
     clear_speeds(main);
-    set_player_word(main, auxiliary_word_54, 0);
+    set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
     set_player_byte(main, player_hit_request, 0);
     set_player_word(main, player_saved_contact_word, player_contact(main));

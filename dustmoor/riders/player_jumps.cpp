@@ -33,9 +33,7 @@ constexpr uint8_t jump_sound = 28;
 // The three tables of jump starts by the joystick's direction nibble.
 
 // A +0x54: a word the mounted landings and the hard landing clear.
-constexpr uint32_t auxiliary_word_54 = 0x80 + 0x54;
 // The x fraction of the main record.
-constexpr uint32_t x_fraction = 0x52;
 
 uint8_t stance_bits(uint32_t main) { return player_byte(main, player_status_word + 1); }
 
@@ -386,7 +384,7 @@ void fly_mounted_jump(uint32_t main)
     set_player_word(main, x_speed, 0);
     set_player_word(main, y_accel, 0);
     set_player_word(main, y_speed, 0);
-    set_player_word(main, auxiliary_word_54, 0);
+    set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
     set_player_word(main, player_saved_contact_word, player_contact(main));
     if ((player_contact(main) & 7) == 4)
@@ -471,7 +469,7 @@ void land_player_hard(uint32_t main)
     set_player_word(main, x_speed, 0);
     set_player_word(main, y_accel, 0);
     set_player_word(main, y_speed, 0);
-    set_player_word(main, auxiliary_word_54, 0);
+    set_player_word(main, player_drop_word, 0);
     set_player_byte(main, player_dropping, 0);
     if ((player_contact(main) & 7) == 4) {
         // quirk: the dust is asked for and 22 queued even when the block has
@@ -482,7 +480,7 @@ void land_player_hard(uint32_t main)
         queue_sound_code(16);
     }
     add_y_delta(main);
-    set_player_word(main, x_fraction, 0);
+    set_player_word(main, player_x_fraction, 0);
     if (player_status(main) & 0x0200) {
         set_player_byte(main, pose, 1);
         set_player_byte(main, player_state, 31);
