@@ -106,7 +106,7 @@ void start_player_jump(uint32_t main, uint16_t x_speed)
         set_player_byte(main, player_state, 22);
         set_player_word(main, y_speed, 0x480);
         set_player_word(main, y_accel, jump_gravity);
-        set_player_long(main, player_rest_position, player_long(main, y));
+        set_player_long(main, player_jump_start_y, player_long(main, y));
         set_player_word(main, player_saved_contact_word, player_contact(main));
         pose_player_by_angle(main, 0x00CB012D); // body poses 203 and 301
         reapply_pose_for_kind(main);
@@ -186,7 +186,7 @@ void start_player_jump_from_step(uint32_t main, uint16_t x_speed, uint16_t y_spe
     set_player_byte(main, player_countdown, 0);
     set_player_status(main, uint16_t((player_status(main) | status_airborne) & 0xFE5E));
     set_player_word(main, y_accel, jump_gravity);
-    set_player_long(main, player_rest_position, player_long(main, y));
+    set_player_long(main, player_jump_start_y, player_long(main, y));
     start_player_high_jump(main);
 }
 
