@@ -110,13 +110,12 @@ void stop_struck_player(uint32_t main)
 // 0x0509DE
 void control_substate_0509de(uint32_t main)
 {
-    const uint32_t aux = main + object_record_size;
-    const uint32_t second = main + 2 * object_record_size, second_aux = main + 3 * object_record_size;
+    const uint32_t second = main + 2 * object_record_size;
     release_player_part_kind_6(main);
     set_object_byte(main, status, object_byte(main, status) | 0x02);
     set_player_byte(main, player_last_body_record, 1);
     set_player_byte(main, player_state, 12);
-    set_object_word(second_aux, 0x6C, object_word(aux, 0x6C));
+    set_player_word(second, player_body_pose, player_word(main, player_body_pose));
     if (player_status(main) & 0x0402) {
         set_player_word(main, x_accel, 0);
         set_player_word(main, x_speed, 0);
@@ -130,8 +129,8 @@ void control_substate_0509de(uint32_t main)
     start_second_body(main, 14);
     set_object_byte(second, draw_layer, object_byte(main, draw_layer));
     set_player_long(second, player_shot_records, player_long(main, player_shot_records));
-    place_at_pose_offset(object_long(second, 0x5C), object_long(second + 0x80, 0x50), main, second);
-    set_object_word(second_aux, 0x60, uint16_t(object_word(aux, 0x60) - 16));
+    place_at_pose_offset(player_long(second, player_edge_start_x), player_long(second, player_edge_start_y), main, second);
+    set_player_word(second, player_rest_position, uint16_t(player_word(main, player_rest_position) - 16));
     set_player_word(second, x_speed, 0x0180);
     set_player_word(second, x_accel, 0);
     set_player_word(second, y_speed, 0x0300);

@@ -431,7 +431,7 @@ void player_action_054692(uint32_t main)
             set_object_byte(carrier + object_record_size * k, angle, aim);
         set_object_byte(carrier, pose, 0);
         set_object_byte(carrier, stream_flags, 0);
-        set_object_byte(carrier, 0x34, uint8_t(1u << (player_byte(main, player_number) & 3)));
+        set_object_byte(carrier, operated_power, uint8_t(1u << (player_byte(main, player_number) & 3)));
     } else {
         return;
     }

@@ -103,7 +103,7 @@ void enter_story(uint32_t main, const player_record& r)
         set_x(main, uint16_t(program_table_element(mounted_player_x_by_kind, 2 * k)));
         set_y(main, uint16_t(program_table_element(mounted_player_y_by_kind, 2 * k)));
         const uint32_t scene = read_work_long(script_pointer_106158);
-        if (scene != 0 && bus_read_byte(scene + 0x31) >= 4) {
+        if (scene != 0 && bus_read_byte(scene + type_state) >= 4) {
             set_player_byte(main, player_state, 27);
             pose_body_and_upper(main, 69, 370, false);
         } else {
@@ -247,8 +247,8 @@ void enter_walking(uint32_t main, const player_record& r)
     const uint32_t set_piece = read_work_long(set_piece_pointer_105852);
     if (read_work_byte(scroll_flag_1060ad) == 0 && set_piece != 0) {
         const int8_t dx = int8_t(bus_read_byte(set_piece_offsets + (o & 0xFF00u) + player_byte(main, player_kind)));
-        set_x(main, uint16_t(bus_word(set_piece + 0x50) + dx));
-        const uint32_t height = uint32_t(bus_word(set_piece + 0x54)) + 32;
+        set_x(main, uint16_t(bus_word(set_piece + x) + dx));
+        const uint32_t height = uint32_t(bus_word(set_piece + y)) + 32;
         set_y(main, (height > 0xFFFF || int16_t(uint16_t(height)) < 0) ? 224 : uint16_t(height));
         facing_left = r.stats_flags;
     } else {
@@ -290,8 +290,8 @@ void enter_walking(uint32_t main, const player_record& r)
         set_player_byte(main, player_state, 24);
     } else if (mode & 0x10) {
         const uint32_t c = read_work_long(script_pointer_10615c);
-        set_x(main, uint16_t(bus_word(c + 0x50) - 32 + 8 * kind_index(main)));
-        set_y(main, uint16_t(bus_word(c + 0x54) - 40));
+        set_x(main, uint16_t(bus_word(c + x) - 32 + 8 * kind_index(main)));
+        set_y(main, uint16_t(bus_word(c + y) - 40));
         set_player_byte(main, player_beside_object, 2);
         set_routine_and_state(main, 5, 84);
         set_player_byte(main, pose, 0);
@@ -407,7 +407,7 @@ uint16_t mirror_x_for_stage_5(uint16_t x_word)
     if (stage() != 5)
         return x_word;
     const uint32_t scene = read_work_long(script_pointer_10615c);
-    if (bus_word(scene + 0x50) >= 256)
+    if (bus_word(scene + x) >= 256)
         return x_word;
     return uint16_t(512 - x_word);
 }

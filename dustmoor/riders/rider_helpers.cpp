@@ -59,8 +59,7 @@ void release_part_sprite_bytes(uint32_t main)
 
 void start_second_body(uint32_t main, uint8_t state)
 {
-    const uint32_t aux = main + object_record_size;
-    const uint32_t second = main + 2 * object_record_size, second_aux = main + 3 * object_record_size;
+    const uint32_t second = main + 2 * object_record_size;
     set_player_byte(second, player_last_body_record, 3);
     set_player_status(second, player_status(main));
     set_player_byte(second, player_state, state);
@@ -71,5 +70,5 @@ void start_second_body(uint32_t main, uint8_t state)
     set_player_byte(second, player_sprite_priority, player_byte(main, player_sprite_priority));
     set_player_long(second, player_pose_records, player_long(main, player_pose_records));
     set_player_byte(second, player_kind, player_byte(main, player_kind));
-    set_object_long(second_aux, 0x24, object_long(aux, 0x24));
+    set_player_long(second, player_pose_scripts, player_long(main, player_pose_scripts));
 }
