@@ -32,16 +32,9 @@ constexpr uint32_t horse_scripts_b = 0x06631C;
 constexpr uint32_t low_body_scripts = 0x066270;
 constexpr uint32_t hang_attack_records = 0x065EF4;
 
-bool action_is_aiming(uint32_t main)
-{
-    const uint8_t action = player_byte(main, player_action);
-    return action >= 1 && action <= 3;
-}
 
 bool paired_poses(uint32_t main) { return (player_byte(main, player_pose_flags) & 0x02) != 0; }
 
-void or_status(uint32_t main, uint16_t bits) { set_player_status(main, player_status(main) | bits); }
-void and_status(uint32_t main, uint16_t mask) { set_player_status(main, player_status(main) & mask); }
 
 // The stance member's common steps, with its pose pair.
 void pose_stance(uint32_t main, uint16_t status, uint32_t pair)

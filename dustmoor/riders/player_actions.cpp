@@ -22,8 +22,6 @@ namespace {
 
 bool upper_pose_held(uint32_t main) { return player_byte(main, player_upper_hold) != 0; }
 bool paired_poses(uint32_t main) { return (player_byte(main, player_pose_flags) & 0x02) != 0; }
-void next_action(uint32_t main) { set_player_byte(main, player_action, uint8_t(player_byte(main, player_action) + 1)); }
-void and_status(uint32_t main, uint16_t mask) { set_player_status(main, player_status(main) & mask); }
 bool scrolling_back() { return (read_work_byte(scroll_direction_104302) & 0x80) != 0; }
 
 void clear_burst(uint32_t main)

@@ -63,8 +63,6 @@ constexpr aim_entry aim_entries[] = {
     {0x05419E, aim_routine::standing, 88, 336, 335, 0},
 };
 
-uint8_t stance_bits(uint32_t main) { return uint8_t(player_status(main)); }
-void next_action(uint32_t main) { set_player_byte(main, player_action, uint8_t(player_byte(main, player_action) + 1)); }
 
 // The aiming pose without a shot, then the aim held or repeated.
 void show_aim(uint32_t main, uint32_t aiming)

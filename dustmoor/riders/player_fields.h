@@ -41,6 +41,17 @@ inline bool player_facing_left(uint32_t body) { return (player_byte(body, player
 
 inline uint16_t player_status(uint32_t body) { return player_word(body, player_status_word); }
 inline void set_player_status(uint32_t body, uint16_t value) { set_player_word(body, player_status_word, value); }
+inline void or_status(uint32_t body, uint16_t bits) { set_player_status(body, uint16_t(player_status(body) | bits)); }
+inline void and_status(uint32_t body, uint16_t mask) { set_player_status(body, uint16_t(player_status(body) & mask)); }
+// The stance bits: the status word's low byte.
+inline uint8_t stance_bits(uint32_t body) { return uint8_t(player_status(body)); }
+// Actions 1-3 aim.
+inline bool action_is_aiming(uint32_t body)
+{
+    const uint8_t action = player_byte(body, player_action);
+    return action >= 1 && action <= 3;
+}
+inline void next_action(uint32_t body) { set_player_byte(body, player_action, uint8_t(player_byte(body, player_action) + 1)); }
 inline uint16_t player_contact(uint32_t body) { return player_word(body, player_contact_word); }
 inline void set_player_contact(uint32_t body, uint16_t value) { set_player_word(body, player_contact_word, value); }
 

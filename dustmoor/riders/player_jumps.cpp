@@ -35,7 +35,6 @@ constexpr uint8_t jump_sound = 28;
 // A +0x54: a word the mounted landings and the hard landing clear.
 // The x fraction of the main record.
 
-uint8_t stance_bits(uint32_t main) { return player_byte(main, player_status_word + 1); }
 
 // The landing or catching of a rider marks the record's collision level.
 void set_collision_level(uint32_t main, uint8_t level)

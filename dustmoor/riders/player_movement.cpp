@@ -26,14 +26,7 @@ constexpr uint16_t status_special_ground = 0x0010;
 constexpr uint16_t status_in_air = 0x0402;
 
 uint16_t status_of(uint32_t main) { return player_status(main); }
-void or_status(uint32_t main, uint16_t bits) { set_player_status(main, player_status(main) | bits); }
-void and_status(uint32_t main, uint16_t mask) { set_player_status(main, player_status(main) & mask); }
 bool held_object(uint32_t main) { return player_byte(main, player_held_object_flag) != 0; }
-bool action_is_aiming(uint32_t main)
-{
-    const uint8_t action = player_byte(main, player_action);
-    return action >= 1 && action <= 3;
-}
 uint8_t facing_level_aim(uint32_t main) { return uint8_t((player_byte(main, player_flip) + 8) * 8); }
 
 // The mounted case that every movement routine tests first: the mount turns

@@ -55,7 +55,6 @@ void advance_kind_state(uint32_t main, uint8_t by = 1)
 {
     set_kind_state(main, uint8_t(player_byte(main, player_kind_state) + by));
 }
-void and_status(uint32_t main, uint16_t mask) { set_player_status(main, uint16_t(player_status(main) & mask)); }
 
 // The ground probe at the rider (x offset dx, the height offset as y offset);
 // with contact the height found is added to the y word.
