@@ -4,6 +4,7 @@
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/damage_flash.h"
+#include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_terrain.h"
@@ -211,8 +212,7 @@ void set_facing_byte(uint8_t facing_value, uint32_t object)
 
 void start_walk_mode_2(uint32_t object)
 {
-    set_object_byte(object, mode, 2);
-    clear_state_and_speeds(object);
+    switch_mode_and_stop(object, 2);
     set_pose(object, 3);
     if (object_byte(object, angle) == 64)
         set_angle_of_eight(object, object_byte(object, facing) != 0 ? 192 : 64);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_priority.h"
 
 namespace {
@@ -19,19 +20,11 @@ bool faces_left(uint32_t record) { return (object_byte(record, angle) & 0x80) !=
 
 } // namespace
 
-void stop_object_motion(uint32_t record)
-{
-    set_object_word(record, x_accel, 0);
-    set_object_word(record, x_speed, 0);
-    set_object_word(record, y_accel, 0);
-    set_object_word(record, y_speed, 0);
-}
-
 void switch_mode_and_stop(uint32_t record, uint8_t new_mode)
 {
     set_object_byte(record, mode, new_mode);
     set_object_byte(record, state, 0);
-    stop_object_motion(record);
+    clear_speeds(record);
 }
 
 void switch_to_mode_1(uint32_t record) { switch_mode_and_stop(record, 1); }

@@ -8,6 +8,7 @@
 #include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_priority.h"
 #include "dustmoor/objects/random_numbers.h"
 #include "runtime/src/m68k_runtime.h"
@@ -205,7 +206,7 @@ void behave_until_countdown_023af0(uint32_t head, uint32_t operands)
         advance(head);
         set_object_byte(head, mode, 0);
         set_object_byte(head, sub_state, 0);
-        stop_object_motion(head);
+        clear_speeds(head);
         set_pose(head, 7);
         return;
     }
