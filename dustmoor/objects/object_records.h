@@ -52,3 +52,7 @@ void clear_object_record(uint32_t record);
 // Frees a record without clearing it: words +0x00, +0x60 and +0x22 and bytes
 // +0x02, +0x03, +0x06 and +0x07 become 0.
 void free_record(uint32_t record);
+// Takes a record out of the loops and the sprite list: bytes +0x02 and +0x03,
+// words +0x60 and +0x00 (the draw order too) and bytes +0x06 and +0x07 become
+// 0; the program index stays.
+void free_record_and_sprite(uint32_t record);

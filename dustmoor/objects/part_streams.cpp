@@ -56,12 +56,7 @@ operation_end run_stream_operation(uint32_t routine, uint32_t head, uint32_t rec
 {
     switch (routine) {
     case 0x013652: // frees the head
-        set_object_word(head, sprite_control, 0);
-        set_object_word(head, contact, 0);
-        set_object_byte(head, status, 0);
-        set_object_byte(head, status_2, 0);
-        set_object_byte(head, draw_layer, 0);
-        set_object_byte(head, layout_byte_07, 0);
+        free_record_and_sprite(head);
         break;
     case 0x013668: {
         uint8_t zoom_x_index = stream_byte(*stream);

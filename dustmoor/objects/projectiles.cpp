@@ -275,16 +275,6 @@ void run_kind(uint32_t record)
         }
 }
 
-void free_projectile(uint32_t record)
-{
-    set_object_byte(record, status, 0);
-    set_object_byte(record, status_2, 0);
-    set_object_word(record, contact, 0);
-    set_object_word(record, sprite_control, 0);
-    set_object_byte(record, draw_layer, 0);
-    set_object_byte(record, 0x07, 0);
-}
-
 void run_slot(uint32_t record)
 {
     follow_scroll(record);
@@ -334,7 +324,7 @@ void cull_offscreen_projectile(uint32_t record)
     bool inside = shifted_x >= left_edge && shifted_x < uint16_t(left + right + right_edge) &&
                   pixel(record, y) < bottom_edge;
     if (!inside)
-        free_projectile(record);
+        free_record_and_sprite(record);
 }
 
 void update_sprite_position(uint32_t record)
