@@ -45,12 +45,6 @@ bool takes_flash(uint32_t record)
            (object_byte(record, status_2) & no_flash_status_bit) == 0;
 }
 
-void set_pose(uint32_t object, uint8_t value)
-{
-    set_object_byte(object, pose, value);
-    set_object_byte(object, stream_flags, 0);
-}
-
 void set_angle_of_eight(uint32_t object, uint8_t direction)
 {
     for (uint32_t k = 0; k < eight_records; ++k)
@@ -91,7 +85,7 @@ void pick_attack_mode_toward_player(uint32_t object)
     set_object_byte(object, mode, 2);
     set_object_byte(object, state, 1);
     set_object_byte(object, signal_bits, 0);
-    set_pose(object, 3);
+    set_object_pose(object, 3);
     aim_parts_at_target_player(object);
 }
 
@@ -108,7 +102,7 @@ void aim_parts_at_target_player(uint32_t object)
     bool same_level = ((object_byte(object, status_2) ^ object_byte(player, status_2)) & 0x20) == 0;
     if (same_level && (object_byte(player, 0x23) & 1) != 0) {
         set_object_long(object, attack_record, close_attack_record);
-        set_pose(object, 4);
+        set_object_pose(object, 4);
         set_object_byte(object, mode, 3);
         set_object_byte(object, state, 1);
         set_object_byte(object, signal_bits, 0);
@@ -213,7 +207,7 @@ void set_facing_byte(uint8_t facing_value, uint32_t object)
 void start_walk_mode_2(uint32_t object)
 {
     switch_mode_and_stop(object, 2);
-    set_pose(object, 3);
+    set_object_pose(object, 3);
     if (object_byte(object, angle) == 64)
         set_angle_of_eight(object, object_byte(object, facing) != 0 ? 192 : 64);
     set_object_byte(object, facing, 0);

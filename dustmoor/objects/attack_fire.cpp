@@ -104,8 +104,7 @@ void aim_part_on_countdown(uint8_t pose_number, int16_t offset, uint32_t object)
         return;
     aim_angle_toward_object(object, part, target.head);
     set_object_byte(part, angle, object_byte(part, aim_angle));
-    set_object_byte(object, pose, pose_number);
-    set_object_byte(object, stream_flags, 0);
+    set_object_pose(object, pose_number);
     set_object_byte(object, countdown_74, 8);
 }
 

@@ -62,8 +62,7 @@ contact_answer first_player(uint32_t object, contact_answer (*test)(uint32_t, ui
 
 void start_touch_pose(uint32_t object)
 {
-    set_object_byte(object, pose, touch_pose);
-    set_object_byte(object, stream_flags, 0);
+    set_object_pose(object, touch_pose);
 }
 
 void clear_animation_ended(uint32_t record)

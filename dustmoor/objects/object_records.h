@@ -46,6 +46,12 @@ inline void set_object_long(uint32_t record, uint32_t offset, uint32_t value)
 {
     set_host_long(object_field_pointer(record, offset, 4), value);
 }
+// A new pose: +0x13 and then +0x16 = 0, so that the part streams start it.
+inline void set_object_pose(uint32_t record, uint8_t number)
+{
+    set_object_byte(record, object_field::pose, number);
+    set_object_byte(record, object_field::stream_flags, 0);
+}
 
 // Every byte of the record becomes 0.
 void clear_object_record(uint32_t record);

@@ -207,8 +207,7 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int rest
         if (flags & 0x07)
             or_byte(head, stream_control, uint8_t(flags & 0x07));
         if (flags & 0x08) {
-            set_object_byte(head, pose, uint8_t(stream_word(at)));
-            set_object_byte(head, stream_flags, 0);
+            set_object_pose(head, uint8_t(stream_word(at)));
             if (restarts < part_stream_restart_limit)
                 run_streams_at_depth(head, restarts + 1);
             return true;

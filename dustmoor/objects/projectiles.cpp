@@ -62,12 +62,6 @@ uint16_t pixel(uint32_t record, uint32_t field) { return object_word(record, fie
 void advance_state(uint32_t record) { set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) + 1)); }
 void back_state(uint32_t record) { set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) - 1)); }
 
-void set_pose(uint32_t record, uint8_t value)
-{
-    set_object_byte(record, pose, value);
-    set_object_byte(record, stream_flags, 0);
-}
-
 // The launch data of a kind: +0x02/+0x03 as one word, +0x60 as a word and
 // the kind byte +0x6E.
 void load_launch_words(uint32_t record, const program_table_record& flags, const program_table_record& contact_word)
@@ -129,13 +123,13 @@ void fall_to_rest_029994(uint32_t record)
     if (pixel(record, y) > 24)
         return;
     set_object_word(record, y, 24);
-    set_pose(record, 16);
+    set_object_pose(record, 16);
     advance_state(record);
 }
 
 void lie_0299b2(uint32_t record)
 {
-    set_pose(record, 17);
+    set_object_pose(record, 17);
     back_state(record);
 }
 
@@ -145,7 +139,7 @@ void do_nothing_044ab2(uint32_t /*record*/) {}
 void land(uint32_t record, uint8_t landing_pose)
 {
     set_object_byte(record, contact, uint8_t(object_byte(record, contact) & ~strikes));
-    set_pose(record, landing_pose);
+    set_object_pose(record, landing_pose);
 }
 
 uint8_t layer_flag(uint32_t record) { return (object_byte(record, status) & second_layer) != 0 ? probe_layer_b : 0; }
@@ -381,7 +375,7 @@ void projectile_state_044a34(uint32_t record) { fly_and_probe_at_position(record
 // 0x044AA2
 void projectile_state_044aa2(uint32_t record)
 {
-    set_pose(record, 4);
+    set_object_pose(record, 4);
     back_state(record);
 }
 

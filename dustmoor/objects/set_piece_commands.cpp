@@ -212,8 +212,7 @@ void start_set_piece_fall(uint32_t head)
     set_object_word(head, x_accel, uint16_t(-5));
     set_object_word(head, y_speed, 0);
     set_object_word(head, y_accel, uint16_t(-8));
-    set_object_byte(head, pose, 1);
-    set_object_byte(head, stream_flags, 0);
+    set_object_pose(head, 1);
     set_object_byte(head, contact, uint8_t(object_byte(head, contact) & ~0x10));
     for (uint32_t k = 0; k < 8; ++k)
         set_object_byte(head + object_record_size * k, draw_layer, 16);
@@ -255,8 +254,7 @@ void set_piece_0416a6_mode_1(uint32_t head)
 void become_platform_0249d8(uint32_t head, uint32_t /*operands*/)
 {
     set_object_byte(head, contact, uint8_t(object_byte(head, contact) | 0x10));
-    set_object_byte(head, pose, 0);
-    set_object_byte(head, stream_flags, 0);
+    set_object_pose(head, 0);
     advance(head);
 }
 

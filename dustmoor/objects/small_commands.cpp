@@ -59,12 +59,6 @@ void clear_bits(uint32_t record, uint32_t offset, uint8_t bits)
 bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & anim_ended) != 0; }
 bool is_hit(uint32_t head) { return (object_byte(head, type_state) & 0x80) != 0; }
 
-void set_pose(uint32_t head, uint8_t number)
-{
-    set_object_byte(head, pose, number);
-    set_object_byte(head, stream_flags, 0);
-}
-
 // The rank's byte of a table: the byte at T + 2 × rank (a signed byte).
 uint8_t rank_byte(uint32_t table)
 {
@@ -207,7 +201,7 @@ void behave_until_countdown_023af0(uint32_t head, uint32_t operands)
         set_object_byte(head, mode, 0);
         set_object_byte(head, sub_state, 0);
         clear_speeds(head);
-        set_pose(head, 7);
+        set_object_pose(head, 7);
         return;
     }
     enter_behaviour_table_01bdd8(head, operands);
@@ -237,7 +231,7 @@ void start_walk_023cd4(uint32_t head, uint32_t /*operands*/)
     set_object_word(head, x_speed, 256);
     set_object_byte(head, contact, 0);
     set_object_byte(head, type_state, 4);
-    set_pose(head, 15);
+    set_object_pose(head, 15);
 }
 
 // 0x023D20
@@ -246,7 +240,7 @@ void set_pose_by_kind_023d20(uint32_t head, uint32_t operands)
     uint8_t p = uint8_t(operand_reader{operands}.word());
     if (object_byte(head, 0x43) != 14)
         p = uint8_t(p + 1);
-    set_pose(head, p);
+    set_object_pose(head, p);
     advance(head);
 }
 
@@ -427,7 +421,7 @@ void wait_anim_end_0458aa(uint32_t head, uint32_t operands)
 // 0x0458BA
 void set_pose_0458ba(uint32_t head, uint32_t operands)
 {
-    set_pose(head, uint8_t(operand_reader{operands}.word()));
+    set_object_pose(head, uint8_t(operand_reader{operands}.word()));
     advance(head);
 }
 
