@@ -35,10 +35,6 @@ uint8_t rank_byte(uint32_t table) { return *m68k_byte_pointer(uint32_t(int32_t(t
 
 bool scrolling_backward() { return (read_work_byte(scroll_direction_104302) & 0x80) != 0; }
 
-// The records of a chain: +0x21 counted as a 68000 loop counter, so 0 would
-// be 65536 records (reported at the end of sprite RAM).
-uint32_t chain_records(uint32_t head) { return uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1; }
-
 bool takes_flash(uint32_t record)
 {
     return (object_byte(record, contact_2) & no_flash_contact_bit) == 0 &&

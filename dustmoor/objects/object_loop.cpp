@@ -111,10 +111,6 @@ void run_scene_type(uint32_t head)
     }
 }
 
-// The records of a chain: +0x21 - 1 down to -1 as a 16-bit counter, so a
-// count of 0 would run 65536 records (the creation routines never write 0).
-uint32_t chain_records(uint32_t head) { return uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1; }
-
 // Takes a record out of the loops and the sprite list as
 // free_record_and_sprite does, but clears only the high byte of sprite word 0
 // (the draw order stays).

@@ -53,6 +53,14 @@ inline void set_object_pose(uint32_t record, uint8_t number)
     set_object_byte(record, object_field::stream_flags, 0);
 }
 
+// The records of a chain: +0x21 counted as a 68000 loop counter (+0x21 - 1
+// down to -1 as a 16-bit count), so 0 would be 65536 records (reported at the
+// end of sprite RAM).
+inline uint32_t chain_records(uint32_t head)
+{
+    return uint32_t(uint16_t(object_byte(head, object_field::chain_length) - 1)) + 1;
+}
+
 // Every byte of the record becomes 0.
 void clear_object_record(uint32_t record);
 // Frees a record without clearing it: words +0x00, +0x60 and +0x22 and bytes

@@ -287,7 +287,7 @@ void set_angle_mode_and_speed_029166(uint32_t head, uint32_t operands)
     set_object_byte(head, mode, *m68k_byte_pointer(operands + 3));
     set_object_word(head, speed, m68k_read_word(operands + 4));
     // The chain count runs as a 16-bit count from +0x21 - 1 down to -1.
-    uint32_t records = uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1;
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k) {
         uint32_t record = head + object_record_size * k;
         set_object_byte(record, angle, angle_byte);
