@@ -100,6 +100,9 @@ DUSTMOOR_OBJECT_RECORD(DUSTMOOR_DEFINE_OBJECT_FIELD)
 #undef DUSTMOOR_DEFINE_OBJECT_FIELD
 } // namespace object_field
 
+// Bit 2 of +0x16 (stream_flags): the animation has ended.
+constexpr uint8_t stream_flag_animation_ended = 0x04;
+
 // Fields of a zone object and of an operated or thrown object that the riders
 // write.
 namespace object_field {

@@ -16,7 +16,6 @@ namespace {
 using namespace object_field;
 
 constexpr uint8_t touchable = 0x80, solid_object = 0x20, platform_object = 0x10;
-constexpr uint8_t animation_ended = 0x04;
 constexpr uint8_t touch_pose = 27;
 
 bool holds_point(uint32_t record, uint16_t px, uint16_t py)
@@ -63,11 +62,6 @@ contact_answer first_player(uint32_t object, contact_answer (*test)(uint32_t, ui
 void start_touch_pose(uint32_t object)
 {
     set_object_pose(object, touch_pose);
-}
-
-void clear_animation_ended(uint32_t record)
-{
-    set_object_byte(record, stream_flags, uint8_t(object_byte(record, stream_flags) & ~animation_ended));
 }
 
 } // namespace
@@ -125,7 +119,7 @@ void pose_27_on_touching_player(uint32_t object)
 
 void pose_27_on_touch_after_anim(uint32_t object)
 {
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     if (first_player(object, distance_to_player_box).contact) {
         start_touch_pose(object);

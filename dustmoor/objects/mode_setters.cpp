@@ -13,7 +13,6 @@ using namespace object_field;
 constexpr uint8_t status_killed = 0x08;
 constexpr uint8_t status_second_scroll = 0x20;
 constexpr uint8_t status_placed_from_position = 0x40;
-constexpr uint8_t anim_ended = 0x04;
 constexpr uint8_t mode_dying = 32;
 
 bool faces_left(uint32_t record) { return (object_byte(record, angle) & 0x80) != 0; }
@@ -82,13 +81,13 @@ bool enter_dying_if_killed(uint32_t record)
 
 void set_substate_6_on_anim_end(uint32_t record)
 {
-    if (object_byte(record, stream_flags) & anim_ended)
+    if (object_byte(record, stream_flags) & stream_flag_animation_ended)
         set_object_byte(record, sub_state, 6);
 }
 
 void advance_substate_on_anim_end(uint32_t record)
 {
-    if ((object_byte(record, stream_flags) & anim_ended) == 0)
+    if ((object_byte(record, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     set_object_byte(record, sub_state, uint8_t(object_byte(record, sub_state) + 1));
     set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | 0x10));
@@ -101,5 +100,5 @@ void next_state_when_falling(uint32_t record)
         return;
     set_object_byte(record, state, uint8_t(object_byte(record, state) + 1));
     for (uint32_t r : {record, record + 0x80})
-        set_object_byte(r, stream_flags, uint8_t(object_byte(r, stream_flags) & ~anim_ended));
+        clear_animation_ended(r);
 }

@@ -53,6 +53,13 @@ inline void set_object_pose(uint32_t record, uint8_t number)
     set_object_byte(record, object_field::stream_flags, 0);
 }
 
+// Bit 2 of +0x16 (the animation has ended) becomes 0, the other bits stay.
+inline void clear_animation_ended(uint32_t record)
+{
+    set_object_byte(record, object_field::stream_flags,
+                    uint8_t(object_byte(record, object_field::stream_flags) & ~stream_flag_animation_ended));
+}
+
 // The records of a chain: +0x21 counted as a 68000 loop counter (+0x21 - 1
 // down to -1 as a 16-bit count), so 0 would be 65536 records (reported at the
 // end of sprite RAM).

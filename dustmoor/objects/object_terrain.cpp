@@ -19,7 +19,6 @@ namespace {
 using namespace object_field;
 
 constexpr uint8_t second_layer = 0x20;
-constexpr uint8_t animation_ended = 0x04;
 constexpr uint16_t gravity = 0xFFC0;
 constexpr uint32_t rectangle_04720e = 0x04720E;
 
@@ -33,11 +32,6 @@ void raise_y(uint32_t object, int16_t depth)
 void advance_state(uint32_t object) { set_object_byte(object, state, uint8_t(object_byte(object, state) + 1)); }
 
 void flip_facing(uint32_t object) { set_object_byte(object, facing, uint8_t(object_byte(object, facing) ^ 1)); }
-
-void clear_animation_ended(uint32_t record)
-{
-    set_object_byte(record, stream_flags, uint8_t(object_byte(record, stream_flags) & ~animation_ended));
-}
 
 // +1 facing right, -1 facing left.
 int16_t facing_sign(uint32_t object) { return object_byte(object, facing) == 0 ? 1 : -1; }
@@ -228,7 +222,7 @@ void clear_state_and_speeds(uint32_t object)
 void launch_when_part_anim_ends(uint32_t object, int16_t dx, int16_t dy)
 {
     set_parts_priority_entry(dx, dy, object);
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     advance_state(object);
     clear_animation_ended(object);
@@ -240,7 +234,7 @@ void launch_when_part_anim_ends(uint32_t object, int16_t dx, int16_t dy)
 void start_blink_after_animation(uint32_t object, int16_t dx)
 {
     set_parts_draw_bits_from_map(object, dx, -24);
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     advance_state(object);
     set_object_word(object, countdown_74, 63);

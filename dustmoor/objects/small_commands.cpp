@@ -17,7 +17,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint8_t anim_ended = 0x04;
 constexpr uint8_t signal_bit = 0x10;
 constexpr uint32_t player_head_records[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 // The x bands that 0x0246A0 picks from: element i of each at 2 × i.
@@ -56,7 +55,7 @@ void clear_bits(uint32_t record, uint32_t offset, uint8_t bits)
     set_object_byte(record, offset, uint8_t(object_byte(record, offset) & ~bits));
 }
 
-bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & anim_ended) != 0; }
+bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0; }
 bool is_hit(uint32_t head) { return (object_byte(head, type_state) & 0x80) != 0; }
 
 // The rank's byte of a table: the byte at T + 2 × rank (a signed byte).
@@ -280,8 +279,8 @@ void wait_x_in_band_024676(uint32_t head, uint32_t /*operands*/)
     uint16_t px = object_word(head, x);
     if (px < lo || px > hi)
         return;
-    clear_bits(head, stream_flags, anim_ended);
-    clear_bits(part, stream_flags, anim_ended);
+    clear_animation_ended(head);
+    clear_animation_ended(part);
     advance(head);
 }
 
@@ -407,7 +406,7 @@ void clear_chain_anim_ended_04588c(uint32_t head, uint32_t /*operands*/)
 {
     uint8_t records = object_byte(head, chain_length);
     for (uint32_t k = 0; k < records; ++k)
-        clear_bits(head + object_record_size * k, stream_flags, anim_ended);
+        clear_animation_ended(head + object_record_size * k);
     advance(head);
 }
 
