@@ -18,11 +18,8 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint8_t second_layer = 0x20;
 constexpr uint16_t gravity = 0xFFC0;
 constexpr uint32_t rectangle_04720e = 0x04720E;
-
-uint8_t layer_flag(uint32_t object) { return (object_byte(object, status) & second_layer) != 0 ? probe_layer_b : 0; }
 
 void raise_y(uint32_t object, int16_t depth)
 {

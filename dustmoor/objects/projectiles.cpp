@@ -29,7 +29,6 @@ constexpr uint32_t code_table_015608 = 0x015608;
 
 constexpr uint8_t kill_mark = 255;
 constexpr uint8_t in_flight = 1;
-constexpr uint8_t second_layer = 0x20;
 constexpr uint8_t struck = 0x01, strikes = 0x80;
 constexpr uint8_t sound_launch = 81;
 
@@ -141,8 +140,6 @@ void land(uint32_t record, uint8_t landing_pose)
     set_object_byte(record, contact, uint8_t(object_byte(record, contact) & ~strikes));
     set_object_pose(record, landing_pose);
 }
-
-uint8_t layer_flag(uint32_t record) { return (object_byte(record, status) & second_layer) != 0 ? probe_layer_b : 0; }
 
 // The flights of 0x044A34 and 0x044B2A: a solid object, then the map
 // (class 32) at the position. Surface kinds passed over and whether a map
