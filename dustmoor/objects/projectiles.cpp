@@ -22,7 +22,8 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t first_slot = 0x183880, last_slot = 0x183F00;
+constexpr uint32_t first_slot = projectile_slots_first;
+constexpr uint32_t last_slot = projectile_slots_first + object_record_size * (projectile_slot_count - 1);
 
 // The kind routine of a type: a long a kind, indexed by the signed +0x20.
 constexpr uint32_t code_table_015608 = 0x015608;

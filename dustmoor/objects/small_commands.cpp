@@ -2,6 +2,7 @@
 
 #include "dustmoor/behaviours/behaviour_tables.h"
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/attack_fire.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace object_field;
 
 constexpr uint8_t signal_bit = 0x10;
-constexpr uint32_t player_head_records[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 // The x bands that 0x0246A0 picks from: element i of each at 2 × i.
 constexpr uint32_t pick_random_x_range_base_values = 0x0246C8;
 constexpr uint32_t random_x_band_ends = 0x0246CA;
@@ -172,8 +172,8 @@ void skip_if_player_flag_clear_023a98(uint32_t head, uint32_t /*operands*/)
 {
     uint8_t n = object_byte(head, 0x43) & 1;
     bool any = false;
-    for (uint32_t player : player_head_records)
-        any = is_player_flag_clear(n, player) || any;
+    for (uint32_t player = 0; player < 4; ++player)
+        any = is_player_flag_clear(n, player_head(player)) || any;
     advance(head, any ? 2 : 1);
 }
 
