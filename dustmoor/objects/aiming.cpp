@@ -234,7 +234,7 @@ void flash_record_colour(uint32_t record, uint32_t head)
 {
     uint8_t colour = object_byte(record, sprite_attributes + 1);
     if (object_byte(head, flash_countdown) == 0)
-        set_object_byte(record, 0x0E, colour);
+        set_object_byte(record, held_colour, colour);
     set_object_byte(record, sprite_attributes + 1, uint8_t((colour & 0xFD) | colour_29));
 }
 
@@ -245,7 +245,7 @@ void end_colour_flash(uint32_t record)
         return;
     set_object_byte(record, flash_countdown, uint8_t(left - 1));
     if (left == 1)
-        set_object_byte(record, sprite_attributes + 1, object_byte(record, 0x0E));
+        set_object_byte(record, sprite_attributes + 1, object_byte(record, held_colour));
 }
 
 void end_chain_colour_flash(uint32_t head)
@@ -262,7 +262,7 @@ void end_chain_colour_flash(uint32_t head)
         uint32_t record = head + object_record_size * k;
         if (!takes_flash(record))
             continue;
-        uint8_t colour = object_byte(record, 0x0E);
+        uint8_t colour = object_byte(record, held_colour);
         if (blink)
             colour = uint8_t((colour | colour_30_bits) & 0xFE);
         set_object_byte(record, sprite_attributes + 1, colour);

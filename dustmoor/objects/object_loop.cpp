@@ -226,7 +226,7 @@ uint32_t place_object_parts(uint32_t head)
         set_object_word(part, box_y, uint16_t(hy + object_word(part, box_offset_y)));
         uint8_t flags = object_byte(part, status);
         if (flags & 0x40) {
-            int8_t dx = int8_t(object_byte(part, 0x5C)), dy = int8_t(object_byte(part, 0x5D));
+            int8_t dx = int8_t(object_byte(part, stream_offset_x)), dy = int8_t(object_byte(part, stream_offset_x + 1));
             set_object_word(part, sprite_x, uint16_t(hx + object_word(part, sprite_offset_x) + dx));
             set_object_word(part, sprite_y, uint16_t(hy + object_word(part, sprite_offset_y) + dy));
         }

@@ -41,7 +41,7 @@ void patch_tiles_after_countdown_0241c6(uint32_t head, uint32_t operands)
     if (!count_down_32(head))
         return;
     uint32_t table = m68k_read_long(operands);
-    uint32_t tiles = m68k_read_long(table + 4 * uint32_t(object_byte(head, 0x43)));
+    uint32_t tiles = m68k_read_long(table + 4 * uint32_t(object_byte(head, kind_byte_43)));
     patch_map_tiles_at_object(32, head, 0xFFF0, 0, tiles);
     advance(head);
 }

@@ -200,8 +200,8 @@ uint32_t create_object_in_slot_group(uint8_t argument, uint8_t type_byte, uint16
         // once more. A second miss (a part count of 0 or one larger than the
         // group) creates nothing rather than searching for ever.
         visit_group(group, downward, [](uint32_t record) {
-            set_object_long(record, 0x00, 0);
-            set_object_long(record, 0x04, 0);
+            set_object_long(record, sprite_control, 0);
+            set_object_long(record, sprite_code, 0);
             set_object_long(record, contact, 0);
             return false;
         });

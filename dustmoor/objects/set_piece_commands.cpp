@@ -21,7 +21,7 @@ using namespace object_field;
 // head's first part, the approach countdown (word +0x30).
 constexpr uint32_t weak_points_destroyed = 0x30, spawn_index = 0x32, blink_countdown = 0x34;
 constexpr uint32_t approach_countdown = 0x30;
-constexpr uint32_t sprite_y_offset = 0x5D; // the low byte of stream_offset_x
+constexpr uint32_t sprite_y_offset = stream_offset_x + 1; // the low byte of stream_offset_x
 
 // The set piece's records by distance from the head.
 constexpr uint32_t approach_part = 0x80, layer_part = 0x200, weak_point = 0x300, released_part = 0x380;

@@ -158,7 +158,7 @@ void start_hit_fall_pose_27_023a2e(uint32_t head, uint32_t /*operands*/)
 // 0x023A72
 void rearm_with_timer_023a72(uint32_t head, uint32_t /*operands*/)
 {
-    set_object_byte(head, kind, object_byte(head, 0x43));
+    set_object_byte(head, kind, object_byte(head, kind_byte_43));
     set_object_byte(head, contact, 0x80);
     set_object_byte(head, struck_by, 0);
     set_object_word(head, hit_points, object_word(head, initial_hit_points));
@@ -170,7 +170,7 @@ void rearm_with_timer_023a72(uint32_t head, uint32_t /*operands*/)
 // 0x023A98
 void skip_if_player_flag_clear_023a98(uint32_t head, uint32_t /*operands*/)
 {
-    uint8_t n = object_byte(head, 0x43) & 1;
+    uint8_t n = object_byte(head, kind_byte_43) & 1;
     bool any = false;
     for (uint32_t player = 0; player < 4; ++player)
         any = is_player_flag_clear(n, player_head(player)) || any;
@@ -237,7 +237,7 @@ void start_walk_023cd4(uint32_t head, uint32_t /*operands*/)
 void set_pose_by_kind_023d20(uint32_t head, uint32_t operands)
 {
     uint8_t p = uint8_t(operand_reader{operands}.word());
-    if (object_byte(head, 0x43) != 14)
+    if (object_byte(head, kind_byte_43) != 14)
         p = uint8_t(p + 1);
     set_object_pose(head, p);
     advance(head);
