@@ -34,6 +34,12 @@ uint8_t attack_rank_byte(uint32_t attack_record, uint32_t table_offset)
     return *m68k_byte_pointer(m68k_read_long(attack_record + table_offset) + uint32_t(rank()));
 }
 
+uint8_t launch_attack_burst(uint32_t part, uint32_t attack_record, const attack_launch& launch)
+{
+    return launch_projectile_burst(object_byte(part, aim_angle), launch.parameter, launch.x, launch.y, part,
+                                   m68k_read_long(attack_record + projectile_list));
+}
+
 bool attack_countdown_runs_out(uint32_t part)
 {
     if ((object_byte(part, signal_bits) & attack_enabled) == 0)
@@ -80,8 +86,7 @@ uint32_t fire_attack_record_step(uint32_t head, uint32_t part, uint32_t attack_r
         return attack_record;
     // Unlike kind 0x013882, this kind launches whatever was launched earlier
     // in the frame and whatever the stage and object flags hold.
-    uint8_t result = launch_projectile_burst(object_byte(part, aim_angle), launch.parameter, launch.x, launch.y, part,
-                                             m68k_read_long(attack_record + projectile_list));
+    uint8_t result = launch_attack_burst(part, attack_record, launch);
     if (result == 0)
         return count_shot_of_burst(part, attack_record);
     if (result == 3)

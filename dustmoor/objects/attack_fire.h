@@ -24,6 +24,11 @@ bool attack_countdown_runs_out(uint32_t part);
 // parameter and the launch point by the part's aim and the head's facing.
 bool prepare_attack_launch(uint32_t head, uint32_t part, uint32_t attack_record, attack_launch* launch);
 
+// Launches the burst of the attack record's projectile list (its long +20)
+// along the part's aim from the launch point: the launcher's result (0
+// launched, 3 no projectile slot).
+uint8_t launch_attack_burst(uint32_t part, uint32_t attack_record, const attack_launch& launch);
+
 // One frame of a running attack record of kind 0x0139B8: counts down and
 // fires; gives the attack record's address, replaced by the burst's count
 // after a shot.
