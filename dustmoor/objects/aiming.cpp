@@ -3,6 +3,7 @@
 #include "dustmoor/behaviours/flight_and_countdowns.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/objects/attack_fire.h"
 #include "dustmoor/objects/damage_flash.h"
 #include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
@@ -30,8 +31,6 @@ constexpr uint32_t eight_records = 8;
 constexpr uint8_t colour_29 = 0x1D, colour_30_bits = 0x1E;
 constexpr uint8_t no_flash_contact_bit = 0x10, no_flash_status_bit = 0x80;
 
-int8_t rank() { return int8_t(read_work_byte(difficulty_rank)); }
-uint8_t rank_byte(uint32_t table) { return *m68k_byte_pointer(uint32_t(int32_t(table) + 2 * rank())); }
 
 bool scrolling_backward() { return (read_work_byte(scroll_direction_104302) & 0x80) != 0; }
 
@@ -77,7 +76,7 @@ void pick_attack_mode_toward_player(uint32_t object)
         return;
     }
     set_object_long(object, attack_record, aimed_attack_record);
-    set_object_byte(object, sub_state, uint8_t(6 + ((uint8_t(rank()) >> 2) & 3)));
+    set_object_byte(object, sub_state, uint8_t(6 + ((uint8_t(signed_difficulty_rank()) >> 2) & 3)));
     set_object_byte(object, mode, 2);
     set_object_byte(object, state, 1);
     set_object_byte(object, signal_bits, 0);
@@ -116,10 +115,10 @@ void cycle_attack_pattern(uint32_t object)
     set_object_byte(object, target_player, next > 4 ? 1 : next);
     if (object_byte(object, sub_state) != 0) {
         set_object_byte(object, state, 1);
-        set_object_byte(object, countdown_74, rank_byte(pattern_countdowns + 1));
+        set_object_byte(object, countdown_74, rank_table_byte(pattern_countdowns + 1));
         return;
     }
-    set_object_byte(object, countdown_74, rank_byte(pattern_countdowns));
+    set_object_byte(object, countdown_74, rank_table_byte(pattern_countdowns));
     set_object_byte(object, mode, 1);
     set_object_byte(object, state, 0);
 }
@@ -215,8 +214,8 @@ void arm_part_attack_record(uint32_t part, uint32_t attack)
     const uint8_t* record = m68k_read_record(attack, 8);
     uint32_t countdowns = host_long(record + 4) & 0xFFFFFF;
     uint32_t values = host_long(record) & 0xFFFFFF;
-    set_object_byte(part, attack_countdown, rank_byte(countdowns));
-    set_object_byte(part, 0x38, *m68k_byte_pointer(uint32_t(int32_t(values) + rank())));
+    set_object_byte(part, attack_countdown, rank_table_byte(countdowns));
+    set_object_byte(part, 0x38, *m68k_byte_pointer(uint32_t(int32_t(values) + signed_difficulty_rank())));
     set_object_byte(part, attack_state, uint8_t(object_byte(part, attack_state) + 1));
 }
 

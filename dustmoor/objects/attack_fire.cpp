@@ -20,18 +20,15 @@ constexpr uint32_t projectile_list = 20;
 constexpr uint8_t attack_enabled = 0x10;
 constexpr uint8_t countdown_stopped = 255;
 
-int32_t rank() { return int8_t(read_work_byte(difficulty_rank)); }
-
 } // namespace
+
+int32_t signed_difficulty_rank() { return int8_t(read_work_byte(difficulty_rank)); }
+
+uint8_t rank_table_byte(uint32_t table) { return *m68k_byte_pointer(table + uint32_t(2 * signed_difficulty_rank())); }
 
 uint16_t attack_rank_word(uint32_t attack_record, uint32_t table_offset)
 {
-    return m68k_read_word(m68k_read_long(attack_record + table_offset) + uint32_t(2 * rank()));
-}
-
-uint8_t attack_rank_byte(uint32_t attack_record, uint32_t table_offset)
-{
-    return *m68k_byte_pointer(m68k_read_long(attack_record + table_offset) + uint32_t(rank()));
+    return m68k_read_word(m68k_read_long(attack_record + table_offset) + uint32_t(2 * signed_difficulty_rank()));
 }
 
 uint8_t launch_attack_burst(uint32_t part, uint32_t attack_record, const attack_launch& launch)

@@ -11,10 +11,13 @@ struct attack_launch {
     uint16_t y;
 };
 
-// The attack record's table entries for the difficulty rank (a signed byte):
-// the word or byte at table + 2 × rank or table + rank.
+// The difficulty rank, a signed byte.
+int32_t signed_difficulty_rank();
+// The rank's byte of a table of two bytes a rank: the byte at table + 2 × rank.
+uint8_t rank_table_byte(uint32_t table);
+// The attack record's table entry for the rank: the word at the long at
+// attack_record + table_offset, + 2 × rank.
 uint16_t attack_rank_word(uint32_t attack_record, uint32_t table_offset);
-uint8_t attack_rank_byte(uint32_t attack_record, uint32_t table_offset);
 
 // The part's countdown +0x37 for one frame, while its attack may run (+0x39
 // bit 4) and the countdown is not stopped (255): true when it runs out now.

@@ -58,19 +58,13 @@ void clear_bits(uint32_t record, uint32_t offset, uint8_t bits)
 bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0; }
 bool is_hit(uint32_t head) { return (object_byte(head, type_state) & 0x80) != 0; }
 
-// The rank's byte of a table: the byte at T + 2 × rank (a signed byte).
-uint8_t rank_byte(uint32_t table)
-{
-    return *m68k_byte_pointer(table + uint32_t(2 * int32_t(int8_t(read_work_byte(difficulty_rank)))));
-}
-
 // The waits whose set-up frame loads +0x72 from a rank table and counts it
 // once: the loading half, and the counting half with its advance.
 void load_rank_countdown(uint32_t head, uint32_t table)
 {
     if (object_byte(head, state) != 0)
         return;
-    set_object_byte(head, countdown_72, rank_byte(table));
+    set_object_byte(head, countdown_72, rank_table_byte(table));
     set_object_byte(head, state, 1);
 }
 void count_rank_countdown(uint32_t head)
