@@ -29,16 +29,9 @@ constexpr uint32_t first_part = object_record_size;
 constexpr uint32_t eight_records = 8;
 
 constexpr uint8_t colour_29 = 0x1D, colour_30_bits = 0x1E;
-constexpr uint8_t no_flash_contact_bit = 0x10, no_flash_status_bit = 0x80;
 
 
 bool scrolling_backward() { return (read_work_byte(scroll_direction_104302) & 0x80) != 0; }
-
-bool takes_flash(uint32_t record)
-{
-    return (object_byte(record, contact_2) & no_flash_contact_bit) == 0 &&
-           (object_byte(record, status_2) & no_flash_status_bit) == 0;
-}
 
 void set_angle_of_eight(uint32_t object, uint8_t direction)
 {
@@ -224,7 +217,7 @@ void flash_part_chain_colour(uint32_t head)
     uint32_t count = chain_records(head);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t record = head + object_record_size * k;
-        if (takes_flash(record))
+        if (takes_hit_flash(record))
             flash_record_colour(record, head);
     }
 }
@@ -259,7 +252,7 @@ void end_chain_colour_flash(uint32_t head)
     uint32_t count = chain_records(head);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t record = head + object_record_size * k;
-        if (!takes_flash(record))
+        if (!takes_hit_flash(record))
             continue;
         uint8_t colour = object_byte(record, held_colour);
         if (blink)

@@ -6,8 +6,7 @@
 
 void mark_live_player(uint8_t bit, uint32_t head, uint32_t* mask)
 {
-    using namespace object_field;
-    if (object_byte(head, status) != 0 && (object_byte(head, contact) & 0x80))
+    if (check_object_live_and_contact(head))
         *mask |= bit;
 }
 

@@ -20,13 +20,11 @@ constexpr uint32_t player_shots_end = projectile_slots_first;
 constexpr uint32_t player_shot_pool_size = 0x400;
 constexpr uint32_t player_shot_pool(uint32_t n) { return player_shots_first + player_shot_pool_size * n; }
 
-// The 16-bit distance |a - b| (the larger less the smaller, unsigned) is at
-// most `reach`: the one box test of the contact tests and the collision pass.
-inline bool within_reach(uint16_t a, uint16_t b, uint16_t reach)
-{
-    uint16_t distance = a > b ? uint16_t(a - b) : uint16_t(b - a);
-    return distance <= reach;
-}
+// The 16-bit distance |a - b| (the larger less the smaller, unsigned), and
+// whether it is at most `reach`: the one box test of the contact tests and the
+// collision pass.
+inline uint16_t distance_between(uint16_t a, uint16_t b) { return a >= b ? uint16_t(a - b) : uint16_t(b - a); }
+inline bool within_reach(uint16_t a, uint16_t b, uint16_t reach) { return distance_between(a, b) <= reach; }
 
 // A solid or platform object under a probe point.
 struct box_object_hit {
