@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/types/projectile_bursts.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
@@ -128,7 +129,7 @@ void wait_for_part_signal_024398(uint32_t head, uint32_t operands)
     uint8_t steps = signal_steps(signals);
     if (steps == 0)
         return;
-    set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + steps));
+    advance_program_step(head, steps);
     bus_write_byte(address, uint8_t(signals & 0xEC));
-    write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1));
+    request_program_rerun();
 }

@@ -5,6 +5,7 @@
 #include "dustmoor/objects/hit_damage.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_scripts.h"
+#include "dustmoor/objects/program_steps.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
 
@@ -39,7 +40,6 @@ constexpr uint32_t release_script_0419ee = 0x0419EE;
 constexpr uint16_t approach_frames = 826;
 constexpr uint8_t sound_shot_down = 77;
 
-void advance(uint32_t head) { set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + 1)); }
 void set_state(uint32_t head, uint8_t value) { set_object_byte(head, state, value); }
 
 // Counts +0x72 down; true when it reaches 0.
@@ -255,14 +255,14 @@ void become_platform_0249d8(uint32_t head, uint32_t /*operands*/)
 {
     set_object_byte(head, contact, uint8_t(object_byte(head, contact) | 0x10));
     set_object_pose(head, 0);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x025DD8
 void wait_for_type_state_3(uint32_t head, uint32_t /*operands*/)
 {
     if (object_byte(head, type_state) == 3)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x025DE6
@@ -275,7 +275,7 @@ void wait_12_frames(uint32_t head, uint32_t /*operands*/)
     }
     set_object_byte(head, countdown_74, uint8_t(count - 1));
     if (count == 1)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x029166
@@ -295,8 +295,8 @@ void set_angle_mode_and_speed_029166(uint32_t head, uint32_t operands)
         set_object_byte(record, aim_angle, angle_byte);
         set_object_byte(record, draw_layer, layer);
     }
-    advance(head);
-    write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1));
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x0416A6

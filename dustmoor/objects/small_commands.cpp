@@ -11,6 +11,7 @@
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_priority.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/objects/random_numbers.h"
 #include "runtime/src/m68k_runtime.h"
 
@@ -22,13 +23,6 @@ constexpr uint8_t signal_bit = 0x10;
 // The x bands that 0x0246A0 picks from: element i of each at 2 × i.
 constexpr uint32_t pick_random_x_range_base_values = 0x0246C8;
 constexpr uint32_t random_x_band_ends = 0x0246CA;
-
-void advance(uint32_t head, uint8_t steps = 1)
-{
-    set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + steps));
-}
-
-void request_rerun() { write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1)); }
 
 // The operands in the order they follow the step entry.
 struct operand_reader {
@@ -73,7 +67,7 @@ void count_rank_countdown(uint32_t head)
     set_object_byte(head, countdown_72, uint8_t(count - 1));
     if (count != 1)
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, countdown_72, 0);
     set_object_byte(head, state, 0);
 }
@@ -104,7 +98,7 @@ bool inside_rect(uint32_t head, operand_reader& in)
 // The common tail of the two hit-fall commands.
 void start_hit_fall(uint32_t head)
 {
-    advance(head);
+    advance_program_step(head);
     clear_bits(head, status_2, 0x80);
     set_object_byte(head, type_state, 253);
     set_object_byte(head, zoom_index, 8);
@@ -158,7 +152,7 @@ void rearm_with_timer_023a72(uint32_t head, uint32_t /*operands*/)
     set_object_word(head, hit_points, object_word(head, initial_hit_points));
     set_object_word(head, countdown_32, 420);
     set_object_byte(head, type_state, uint8_t(object_byte(head, type_state) + 1));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x023A98
@@ -168,14 +162,14 @@ void skip_if_player_flag_clear_023a98(uint32_t head, uint32_t /*operands*/)
     bool any = false;
     for (uint32_t player = 0; player < 4; ++player)
         any = is_player_flag_clear(n, player_head(player)) || any;
-    advance(head, any ? 2 : 1);
+    advance_program_step(head, any ? 2 : 1);
 }
 
 // 0x023AE4
 void set_countdown_60_023ae4(uint32_t head, uint32_t /*operands*/)
 {
     set_object_word(head, countdown_32, 60);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x023AF0
@@ -190,7 +184,7 @@ void behave_until_countdown_023af0(uint32_t head, uint32_t operands)
     uint8_t m = object_byte(head, mode);
     // quirk: in the other modes the countdown runs on below 0 and never stops the behaviour.
     if ((m == 2 || m == 3) && int16_t(count) < 0) {
-        advance(head);
+        advance_program_step(head);
         set_object_byte(head, mode, 0);
         set_object_byte(head, sub_state, 0);
         clear_speeds(head);
@@ -215,7 +209,7 @@ void wait_anim_end_unless_killed_023b6c(uint32_t head, uint32_t /*operands*/)
     if (is_hit(head))
         start_hit_reaction(head);
     else if (anim_has_ended(head))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x023CD4
@@ -234,7 +228,7 @@ void set_pose_by_kind_023d20(uint32_t head, uint32_t operands)
     if (object_byte(head, kind_byte_43) != 14)
         p = uint8_t(p + 1);
     set_object_pose(head, p);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0243C2
@@ -252,7 +246,7 @@ void set_angles_of_records_0243c2(uint32_t head, uint32_t operands)
         set_object_byte(r, angle_2, v);
         set_object_byte(r, aim_angle, v);
     }
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x02465C
@@ -260,7 +254,7 @@ void wait_anim_end_set_timer_02465c(uint32_t head, uint32_t operands)
 {
     if (!anim_has_ended(operand_reader{operands}.record(head)))
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, countdown_74, 12);
     set_object_byte(head, state, 0);
 }
@@ -275,7 +269,7 @@ void wait_x_in_band_024676(uint32_t head, uint32_t /*operands*/)
         return;
     clear_animation_ended(head);
     clear_animation_ended(part);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0246A0
@@ -285,7 +279,7 @@ void pick_random_x_band_0246a0(uint32_t head, uint32_t /*operands*/)
     uint32_t part = head + object_record_size;
     set_object_word(part, type_data, m68k_read_word(pick_random_x_range_base_values + 2 * i));
     set_object_word(part, type_data + 2, m68k_read_word(random_x_band_ends + 2 * i));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0246E8
@@ -303,7 +297,7 @@ void aim_for_rank_frames_0246e8(uint32_t head, uint32_t operands)
 void skip_steps_0456f6(uint32_t head, uint32_t operands)
 {
     // quirk: only the low byte of the count is added.
-    advance(head, uint8_t(operand_reader{operands}.word()));
+    advance_program_step(head, uint8_t(operand_reader{operands}.word()));
     set_object_byte(head, program_step_2, 0);
 }
 
@@ -315,7 +309,7 @@ void set_chain_angle_and_pose_045702(uint32_t head, uint32_t operands)
     set_object_byte(head, facing, f);
     set_object_byte(head, pose, p);
     set_chain_angles_and_layer(head, a, l);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x045736
@@ -330,8 +324,8 @@ void start_mode_toward_centre_045736(uint32_t head, uint32_t operands)
     set_object_byte(head, mode, m);
     set_object_word(head, speed, s);
     set_chain_angles_and_layer(head, left_of_centre(head) ? 64 : 192, l);
-    advance(head);
-    request_rerun();
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x045786
@@ -345,8 +339,8 @@ void start_mode_random_speed_045786(uint32_t head, uint32_t operands)
     uint32_t k = add + ((uint32_t(draw_random_number(cell(cell_result))) * range) >> 16);
     set_object_word(head, speed, uint16_t(left_of_centre(head) ? base + k : base - k));
     set_chain_angles_and_layer(head, a, l);
-    advance(head);
-    request_rerun();
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x0457E4
@@ -354,27 +348,27 @@ void wait_inside_rect_0457e4(uint32_t head, uint32_t operands)
 {
     operand_reader in{operands};
     if (inside_rect(head, in))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x045808
 void skip_if_inside_rect_045808(uint32_t head, uint32_t operands)
 {
     operand_reader in{operands};
-    advance(head, inside_rect(head, in) ? 2 : 1);
+    advance_program_step(head, inside_rect(head, in) ? 2 : 1);
 }
 
 // 0x045830
 void target_nearest_player_045830(uint32_t head, uint32_t operands)
 {
     target_nearest_player_for(head, operand_reader{operands}.record(head));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x045842
 void skip_if_target_set_045842(uint32_t head, uint32_t operands)
 {
-    advance(head, object_byte(operand_reader{operands}.record(head), target_player) != 0 ? 2 : 1);
+    advance_program_step(head, object_byte(operand_reader{operands}.record(head), target_player) != 0 ? 2 : 1);
 }
 
 // 0x045858
@@ -392,7 +386,7 @@ void aim_records_at_target_045858(uint32_t head, uint32_t operands)
             set_object_byte(q + object_record_size * k, angle, aim);
         }
     }
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x04588C
@@ -401,21 +395,21 @@ void clear_chain_anim_ended_04588c(uint32_t head, uint32_t /*operands*/)
     uint8_t records = object_byte(head, chain_length);
     for (uint32_t k = 0; k < records; ++k)
         clear_animation_ended(head + object_record_size * k);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0458AA
 void wait_anim_end_0458aa(uint32_t head, uint32_t operands)
 {
     if (anim_has_ended(operand_reader{operands}.record(head)))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x0458BA
 void set_pose_0458ba(uint32_t head, uint32_t operands)
 {
     set_object_pose(head, uint8_t(operand_reader{operands}.word()));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0458CC
@@ -423,7 +417,7 @@ void set_signal_0458cc(uint32_t head, uint32_t operands)
 {
     uint32_t r = operand_reader{operands}.record(head);
     set_object_byte(r, signal_bits, uint8_t(object_byte(r, signal_bits) | signal_bit));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0458DA
@@ -434,17 +428,17 @@ void wait_signal_bits_0458da(uint32_t head, uint32_t operands)
     uint8_t steps = signal_steps(signals);
     if (steps == 0)
         return;
-    advance(head, steps);
+    advance_program_step(head, steps);
     set_object_byte(r, signal_bits, uint8_t(signals & ~0x03));
-    request_rerun();
+    request_program_rerun();
 }
 
 // 0x045904
 void skip_unless_signal_045904(uint32_t head, uint32_t operands)
 {
     uint32_t r = operand_reader{operands}.record(head);
-    advance(head, (object_byte(r, signal_bits) & signal_bit) ? 1 : 2);
-    request_rerun();
+    advance_program_step(head, (object_byte(r, signal_bits) & signal_bit) ? 1 : 2);
+    request_program_rerun();
 }
 
 // 0x045920
@@ -460,7 +454,7 @@ void wait_random_frames_045920(uint32_t head, uint32_t operands)
     set_object_word(head, countdown_74, uint16_t(count - 1));
     if (count != 1)
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, state, 0);
 }
 
@@ -476,5 +470,5 @@ void set_speed_and_velocity_04599a(uint32_t head, uint32_t operands)
 {
     set_object_word(head, speed, operand_reader{operands}.word());
     set_velocity_from_own_angle(head);
-    advance(head);
+    advance_program_step(head);
 }
