@@ -26,8 +26,6 @@ void wave_scripts_hook();
 void object_damage_hook(uint32_t head);
 // In place of handle_object_hit in the object routines.
 void object_hit_hook(uint32_t record);
-// In place of set_hit_points_by_player_count in the type routines.
-void hit_points_hook(uint32_t record, uint32_t table);
 
 // The extra pixels of the wide picture left and right of the board's 288
 // columns; 0 until the wide picture sets them.

@@ -91,7 +91,8 @@ constexpr uint32_t object_record_size = 0x80;
     X(held_colour, 0x0E, 1) /* colour held during a hit flash, put back into +0x19 when the flash ends */ \
     X(sub_frame_count, 0x24, 1) /* sub-frames of the current frame (|n| of its description) */ \
     X(sub_frame_index, 0x25, 1) /* sub-frame chosen by the angle; kept by a frame of no sub-frames */ \
-    X(angle_base, 0x2E, 1) /* angle base of the current frame */
+    X(angle_base, 0x2E, 1) /* angle base of the current frame */ \
+    X(kind_byte_43, 0x43, 1) /* the low byte of +0x40: a kind that commands and the stream operations read */
 
 // The offsets by name: record + object_field::y.
 namespace object_field {
@@ -99,6 +100,9 @@ namespace object_field {
 DUSTMOOR_OBJECT_RECORD(DUSTMOOR_DEFINE_OBJECT_FIELD)
 #undef DUSTMOOR_DEFINE_OBJECT_FIELD
 } // namespace object_field
+
+// Bit 2 of +0x16 (stream_flags): the animation has ended.
+constexpr uint8_t stream_flag_animation_ended = 0x04;
 
 // Fields of a zone object and of an operated or thrown object that the riders
 // write.

@@ -3,7 +3,9 @@
 #include "dustmoor/behaviours/flight_and_countdowns.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/objects/attack_fire.h"
 #include "dustmoor/objects/damage_flash.h"
+#include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_terrain.h"
@@ -27,28 +29,9 @@ constexpr uint32_t first_part = object_record_size;
 constexpr uint32_t eight_records = 8;
 
 constexpr uint8_t colour_29 = 0x1D, colour_30_bits = 0x1E;
-constexpr uint8_t no_flash_contact_bit = 0x10, no_flash_status_bit = 0x80;
 
-int8_t rank() { return int8_t(read_work_byte(difficulty_rank)); }
-uint8_t rank_byte(uint32_t table) { return *m68k_byte_pointer(uint32_t(int32_t(table) + 2 * rank())); }
 
 bool scrolling_backward() { return (read_work_byte(scroll_direction_104302) & 0x80) != 0; }
-
-// The records of a chain: +0x21 counted as a 68000 loop counter, so 0 would
-// be 65536 records (reported at the end of sprite RAM).
-uint32_t chain_records(uint32_t head) { return uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1; }
-
-bool takes_flash(uint32_t record)
-{
-    return (object_byte(record, contact_2) & no_flash_contact_bit) == 0 &&
-           (object_byte(record, status_2) & no_flash_status_bit) == 0;
-}
-
-void set_pose(uint32_t object, uint8_t value)
-{
-    set_object_byte(object, pose, value);
-    set_object_byte(object, stream_flags, 0);
-}
 
 void set_angle_of_eight(uint32_t object, uint8_t direction)
 {
@@ -86,11 +69,11 @@ void pick_attack_mode_toward_player(uint32_t object)
         return;
     }
     set_object_long(object, attack_record, aimed_attack_record);
-    set_object_byte(object, sub_state, uint8_t(6 + ((uint8_t(rank()) >> 2) & 3)));
+    set_object_byte(object, sub_state, uint8_t(6 + ((uint8_t(signed_difficulty_rank()) >> 2) & 3)));
     set_object_byte(object, mode, 2);
     set_object_byte(object, state, 1);
     set_object_byte(object, signal_bits, 0);
-    set_pose(object, 3);
+    set_object_pose(object, 3);
     aim_parts_at_target_player(object);
 }
 
@@ -107,7 +90,7 @@ void aim_parts_at_target_player(uint32_t object)
     bool same_level = ((object_byte(object, status_2) ^ object_byte(player, status_2)) & 0x20) == 0;
     if (same_level && (object_byte(player, 0x23) & 1) != 0) {
         set_object_long(object, attack_record, close_attack_record);
-        set_pose(object, 4);
+        set_object_pose(object, 4);
         set_object_byte(object, mode, 3);
         set_object_byte(object, state, 1);
         set_object_byte(object, signal_bits, 0);
@@ -125,10 +108,10 @@ void cycle_attack_pattern(uint32_t object)
     set_object_byte(object, target_player, next > 4 ? 1 : next);
     if (object_byte(object, sub_state) != 0) {
         set_object_byte(object, state, 1);
-        set_object_byte(object, countdown_74, rank_byte(pattern_countdowns + 1));
+        set_object_byte(object, countdown_74, rank_table_byte(pattern_countdowns + 1));
         return;
     }
-    set_object_byte(object, countdown_74, rank_byte(pattern_countdowns));
+    set_object_byte(object, countdown_74, rank_table_byte(pattern_countdowns));
     set_object_byte(object, mode, 1);
     set_object_byte(object, state, 0);
 }
@@ -211,9 +194,8 @@ void set_facing_byte(uint8_t facing_value, uint32_t object)
 
 void start_walk_mode_2(uint32_t object)
 {
-    set_object_byte(object, mode, 2);
-    clear_state_and_speeds(object);
-    set_pose(object, 3);
+    switch_mode_and_stop(object, 2);
+    set_object_pose(object, 3);
     if (object_byte(object, angle) == 64)
         set_angle_of_eight(object, object_byte(object, facing) != 0 ? 192 : 64);
     set_object_byte(object, facing, 0);
@@ -225,8 +207,8 @@ void arm_part_attack_record(uint32_t part, uint32_t attack)
     const uint8_t* record = m68k_read_record(attack, 8);
     uint32_t countdowns = host_long(record + 4) & 0xFFFFFF;
     uint32_t values = host_long(record) & 0xFFFFFF;
-    set_object_byte(part, attack_countdown, rank_byte(countdowns));
-    set_object_byte(part, 0x38, *m68k_byte_pointer(uint32_t(int32_t(values) + rank())));
+    set_object_byte(part, attack_countdown, rank_table_byte(countdowns));
+    set_object_byte(part, 0x38, *m68k_byte_pointer(uint32_t(int32_t(values) + signed_difficulty_rank())));
     set_object_byte(part, attack_state, uint8_t(object_byte(part, attack_state) + 1));
 }
 
@@ -235,7 +217,7 @@ void flash_part_chain_colour(uint32_t head)
     uint32_t count = chain_records(head);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t record = head + object_record_size * k;
-        if (takes_flash(record))
+        if (takes_hit_flash(record))
             flash_record_colour(record, head);
     }
 }
@@ -244,7 +226,7 @@ void flash_record_colour(uint32_t record, uint32_t head)
 {
     uint8_t colour = object_byte(record, sprite_attributes + 1);
     if (object_byte(head, flash_countdown) == 0)
-        set_object_byte(record, 0x0E, colour);
+        set_object_byte(record, held_colour, colour);
     set_object_byte(record, sprite_attributes + 1, uint8_t((colour & 0xFD) | colour_29));
 }
 
@@ -255,7 +237,7 @@ void end_colour_flash(uint32_t record)
         return;
     set_object_byte(record, flash_countdown, uint8_t(left - 1));
     if (left == 1)
-        set_object_byte(record, sprite_attributes + 1, object_byte(record, 0x0E));
+        set_object_byte(record, sprite_attributes + 1, object_byte(record, held_colour));
 }
 
 void end_chain_colour_flash(uint32_t head)
@@ -270,9 +252,9 @@ void end_chain_colour_flash(uint32_t head)
     uint32_t count = chain_records(head);
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t record = head + object_record_size * k;
-        if (!takes_flash(record))
+        if (!takes_hit_flash(record))
             continue;
-        uint8_t colour = object_byte(record, 0x0E);
+        uint8_t colour = object_byte(record, held_colour);
         if (blink)
             colour = uint8_t((colour | colour_30_bits) & 0xFE);
         set_object_byte(record, sprite_attributes + 1, colour);

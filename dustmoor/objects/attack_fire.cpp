@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/types/projectile_bursts.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
@@ -20,18 +21,21 @@ constexpr uint32_t projectile_list = 20;
 constexpr uint8_t attack_enabled = 0x10;
 constexpr uint8_t countdown_stopped = 255;
 
-int32_t rank() { return int8_t(read_work_byte(difficulty_rank)); }
-
 } // namespace
+
+int32_t signed_difficulty_rank() { return int8_t(read_work_byte(difficulty_rank)); }
+
+uint8_t rank_table_byte(uint32_t table) { return *m68k_byte_pointer(table + uint32_t(2 * signed_difficulty_rank())); }
 
 uint16_t attack_rank_word(uint32_t attack_record, uint32_t table_offset)
 {
-    return m68k_read_word(m68k_read_long(attack_record + table_offset) + uint32_t(2 * rank()));
+    return m68k_read_word(m68k_read_long(attack_record + table_offset) + uint32_t(2 * signed_difficulty_rank()));
 }
 
-uint8_t attack_rank_byte(uint32_t attack_record, uint32_t table_offset)
+uint8_t launch_attack_burst(uint32_t part, uint32_t attack_record, const attack_launch& launch)
 {
-    return *m68k_byte_pointer(m68k_read_long(attack_record + table_offset) + uint32_t(rank()));
+    return launch_projectile_burst(object_byte(part, aim_angle), launch.parameter, launch.x, launch.y, part,
+                                   m68k_read_long(attack_record + projectile_list));
 }
 
 bool attack_countdown_runs_out(uint32_t part)
@@ -80,8 +84,7 @@ uint32_t fire_attack_record_step(uint32_t head, uint32_t part, uint32_t attack_r
         return attack_record;
     // Unlike kind 0x013882, this kind launches whatever was launched earlier
     // in the frame and whatever the stage and object flags hold.
-    uint8_t result = launch_projectile_burst(object_byte(part, aim_angle), launch.parameter, launch.x, launch.y, part,
-                                             m68k_read_long(attack_record + projectile_list));
+    uint8_t result = launch_attack_burst(part, attack_record, launch);
     if (result == 0)
         return count_shot_of_burst(part, attack_record);
     if (result == 3)
@@ -104,8 +107,7 @@ void aim_part_on_countdown(uint8_t pose_number, int16_t offset, uint32_t object)
         return;
     aim_angle_toward_object(object, part, target.head);
     set_object_byte(part, angle, object_byte(part, aim_angle));
-    set_object_byte(object, pose, pose_number);
-    set_object_byte(object, stream_flags, 0);
+    set_object_pose(object, pose_number);
     set_object_byte(object, countdown_74, 8);
 }
 
@@ -127,7 +129,7 @@ void wait_for_part_signal_024398(uint32_t head, uint32_t operands)
     uint8_t steps = signal_steps(signals);
     if (steps == 0)
         return;
-    set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + steps));
+    advance_program_step(head, steps);
     bus_write_byte(address, uint8_t(signals & 0xEC));
-    write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1));
+    request_program_rerun();
 }

@@ -11,10 +11,13 @@ struct attack_launch {
     uint16_t y;
 };
 
-// The attack record's table entries for the difficulty rank (a signed byte):
-// the word or byte at table + 2 × rank or table + rank.
+// The difficulty rank, a signed byte.
+int32_t signed_difficulty_rank();
+// The rank's byte of a table of two bytes a rank: the byte at table + 2 × rank.
+uint8_t rank_table_byte(uint32_t table);
+// The attack record's table entry for the rank: the word at the long at
+// attack_record + table_offset, + 2 × rank.
 uint16_t attack_rank_word(uint32_t attack_record, uint32_t table_offset);
-uint8_t attack_rank_byte(uint32_t attack_record, uint32_t table_offset);
 
 // The part's countdown +0x37 for one frame, while its attack may run (+0x39
 // bit 4) and the countdown is not stopped (255): true when it runs out now.
@@ -23,6 +26,11 @@ bool attack_countdown_runs_out(uint32_t part);
 // nearest player is nearer than the rank's least distance; else the launch
 // parameter and the launch point by the part's aim and the head's facing.
 bool prepare_attack_launch(uint32_t head, uint32_t part, uint32_t attack_record, attack_launch* launch);
+
+// Launches the burst of the attack record's projectile list (its long +20)
+// along the part's aim from the launch point: the launcher's result (0
+// launched, 3 no projectile slot).
+uint8_t launch_attack_burst(uint32_t part, uint32_t attack_record, const attack_launch& launch);
 
 // One frame of a running attack record of kind 0x0139B8: counts down and
 // fires; gives the attack record's address, replaced by the burst's count

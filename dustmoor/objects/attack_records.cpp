@@ -11,7 +11,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t projectile_list = 20;
 constexpr uint8_t state_to_arm = 0, state_running = 1;
 
 // The launch's result: 0 launched, 1 a launch was made earlier in the frame,
@@ -22,8 +21,7 @@ uint8_t launch_result_013882(uint32_t part, uint32_t attack_record, const attack
         return 1;
     if (read_work_byte(stage_flag_104308) != 0 || read_work_byte(object_flag_104318) != 0)
         return 2;
-    return launch_projectile_burst(object_byte(part, aim_angle), launch.parameter, launch.x, launch.y, part,
-                                   m68k_read_long(attack_record + projectile_list));
+    return launch_attack_burst(part, attack_record, launch);
 }
 
 } // namespace

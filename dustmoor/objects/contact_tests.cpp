@@ -6,8 +6,7 @@
 
 void mark_live_player(uint8_t bit, uint32_t head, uint32_t* mask)
 {
-    using namespace object_field;
-    if (object_byte(head, status) != 0 && (object_byte(head, contact) & 0x80))
+    if (check_object_live_and_contact(head))
         *mask |= bit;
 }
 
@@ -16,7 +15,6 @@ namespace {
 using namespace object_field;
 
 constexpr uint8_t touchable = 0x80, solid_object = 0x20, platform_object = 0x10;
-constexpr uint8_t animation_ended = 0x04;
 constexpr uint8_t touch_pose = 27;
 
 bool holds_point(uint32_t record, uint16_t px, uint16_t py)
@@ -62,13 +60,7 @@ contact_answer first_player(uint32_t object, contact_answer (*test)(uint32_t, ui
 
 void start_touch_pose(uint32_t object)
 {
-    set_object_byte(object, pose, touch_pose);
-    set_object_byte(object, stream_flags, 0);
-}
-
-void clear_animation_ended(uint32_t record)
-{
-    set_object_byte(record, stream_flags, uint8_t(object_byte(record, stream_flags) & ~animation_ended));
+    set_object_pose(object, touch_pose);
 }
 
 } // namespace
@@ -126,7 +118,7 @@ void pose_27_on_touching_player(uint32_t object)
 
 void pose_27_on_touch_after_anim(uint32_t object)
 {
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     if (first_player(object, distance_to_player_box).contact) {
         start_touch_pose(object);

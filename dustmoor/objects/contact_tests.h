@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dustmoor/memory/player_block.h"
+#include "dustmoor/objects/projectiles.h"
 
 // ORs `bit` into the low byte of the caller's mask when the player head is
 // live (+0x02 not 0) and can be touched (+0x60 bit 7).
@@ -14,15 +15,16 @@ void mark_live_player(uint8_t bit, uint32_t head, uint32_t* mask);
 constexpr uint32_t box_objects_first = 0x180200;
 constexpr uint32_t box_objects_last = 0x180B80;
 constexpr uint32_t player_shots_first = 0x182880;
-constexpr uint32_t player_shots_end = 0x183880;
+constexpr uint32_t player_shots_end = projectile_slots_first;
+// Each player's eight shot records (0x400 bytes), players 1-4 in turn.
+constexpr uint32_t player_shot_pool_size = 0x400;
+constexpr uint32_t player_shot_pool(uint32_t n) { return player_shots_first + player_shot_pool_size * n; }
 
-// The 16-bit distance |a - b| (the larger less the smaller, unsigned) is at
-// most `reach`: the one box test of the contact tests and the collision pass.
-inline bool within_reach(uint16_t a, uint16_t b, uint16_t reach)
-{
-    uint16_t distance = a > b ? uint16_t(a - b) : uint16_t(b - a);
-    return distance <= reach;
-}
+// The 16-bit distance |a - b| (the larger less the smaller, unsigned), and
+// whether it is at most `reach`: the one box test of the contact tests and the
+// collision pass.
+inline uint16_t distance_between(uint16_t a, uint16_t b) { return a >= b ? uint16_t(a - b) : uint16_t(b - a); }
+inline bool within_reach(uint16_t a, uint16_t b, uint16_t reach) { return distance_between(a, b) <= reach; }
 
 // A solid or platform object under a probe point.
 struct box_object_hit {

@@ -29,3 +29,9 @@ bool damage_flash_due(uint32_t head)
     uint8_t bit = read_work_byte(vblank_count_low) & 15;
     return (pattern >> bit) & 1;
 }
+
+bool takes_hit_flash(uint32_t record)
+{
+    return (object_byte(record, object_field::contact_2) & 0x10) == 0 &&
+           (object_byte(record, object_field::status_2) & 0x80) == 0;
+}

@@ -189,8 +189,7 @@ void finish_boss_on_kill_mark(uint32_t record)
 {
     if (object_byte(record, type_state) != kill_mark)
         return;
-    set_object_byte(record, pose, 12);
-    set_object_byte(record, stream_flags, 0);
+    set_object_pose(record, 12);
     queue_sound_code(sound_boss_end_a);
     queue_sound_code(sound_boss_end_b);
     set_object_byte(record, type_state, 254);

@@ -1,6 +1,7 @@
 #include "dustmoor/objects/map_patch_steps.h"
 
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/stages/scene_routines.h"
 #include "runtime/src/m68k_runtime.h"
 
@@ -10,8 +11,6 @@ using namespace object_field;
 
 constexpr uint8_t script_end = 255;
 
-void advance(uint32_t head) { set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + 1)); }
-
 } // namespace
 
 void step_map_patch_script(uint32_t head, uint32_t step)
@@ -19,7 +18,7 @@ void step_map_patch_script(uint32_t head, uint32_t step)
     uint16_t word = m68k_read_word(step);
     set_object_word(head, countdown_32, word);
     if ((word & 0xFF) == script_end) {
-        advance(head);
+        advance_program_step(head);
         return;
     }
     uint8_t dx = *m68k_byte_pointer(step + 2), dy = *m68k_byte_pointer(step + 3);
@@ -36,7 +35,7 @@ void pick_speed_023dc0(uint32_t head, uint32_t /*operands*/)
 {
     // Negative speeds, taken as unsigned, count as large.
     set_object_word(head, x_speed, object_word(head, x_speed) < 1024 ? 896 : 1152);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0249C2
@@ -45,6 +44,6 @@ void wait_for_type_state_0249c2(uint32_t head, uint32_t /*operands*/)
     if ((object_byte(head, type_state) & 0x80) == 0)
         return;
     set_object_byte(head, type_state, 1);
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, contact, 0);
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_priority.h"
 
 namespace {
@@ -12,26 +13,17 @@ using namespace object_field;
 constexpr uint8_t status_killed = 0x08;
 constexpr uint8_t status_second_scroll = 0x20;
 constexpr uint8_t status_placed_from_position = 0x40;
-constexpr uint8_t anim_ended = 0x04;
 constexpr uint8_t mode_dying = 32;
 
 bool faces_left(uint32_t record) { return (object_byte(record, angle) & 0x80) != 0; }
 
 } // namespace
 
-void stop_object_motion(uint32_t record)
-{
-    set_object_word(record, x_accel, 0);
-    set_object_word(record, x_speed, 0);
-    set_object_word(record, y_accel, 0);
-    set_object_word(record, y_speed, 0);
-}
-
 void switch_mode_and_stop(uint32_t record, uint8_t new_mode)
 {
     set_object_byte(record, mode, new_mode);
     set_object_byte(record, state, 0);
-    stop_object_motion(record);
+    clear_speeds(record);
 }
 
 void switch_to_mode_1(uint32_t record) { switch_mode_and_stop(record, 1); }
@@ -89,13 +81,13 @@ bool enter_dying_if_killed(uint32_t record)
 
 void set_substate_6_on_anim_end(uint32_t record)
 {
-    if (object_byte(record, stream_flags) & anim_ended)
+    if (object_byte(record, stream_flags) & stream_flag_animation_ended)
         set_object_byte(record, sub_state, 6);
 }
 
 void advance_substate_on_anim_end(uint32_t record)
 {
-    if ((object_byte(record, stream_flags) & anim_ended) == 0)
+    if ((object_byte(record, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     set_object_byte(record, sub_state, uint8_t(object_byte(record, sub_state) + 1));
     set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | 0x10));
@@ -108,5 +100,5 @@ void next_state_when_falling(uint32_t record)
         return;
     set_object_byte(record, state, uint8_t(object_byte(record, state) + 1));
     for (uint32_t r : {record, record + 0x80})
-        set_object_byte(r, stream_flags, uint8_t(object_byte(r, stream_flags) & ~anim_ended));
+        clear_animation_ended(r);
 }

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-// The four speed and acceleration words +0x78-+0x7E 0.
-void stop_object_motion(uint32_t record);
-// Mode `new_mode`, state 0 and the object stopped: the setters' common step.
+// Mode `new_mode`, state 0 and the object stopped (clear_speeds): the setters'
+// common step.
 void switch_mode_and_stop(uint32_t record, uint8_t new_mode);
 
 // Mode n, state 0 and the four speed and acceleration words 0.

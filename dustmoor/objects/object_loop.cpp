@@ -111,23 +111,16 @@ void run_scene_type(uint32_t head)
     }
 }
 
-// The records of a chain: +0x21 - 1 down to -1 as a 16-bit counter, so a
-// count of 0 would run 65536 records (the creation routines never write 0).
-uint32_t chain_records(uint32_t head) { return uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1; }
-
-// Takes a record out of the loops and the sprite list. The chain's freeing
-// clears the whole of sprite word 0 (the draw order too), the cull only its
-// high byte.
-void clear_status_and_sprite(uint32_t record, bool with_draw_order)
+// Takes a record out of the loops and the sprite list as
+// free_record_and_sprite does, but clears only the high byte of sprite word 0
+// (the draw order stays).
+void clear_status_and_sprite_control(uint32_t record)
 {
     set_object_byte(record, status, 0);
     set_object_byte(record, status_2, 0);
     set_object_word(record, contact, 0);
-    if (with_draw_order)
-        set_object_word(record, sprite_control, 0);
-    else
-        set_object_byte(record, sprite_control, 0);
-    set_object_byte(record, 0x07, 0);
+    set_object_byte(record, sprite_control, 0);
+    set_object_byte(record, layout_byte_07, 0);
     set_object_byte(record, draw_layer, 0);
 }
 
@@ -196,7 +189,7 @@ void remove_outside_rect(uint32_t record, uint32_t rectangle)
     int16_t y_from = int16_t(m68k_read_word(rectangle + 4)), y_to = int16_t(m68k_read_word(rectangle + 6));
     if (x_from <= px && px < x_to && y_from <= py && py < y_to)
         return;
-    clear_status_and_sprite(record, false);
+    clear_status_and_sprite_control(record);
 }
 
 void remove_outside_rect_014486(uint32_t record) { remove_outside_rect(record, cull_rectangle); }
@@ -222,7 +215,7 @@ uint32_t place_object_parts(uint32_t head)
                 write_work_byte(spawn_group_counters + group, uint8_t(live - 1));
         }
         for (uint32_t k = 0; k < count; ++k)
-            clear_status_and_sprite(head + object_record_size * k, true);
+            free_record_and_sprite(head + object_record_size * k);
         return head + object_record_size * count;
     }
     bool blink_off = (read_work_word(vblank_count) & 1) != 0;
@@ -233,7 +226,7 @@ uint32_t place_object_parts(uint32_t head)
         set_object_word(part, box_y, uint16_t(hy + object_word(part, box_offset_y)));
         uint8_t flags = object_byte(part, status);
         if (flags & 0x40) {
-            int8_t dx = int8_t(object_byte(part, 0x5C)), dy = int8_t(object_byte(part, 0x5D));
+            int8_t dx = int8_t(object_byte(part, stream_offset_x)), dy = int8_t(object_byte(part, stream_offset_x + 1));
             set_object_word(part, sprite_x, uint16_t(hx + object_word(part, sprite_offset_x) + dx));
             set_object_word(part, sprite_y, uint16_t(hy + object_word(part, sprite_offset_y) + dy));
         }

@@ -16,8 +16,6 @@ namespace field = object_field;
 // the y component with the opposite sign (positive downward).
 constexpr uint32_t velocity_table = 0x014942;
 
-uint16_t distance_between(uint16_t a, uint16_t b) { return a >= b ? uint16_t(a - b) : uint16_t(b - a); }
-
 } // namespace
 
 delta_angle angle_from_delta(int16_t dx, int16_t dy)

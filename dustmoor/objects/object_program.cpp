@@ -9,6 +9,7 @@
 #include "dustmoor/objects/map_patch_steps.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_scripts.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/objects/set_piece_commands.h"
 #include "dustmoor/objects/small_commands.h"
 #include "dustmoor/stages/scene_routines.h"
@@ -21,8 +22,6 @@ using namespace object_field;
 
 constexpr uint32_t program_table = 0x01B826;
 constexpr uint32_t rank_wait_frames = 0x01593D;
-
-void advance(uint32_t head) { set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + 1)); }
 
 // Counts +0x32 down; true on the frame it was 1 (a 0 wraps to 255).
 bool count_down_32(uint32_t head)
@@ -41,9 +40,9 @@ void patch_tiles_after_countdown_0241c6(uint32_t head, uint32_t operands)
     if (!count_down_32(head))
         return;
     uint32_t table = m68k_read_long(operands);
-    uint32_t tiles = m68k_read_long(table + 4 * uint32_t(object_byte(head, 0x43)));
+    uint32_t tiles = m68k_read_long(table + 4 * uint32_t(object_byte(head, kind_byte_43)));
     patch_map_tiles_at_object(32, head, 0xFFF0, 0, tiles);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0242B4: starts the map-patch script that +0x35 selects from the operand's table.
@@ -51,7 +50,7 @@ void start_map_patch_script_0242b4(uint32_t head, uint32_t operands)
 {
     uint32_t table = m68k_read_long(operands);
     step_map_patch_script(head, m68k_read_long(table + 4 * uint32_t(object_byte(head, table_index_35))));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0242CA: after the +0x32 countdown, the next step of the map-patch script
@@ -66,7 +65,7 @@ void step_map_patch_after_countdown_0242ca(uint32_t head, uint32_t /*operands*/)
 void wait_for_scroll_flag_02430a(uint32_t head, uint32_t /*operands*/)
 {
     if (read_work_byte(object_flag_104318) == 0 && read_work_byte(scroll_flag_1060ad) != 0)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x024320: starts an object script; advances when its result value is not 0.
@@ -74,7 +73,7 @@ void start_object_script_024320(uint32_t head, uint32_t operands)
 {
     object_script_result result = start_object_script(head, m68k_read_long(operands));
     if ((result.value & 0x0F) != 0)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x024354: one step on, two when the record at the operand's distance had
@@ -84,9 +83,9 @@ void skip_on_signal_024354(uint32_t head, uint32_t operands)
     uint32_t record = head + uint32_t(int32_t(int16_t(m68k_read_word(operands))));
     uint8_t signals = object_byte(record, signal_bits);
     if (signals & 0x10)
-        advance(head);
+        advance_program_step(head);
     set_object_byte(record, signal_bits, uint8_t(signals & ~0x10));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x02436E: waits the rank's frames: a frame to load +0x74, then its countdown.
@@ -101,7 +100,7 @@ void wait_rank_countdown_02436e(uint32_t head, uint32_t /*operands*/)
     }
     set_object_byte(head, countdown_74, uint8_t(count - 1));
     if (count == 1)
-        advance(head);
+        advance_program_step(head);
 }
 
 // Runs the command at a 68000 address; false for an address that is none of

@@ -16,5 +16,16 @@ void free_record(uint32_t record)
     set_object_byte(record, status, 0);
     set_object_byte(record, status_2, 0);
     set_object_byte(record, draw_layer, 0);
-    set_object_byte(record, 0x07, 0);
+    set_object_byte(record, layout_byte_07, 0);
+}
+
+void free_record_and_sprite(uint32_t record)
+{
+    using namespace object_field;
+    set_object_byte(record, status, 0);
+    set_object_byte(record, status_2, 0);
+    set_object_word(record, contact, 0);
+    set_object_word(record, sprite_control, 0);
+    set_object_byte(record, draw_layer, 0);
+    set_object_byte(record, layout_byte_07, 0);
 }

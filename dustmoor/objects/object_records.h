@@ -46,9 +46,34 @@ inline void set_object_long(uint32_t record, uint32_t offset, uint32_t value)
 {
     set_host_long(object_field_pointer(record, offset, 4), value);
 }
+// A new pose: +0x13 and then +0x16 = 0, so that the part streams start it.
+inline void set_object_pose(uint32_t record, uint8_t number)
+{
+    set_object_byte(record, object_field::pose, number);
+    set_object_byte(record, object_field::stream_flags, 0);
+}
+
+// Bit 2 of +0x16 (the animation has ended) becomes 0, the other bits stay.
+inline void clear_animation_ended(uint32_t record)
+{
+    set_object_byte(record, object_field::stream_flags,
+                    uint8_t(object_byte(record, object_field::stream_flags) & ~stream_flag_animation_ended));
+}
+
+// The records of a chain: +0x21 counted as a 68000 loop counter (+0x21 - 1
+// down to -1 as a 16-bit count), so 0 would be 65536 records (reported at the
+// end of sprite RAM).
+inline uint32_t chain_records(uint32_t head)
+{
+    return uint32_t(uint16_t(object_byte(head, object_field::chain_length) - 1)) + 1;
+}
 
 // Every byte of the record becomes 0.
 void clear_object_record(uint32_t record);
 // Frees a record without clearing it: words +0x00, +0x60 and +0x22 and bytes
 // +0x02, +0x03, +0x06 and +0x07 become 0.
 void free_record(uint32_t record);
+// Takes a record out of the loops and the sprite list: bytes +0x02 and +0x03,
+// words +0x60 and +0x00 (the draw order too) and bytes +0x06 and +0x07 become
+// 0; the program index stays.
+void free_record_and_sprite(uint32_t record);

@@ -200,8 +200,8 @@ uint32_t create_object_in_slot_group(uint8_t argument, uint8_t type_byte, uint16
         // once more. A second miss (a part count of 0 or one larger than the
         // group) creates nothing rather than searching for ever.
         visit_group(group, downward, [](uint32_t record) {
-            set_object_long(record, 0x00, 0);
-            set_object_long(record, 0x04, 0);
+            set_object_long(record, sprite_control, 0);
+            set_object_long(record, sprite_code, 0);
             set_object_long(record, contact, 0);
             return false;
         });
@@ -223,7 +223,7 @@ uint32_t create_object_in_slot_group(uint8_t argument, uint8_t type_byte, uint16
 part_chain_result set_up_part_chain(uint32_t head, uint32_t list)
 {
     uint16_t parameter = 0;
-    uint32_t records = uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1;
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k) {
         uint32_t record = head + object_record_size * k;
         uint16_t flags = m68k_read_word(list);

@@ -3,6 +3,7 @@
 #include "dustmoor/behaviours/behaviour_stops.h"
 #include "dustmoor/motion/point_in_rectangle.h"
 #include "dustmoor/objects/contact_tests.h"
+#include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/part_priority.h"
@@ -17,28 +18,17 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint8_t second_layer = 0x20;
-constexpr uint8_t animation_ended = 0x04;
 constexpr uint16_t gravity = 0xFFC0;
 constexpr uint32_t rectangle_04720e = 0x04720E;
-
-uint8_t layer_flag(uint32_t object) { return (object_byte(object, status) & second_layer) != 0 ? probe_layer_b : 0; }
 
 void raise_y(uint32_t object, int16_t depth)
 {
     set_object_word(object, y, uint16_t(object_word(object, y) + depth));
 }
 
-void set_mode(uint32_t object, uint8_t mode_value) { set_object_byte(object, mode, mode_value); }
-
 void advance_state(uint32_t object) { set_object_byte(object, state, uint8_t(object_byte(object, state) + 1)); }
 
 void flip_facing(uint32_t object) { set_object_byte(object, facing, uint8_t(object_byte(object, facing) ^ 1)); }
-
-void clear_animation_ended(uint32_t record)
-{
-    set_object_byte(record, stream_flags, uint8_t(object_byte(record, stream_flags) & ~animation_ended));
-}
 
 // +1 facing right, -1 facing left.
 int16_t facing_sign(uint32_t object) { return object_byte(object, facing) == 0 ? 1 : -1; }
@@ -91,18 +81,13 @@ void settle_on_landing(uint32_t object, int16_t dx, int16_t dy)
     }
     raise_y(object, probe.depth);
     switch (probe.code) {
-    case 4:
-        set_mode(object, 15);
-        clear_state_and_speeds(object);
-        break;
+    case 4: switch_mode_and_stop(object, 15); break;
     case 5: set_mode_7_and_stop(object); break;
     case 8: set_mode_38_and_stop(object); break;
     case 10: ride_object_mode_11(object, probe.carrier); break;
     default:
-        if (probe.code <= 15) {
-            set_mode(object, 14);
-            clear_state_and_speeds(object);
-        }
+        if (probe.code <= 15)
+            switch_mode_and_stop(object, 14);
         break;
     }
 }
@@ -118,8 +103,7 @@ void turn_or_fall_at_step_ahead(uint32_t object, int16_t dx1, int16_t dy1, int16
 {
     object_probe_result ahead = probe_object_terrain(object, dx1, int16_t(dy1 + 72));
     if (!ahead.contact || (ahead.code != 3 && ahead.code != 6)) {
-        set_mode(object, 5);
-        clear_state_and_speeds(object);
+        switch_mode_and_stop(object, 5);
         return;
     }
     object_probe_result below = probe_object_terrain(object, dx2, dy2);
@@ -155,12 +139,11 @@ bool probe_slope_continues(uint32_t object, int16_t dx, int16_t dy, uint8_t code
 void continue_slope_or_turn(uint32_t object, int16_t dx, int16_t dy, uint8_t code)
 {
     if (probe_slope_continues(object, dx, dy, code)) {
-        set_mode(object, 24);
+        switch_mode_and_stop(object, 24);
     } else {
         flip_facing(object);
-        set_mode(object, 5);
+        switch_mode_and_stop(object, 5);
     }
-    clear_state_and_speeds(object);
 }
 
 void launch_leap(uint32_t object, int16_t dx, int16_t dy)
@@ -236,7 +219,7 @@ void clear_state_and_speeds(uint32_t object)
 void launch_when_part_anim_ends(uint32_t object, int16_t dx, int16_t dy)
 {
     set_parts_priority_entry(dx, dy, object);
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     advance_state(object);
     clear_animation_ended(object);
@@ -248,7 +231,7 @@ void launch_when_part_anim_ends(uint32_t object, int16_t dx, int16_t dy)
 void start_blink_after_animation(uint32_t object, int16_t dx)
 {
     set_parts_draw_bits_from_map(object, dx, -24);
-    if ((object_byte(object, stream_flags) & animation_ended) == 0)
+    if ((object_byte(object, stream_flags) & stream_flag_animation_ended) == 0)
         return;
     advance_state(object);
     set_object_word(object, countdown_74, 63);

@@ -120,6 +120,6 @@ void resume_streams_of_11_records(uint32_t object)
 {
     for (uint32_t n = 0; n < 11; ++n) {
         uint32_t record = part(object, n);
-        set_object_byte(record, stream_flags, uint8_t(object_byte(record, stream_flags) & ~0x04));
+        clear_animation_ended(record);
     }
 }

@@ -56,12 +56,7 @@ operation_end run_stream_operation(uint32_t routine, uint32_t head, uint32_t rec
 {
     switch (routine) {
     case 0x013652: // frees the head
-        set_object_word(head, sprite_control, 0);
-        set_object_word(head, contact, 0);
-        set_object_byte(head, status, 0);
-        set_object_byte(head, status_2, 0);
-        set_object_byte(head, draw_layer, 0);
-        set_object_byte(head, layout_byte_07, 0);
+        free_record_and_sprite(head);
         break;
     case 0x013668: {
         uint8_t zoom_x_index = stream_byte(*stream);
@@ -212,8 +207,7 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int rest
         if (flags & 0x07)
             or_byte(head, stream_control, uint8_t(flags & 0x07));
         if (flags & 0x08) {
-            set_object_byte(head, pose, uint8_t(stream_word(at)));
-            set_object_byte(head, stream_flags, 0);
+            set_object_pose(head, uint8_t(stream_word(at)));
             if (restarts < part_stream_restart_limit)
                 run_streams_at_depth(head, restarts + 1);
             return true;
@@ -236,7 +230,7 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int rest
             continue;
         }
         if (flags & 0x80)
-            or_byte(record, stream_flags, 0x04);
+            or_byte(record, stream_flags, stream_flag_animation_ended);
         // quirk: the entry after a command is shown whatever it holds; a
         // duration of 0 leaves the record on that frame with no countdown.
         show_entry(head, record, stream_byte(at), stream_byte(at + 1), at + 2);
@@ -258,7 +252,7 @@ bool step_record(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_fl
         }
     }
     uint8_t count = object_byte(record, stream_countdown);
-    if ((object_byte(record, stream_flags) & 0x04) == 0 && count != 0) {
+    if ((object_byte(record, stream_flags) & stream_flag_animation_ended) == 0 && count != 0) {
         // quirk: records before the one that changes the pose that keep
         // their stream count down again in the restarted run.
         set_object_byte(record, stream_countdown, uint8_t(count - 1));
@@ -306,5 +300,5 @@ void resume_part_streams(uint32_t head)
 {
     uint32_t records = object_byte(head, chain_length);
     for (uint32_t i = 0; i < records; ++i)
-        and_byte(head + object_record_size * i, stream_flags, uint8_t(~0x04));
+        clear_animation_ended(head + object_record_size * i);
 }

@@ -22,14 +22,14 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t first_slot = 0x183880, last_slot = 0x183F00;
+constexpr uint32_t first_slot = projectile_slots_first;
+constexpr uint32_t last_slot = projectile_slots_first + object_record_size * (projectile_slot_count - 1);
 
 // The kind routine of a type: a long a kind, indexed by the signed +0x20.
 constexpr uint32_t code_table_015608 = 0x015608;
 
 constexpr uint8_t kill_mark = 255;
 constexpr uint8_t in_flight = 1;
-constexpr uint8_t second_layer = 0x20;
 constexpr uint8_t struck = 0x01, strikes = 0x80;
 constexpr uint8_t sound_launch = 81;
 
@@ -61,12 +61,6 @@ uint16_t pixel(uint32_t record, uint32_t field) { return object_word(record, fie
 
 void advance_state(uint32_t record) { set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) + 1)); }
 void back_state(uint32_t record) { set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) - 1)); }
-
-void set_pose(uint32_t record, uint8_t value)
-{
-    set_object_byte(record, pose, value);
-    set_object_byte(record, stream_flags, 0);
-}
 
 // The launch data of a kind: +0x02/+0x03 as one word, +0x60 as a word and
 // the kind byte +0x6E.
@@ -129,13 +123,13 @@ void fall_to_rest_029994(uint32_t record)
     if (pixel(record, y) > 24)
         return;
     set_object_word(record, y, 24);
-    set_pose(record, 16);
+    set_object_pose(record, 16);
     advance_state(record);
 }
 
 void lie_0299b2(uint32_t record)
 {
-    set_pose(record, 17);
+    set_object_pose(record, 17);
     back_state(record);
 }
 
@@ -145,10 +139,8 @@ void do_nothing_044ab2(uint32_t /*record*/) {}
 void land(uint32_t record, uint8_t landing_pose)
 {
     set_object_byte(record, contact, uint8_t(object_byte(record, contact) & ~strikes));
-    set_pose(record, landing_pose);
+    set_object_pose(record, landing_pose);
 }
-
-uint8_t layer_flag(uint32_t record) { return (object_byte(record, status) & second_layer) != 0 ? probe_layer_b : 0; }
 
 // The flights of 0x044A34 and 0x044B2A: a solid object, then the map
 // (class 32) at the position. Surface kinds passed over and whether a map
@@ -275,16 +267,6 @@ void run_kind(uint32_t record)
         }
 }
 
-void free_projectile(uint32_t record)
-{
-    set_object_byte(record, status, 0);
-    set_object_byte(record, status_2, 0);
-    set_object_word(record, contact, 0);
-    set_object_word(record, sprite_control, 0);
-    set_object_byte(record, draw_layer, 0);
-    set_object_byte(record, 0x07, 0);
-}
-
 void run_slot(uint32_t record)
 {
     follow_scroll(record);
@@ -334,7 +316,7 @@ void cull_offscreen_projectile(uint32_t record)
     bool inside = shifted_x >= left_edge && shifted_x < uint16_t(left + right + right_edge) &&
                   pixel(record, y) < bottom_edge;
     if (!inside)
-        free_projectile(record);
+        free_record_and_sprite(record);
 }
 
 void update_sprite_position(uint32_t record)
@@ -391,7 +373,7 @@ void projectile_state_044a34(uint32_t record) { fly_and_probe_at_position(record
 // 0x044AA2
 void projectile_state_044aa2(uint32_t record)
 {
-    set_pose(record, 4);
+    set_object_pose(record, 4);
     back_state(record);
 }
 

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The 14 slots, 0x80 bytes apart; they follow the players' shots.
+constexpr uint32_t projectile_slots_first = 0x183880;
+constexpr uint32_t projectile_slot_count = 14;
+
 // The frame's projectiles, then the launch-request byte cleared.
 void run_projectiles();
 // The 14 slots once, in address order.

@@ -5,6 +5,7 @@
 #include "dustmoor/objects/hit_damage.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_scripts.h"
+#include "dustmoor/objects/program_steps.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
 
@@ -21,7 +22,7 @@ using namespace object_field;
 // head's first part, the approach countdown (word +0x30).
 constexpr uint32_t weak_points_destroyed = 0x30, spawn_index = 0x32, blink_countdown = 0x34;
 constexpr uint32_t approach_countdown = 0x30;
-constexpr uint32_t sprite_y_offset = 0x5D; // the low byte of stream_offset_x
+constexpr uint32_t sprite_y_offset = stream_offset_x + 1; // the low byte of stream_offset_x
 
 // The set piece's records by distance from the head.
 constexpr uint32_t approach_part = 0x80, layer_part = 0x200, weak_point = 0x300, released_part = 0x380;
@@ -39,7 +40,6 @@ constexpr uint32_t release_script_0419ee = 0x0419EE;
 constexpr uint16_t approach_frames = 826;
 constexpr uint8_t sound_shot_down = 77;
 
-void advance(uint32_t head) { set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + 1)); }
 void set_state(uint32_t head, uint8_t value) { set_object_byte(head, state, value); }
 
 // Counts +0x72 down; true when it reaches 0.
@@ -212,8 +212,7 @@ void start_set_piece_fall(uint32_t head)
     set_object_word(head, x_accel, uint16_t(-5));
     set_object_word(head, y_speed, 0);
     set_object_word(head, y_accel, uint16_t(-8));
-    set_object_byte(head, pose, 1);
-    set_object_byte(head, stream_flags, 0);
+    set_object_pose(head, 1);
     set_object_byte(head, contact, uint8_t(object_byte(head, contact) & ~0x10));
     for (uint32_t k = 0; k < 8; ++k)
         set_object_byte(head + object_record_size * k, draw_layer, 16);
@@ -255,16 +254,15 @@ void set_piece_0416a6_mode_1(uint32_t head)
 void become_platform_0249d8(uint32_t head, uint32_t /*operands*/)
 {
     set_object_byte(head, contact, uint8_t(object_byte(head, contact) | 0x10));
-    set_object_byte(head, pose, 0);
-    set_object_byte(head, stream_flags, 0);
-    advance(head);
+    set_object_pose(head, 0);
+    advance_program_step(head);
 }
 
 // 0x025DD8
 void wait_for_type_state_3(uint32_t head, uint32_t /*operands*/)
 {
     if (object_byte(head, type_state) == 3)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x025DE6
@@ -277,7 +275,7 @@ void wait_12_frames(uint32_t head, uint32_t /*operands*/)
     }
     set_object_byte(head, countdown_74, uint8_t(count - 1));
     if (count == 1)
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x029166
@@ -289,7 +287,7 @@ void set_angle_mode_and_speed_029166(uint32_t head, uint32_t operands)
     set_object_byte(head, mode, *m68k_byte_pointer(operands + 3));
     set_object_word(head, speed, m68k_read_word(operands + 4));
     // The chain count runs as a 16-bit count from +0x21 - 1 down to -1.
-    uint32_t records = uint32_t(uint16_t(object_byte(head, chain_length) - 1)) + 1;
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k) {
         uint32_t record = head + object_record_size * k;
         set_object_byte(record, angle, angle_byte);
@@ -297,8 +295,8 @@ void set_angle_mode_and_speed_029166(uint32_t head, uint32_t operands)
         set_object_byte(record, aim_angle, angle_byte);
         set_object_byte(record, draw_layer, layer);
     }
-    advance(head);
-    write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1));
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x0416A6

@@ -2,13 +2,16 @@
 
 #include "dustmoor/behaviours/behaviour_tables.h"
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/attack_fire.h"
 #include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
+#include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_priority.h"
+#include "dustmoor/objects/program_steps.h"
 #include "dustmoor/objects/random_numbers.h"
 #include "runtime/src/m68k_runtime.h"
 
@@ -16,19 +19,10 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint8_t anim_ended = 0x04;
 constexpr uint8_t signal_bit = 0x10;
-constexpr uint32_t player_head_records[4] = {0x181C80, 0x181F80, 0x182280, 0x182580};
 // The x bands that 0x0246A0 picks from: element i of each at 2 × i.
 constexpr uint32_t pick_random_x_range_base_values = 0x0246C8;
 constexpr uint32_t random_x_band_ends = 0x0246CA;
-
-void advance(uint32_t head, uint8_t steps = 1)
-{
-    set_object_byte(head, program_step, uint8_t(object_byte(head, program_step) + steps));
-}
-
-void request_rerun() { write_work_byte(program_rerun_flag, uint8_t(read_work_byte(program_rerun_flag) | 1)); }
 
 // The operands in the order they follow the step entry.
 struct operand_reader {
@@ -55,20 +49,8 @@ void clear_bits(uint32_t record, uint32_t offset, uint8_t bits)
     set_object_byte(record, offset, uint8_t(object_byte(record, offset) & ~bits));
 }
 
-bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & anim_ended) != 0; }
+bool anim_has_ended(uint32_t record) { return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0; }
 bool is_hit(uint32_t head) { return (object_byte(head, type_state) & 0x80) != 0; }
-
-void set_pose(uint32_t head, uint8_t number)
-{
-    set_object_byte(head, pose, number);
-    set_object_byte(head, stream_flags, 0);
-}
-
-// The rank's byte of a table: the byte at T + 2 × rank (a signed byte).
-uint8_t rank_byte(uint32_t table)
-{
-    return *m68k_byte_pointer(table + uint32_t(2 * int32_t(int8_t(read_work_byte(difficulty_rank)))));
-}
 
 // The waits whose set-up frame loads +0x72 from a rank table and counts it
 // once: the loading half, and the counting half with its advance.
@@ -76,7 +58,7 @@ void load_rank_countdown(uint32_t head, uint32_t table)
 {
     if (object_byte(head, state) != 0)
         return;
-    set_object_byte(head, countdown_72, rank_byte(table));
+    set_object_byte(head, countdown_72, rank_table_byte(table));
     set_object_byte(head, state, 1);
 }
 void count_rank_countdown(uint32_t head)
@@ -85,7 +67,7 @@ void count_rank_countdown(uint32_t head)
     set_object_byte(head, countdown_72, uint8_t(count - 1));
     if (count != 1)
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, countdown_72, 0);
     set_object_byte(head, state, 0);
 }
@@ -116,7 +98,7 @@ bool inside_rect(uint32_t head, operand_reader& in)
 // The common tail of the two hit-fall commands.
 void start_hit_fall(uint32_t head)
 {
-    advance(head);
+    advance_program_step(head);
     clear_bits(head, status_2, 0x80);
     set_object_byte(head, type_state, 253);
     set_object_byte(head, zoom_index, 8);
@@ -164,30 +146,30 @@ void start_hit_fall_pose_27_023a2e(uint32_t head, uint32_t /*operands*/)
 // 0x023A72
 void rearm_with_timer_023a72(uint32_t head, uint32_t /*operands*/)
 {
-    set_object_byte(head, kind, object_byte(head, 0x43));
+    set_object_byte(head, kind, object_byte(head, kind_byte_43));
     set_object_byte(head, contact, 0x80);
     set_object_byte(head, struck_by, 0);
     set_object_word(head, hit_points, object_word(head, initial_hit_points));
     set_object_word(head, countdown_32, 420);
     set_object_byte(head, type_state, uint8_t(object_byte(head, type_state) + 1));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x023A98
 void skip_if_player_flag_clear_023a98(uint32_t head, uint32_t /*operands*/)
 {
-    uint8_t n = object_byte(head, 0x43) & 1;
+    uint8_t n = object_byte(head, kind_byte_43) & 1;
     bool any = false;
-    for (uint32_t player : player_head_records)
-        any = is_player_flag_clear(n, player) || any;
-    advance(head, any ? 2 : 1);
+    for (uint32_t player = 0; player < 4; ++player)
+        any = is_player_flag_clear(n, player_head(player)) || any;
+    advance_program_step(head, any ? 2 : 1);
 }
 
 // 0x023AE4
 void set_countdown_60_023ae4(uint32_t head, uint32_t /*operands*/)
 {
     set_object_word(head, countdown_32, 60);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x023AF0
@@ -202,11 +184,11 @@ void behave_until_countdown_023af0(uint32_t head, uint32_t operands)
     uint8_t m = object_byte(head, mode);
     // quirk: in the other modes the countdown runs on below 0 and never stops the behaviour.
     if ((m == 2 || m == 3) && int16_t(count) < 0) {
-        advance(head);
+        advance_program_step(head);
         set_object_byte(head, mode, 0);
         set_object_byte(head, sub_state, 0);
-        stop_object_motion(head);
-        set_pose(head, 7);
+        clear_speeds(head);
+        set_object_pose(head, 7);
         return;
     }
     enter_behaviour_table_01bdd8(head, operands);
@@ -227,7 +209,7 @@ void wait_anim_end_unless_killed_023b6c(uint32_t head, uint32_t /*operands*/)
     if (is_hit(head))
         start_hit_reaction(head);
     else if (anim_has_ended(head))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x023CD4
@@ -236,17 +218,17 @@ void start_walk_023cd4(uint32_t head, uint32_t /*operands*/)
     set_object_word(head, x_speed, 256);
     set_object_byte(head, contact, 0);
     set_object_byte(head, type_state, 4);
-    set_pose(head, 15);
+    set_object_pose(head, 15);
 }
 
 // 0x023D20
 void set_pose_by_kind_023d20(uint32_t head, uint32_t operands)
 {
     uint8_t p = uint8_t(operand_reader{operands}.word());
-    if (object_byte(head, 0x43) != 14)
+    if (object_byte(head, kind_byte_43) != 14)
         p = uint8_t(p + 1);
-    set_pose(head, p);
-    advance(head);
+    set_object_pose(head, p);
+    advance_program_step(head);
 }
 
 // 0x0243C2
@@ -264,7 +246,7 @@ void set_angles_of_records_0243c2(uint32_t head, uint32_t operands)
         set_object_byte(r, angle_2, v);
         set_object_byte(r, aim_angle, v);
     }
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x02465C
@@ -272,7 +254,7 @@ void wait_anim_end_set_timer_02465c(uint32_t head, uint32_t operands)
 {
     if (!anim_has_ended(operand_reader{operands}.record(head)))
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, countdown_74, 12);
     set_object_byte(head, state, 0);
 }
@@ -285,9 +267,9 @@ void wait_x_in_band_024676(uint32_t head, uint32_t /*operands*/)
     uint16_t px = object_word(head, x);
     if (px < lo || px > hi)
         return;
-    clear_bits(head, stream_flags, anim_ended);
-    clear_bits(part, stream_flags, anim_ended);
-    advance(head);
+    clear_animation_ended(head);
+    clear_animation_ended(part);
+    advance_program_step(head);
 }
 
 // 0x0246A0
@@ -297,7 +279,7 @@ void pick_random_x_band_0246a0(uint32_t head, uint32_t /*operands*/)
     uint32_t part = head + object_record_size;
     set_object_word(part, type_data, m68k_read_word(pick_random_x_range_base_values + 2 * i));
     set_object_word(part, type_data + 2, m68k_read_word(random_x_band_ends + 2 * i));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0246E8
@@ -315,7 +297,7 @@ void aim_for_rank_frames_0246e8(uint32_t head, uint32_t operands)
 void skip_steps_0456f6(uint32_t head, uint32_t operands)
 {
     // quirk: only the low byte of the count is added.
-    advance(head, uint8_t(operand_reader{operands}.word()));
+    advance_program_step(head, uint8_t(operand_reader{operands}.word()));
     set_object_byte(head, program_step_2, 0);
 }
 
@@ -327,7 +309,7 @@ void set_chain_angle_and_pose_045702(uint32_t head, uint32_t operands)
     set_object_byte(head, facing, f);
     set_object_byte(head, pose, p);
     set_chain_angles_and_layer(head, a, l);
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x045736
@@ -342,8 +324,8 @@ void start_mode_toward_centre_045736(uint32_t head, uint32_t operands)
     set_object_byte(head, mode, m);
     set_object_word(head, speed, s);
     set_chain_angles_and_layer(head, left_of_centre(head) ? 64 : 192, l);
-    advance(head);
-    request_rerun();
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x045786
@@ -357,8 +339,8 @@ void start_mode_random_speed_045786(uint32_t head, uint32_t operands)
     uint32_t k = add + ((uint32_t(draw_random_number(cell(cell_result))) * range) >> 16);
     set_object_word(head, speed, uint16_t(left_of_centre(head) ? base + k : base - k));
     set_chain_angles_and_layer(head, a, l);
-    advance(head);
-    request_rerun();
+    advance_program_step(head);
+    request_program_rerun();
 }
 
 // 0x0457E4
@@ -366,27 +348,27 @@ void wait_inside_rect_0457e4(uint32_t head, uint32_t operands)
 {
     operand_reader in{operands};
     if (inside_rect(head, in))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x045808
 void skip_if_inside_rect_045808(uint32_t head, uint32_t operands)
 {
     operand_reader in{operands};
-    advance(head, inside_rect(head, in) ? 2 : 1);
+    advance_program_step(head, inside_rect(head, in) ? 2 : 1);
 }
 
 // 0x045830
 void target_nearest_player_045830(uint32_t head, uint32_t operands)
 {
     target_nearest_player_for(head, operand_reader{operands}.record(head));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x045842
 void skip_if_target_set_045842(uint32_t head, uint32_t operands)
 {
-    advance(head, object_byte(operand_reader{operands}.record(head), target_player) != 0 ? 2 : 1);
+    advance_program_step(head, object_byte(operand_reader{operands}.record(head), target_player) != 0 ? 2 : 1);
 }
 
 // 0x045858
@@ -404,7 +386,7 @@ void aim_records_at_target_045858(uint32_t head, uint32_t operands)
             set_object_byte(q + object_record_size * k, angle, aim);
         }
     }
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x04588C
@@ -412,22 +394,22 @@ void clear_chain_anim_ended_04588c(uint32_t head, uint32_t /*operands*/)
 {
     uint8_t records = object_byte(head, chain_length);
     for (uint32_t k = 0; k < records; ++k)
-        clear_bits(head + object_record_size * k, stream_flags, anim_ended);
-    advance(head);
+        clear_animation_ended(head + object_record_size * k);
+    advance_program_step(head);
 }
 
 // 0x0458AA
 void wait_anim_end_0458aa(uint32_t head, uint32_t operands)
 {
     if (anim_has_ended(operand_reader{operands}.record(head)))
-        advance(head);
+        advance_program_step(head);
 }
 
 // 0x0458BA
 void set_pose_0458ba(uint32_t head, uint32_t operands)
 {
-    set_pose(head, uint8_t(operand_reader{operands}.word()));
-    advance(head);
+    set_object_pose(head, uint8_t(operand_reader{operands}.word()));
+    advance_program_step(head);
 }
 
 // 0x0458CC
@@ -435,7 +417,7 @@ void set_signal_0458cc(uint32_t head, uint32_t operands)
 {
     uint32_t r = operand_reader{operands}.record(head);
     set_object_byte(r, signal_bits, uint8_t(object_byte(r, signal_bits) | signal_bit));
-    advance(head);
+    advance_program_step(head);
 }
 
 // 0x0458DA
@@ -446,17 +428,17 @@ void wait_signal_bits_0458da(uint32_t head, uint32_t operands)
     uint8_t steps = signal_steps(signals);
     if (steps == 0)
         return;
-    advance(head, steps);
+    advance_program_step(head, steps);
     set_object_byte(r, signal_bits, uint8_t(signals & ~0x03));
-    request_rerun();
+    request_program_rerun();
 }
 
 // 0x045904
 void skip_unless_signal_045904(uint32_t head, uint32_t operands)
 {
     uint32_t r = operand_reader{operands}.record(head);
-    advance(head, (object_byte(r, signal_bits) & signal_bit) ? 1 : 2);
-    request_rerun();
+    advance_program_step(head, (object_byte(r, signal_bits) & signal_bit) ? 1 : 2);
+    request_program_rerun();
 }
 
 // 0x045920
@@ -472,7 +454,7 @@ void wait_random_frames_045920(uint32_t head, uint32_t operands)
     set_object_word(head, countdown_74, uint16_t(count - 1));
     if (count != 1)
         return;
-    advance(head);
+    advance_program_step(head);
     set_object_byte(head, state, 0);
 }
 
@@ -488,5 +470,5 @@ void set_speed_and_velocity_04599a(uint32_t head, uint32_t operands)
 {
     set_object_word(head, speed, operand_reader{operands}.word());
     set_velocity_from_own_angle(head);
-    advance(head);
+    advance_program_step(head);
 }

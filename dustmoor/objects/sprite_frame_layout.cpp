@@ -1,5 +1,6 @@
 #include "dustmoor/objects/sprite_frame_layout.h"
 
+#include "dustmoor/objects/damage_flash.h"
 #include "dustmoor/objects/object_records.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/game_program/program_tables.h"
@@ -52,9 +53,8 @@ void lay_out_colour(uint32_t head, uint32_t record, uint8_t flags, uint8_t frame
     if ((flags & 0x20) == 0 && override != 0)
         value = override;
     uint32_t target = sprite_attributes + 1;
-    bool keeps_flash = (object_byte(record, contact_2) & 0x10) || (object_byte(record, status_2) & 0x80);
     // quirk: during a hit flash the new colour waits in +0x0E and the flash colour stays.
-    if (!keeps_flash && (object_byte(record, flash_countdown) != 0 || object_byte(head, flash_countdown) != 0))
+    if (takes_hit_flash(record) && (object_byte(record, flash_countdown) != 0 || object_byte(head, flash_countdown) != 0))
         target = held_colour;
     if (object_byte(head, status) & 0x04)
         value = uint8_t((object_byte(record, target) & 0x60) | (value & ~0x60));

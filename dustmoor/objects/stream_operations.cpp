@@ -14,7 +14,6 @@ using namespace object_field;
 
 constexpr uint32_t word_pair_table_013792 = 0x013792;
 constexpr uint32_t word_table_023d54 = 0x023D54;
-constexpr uint32_t kind_byte_43 = 0x43;
 
 // The operand word of a table operation, taken as a signed entry number.
 int32_t signed_operand(uint32_t* stream)

@@ -1,6 +1,7 @@
 #include "dustmoor/sequences/rider_effects.h"
 
 #include "dustmoor/flow/sound_queue.h"
+#include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/sprite_streams.h"
@@ -254,10 +255,5 @@ void launch_falling_object(int16_t dx, int16_t dy, uint32_t object)
         set_velocity_from_angle((object_byte(object, angle) & 0x80) ? 248 : 8, 0x640, object);
         return;
     }
-    set_object_byte(object, mode, 7);
-    set_object_byte(object, state, 0);
-    set_object_word(object, x_accel, 0);
-    set_object_word(object, x_speed, 0);
-    set_object_word(object, y_accel, 0);
-    set_object_word(object, y_speed, 0);
+    switch_mode_and_stop(object, 7);
 }

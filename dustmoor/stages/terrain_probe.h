@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/objects/object_records.h"
 
 struct terrain_probe_result {
     bool contact;
@@ -42,6 +43,13 @@ struct terrain_probe_result {
 // Caller's flag byte: bit 0 layer B, bit 7 the height refinement.
 constexpr uint8_t probe_layer_b = 0x01;
 constexpr uint8_t probe_flagged = 0x80;
+
+// The flag byte for an object record: layer B when its +0x02 bit 5 (the
+// second layer) is set, else 0.
+inline uint8_t layer_flag(uint32_t record)
+{
+    return (object_byte(record, object_field::status) & 0x20) != 0 ? probe_layer_b : 0;
+}
 
 // The core: the point in probe terms (x already less 96; y grows upward).
 terrain_probe_result probe_terrain(int16_t x, int16_t y, uint8_t flags, uint8_t mask);

@@ -32,3 +32,7 @@ void forget_calls();
 std::vector<logged_call> calls_named(const std::string& name);
 std::vector<uint32_t> arguments_of(const std::string& name);
 std::vector<std::string> call_names();
+
+// A call's argument for the offsets (dx, dy) of a probe point: dx in the high
+// word, dy in the low.
+constexpr uint32_t offsets_argument(int16_t dx, int16_t dy) { return uint32_t(uint16_t(dx)) << 16 | uint16_t(dy); }

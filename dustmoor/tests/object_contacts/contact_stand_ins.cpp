@@ -42,7 +42,7 @@ terrain_probe_result __real__Z16probe_terrain_16jssh(uint32_t record, int16_t x_
 terrain_probe_result __wrap__Z16probe_terrain_16jssh(uint32_t record, int16_t x_offset, int16_t y_offset,
                                                     uint8_t flags)
 {
-    log_call("probe_terrain_16", record, probe_argument(x_offset, y_offset));
+    log_call("probe_terrain_16", record, offsets_argument(x_offset, y_offset));
     if (contact_stand_ins.probe_override)
         if (std::optional<terrain_probe_result> answer = contact_stand_ins.probe_override(x_offset, y_offset))
             return *answer;

@@ -29,6 +29,6 @@ void forget_contact_stand_ins();
 std::vector<std::string> step_call_names();
 // The offsets of the core probes, in order.
 std::vector<std::pair<int16_t, int16_t>> probe_offsets();
-// A call's argument for the probe at (dx, dy) and for a velocity launch.
-constexpr uint32_t probe_argument(int16_t dx, int16_t dy) { return uint32_t(uint16_t(dx)) << 16 | uint16_t(dy); }
+// A call's argument for a velocity launch (a probe's is offsets_argument,
+// tests/support/call_log.h).
 constexpr uint32_t launch_argument(uint8_t angle, int16_t speed) { return uint32_t(angle) << 16 | uint16_t(speed); }

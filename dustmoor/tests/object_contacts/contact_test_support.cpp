@@ -9,13 +9,6 @@ namespace {
 
 constexpr uint32_t attribute_words = 0x05E9DA;
 
-// With layer A at x 352, y 232 and its x shadow 6, a window point (x, y) in
-// probe terms lies in the cell below.
-uint32_t window_cell(int x, int y)
-{
-    return terrain_attributes + 64 * ((0xFFFC - ((y - 40) >> 3)) & 0x1F) + ((x / 8 + 12) & 0x3F);
-}
-
 } // namespace
 
 void contact_test::SetUp()
@@ -29,11 +22,7 @@ void contact_test::start()
     ASSERT_EQ(load_program(program), nullptr);
     ASSERT_EQ(load_program_tables(), nullptr);
     start_board_for_routines();
-    write_work_byte(stage_number, 0);
-    init_stage_scroll();
-    write_work_long(scroll_register_shadow, (352u << 16) - 0x15A0000);
-    write_work_long(scroll_register_shadow_a_y, uint32_t(-(232 << 16) - 0x80000));
-    write_work_long(map_data_b, test_map_a);
+    place_test_window(0);
     for (uint32_t k = 0; k < 0x800; ++k)
         write_work_byte(terrain_attributes + k, no_floor);
     forget_contact_stand_ins();

@@ -17,6 +17,7 @@
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/call_log.h"
 #include "tests/support/object_data_contacts.h"
 #include "tests/support/object_data_damage.h"
 #include "tests/support/queue_readers.h"
@@ -48,7 +49,6 @@ extern damage_stand_in_record damage_stand_ins;
 void forget_damage_calls();
 std::vector<damage_call> damage_calls_named(const std::string& name);
 std::vector<std::string> damage_call_names();
-constexpr uint32_t offsets_argument(int16_t dx, int16_t dy) { return uint32_t(uint16_t(dx)) << 16 | uint16_t(dy); }
 
 struct damage_test : ::testing::Test {
     synthetic_program program = projectile_damage_data();

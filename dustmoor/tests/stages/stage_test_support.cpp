@@ -1,5 +1,6 @@
 #include "dustmoor/tests/stages/stage_test_support.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/stages/scrolling.h"
 
 #include <vector>
 
@@ -137,4 +138,18 @@ void put_test_stage(synthetic_program& program)
     put_bytes(program, test_script_a, {0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF});
     put_bytes(program, test_script_b, {0xFF, 0xFF});
     put_bytes(program, test_record + 0x300, {0xFF, 0xFF});
+}
+
+void place_test_window(uint8_t stage)
+{
+    write_work_byte(stage_number, stage);
+    init_stage_scroll();
+    write_work_long(scroll_register_shadow, (352u << 16) - 0x15A0000);
+    write_work_long(scroll_register_shadow_a_y, uint32_t(-(232 << 16) - 0x80000));
+    write_work_long(map_data_b, test_map_a);
+}
+
+uint32_t window_cell(int x, int y)
+{
+    return terrain_attributes + 64 * ((0xFFFC - ((y - 40) >> 3)) & 0x1F) + ((x / 8 + 12) & 0x3F);
 }

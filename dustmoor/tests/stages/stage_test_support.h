@@ -44,6 +44,14 @@ inline uint8_t attribute_at(uint32_t cell) { return bus_read_byte(cell); }
 inline uint8_t code_at(uint32_t cell) { return bus_read_byte(cell + 1); }
 void fill_layer(uint32_t layer, uint8_t attribute, uint8_t code);
 
+// The stage's scroll set up for `stage` (work RAM stage_number) with layer A
+// at x 352, y 232 and its x shadow 6; layer B reads layer A's map (map words).
+void place_test_window(uint8_t stage);
+// With the window of place_test_window, a point (x, y) in probe terms lies in
+// terrain row 31 - ((y - 40) >> 3) (mod 32) and column x / 8 + 12; its pixel
+// row in the cell is (232 + y) & 7, 0 at y = 96 for row 21.
+uint32_t window_cell(int x, int y);
+
 struct stage_test : ::testing::Test {
     synthetic_program program = base_program();
     void SetUp() override { put_test_stage(program); }

@@ -14,21 +14,11 @@ namespace {
 
 constexpr uint32_t object = 0x180000;
 
-// With layer A at x 352, y 232 and its x shadow 6, a window point at y lies
-// in terrain row 31 - ((y - 40) >> 3) (mod 32) and column x / 8 + 12; its
-// pixel row in the cell is (232 + y) & 7, 0 at y = 96 for row 21.
-uint32_t window_cell(int x, int y) { return terrain_attributes + 64 * ((0xFFFC - ((y - 40) >> 3)) & 0x1F) + ((x / 8 + 12) & 0x3F); }
-
 struct terrain_probe_test : stage_test {
     void start_stage(uint8_t stage = 0)
     {
         start();
-        write_work_byte(stage_number, stage);
-        init_stage_scroll();
-        write_work_long(scroll_register_shadow, (352u << 16) - 0x15A0000);
-        write_work_long(scroll_register_shadow_a_y, uint32_t(-(232 << 16) - 0x80000));
-        // Layer B reads layer A's map (map words).
-        write_work_long(map_data_b, test_map_a);
+        place_test_window(stage);
     }
     void fill_terrain_row(uint32_t row, uint8_t value)
     {
