@@ -12,6 +12,7 @@
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/flow/stage_clear.h"
 #include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/object_loop.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr uint32_t projectile_slots = 0x183880, projectile_slots_end = 0x183F80;
-constexpr uint32_t shot_slots = 0x182880, shot_slots_end = 0x183880;
 constexpr uint32_t record_size = 0x80;
 
 constexpr uint16_t job_erase_start_text = 0x0FC3;
@@ -185,5 +185,5 @@ void run_object_frame_04ff40()
 void clear_shot_and_projectile_slots()
 {
     free_slots(projectile_slots, projectile_slots_end);
-    free_slots(shot_slots, shot_slots_end);
+    free_slots(shot_pool_start, projectile_slots);
 }

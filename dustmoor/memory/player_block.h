@@ -16,6 +16,16 @@ constexpr uint32_t player_block_start = 0x181C80; // player n's block at + n * p
 constexpr uint32_t player_block_size = 0x300;
 // The head (main record) of player n + 1's block, n = 0-3.
 constexpr uint32_t player_head(uint32_t n) { return player_block_start + player_block_size * n; }
+// The players' shot pool after the blocks: player n (0-3) owns the eight
+// records from shot_pool_start + 0x400 n; shot_pool_last is the last record.
+constexpr uint32_t shot_pool_start = 0x182880;
+constexpr uint32_t shot_pool_last = 0x183800;
+constexpr uint32_t player_shot_pool_size = 0x400;
+// Record k (0-7) of player n's shots.
+constexpr uint32_t player_shot_record(uint32_t n, uint32_t k = 0)
+{
+    return shot_pool_start + player_shot_pool_size * n + 0x80 * k;
+}
 constexpr uint32_t player_main_record = 0x000;
 constexpr uint32_t player_auxiliary_record = 0x080;
 constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart

@@ -29,7 +29,7 @@ constexpr slot_group strikers_of_rear_slots = {0x180200, 20, up};
 constexpr slot_group rear_slots = {0x180C00, 33, up};
 constexpr slot_group general_slots_last_first = {0x181C00, 57, -up};
 constexpr slot_group players = {player_block_start, 4, int32_t(player_block_size)};
-constexpr slot_group player_shots = {player_shots_first, 32, up};
+constexpr slot_group player_shots = {shot_pool_start, 32, up};
 constexpr slot_group projectiles = {projectile_slots_first, projectile_slot_count, up};
 
 uint32_t member(const slot_group& group, uint32_t k) { return uint32_t(int32_t(group.first) + group.step * int32_t(k)); }
@@ -108,7 +108,7 @@ uint8_t player_bit_of_head(uint32_t head)
 
 uint8_t player_bit_of_shot(uint32_t shot)
 {
-    return shot < player_shot_pool(1) ? 1 : shot < player_shot_pool(2) ? 2 : shot < player_shot_pool(3) ? 4 : 8;
+    return shot < player_shot_record(1) ? 1 : shot < player_shot_record(2) ? 2 : shot < player_shot_record(3) ? 4 : 8;
 }
 
 // The striker's direction rounded to one of 16 sectors.

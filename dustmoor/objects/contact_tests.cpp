@@ -148,7 +148,7 @@ contact_answer is_shot_within_40_of_box(uint32_t object)
     if (object_byte(object + object_record_size, state) != 0)
         return {false, 0};
     uint16_t cx = object_word(object, box_x), cy = object_word(object, box_y);
-    for (uint32_t shot = player_shots_first; shot < player_shots_end; shot += object_record_size) {
+    for (uint32_t shot = shot_pool_start; shot < player_shots_end; shot += object_record_size) {
         if (!live(shot))
             continue;
         // Each axis takes -40..39: the biased difference below 80.

@@ -14,11 +14,7 @@ void mark_live_player(uint8_t bit, uint32_t head, uint32_t* mask);
 // players' shots.
 constexpr uint32_t box_objects_first = 0x180200;
 constexpr uint32_t box_objects_last = 0x180B80;
-constexpr uint32_t player_shots_first = 0x182880;
 constexpr uint32_t player_shots_end = projectile_slots_first;
-// Each player's eight shot records (0x400 bytes), players 1-4 in turn.
-constexpr uint32_t player_shot_pool_size = 0x400;
-constexpr uint32_t player_shot_pool(uint32_t n) { return player_shots_first + player_shot_pool_size * n; }
 
 // The 16-bit distance |a - b| (the larger less the smaller, unsigned), and
 // whether it is at most `reach`: the one box test of the contact tests and the

@@ -7,13 +7,9 @@
 
 #include <cstdint>
 
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/stages/terrain_probe.h"
 
-// The pool: player n (0-3) owns the eight records from shot_pool_start + 0x400 n.
-constexpr uint32_t shot_pool_start = 0x182880;
-constexpr uint32_t shot_pool_last = 0x183800;
-// Record k (0-7) of player n's shots.
-constexpr uint32_t player_shot_record(uint32_t n, uint32_t k = 0) { return shot_pool_start + 0x400 * n + 0x80 * k; }
 
 // Fields of a shot record that only the shot routines give a meaning.
 namespace shot_field {
