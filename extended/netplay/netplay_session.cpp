@@ -433,7 +433,8 @@ void read_member_list(netplay_session* s, wire_reader& r)
         m.last_heard = s->tick;
         self_listed = self_listed || m.id == s->own_id;
     }
-    if (r.error || (s->config.mode == 0 && !players_fit(players, count))) {
+    // The host lists itself first; a list that does not is not the room's.
+    if (r.error || list[0].id != s->room_id || (s->config.mode == 0 && !players_fit(players, count))) {
         return;
     }
     if (!self_listed) {
@@ -501,7 +502,7 @@ void read_game_start(netplay_session* s, wire_reader& r)
     for (uint32_t i = 0; i < length; ++i) {
         settings[i] = get_u8(r);
     }
-    if (r.error || s->member_count == 0) {
+    if (r.error || s->member_count == 0 || ids[0] != s->room_id) {
         return;
     }
     bool listed = false;
