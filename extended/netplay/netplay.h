@@ -137,7 +137,6 @@ struct netplay_session {
     uint32_t browse_start_tick;
     uint32_t query_window_start;
     uint32_t query_answers;
-    uint32_t host_socket_retry_tick;
     room_record rooms[netplay_max_rooms];
     uint32_t room_count;
     uint8_t game_number;

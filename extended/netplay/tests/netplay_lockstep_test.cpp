@@ -173,7 +173,8 @@ TEST(NetplayLockstep, AMemberResendsUnconfirmedFramesAtMost16)
     for (int i = 0; i < 3; ++i) {
         uint8_t input[2] = {uint8_t(i), 0x80};
         netplay_put_input(s, input);
-        netplay_get_frame_inputs(s, input);
+        uint8_t out[8];
+        netplay_get_frame_inputs(s, out);
     }
     EXPECT_EQ(s->next_input_frame, 6u);
     netplay_tick(s);

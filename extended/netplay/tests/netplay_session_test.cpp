@@ -334,10 +334,31 @@ TEST(NetplayStatus, CreateRefusesBadConfigurationsAndPlayers)
     netplay_leave(nullptr);
 }
 
+TEST(NetplayRooms, ATickReadsAtMost64DatagramsAndEmptyOnesDoNotStopIt)
+{
+    netplay_session* s = host_with_members(0);
+    udp_socket out = open_udp_socket(0, false);
+    ASSERT_NE(out, invalid_udp_socket);
+    uint64_t host = make_endpoint(loopback_address, socket_port(s->main_socket));
+    for (int i = 0; i < 70; ++i) {
+        ASSERT_TRUE(send_datagram(out, host, nullptr, 0));
+    }
+    byte_list join = join_request_bytes(0x300, s->own_id, 1);
+    ASSERT_TRUE(send_datagram(out, host, join.data(), join.size()));
+    netplay_tick(s);
+    EXPECT_EQ(s->member_count, 1u) << "the join waits behind 64 reads";
+    netplay_tick(s);
+    ASSERT_EQ(s->member_count, 2u);
+    EXPECT_EQ(s->members[1].endpoint, make_endpoint(loopback_address, socket_port(out)));
+    close_udp_socket(out);
+    netplay_destroy(s);
+}
+
 TEST(NetplayStatus, TwoSessionsMeetOverRealSockets)
 {
-    netplay_session* host = netplay_create(test_config(), "HOST", 1);
-    netplay_session* guest = netplay_create(test_config(), "GUEST", 1);
+    netplay_config config = test_config();
+    netplay_session* host = netplay_create(config, "HOST", 1);
+    netplay_session* guest = netplay_create(config, "GUEST", 1);
     ASSERT_NE(host, nullptr);
     ASSERT_NE(guest, nullptr);
     ASSERT_NE(host->own_id, guest->own_id);
