@@ -360,8 +360,13 @@ TEST(NetplayLoopback, AKilledMemberIsNamedThenGoneAndTheOthersPlayOn)
     while (zero_from > 0 && slot_bytes(frames[zero_from - 1], slot) == "0000") {
         zero_from--;
     }
-    EXPECT_GT(zero_from, 1500u);
-    EXPECT_LT(zero_from, 1600u);
+    // It ran the frames it printed with its own input, and can have given
+    // input for at most 4 frames beyond them (the delay and the frame it
+    // was giving).
+    uint32_t ran = uint32_t(frame_lines(killed).size());
+    EXPECT_GE(ran, 1501u);
+    EXPECT_GE(zero_from, ran);
+    EXPECT_LE(zero_from, ran + 4);
     for (uint32_t f = 3; f < zero_from; ++f) {
         ASSERT_EQ(slot_bytes(frames[f], slot), hex_input(3, f)) << f;
     }
