@@ -167,8 +167,8 @@ int error_of_failed_replace(replace_result result, const char* path)
     return error != 0 ? error : EIO;
 }
 
-} // namespace
-
+// Applies one line of the file (already cut at its line end) to the record;
+// a line the reader does not take changes nothing.
 void apply_settings_line(const char* line)
 {
     settings_record& s = settings;
@@ -229,6 +229,8 @@ void apply_settings_line(const char* line)
     }
 }
 
+} // namespace
+
 bool read_settings_file(const char* path)
 {
     settings_path[0] = 0;
@@ -258,6 +260,10 @@ bool read_settings_file(const char* path)
     return true;
 }
 
+namespace {
+
+// The file's text for the record; its length, or where it did not fit a
+// length of `size` or more.
 int format_settings_text(const settings_record& s, char* text, int size)
 {
     char difficulty[16], lives[16], continues[16], auto_shoot[8];
@@ -310,6 +316,8 @@ int format_settings_text(const settings_record& s, char* text, int size)
                                 "# This device's name in MULTIPLAYER's rooms\nname=%.10s\n", s.name);
     return length;
 }
+
+} // namespace
 
 void write_settings_file()
 {

@@ -38,11 +38,6 @@ constexpr int settings_path_size = 1100;
 // writing (also when the file is missing). False when the file cannot be
 // opened (the values stay) or the path is too long to keep.
 bool read_settings_file(const char* path);
-// Applies one line of the file (already cut at its line end) to `settings`;
-// a line the reader does not take changes nothing.
-void apply_settings_line(const char* line);
 // Rewrites the kept file whole from `settings`, through "%s.new" renamed over
 // it; a failure is logged and leaves the old file as it was.
 void write_settings_file();
-// The file's text for `record`.
-int format_settings_text(const settings_record& record, char* text, int size);
