@@ -256,8 +256,10 @@ bool read_settings_file(const char* path)
             continue;
         apply_settings_line(line);
     }
+    // A folder opens, but has no lines to read.
+    bool readable = std::ferror(file) == 0;
     std::fclose(file);
-    return true;
+    return readable;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +30,14 @@ struct front_end_program_runs : testing::Test {
     }
     static void TearDownTestSuite() { remove_folder(folder); }
 
-    // Runs the program with its data folder `data` for about five seconds,
-    // then asks it to quit as the system does (SIGINT); the board hashes.
+    static bool file_has_bytes(const std::string& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+    }
+    // Runs the program with its data folder `data` until its hash file has
+    // its first lines (at most a minute), then asks it to quit as the system
+    // does (SIGINT); the board hashes.
     static std::vector<std::string> run_for_a_while(const std::string& data, int* status)
     {
         std::string hashes = data + "/hashes.txt";
@@ -43,7 +50,9 @@ struct front_end_program_runs : testing::Test {
                 _exit(126);
             exec_program(extended_program, {"--assets", folder + "/dustmoor.assets", "--hashes", hashes});
         }
-        usleep(5000 * 1000);
+        // The hash file's first block reaches the disk after some 180 frames.
+        for (int wait = 0; wait < 600 && !file_has_bytes(hashes); ++wait)
+            usleep(100 * 1000);
         kill(child, SIGINT);
         int wait_status = 0;
         waitpid(child, &wait_status, 0);
@@ -68,8 +77,8 @@ TEST_F(front_end_program_runs, the_settings_file_reaches_the_attract_and_stays_a
     std::vector<std::string> flipped_hashes = run_for_a_while(flipped, &flipped_status);
     ASSERT_EQ(plain_status, 0);
     ASSERT_EQ(flipped_status, 0);
-    ASSERT_GT(plain_hashes.size(), 12u) << "the program ran paced for a while";
-    ASSERT_GT(flipped_hashes.size(), 12u);
+    ASSERT_GT(plain_hashes.size(), 100u) << "the program ran paced for a while";
+    ASSERT_GT(flipped_hashes.size(), 100u);
     // The same boot; from the first attract frame on the flipped screen
     // and the mono sound make the board another one.
     size_t same = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using front_end_states = front_end_test;
+using front_end_spine_tests = front_end_test;
 
 void set_phase(uint8_t mode, uint8_t phase)
 {
@@ -25,7 +25,7 @@ void set_phase(uint8_t mode, uint8_t phase)
 
 // ---- The settings in work RAM ----
 
-TEST_F(front_end_states, each_attract_frame_writes_the_settings_bytes_that_the_game_reads)
+TEST_F(front_end_spine_tests, each_attract_frame_writes_the_settings_bytes_that_the_game_reads)
 {
     struct settings_case {
         int coins;
@@ -63,7 +63,7 @@ TEST_F(front_end_states, each_attract_frame_writes_the_settings_bytes_that_the_g
     EXPECT_EQ(read_work_byte(free_play_setting), 0);
 }
 
-TEST_F(front_end_states, the_games_own_difficulty_and_lives_become_numbers_on_the_first_attract_frame_only)
+TEST_F(front_end_spine_tests, the_games_own_difficulty_and_lives_become_numbers_on_the_first_attract_frame_only)
 {
     struct game_value_case {
         uint8_t difficulty_byte, lives_byte;
@@ -90,7 +90,7 @@ TEST_F(front_end_states, the_games_own_difficulty_and_lives_become_numbers_on_th
     EXPECT_EQ(settings.difficulty, -1);
 }
 
-TEST_F(front_end_states, the_flip_and_the_stereo_go_to_the_board_only_when_they_change)
+TEST_F(front_end_spine_tests, the_flip_and_the_stereo_go_to_the_board_only_when_they_change)
 {
     settings.screen = 1;
     settings.sound = 1;
@@ -121,7 +121,7 @@ TEST_F(front_end_states, the_flip_and_the_stereo_go_to_the_board_only_when_they_
 
 // ---- The states of an attract frame ----
 
-TEST_F(front_end_states, the_splash_answers_decide_the_presentation_frame)
+TEST_F(front_end_spine_tests, the_splash_answers_decide_the_presentation_frame)
 {
     struct splash_case {
         int answer;
@@ -159,7 +159,7 @@ TEST_F(front_end_states, the_splash_answers_decide_the_presentation_frame)
     }
 }
 
-TEST_F(front_end_states, any_input_in_the_attract_opens_the_menu_over_its_picture)
+TEST_F(front_end_spine_tests, any_input_in_the_attract_opens_the_menu_over_its_picture)
 {
     front_end.state = state_attract;
     attract_frame_hook();
@@ -172,7 +172,7 @@ TEST_F(front_end_states, any_input_in_the_attract_opens_the_menu_over_its_pictur
     EXPECT_EQ(calls_of("run_attract_state"), 1u);
 }
 
-TEST_F(front_end_states, the_rider_choice_runs_the_game_unless_it_left_for_a_menu)
+TEST_F(front_end_spine_tests, the_rider_choice_runs_the_game_unless_it_left_for_a_menu)
 {
     for (int32_t left_to : {state_rider_choice, state_starting, state_menu, state_bounty_hunt}) {
         front_end = initial_front_end;
@@ -191,7 +191,7 @@ TEST_F(front_end_states, the_rider_choice_runs_the_game_unless_it_left_for_a_men
     }
 }
 
-TEST_F(front_end_states, the_menus_run_the_game_when_their_picture_asks_or_a_start_or_the_attract_follows)
+TEST_F(front_end_spine_tests, the_menus_run_the_game_when_their_picture_asks_or_a_start_or_the_attract_follows)
 {
     struct menu_case {
         int32_t state_after;
@@ -220,7 +220,7 @@ TEST_F(front_end_states, the_menus_run_the_game_when_their_picture_asks_or_a_sta
     }
 }
 
-TEST_F(front_end_states, a_start_gives_up_on_its_121st_frame_without_game_mode_2)
+TEST_F(front_end_spine_tests, a_start_gives_up_on_its_121st_frame_without_game_mode_2)
 {
     front_end.bounty_mode = mode_bonus_stages;
     enter_starting_state(0x05);
@@ -242,7 +242,7 @@ TEST_F(front_end_states, a_start_gives_up_on_its_121st_frame_without_game_mode_2
     EXPECT_EQ(calls_of("run_attract_state"), 121u);
 }
 
-TEST_F(front_end_states, a_start_that_reaches_game_mode_2_becomes_a_game_of_the_started_players)
+TEST_F(front_end_spine_tests, a_start_that_reaches_game_mode_2_becomes_a_game_of_the_started_players)
 {
     front_end.player_slot[0] = 2;
     front_end.player_slot[1] = -1;
@@ -268,7 +268,7 @@ TEST_F(front_end_states, a_start_that_reaches_game_mode_2_becomes_a_game_of_the_
     EXPECT_EQ(calls_of("reset_mode_counters"), 1u);
 }
 
-TEST_F(front_end_states, a_game_back_in_attract_returns_to_the_attract_or_to_the_bounty_hunt_menu)
+TEST_F(front_end_spine_tests, a_game_back_in_attract_returns_to_the_attract_or_to_the_bounty_hunt_menu)
 {
     front_end.state = state_game;
     attract_frame_hook();
@@ -286,7 +286,7 @@ TEST_F(front_end_states, a_game_back_in_attract_returns_to_the_attract_or_to_the
 
 // ---- The play frame ----
 
-TEST_F(front_end_states, the_play_frame_runs_unless_the_mode_rules_skip_it)
+TEST_F(front_end_spine_tests, the_play_frame_runs_unless_the_mode_rules_skip_it)
 {
     set_phase(2, 4);
     game_frame_hook();
@@ -302,7 +302,7 @@ TEST_F(front_end_states, the_play_frame_runs_unless_the_mode_rules_skip_it)
     EXPECT_EQ(call_names(), (std::vector<std::string>{"run_code_stage_upkeep", "run_mode_rules"}));
 }
 
-TEST_F(front_end_states, restart_clears_the_game_in_order_and_starts_the_same_players_on_their_slots)
+TEST_F(front_end_spine_tests, restart_clears_the_game_in_order_and_starts_the_same_players_on_their_slots)
 {
     set_phase(2, 4);
     write_work_byte(game_in_progress, 1);
@@ -341,7 +341,7 @@ TEST_F(front_end_states, restart_clears_the_game_in_order_and_starts_the_same_pl
     EXPECT_EQ(calls_of("run_play_state"), 0u);
 }
 
-TEST_F(front_end_states, quit_game_goes_to_the_menu_the_multiplayer_menu_or_the_bounty_hunt_menu)
+TEST_F(front_end_spine_tests, quit_game_goes_to_the_menu_the_multiplayer_menu_or_the_bounty_hunt_menu)
 {
     struct quit_case {
         int bounty_mode;
@@ -375,7 +375,7 @@ TEST_F(front_end_states, quit_game_goes_to_the_menu_the_multiplayer_menu_or_the_
 
 // ---- The host's questions ----
 
-TEST_F(front_end_states, the_pause_opens_only_in_a_game_in_its_play_phases)
+TEST_F(front_end_spine_tests, the_pause_opens_only_in_a_game_in_its_play_phases)
 {
     struct pause_case {
         int32_t state;
@@ -395,7 +395,7 @@ TEST_F(front_end_states, the_pause_opens_only_in_a_game_in_its_play_phases)
     }
 }
 
-TEST_F(front_end_states, a_start_opens_the_pause_for_a_player_who_drives_a_slot_in_play)
+TEST_F(front_end_spine_tests, a_start_opens_the_pause_for_a_player_who_drives_a_slot_in_play)
 {
     front_end.state = state_game;
     set_phase(2, 4);
@@ -417,7 +417,7 @@ TEST_F(front_end_states, a_start_opens_the_pause_for_a_player_who_drives_a_slot_
     EXPECT_FALSE(start_opens_pause(0));
 }
 
-TEST_F(front_end_states, fast_forward_is_wanted_for_the_run_ups_set_ups_skips_and_the_menu_picture)
+TEST_F(front_end_spine_tests, fast_forward_is_wanted_for_the_run_ups_set_ups_skips_and_the_menu_picture)
 {
     struct fast_case {
         int32_t state;
@@ -453,7 +453,7 @@ TEST_F(front_end_states, fast_forward_is_wanted_for_the_run_ups_set_ups_skips_an
     }
 }
 
-TEST_F(front_end_states, menu_keys_reach_the_menus_but_not_a_starting_or_running_game)
+TEST_F(front_end_spine_tests, menu_keys_reach_the_menus_but_not_a_starting_or_running_game)
 {
     for (int32_t state : {state_presentation, state_attract, state_menu, state_rider_choice, state_starting,
                           state_game, state_multiplayer_room}) {
@@ -468,7 +468,7 @@ TEST_F(front_end_states, menu_keys_reach_the_menus_but_not_a_starting_or_running
     }
 }
 
-TEST_F(front_end_states, the_program_starts_in_the_presentation_with_its_first_record)
+TEST_F(front_end_spine_tests, the_program_starts_in_the_presentation_with_its_first_record)
 {
     front_end.state = state_game;
     front_end.menu_input = 3;

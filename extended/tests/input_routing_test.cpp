@@ -19,7 +19,7 @@
 
 namespace {
 
-using input_routing = front_end_test;
+using front_end_spine_tests = front_end_test;
 
 constexpr uint8_t shoot = control_shoot_bit;
 constexpr uint8_t jump = control_jump_bit;
@@ -52,7 +52,7 @@ std::string panel_text(uint32_t slot)
     return text;
 }
 
-TEST_F(input_routing, two_coins_for_one_slot_reach_the_game_5_frames_apart_and_the_start_waits_for_both)
+TEST_F(front_end_spine_tests, two_coins_for_one_slot_reach_the_game_5_frames_apart_and_the_start_waits_for_both)
 {
     settings.coins = 1;
     front_end.player_slot[0] = 2;
@@ -76,7 +76,7 @@ TEST_F(input_routing, two_coins_for_one_slot_reach_the_game_5_frames_apart_and_t
     EXPECT_EQ(front_end.credits[0], 0);
 }
 
-TEST_F(input_routing, a_start_pulse_is_one_frame_with_shoot_released_then_three_with_it_pressed)
+TEST_F(front_end_spine_tests, a_start_pulse_is_one_frame_with_shoot_released_then_three_with_it_pressed)
 {
     enter_starting_state(0x09);
     std::string slot_0, slot_3;
@@ -91,7 +91,7 @@ TEST_F(input_routing, a_start_pulse_is_one_frame_with_shoot_released_then_three_
     EXPECT_EQ(slot_3, ".111..");
 }
 
-TEST_F(input_routing, coins_pulse_only_in_coin_play_and_in_the_choice_start_and_game)
+TEST_F(front_end_spine_tests, coins_pulse_only_in_coin_play_and_in_the_choice_start_and_game)
 {
     settings.coins = 1;
     front_end.credits[1] = 1;
@@ -111,7 +111,7 @@ TEST_F(input_routing, coins_pulse_only_in_coin_play_and_in_the_choice_start_and_
     EXPECT_EQ(board.input_ports[0], 0xFF);
 }
 
-TEST_F(input_routing, a_coin_is_a_credit_of_the_player_up_to_255_and_the_coin_sound_for_one_without_a_slot)
+TEST_F(front_end_spine_tests, a_coin_is_a_credit_of_the_player_up_to_255_and_the_coin_sound_for_one_without_a_slot)
 {
     settings.coins = 1;
     front_end.state = state_starting;
@@ -145,7 +145,7 @@ TEST_F(input_routing, a_coin_is_a_credit_of_the_player_up_to_255_and_the_coin_so
     EXPECT_EQ(front_end.credits[2], 1);
 }
 
-TEST_F(input_routing, a_coin_in_a_game_from_a_player_without_a_slot_tries_a_join_in)
+TEST_F(front_end_spine_tests, a_coin_in_a_game_from_a_player_without_a_slot_tries_a_join_in)
 {
     settings.coins = 1;
     in_game(4);
@@ -159,7 +159,7 @@ TEST_F(input_routing, a_coin_in_a_game_from_a_player_without_a_slot_tries_a_join
     EXPECT_EQ(front_end.credits[2], 2);
 }
 
-TEST_F(input_routing, credit_is_the_players_coins_a_running_pulse_or_the_games_credit_byte_of_their_slot)
+TEST_F(front_end_spine_tests, credit_is_the_players_coins_a_running_pulse_or_the_games_credit_byte_of_their_slot)
 {
     front_end.player_slot[1] = -1;
     // The byte before slot 0's credits is no slot's.
@@ -176,7 +176,7 @@ TEST_F(input_routing, credit_is_the_players_coins_a_running_pulse_or_the_games_c
     EXPECT_FALSE(has_credit(0));
 }
 
-TEST_F(input_routing, auto_shoot_sends_three_frames_pressed_and_three_released_in_phases_4_and_8_only)
+TEST_F(front_end_spine_tests, auto_shoot_sends_three_frames_pressed_and_three_released_in_phases_4_and_8_only)
 {
     settings.auto_shoot[0] = 1;
     write_work_byte(joined_players, 0x03);
@@ -203,7 +203,7 @@ TEST_F(input_routing, auto_shoot_sends_three_frames_pressed_and_three_released_i
     EXPECT_TRUE(slot_pressed(0) & shoot);
 }
 
-TEST_F(input_routing, in_a_game_each_player_drives_the_slot_of_their_rider)
+TEST_F(front_end_spine_tests, in_a_game_each_player_drives_the_slot_of_their_rider)
 {
     in_game(4);
     write_work_byte(joined_players, 0x0F);
@@ -230,7 +230,7 @@ TEST_F(input_routing, in_a_game_each_player_drives_the_slot_of_their_rider)
         << "the new presses (jump was held before)";
 }
 
-TEST_F(input_routing, a_start_in_a_game_arms_a_pulse_outside_the_play_phases_or_for_a_continue)
+TEST_F(front_end_spine_tests, a_start_in_a_game_arms_a_pulse_outside_the_play_phases_or_for_a_continue)
 {
     write_work_byte(joined_players, 0x01);
     in_game(4);
@@ -264,7 +264,7 @@ TEST_F(input_routing, a_start_in_a_game_arms_a_pulse_outside_the_play_phases_or_
     EXPECT_EQ(front_end.start_pulse[3], 0) << "the join-in took the START";
 }
 
-TEST_F(input_routing, a_player_out_of_continues_gets_no_pulse_and_a_blank_panel)
+TEST_F(front_end_spine_tests, a_player_out_of_continues_gets_no_pulse_and_a_blank_panel)
 {
     settings.continues = 1;
     in_game(7, 1);
@@ -299,7 +299,7 @@ TEST_F(input_routing, a_player_out_of_continues_gets_no_pulse_and_a_blank_panel)
     EXPECT_EQ(panel_text(0), "@@@@@@@@");
 }
 
-TEST_F(input_routing, a_slot_newly_in_play_counts_a_continue_of_a_player_already_in_the_game_up_to_255)
+TEST_F(front_end_spine_tests, a_slot_newly_in_play_counts_a_continue_of_a_player_already_in_the_game_up_to_255)
 {
     in_game(7, 1);
     front_end.players_in_game = 0x01;
@@ -322,7 +322,7 @@ TEST_F(input_routing, a_slot_newly_in_play_counts_a_continue_of_a_player_already
     EXPECT_EQ(front_end.continues_used[1], 0);
 }
 
-TEST_F(input_routing, in_the_late_continue_a_player_without_a_slot_steers_the_first_free_slot)
+TEST_F(front_end_spine_tests, in_the_late_continue_a_player_without_a_slot_steers_the_first_free_slot)
 {
     front_end.player_slot[1] = -1;
     front_end.player_slot[3] = -1;
@@ -338,7 +338,7 @@ TEST_F(input_routing, in_the_late_continue_a_player_without_a_slot_steers_the_fi
     EXPECT_EQ(slot_pressed(0), right) << "a player with a slot keeps it";
 }
 
-TEST_F(input_routing, in_the_menus_the_controls_become_menu_flags_of_new_presses)
+TEST_F(front_end_spine_tests, in_the_menus_the_controls_become_menu_flags_of_new_presses)
 {
     struct menu_case {
         uint8_t control;
@@ -370,7 +370,7 @@ TEST_F(input_routing, in_the_menus_the_controls_become_menu_flags_of_new_presses
     EXPECT_EQ(front_end.active_player, 1);
 }
 
-TEST_F(input_routing, the_rider_choice_takes_the_presses_and_the_board_sees_nothing)
+TEST_F(front_end_spine_tests, the_rider_choice_takes_the_presses_and_the_board_sees_nothing)
 {
     front_end.state = state_rider_choice;
     route(shoot, 0, right);
@@ -382,7 +382,7 @@ TEST_F(input_routing, the_rider_choice_takes_the_presses_and_the_board_sees_noth
     EXPECT_EQ(front_end.menu_input, 0);
 }
 
-TEST_F(input_routing, presses_stored_as_previous_are_not_new_after_the_pause)
+TEST_F(front_end_spine_tests, presses_stored_as_previous_are_not_new_after_the_pause)
 {
     front_end.state = state_options;
     const uint8_t held[4] = {shoot, 0, 0, right};

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct settings_file_test : testing::Test {
+struct settings_file_tests : testing::Test {
     std::string folder;
     std::string path;
     void SetUp() override
@@ -97,7 +97,7 @@ struct line_case {
     int expected;
 };
 
-TEST_F(settings_file_test, each_line_sets_its_field_and_lines_the_reader_does_not_take_change_nothing)
+TEST_F(settings_file_tests, each_line_sets_its_field_and_lines_the_reader_does_not_take_change_nothing)
 {
     const std::string long_comment = "#" + std::string(192, 'x') + "lives=9";
     ASSERT_EQ(long_comment.size(), 200u);
@@ -164,7 +164,7 @@ TEST_F(settings_file_test, each_line_sets_its_field_and_lines_the_reader_does_no
     }
 }
 
-TEST_F(settings_file_test, a_name_keeps_its_first_ten_characters_as_they_are)
+TEST_F(settings_file_tests, a_name_keeps_its_first_ten_characters_as_they_are)
 {
     ASSERT_TRUE(read_text_as_file("name=Long Rider of the Moor\r\n"));
     EXPECT_STREQ(settings.name, "Long Rider");
@@ -172,7 +172,7 @@ TEST_F(settings_file_test, a_name_keeps_its_first_ten_characters_as_they_are)
     EXPECT_STREQ(settings.name, " 7 #;x");
 }
 
-TEST_F(settings_file_test, the_first_127_characters_of_a_long_line_are_read_and_the_next_line_still_counts)
+TEST_F(settings_file_tests, the_first_127_characters_of_a_long_line_are_read_and_the_next_line_still_counts)
 {
     // window_scale=2 and blanks to 127 characters, then a tail that would set the volume.
     std::string first = "window_scale=2" + std::string(113, ' ');
@@ -182,7 +182,7 @@ TEST_F(settings_file_test, the_first_127_characters_of_a_long_line_are_read_and_
     EXPECT_EQ(settings.fps, 1);
 }
 
-TEST_F(settings_file_test, a_missing_file_leaves_the_defaults_and_is_written_at_the_kept_path)
+TEST_F(settings_file_tests, a_missing_file_leaves_the_defaults_and_is_written_at_the_kept_path)
 {
     EXPECT_FALSE(read_settings_file(path.c_str()));
     expect_same_settings(settings, default_settings);
@@ -190,7 +190,7 @@ TEST_F(settings_file_test, a_missing_file_leaves_the_defaults_and_is_written_at_
     EXPECT_EQ(read_text(path), default_file);
 }
 
-TEST_F(settings_file_test, every_field_at_its_extremes_comes_back_from_the_written_file)
+TEST_F(settings_file_tests, every_field_at_its_extremes_comes_back_from_the_written_file)
 {
     settings_record low = default_settings;
     low.window_scale = 1;
@@ -259,7 +259,7 @@ TEST_F(settings_file_test, every_field_at_its_extremes_comes_back_from_the_writt
               std::string::npos);
 }
 
-TEST_F(settings_file_test, the_defaults_file_is_the_template_filled_in)
+TEST_F(settings_file_tests, the_defaults_file_is_the_template_filled_in)
 {
     read_settings_file(path.c_str());
     write_settings_file();
@@ -278,7 +278,7 @@ void expect_failed_write(const child_result& result, const std::string& line)
     EXPECT_EQ(result.error_text, line);
 }
 
-TEST_F(settings_file_test, a_file_in_a_read_only_folder_is_kept_and_the_failure_logged_once)
+TEST_F(settings_file_tests, a_file_in_a_read_only_folder_is_kept_and_the_failure_logged_once)
 {
     std::string inner = folder + "/locked";
     ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
@@ -301,11 +301,12 @@ TEST_F(settings_file_test, a_file_in_a_read_only_folder_is_kept_and_the_failure_
     chmod(inner.c_str(), 0755);
 }
 
-TEST_F(settings_file_test, a_folder_at_the_path_is_left_alone_and_the_failure_logged_once)
+TEST_F(settings_file_tests, a_folder_at_the_path_is_left_alone_and_the_failure_logged_once)
 {
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     child_result result = run_in_child([&] {
-        read_settings_file(path.c_str());
+        if (read_settings_file(path.c_str()))
+            std::_Exit(7); // a folder is no settings file
         write_settings_file();
     });
     expect_failed_write(result, "Settings: " + path + " cannot be written: Is a directory\n");
@@ -313,7 +314,7 @@ TEST_F(settings_file_test, a_folder_at_the_path_is_left_alone_and_the_failure_lo
     EXPECT_FALSE(file_exists(path + ".new"));
 }
 
-TEST_F(settings_file_test, a_link_at_the_path_stays_a_link_and_the_file_it_names_is_rewritten)
+TEST_F(settings_file_tests, a_link_at_the_path_stays_a_link_and_the_file_it_names_is_rewritten)
 {
     std::string inner = folder + "/elsewhere";
     ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
@@ -332,7 +333,7 @@ TEST_F(settings_file_test, a_link_at_the_path_stays_a_link_and_the_file_it_names
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"dustmoor.ini", "elsewhere"}));
 }
 
-TEST_F(settings_file_test, a_path_of_1100_characters_is_refused_never_cut)
+TEST_F(settings_file_tests, a_path_of_1100_characters_is_refused_never_cut)
 {
     // Folders of 99 characters down to a file whose path is 1100 long, and
     // the file that the path cut to 1099 characters would name.
