@@ -1,24 +1,16 @@
-// Until the front end runs its own frame, the hooks let the game run every
-// frame and draw its panels as the arcade edition does.
+// The hooks of the extended game modes and the wide picture that are not
+// built yet: each runs the game's own routine as the arcade edition does.
 #include "extended/front_end_hooks.h"
 
-#include "dustmoor/flow/attract.h"
 #include "dustmoor/flow/difficulty_rank.h"
-#include "dustmoor/flow/game_modes.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/hit_damage.h"
-
-void attract_frame_hook() { run_attract_state(); }
-
-void game_frame_hook() { run_play_state(); }
 
 void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record)
 {
     draw_player_panel(tile_address, player, record);
 }
-
-void draw_panel_press_start(uint8_t player) { draw_player_join_text(player); }
 
 uint8_t difficulty_rank_hook() { return update_difficulty_rank(); }
 

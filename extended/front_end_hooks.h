@@ -11,8 +11,9 @@ void attract_frame_hook();
 void game_frame_hook();
 // In place of each draw_player_panel call of draw_player_panels.
 void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record);
-// Where a panel on the continue screen prompts a player to join.
-void draw_panel_press_start(uint8_t player);
+// Where a panel prompts the player of board slot `slot` to join: the game's
+// join text, and PRESS / START or a blank over it as the front end decides.
+void draw_panel_press_start(uint8_t slot);
 // In place of update_difficulty_rank in both object frames; returns the rank.
 uint8_t difficulty_rank_hook();
 // In place of run_collision_pass in both object frames.

@@ -6,6 +6,9 @@
 #include "dustmoor/flow/text_printing.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/print_test_support.h"
+#if !DUSTMOOR_ARCADE
+#include "extended/host/settings.h"
+#endif
 
 namespace {
 
@@ -176,6 +179,11 @@ const panel_case panel_cases[] = {
          in_game();
          write_work_byte(continue_screen_active, 1);
          write_work_byte(player_credits, 1);
+#if !DUSTMOOR_ARCADE
+         // With coins counting the extended edition's front end leaves the
+         // game's own prompt (else it writes PRESS / START over it).
+         settings.coins = 1;
+#endif
      },
      credits,
      [] {
@@ -191,6 +199,9 @@ const panel_case panel_cases[] = {
 TEST_F(player_panels_test, each_state_shows_its_picture_and_credit_line)
 {
     for (const panel_case& c : panel_cases) {
+#if !DUSTMOOR_ARCADE
+        settings = default_settings;
+#endif
         SCOPED_TRACE(c.name);
         start();
         c.set_up();

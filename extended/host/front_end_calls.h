@@ -27,6 +27,9 @@ int current_wide_mode();
 void set_auto_wide_mode(int mode);
 void update_wide_picture();
 void route_player_inputs(const uint8_t inputs[4], uint8_t start_presses);
+// The given control bits taken as the previous frame's, so that presses made
+// meanwhile (in the pause menu) do not reach the game as new.
+void store_previous_inputs(const uint8_t inputs[4]);
 void add_menu_keys(uint8_t keys);
 void note_attract_press();
 bool take_defaults_request();

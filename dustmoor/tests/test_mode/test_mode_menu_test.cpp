@@ -9,6 +9,9 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/test_mode/test_mode_support.h"
 #include "runtime/src/video/renderer.h"
+#if !DUSTMOOR_ARCADE
+#include "extended/host/settings.h"
+#endif
 #if DUSTMOOR_TEST_PNG
 #include "runtime/tests/video/png_writer.h"
 #endif
@@ -112,6 +115,11 @@ TEST_F(menu_test, the_exit_item_restarts_the_main_loop)
     static int left_test_mode_at;
     left_test_mode_at = 0;
     frames_after_script = 10;
+#if !DUSTMOOR_ARCADE
+    // The extended edition's attract, after the restart, with the coins that
+    // the fixture's settings count (no free play).
+    settings.coins = 1;
+#endif
     // Item 8 is reached upwards from item 1; the switch is released in the
     // menu, so the restarted program's power-on mode goes on to attract mode.
     run_test_mode({up, 0, shoot}, 60, stop_after_script, [](int frame) {
@@ -123,6 +131,9 @@ TEST_F(menu_test, the_exit_item_restarts_the_main_loop)
     });
     EXPECT_GT(left_test_mode_at, 0) << "job 32 restarted the main loop, which clears game_mode";
     EXPECT_NE(current_game_mode(), 3);
+#if !DUSTMOOR_ARCADE
+    settings = default_settings;
+#endif
 }
 
 namespace {

@@ -17,8 +17,11 @@
 #include "tests/support/test_files.h"
 
 #if !DUSTMOOR_ARCADE
+#include "dustmoor/memory/work_ram.h"
+#include "extended/front_end.h"
 #include "extended/host/front_end_calls.h"
 #include "extended/host/settings.h"
+#include "runtime/src/ram_access.h"
 #endif
 
 namespace {
@@ -368,13 +371,13 @@ TEST_F(controls_fixture, hot_keys_and_menu_flags_from_the_event_queue)
     push_key(SDL_SCANCODE_UP);
     push_key(SDL_SCANCODE_RETURN);
     push_key(SDL_SCANCODE_LEFT, KMOD_LALT); // Alt+Left sends no flag
-    push_key(SDL_SCANCODE_ESCAPE);          // back, and the pause key
+    push_key(SDL_SCANCODE_ESCAPE);          // back, and the pause key (no game runs: no pause)
     pump_events();
     EXPECT_EQ(settings.pixels, 2);
     EXPECT_TRUE(settings.integer_scale);
     EXPECT_TRUE(settings.settings_dirty);
     EXPECT_EQ(host.menu_keys, 0x01 | 0x40 | 0x20);
-    EXPECT_TRUE(host.pause_request);
+    EXPECT_FALSE(host.pause_request);
     push_key(SDL_SCANCODE_F3);
     push_key(SDL_SCANCODE_F3);
     push_key(SDL_SCANCODE_F3);
@@ -382,13 +385,23 @@ TEST_F(controls_fixture, hot_keys_and_menu_flags_from_the_event_queue)
     EXPECT_EQ(settings.pixels, 1); // crt wraps to sharp and on
 }
 
-// The resting front end: the frame's route of the sampled controls to the ports.
-struct resting_front_end : controls_fixture {
+// The front end behind the sampled controls: a COIN press is a credit that
+// reaches the player's coin line as pulses while coins count, and a START
+// press waits for it.
+struct controls_to_front_end : controls_fixture {
     void SetUp() override
     {
         controls_fixture::SetUp();
-        reset_front_end("");
-        board.input_ports[0] = 0xFF;
+        front_end = initial_front_end;
+        settings.coins = 1;
+    }
+    void TearDown() override
+    {
+        front_end = initial_front_end;
+        settings = default_settings;
+        write_work_byte(game_mode, 0);
+        write_work_byte(game_phase, 0);
+        controls_fixture::TearDown();
     }
     // One frame: sample the controls, route them; the coin byte and player 1's port.
     std::pair<uint8_t, uint8_t> frame()
@@ -401,59 +414,37 @@ struct resting_front_end : controls_fixture {
     }
 };
 
-TEST_F(resting_front_end, each_coin_press_is_one_pulse_on_the_players_coin_line)
+TEST_F(controls_to_front_end, coin_presses_reach_the_coin_line_one_pulse_each_and_the_start_waits_for_them)
 {
-    // Player 3's COIN (7) pressed in frames 1 and 3, held in frame 4: two
-    // coins, 2 frames on and 3 off each, one after the other.
-    const bool held[11] = {true, false, true, true};
-    std::vector<uint8_t> coin_bytes;
-    for (bool down : held) {
-        set_key(SDL_SCANCODE_7, down);
-        coin_bytes.push_back(frame().first);
+    // A start on slot 0 while player 1's COIN (5) is pressed in frames 1 and
+    // 3: two coins, 2 frames on and 3 off each, then the start's pulse.
+    enter_starting_state(0x01);
+    std::vector<uint8_t> coin_bytes, ports;
+    for (int f = 1; f <= 14; ++f) {
+        set_key(SDL_SCANCODE_5, f == 1 || f == 3);
+        std::pair<uint8_t, uint8_t> ports_now = frame();
+        coin_bytes.push_back(ports_now.first);
+        ports.push_back(ports_now.second);
     }
-    const uint8_t on = 0xFF & ~0x04, off = 0xFF;
-    const std::vector<uint8_t> expected = {on, on, off, off, off, on, on, off, off, off, off};
-    EXPECT_EQ(coin_bytes, expected);
+    const uint8_t on = 0xFF & ~0x01, off = 0xFF, shoot = 0xFF & ~0x10, none = 0xFF;
+    EXPECT_EQ(coin_bytes, (std::vector<uint8_t>{on, on, off, off, off, on, on, off, off, off, off, off, off, off}));
+    EXPECT_EQ(ports, (std::vector<uint8_t>{none, none, none, none, none, none, none, none, none, none, shoot, shoot,
+                                           shoot, none}));
 }
 
-TEST_F(resting_front_end, a_start_press_is_one_frame_without_shoot_then_three_with_it_after_the_coins)
+TEST_F(controls_to_front_end, the_pause_key_asks_for_the_pause_only_in_a_game_and_never_ends_the_program)
 {
-    insert_coin(0);
-    set_key(SDL_SCANCODE_RETURN, true); // START, while the coin is on its way
-    set_key(SDL_SCANCODE_Z, true);      // shoot, held in the first frame only
-    std::vector<uint8_t> ports;
-    for (int f = 0; f < 10; ++f) {
-        ports.push_back(frame().second);
-        set_key(SDL_SCANCODE_Z, false);
-    }
-    // The coin's pulse takes frames 1-5; then no shoot, then three frames of shoot.
-    const uint8_t shoot = 0xFF & ~0x10, none = 0xFF;
-    const std::vector<uint8_t> expected = {shoot, none, none, none, none, shoot, shoot, shoot, none, none};
-    EXPECT_EQ(ports, expected);
-}
-
-TEST_F(resting_front_end, the_coin_lines_it_does_not_drive_are_left_to_the_script)
-{
-    // A script's coin press on line 2 stays while the front end pulses line 1.
-    insert_coin(0);
-    board.input_ports[0] = 0xFF & ~0x02;
-    uint8_t inputs[4] = {0x01, 0x02, 0x04, 0x28};
-    route_player_inputs(inputs, 0);
-    EXPECT_EQ(board.input_ports[0], 0xFF & ~0x02 & ~0x01);
-    for (int f = 0; f < 5; ++f)
-        route_player_inputs(inputs, 0);
-    EXPECT_EQ(board.input_ports[0], 0xFF & ~0x02);
-    EXPECT_EQ(board.input_ports[4], uint8_t(~0x28));
-}
-
-TEST_F(resting_front_end, the_pause_key_ends_the_program_and_the_pads_back_stays_a_coin)
-{
-    EXPECT_FALSE(exit_requested());
-    EXPECT_TRUE(coin_play_active()); // the gamepad's BACK opens no pause
-    ASSERT_TRUE(pause_allowed());
+    push_key(SDL_SCANCODE_ESCAPE);
+    pump_events();
+    EXPECT_FALSE(host.pause_request) << "no game runs in the presentation";
+    front_end.state = state_game;
+    write_work_byte(game_mode, 2);
+    write_work_byte(game_phase, 4);
+    push_key(SDL_SCANCODE_ESCAPE);
+    pump_events();
+    EXPECT_TRUE(host.pause_request);
+    EXPECT_TRUE(coin_play_active()) << "the gamepad's BACK is a COIN button while coins count";
     run_pause_menu();
-    EXPECT_TRUE(exit_requested());
-    reset_front_end("");
     EXPECT_FALSE(exit_requested());
 }
 

@@ -17,6 +17,9 @@
 #include "sound/sample_streams.h"
 #include "sound/sound_board.h"
 #include "tests/support/boot_fixture.h"
+#if !DUSTMOOR_ARCADE
+#include "extended/front_end.h"
+#endif
 
 namespace {
 
@@ -87,6 +90,9 @@ struct host_frame_run : testing::Test {
         const char* message = write_boot_pack((folder + "/dustmoor.assets").c_str());
         ASSERT_EQ(message, nullptr) << message;
         seen.clear();
+#if !DUSTMOOR_ARCADE
+        front_end = initial_front_end;
+#endif
     }
     void TearDown() override
     {
@@ -121,13 +127,24 @@ TEST_F(host_frame_run, scripted_inputs_reach_the_ports_and_the_end_frame_ends_th
     ASSERT_EQ(seen.size(), 9u);
     for (const frame_ports& record : seen) {
         uint64_t f = record.frame;
-        // The ports are exactly what the script made; the extended edition's
-        // resting front end drives no coin line of its own here.
+#if DUSTMOOR_ARCADE
+        // The ports are exactly what the script made.
         EXPECT_EQ(record.ports[0], 0xFE) << f;
         EXPECT_EQ(record.ports[1], f >= 2 ? 0xFE : 0xFF) << f;
         EXPECT_EQ(record.ports[2], f >= 5 && f < 7 ? 0xDF : 0xFF) << f;
+#else
+        // The extended edition's front end holds the ports: its presentation
+        // sends the game nothing, and the coin lines are its own.
+        for (int port = 0; port < 5; ++port)
+            EXPECT_EQ(record.ports[port], 0xFF) << f << " " << port;
+#endif
         EXPECT_EQ(record.ports[5], 1) << f;
     }
+#if !DUSTMOOR_ARCADE
+    // The script's players reached the front end: player 2's jump was the
+    // last new press.
+    EXPECT_EQ(front_end.active_player, 1);
+#endif
     EXPECT_EQ(board.frame_count, 10u);
 }
 

@@ -211,6 +211,11 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 constexpr uint64_t board_digest = 0x77CB6BDD46DE0455;
 constexpr uint64_t video_digest = 0xADABF348B91E4FCF;
 constexpr uint64_t sound_digest = 0xDDA05FD6C14F3CF5;
+// The extended edition's digests of the same run: its front end puts its
+// settings into the attract and holds the ports, so the run is its own.
+constexpr uint64_t extended_board_digest = 0xA0FF2B0715FC7E0F;
+constexpr uint64_t extended_video_digest = 0x56BC617EE814E823;
+constexpr uint64_t extended_sound_digest = 0x2C581F7BC1C1699B;
 
 struct object_stage_program_runs : testing::Test {
     static std::string folder;
@@ -240,12 +245,14 @@ std::string object_stage_program_runs::folder;
 std::string object_stage_program_runs::pack;
 std::string object_stage_program_runs::pack_without_waves;
 
-TEST_F(object_stage_program_runs, both_editions_repeat_the_hash_files_of_the_stage_exactly_and_keep_their_digests)
+TEST_F(object_stage_program_runs, each_edition_repeats_the_hash_files_of_the_stage_exactly_and_keeps_its_digests)
 {
     program_hashes first = hashed_run(arcade_program);
     expect_same_hashes(first, hashed_run(arcade_program), "two runs");
-    expect_same_hashes(first, hashed_run(extended_program), "the editions");
     expect_kept_digests(first, board_digest, video_digest, sound_digest);
+    program_hashes extended = hashed_run(extended_program);
+    expect_same_hashes(extended, hashed_run(extended_program), "two runs of the extended edition");
+    expect_kept_digests(extended, extended_board_digest, extended_video_digest, extended_sound_digest);
 
     // Until a type routine gives the objects a stream table and the shown
     // bit, the real program does not draw them: the picture is that of the

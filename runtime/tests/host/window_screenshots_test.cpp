@@ -381,8 +381,10 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 864);
     EXPECT_EQ(wh, 672);
-    // Escape ends the extended edition as it ends the arcade one.
+    // Outside a game Escape opens nothing; closing the window ends the program.
     send_key(server, window, "Escape");
+    pause_for(600);
+    ask_window_to_close(server, window);
     EXPECT_EQ(wait_for_end(run, 20), 0) << log();
 }
 
