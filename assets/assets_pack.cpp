@@ -143,12 +143,12 @@ const char* read_pack_file(const assets_spec& spec, const char* path, const asse
     return message;
 }
 
-const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
-                            const assets_region_target* targets)
+namespace {
+
+// Checks a pack's frame (tag, format, version and this game's layout) and
+// finds where each region's bytes lie in it; the failure's text, or none.
+const char* check_pack_frame(const assets_spec& spec, const uint8_t* bytes, size_t size, uint64_t* data_offsets)
 {
-    if (!valid_region_count(spec))
-        return fail("a game of %d regions", spec.region_count);
-    drop_load(spec, targets);
     if (!has_layout(spec))
         return no_layout_message(spec);
     if (size < 12 || std::memcmp(bytes, spec.tag, 4) != 0)
@@ -164,8 +164,6 @@ const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_
                     "again from the ROM set",
                     version, build_version);
 
-    // Where each region's bytes lie in the image, once the whole frame is checked.
-    uint64_t data_offsets[assets_max_regions];
     uint64_t offset = 12;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
@@ -184,15 +182,36 @@ const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_
     }
     if (offset != size)
         return fail("the assets pack holds more than this game's layout");
+    return nullptr;
+}
 
-    if (const char* message = begin_assets_load(spec, targets))
+} // namespace
+
+const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
+                            const assets_region_target* targets)
+{
+    if (!valid_region_count(spec))
+        return fail("a game of %d regions", spec.region_count);
+    // Where each region's bytes lie in the image, once the whole frame is checked.
+    uint64_t data_offsets[assets_max_regions];
+    if (const char* message = check_pack_frame(spec, bytes, size, data_offsets)) {
+        drop_load(spec, targets);
+        return message;
+    }
+
+    // The pieces fill every span of the layout: the images are cleared only
+    // around them.
+    if (const char* message = begin_assets_load(spec, targets, spec.layout))
         return message;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
         uint64_t at = data_offsets[region];
         for (uint32_t i = 0; i < layout.span_count; ++i) {
-            if (!add_region_piece(region, layout.spans[i].start, bytes + at, layout.spans[i].length))
-                return assets_message();
+            if (!add_region_piece(region, layout.spans[i].start, bytes + at, layout.spans[i].length)) {
+                const char* message = fail("%s", assets_message());
+                drop_load(spec, targets);
+                return message;
+            }
             at += layout.spans[i].length;
         }
     }
