@@ -460,9 +460,15 @@ int main(int argc, char** argv)
             print_figure(hash_files ? "three hash files (fps)" : "no hash file (fps)", "", frame_rates(wall, c.frames),
                          1);
             print_figure("  CPU over wall time", "%", cpu_shares(cpu, wall), 1);
-            if (!hash_files && c.write == write_boot_pack && !start_wall.ours.empty())
-                std::printf("  start-up's share of the run: %.1f%% (medians)\n",
+            if (!hash_files && c.write == write_boot_pack && !start_cpu.ours.empty()) {
+                std::printf("  start-up's share of the run: %.1f%% of its CPU time, %.1f%% of its wall time (medians)",
+                            median_of(start_cpu.ours) / median_of(cpu.ours) * 100,
                             median_of(start_wall.ours) / median_of(wall.ours) * 100);
+                if (!start_cpu.theirs.empty())
+                    std::printf(" | compared: %.1f%%, %.1f%%", median_of(start_cpu.theirs) / median_of(cpu.theirs) * 100,
+                                median_of(start_wall.theirs) / median_of(wall.theirs) * 100);
+                std::printf("\n");
+            }
         }
         failed = !run_in_child(folder, c, c.frames) || failed;
     }
