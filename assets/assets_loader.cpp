@@ -89,9 +89,34 @@ bool valid_region(int region)
     return loader.spec && region >= 0 && region < loader.spec->region_count;
 }
 
+// Clears `size` bytes of an image but the spans that are to be written over;
+// spans out of ascending order, overlapping or past the end clear it all.
+void clear_outside(uint8_t* image, uint64_t size, const assets_layout_region* filled)
+{
+    uint64_t cleared_to = 0;
+    bool in_order = filled != nullptr;
+    for (uint32_t i = 0; in_order && i < filled->span_count; ++i) {
+        const assets_span& span = filled->spans[i];
+        in_order = span.start >= cleared_to && uint64_t(span.start) + span.length <= size;
+        cleared_to = in_order ? uint64_t(span.start) + span.length : cleared_to;
+    }
+    if (!in_order) {
+        std::memset(image, 0, size);
+        return;
+    }
+    cleared_to = 0;
+    for (uint32_t i = 0; i < filled->span_count; ++i) {
+        const assets_span& span = filled->spans[i];
+        std::memset(image + cleared_to, 0, size_t(span.start - cleared_to));
+        cleared_to = uint64_t(span.start) + span.length;
+    }
+    std::memset(image + cleared_to, 0, size_t(size - cleared_to));
+}
+
 } // namespace
 
-const char* begin_assets_load(const assets_spec& spec, const assets_region_target* targets)
+const char* begin_assets_load(const assets_spec& spec, const assets_region_target* targets,
+                              const assets_layout_region* filled)
 {
     for (region_slot& slot : loader.regions)
         clear_slot(slot);
@@ -111,10 +136,11 @@ const char* begin_assets_load(const assets_spec& spec, const assets_region_targe
         const assets_region& region = spec.regions[r];
         assets_region_target target = targets ? targets[r] : assets_region_target{};
         loader.regions[r].target = target;
+        const assets_layout_region* spans = filled ? &filled[r] : nullptr;
         if (target.image)
-            std::memset(target.image, 0, region.size);
+            clear_outside(target.image, region.size, spans);
         if (target.presence)
-            std::memset(target.presence, 0, region.size);
+            clear_outside(target.presence, region.size, spans);
     }
     return nullptr;
 }

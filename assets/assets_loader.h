@@ -63,7 +63,11 @@ struct assets_region_target {
 void board_region_targets(assets_region_target targets[assets_max_regions]);
 
 // The loader's operations. Each failure writes the message buffer and returns it.
-const char* begin_assets_load(const assets_spec& spec, const assets_region_target* targets);
+// A load begins with the region images and presence maps cleared; when the
+// caller will add every span of `filled` (one layout per region), only the
+// bytes outside those spans are cleared, as the pieces write the rest.
+const char* begin_assets_load(const assets_spec& spec, const assets_region_target* targets,
+                              const assets_layout_region* filled = nullptr);
 bool add_region_piece(int region, uint32_t start, const uint8_t* bytes, uint32_t length);
 bool add_region_runs(int region, const uint8_t* bytes, const uint8_t* presence);
 const char* finish_assets_load();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/types.h>
+#include <vector>
 
 namespace {
 
@@ -129,53 +131,73 @@ bool has_pack_tag(const assets_spec& spec, const char* path)
     return tagged;
 }
 
-const char* read_pack_file(const assets_spec& spec, const char* path, const assets_region_target* targets)
-{
-    size_t size = 0;
-    // No pack is larger than the regions it can hold, its span lists aside.
-    uint8_t* bytes = read_whole_file(path, largest_rom_archive, &size);
-    if (!bytes) {
-        drop_load(spec, targets);
-        return fail("the assets pack cannot be read");
-    }
-    const char* message = load_pack_image(spec, bytes, size, targets);
-    std::free(bytes);
-    return message;
-}
+namespace {
 
-const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
-                            const assets_region_target* targets)
+// Where a pack's bytes are read from: an image in memory or the file itself
+// (whose regions are read straight into their images, without a copy of the
+// whole file).
+struct pack_source {
+    uint64_t size;
+    const uint8_t* bytes; // the image, or none
+    std::FILE* file;      // else the file
+    // `length` bytes from `offset` (within size) to `out`; false when the file
+    // does not give them.
+    bool read(uint64_t offset, void* out, size_t length) const
+    {
+        if (bytes) {
+            std::memcpy(out, bytes + offset, length);
+            return true;
+        }
+        return fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fread(out, 1, length, file) == length;
+    }
+};
+
+constexpr const char* unreadable_pack = "the assets pack cannot be read";
+
+// Checks a pack's frame (tag, format, version and this game's layout) and
+// finds where each region's bytes lie in it; the failure's text, or none.
+const char* check_pack_frame(const assets_spec& spec, const pack_source& source, uint64_t* data_offsets)
 {
-    if (!valid_region_count(spec))
-        return fail("a game of %d regions", spec.region_count);
-    drop_load(spec, targets);
     if (!has_layout(spec))
         return no_layout_message(spec);
-    if (size < 12 || std::memcmp(bytes, spec.tag, 4) != 0)
+    const uint64_t size = source.size;
+    uint8_t head[12];
+    if (size < 12)
         return fail("the file is not an assets pack");
-    uint32_t format = read_32(bytes + 4);
+    if (!source.read(0, head, 12))
+        return fail("%s", unreadable_pack);
+    if (std::memcmp(head, spec.tag, 4) != 0)
+        return fail("the file is not an assets pack");
+    uint32_t format = read_32(head + 4);
     if (format != assets_pack_format)
         return fail("the assets pack is of another format (%u; this game reads %u): it is to be made again", format,
                     assets_pack_format);
-    uint32_t version = read_32(bytes + 8);
+    uint32_t version = read_32(head + 8);
     uint32_t build_version = layout_version(spec);
     if (version != build_version)
         return fail("the assets pack is of another version of the game (%08X; this one reads %08X): it is to be made "
                     "again from the ROM set",
                     version, build_version);
 
-    // Where each region's bytes lie in the image, once the whole frame is checked.
-    uint64_t data_offsets[assets_max_regions];
     uint64_t offset = 12;
+    std::vector<uint8_t> listed;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
-        if (size - offset < 4 || read_32(bytes + offset) != layout.span_count ||
-            (size - offset - 4) / 8 < layout.span_count)
+        uint8_t count[4];
+        if (size - offset < 4 || (size - offset - 4) / 8 < layout.span_count)
             return fail("the assets pack does not hold this game's layout");
-        offset += 4;
-        for (uint32_t i = 0; i < layout.span_count; ++i, offset += 8)
-            if (read_32(bytes + offset) != layout.spans[i].start || read_32(bytes + offset + 4) != layout.spans[i].length)
+        listed.resize(4 + 8 * size_t(layout.span_count));
+        if (!source.read(offset, listed.data(), listed.size()))
+            return fail("%s", unreadable_pack);
+        std::memcpy(count, listed.data(), 4);
+        if (read_32(count) != layout.span_count)
+            return fail("the assets pack does not hold this game's layout");
+        for (uint32_t i = 0; i < layout.span_count; ++i) {
+            const uint8_t* entry = listed.data() + 4 + 8 * size_t(i);
+            if (read_32(entry) != layout.spans[i].start || read_32(entry + 4) != layout.spans[i].length)
                 return fail("the assets pack does not hold this game's layout");
+        }
+        offset += listed.size();
         uint64_t region_bytes = padded(region_byte_sum(layout));
         if (region_bytes > size - offset)
             return fail("the assets pack is cut short");
@@ -184,19 +206,76 @@ const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_
     }
     if (offset != size)
         return fail("the assets pack holds more than this game's layout");
+    return nullptr;
+}
 
-    if (const char* message = begin_assets_load(spec, targets))
+// Loads a pack from its source: its frame checked first, then each span's
+// bytes read into the region's image where it has one (else through a buffer
+// into the loader's pieces).
+const char* load_pack(const assets_spec& spec, const pack_source& source, const assets_region_target* targets)
+{
+    if (!valid_region_count(spec))
+        return fail("a game of %d regions", spec.region_count);
+    // Where each region's bytes lie in the pack, once the whole frame is checked.
+    uint64_t data_offsets[assets_max_regions];
+    if (const char* message = check_pack_frame(spec, source, data_offsets)) {
+        drop_load(spec, targets);
         return message;
+    }
+
+    // The pieces fill every span of the layout: the images are cleared only
+    // around them.
+    if (const char* message = begin_assets_load(spec, targets, spec.layout))
+        return message;
+    std::vector<uint8_t> buffer;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
+        uint8_t* image = spec.regions[region].kept_in_pieces || !targets ? nullptr : targets[region].image;
         uint64_t at = data_offsets[region];
         for (uint32_t i = 0; i < layout.span_count; ++i) {
-            if (!add_region_piece(region, layout.spans[i].start, bytes + at, layout.spans[i].length))
-                return assets_message();
-            at += layout.spans[i].length;
+            const assets_span& span = layout.spans[i];
+            uint8_t* place = image ? image + span.start : nullptr;
+            if (!place) {
+                buffer.resize(span.length);
+                place = buffer.data();
+            }
+            const char* message = nullptr;
+            if (!source.read(at, place, span.length))
+                message = fail("%s", unreadable_pack);
+            else if (!add_region_piece(region, span.start, place, span.length))
+                message = fail("%s", assets_message());
+            if (message) {
+                drop_load(spec, targets);
+                return message;
+            }
+            at += span.length;
         }
     }
     return finish_assets_load();
+}
+
+} // namespace
+
+const char* read_pack_file(const assets_spec& spec, const char* path, const assets_region_target* targets)
+{
+    // No pack is larger than the regions it can hold, its span lists aside.
+    uint64_t size = 0;
+    std::FILE* file = nullptr;
+    if (is_regular_file(path, &size) && size >= 1 && size <= largest_rom_archive)
+        file = std::fopen(path, "rb");
+    if (!file) {
+        drop_load(spec, targets);
+        return fail("%s", unreadable_pack);
+    }
+    const char* message = load_pack(spec, {size, nullptr, file}, targets);
+    std::fclose(file);
+    return message;
+}
+
+const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
+                            const assets_region_target* targets)
+{
+    return load_pack(spec, {size, bytes, nullptr}, targets);
 }
 
 uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, const void* context, size_t* size,

@@ -5,8 +5,9 @@
 #   tools/compare_builds.sh BUILD BUILD...
 # The runs (packs, scripts and their list, runs.txt) are written by the
 # first build's write_end_to_end_runs, from the tests' own support code: a
-# run added to its table is compared here too. A difference fails with the
-# run, the hash and the first frame that differs.
+# run added to its table is compared here too. The builds' runs of one kept
+# run go at once. A difference fails with the run, the hash and the first
+# frame that differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: tools/compare_builds.sh BUILD BUILD..." >&2; exit 2; }
@@ -44,20 +45,24 @@ failed=0
 while read -r name program pack script; do
   [ -n "$name" ] || continue
   same=1
+  # The builds' runs of one kept run go at once (each in its own folder).
+  pids=()
   for k in "${!builds[@]}"; do
-    build=${builds[$k]}
     out="$work/$name/$k"
     mkdir -p "$out/data"
     arguments=(--assets "$work/runs/$pack" --script "$work/runs/$script" --fast)
     for kind in "${kinds[@]}"; do
       arguments+=("${option[$kind]}" "$out/$kind.txt")
     done
-    if ! (cd "$out/data" && BRIMVAULT_DATA="$out/data/" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-          "${paths[$k]}/bin/$program" "${arguments[@]}" </dev/null 2>"$out/err.txt"); then
-      echo "end-to-end $name: $build/bin/$program failed:"
-      tail -20 "$out/err.txt"
+    (cd "$out/data" && BRIMVAULT_DATA="$out/data/" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      "${paths[$k]}/bin/$program" "${arguments[@]}" </dev/null 2>"$out/err.txt") &
+    pids+=($!)
+  done
+  for k in "${!builds[@]}"; do
+    if ! wait "${pids[$k]}"; then
+      echo "end-to-end $name: ${builds[$k]}/bin/$program failed:"
+      tail -20 "$work/$name/$k/err.txt"
       same=0
-      continue
     fi
   done
   first="$work/$name/0"

@@ -262,4 +262,40 @@ TEST(assets_pack_building, layout_spans_must_be_there)
     EXPECT_STREQ(message, "the assets' layout is past the image region's end (C)");
 }
 
+// A load whose pieces will fill given spans clears the images and presence
+// maps only around them; spans it cannot trust (out of order, overlapping or
+// past the end) clear all.
+TEST(assets_loading, a_load_over_known_spans_clears_only_around_them)
+{
+    static const assets_span in_order[] = {{2, 3}, {8, 4}};
+    static const assets_span overlapping[] = {{2, 6}, {4, 4}};
+    static const assets_span past_end[] = {{2, 3}, {12, 6}};
+    struct clear_case {
+        const char* what;
+        const assets_span* spans;
+        uint32_t count;
+        bool only_around;
+    };
+    const clear_case cases[] = {
+        {"in order", in_order, 2, true},
+        {"overlapping", overlapping, 2, false},
+        {"past the end", past_end, 2, false},
+    };
+    static const assets_spec spec = {{'T', 'E', 'S', 'T'}, 2, test_regions, nullptr, nullptr, "tool"};
+    for (const clear_case& c : cases) {
+        uint8_t image[0x10], presence[0x10];
+        std::memset(image, 0xEE, sizeof image);
+        std::memset(presence, 0xEE, sizeof presence);
+        assets_region_target targets[assets_max_regions] = {{nullptr, nullptr}, {image, presence}};
+        const assets_layout_region filled[2] = {{nullptr, 0}, {c.spans, c.count}};
+        ASSERT_EQ(begin_assets_load(spec, targets, filled), nullptr) << c.what;
+        for (uint32_t at = 0; at < 0x10; ++at) {
+            bool inside = (at >= 2 && at < 5) || (at >= 8 && at < 12);
+            uint8_t expected = c.only_around && inside ? 0xEE : 0;
+            EXPECT_EQ(image[at], expected) << c.what << " " << at;
+            EXPECT_EQ(presence[at], expected) << c.what << " " << at;
+        }
+    }
+}
+
 } // namespace

@@ -1,35 +1,51 @@
-// The speed of a regression run, on two synthetic packs: the boot pack (its
-// program stops at frame 1076, so it runs 1,000 frames) and the attract pack
-// (runtime/tests/host/attract_pack.cpp, 5,000 frames).
+// The speed of a regression run, on three synthetic packs: the boot pack (its
+// program stops at frame 1076, so it runs 1,000 frames), the attract pack
+// (runtime/tests/host/attract_pack.cpp, 5,000 frames) and the rider pack with
+// the four-player script (bench/riders/four_player_script.h, 6,700 frames).
 //
-// For each pack: the real dustmoor-arcade --fast on a script of that many
-// frames, with no hash file and with all three, and its frames a second (the
-// time of a two-frame run, its start and end, is printed beside them); then
-// the same frames in this process through the host's frame steps, with the
-// window open on SDL's dummy driver and the three hash files written, one
-// frame's time split into its parts (they add up to the whole).
+// Start-up first: the CPU time and the wall time of a two-frame run of the
+// boot pack (its start and end). Then for each pack: the real
+// dustmoor-arcade --fast on a script of that many frames, with no hash file
+// and with all three, in frames a second, and the run's CPU time against its
+// wall time (the hashing threads' share shows as CPU time over the wall time);
+// then the same frames in this process through the host's frame steps, with
+// the window open on SDL's dummy driver and the three hash files written, one
+// frame's time split into its parts (they add up to the whole), and the
+// hashing threads' CPU time a frame. Each figure is taken several times
+// (--runs, default 5) and printed as its minimum, median and maximum.
 //
-// A run that fails (a child that exits non-zero, or writes fewer hash lines
-// than frames; the frames in this process run in a child as well) is printed
-// and makes the benchmark exit non-zero.
+// With --compare OLD, each run of the program alternates with the same run
+// of OLD (another build's dustmoor-arcade), and each figure is printed for
+// both with the ratio of their medians and the range of the ratios of the
+// runs taken side by side.
 //
-//   host_benchmark [--program PATH] [BOOT_FRAMES [ATTRACT_FRAMES]]
-//                                   (defaults 1000 and 5000; PATH: the
+// Every run is checked: a child that exits non-zero, a hash file that does
+// not hold one line a frame, a run without hash files that does not show the
+// program's start in its standard error, or frames in this process short of
+// the script, is printed and makes the benchmark exit non-zero.
+//
+//   host_benchmark [--program PATH] [--compare PATH] [--runs N]
+//                  [BOOT_FRAMES [ATTRACT_FRAMES [FOUR_PLAYER_TIMED_FRAMES]]]
+//                                   (defaults 1000, 5000 and 6000; PATH: the
 //                                   dustmoor-arcade to run, default this build's)
 //   host_benchmark --pack PATH      writes the boot pack and exits
 //   host_benchmark --attract-pack PATH  writes the attract pack and exits
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #include "assets/assets_finding.h"
 #include "bench/host/bench_support.h"
+#include "bench/riders/four_player_script.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_frame.h"
@@ -41,6 +57,7 @@
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/video/renderer.h"
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/rider_pack.h"
 #include "tests/support/boot_pack.h"
 
 namespace {
@@ -49,6 +66,8 @@ struct pack_case {
     const char* name;
     const char* (*write)(const char* path);
     uint64_t frames;
+    std::string (*script)(uint64_t frames); // none: a script that only ends the run
+    std::string path;
 };
 
 std::string read_file_text(const std::string& path)
@@ -73,23 +92,33 @@ size_t line_count(const std::string& path)
     return lines;
 }
 
-std::string write_script(const std::string& folder, uint64_t frames)
+// The script of a run: the pack's own, or one that ends the run after
+// `frames` frames.
+std::string write_script(const std::string& folder, const pack_case& pack, uint64_t frames)
 {
     std::string script = folder + "/run.script";
     if (std::FILE* file = std::fopen(script.c_str(), "w")) {
-        std::fprintf(file, "%llu end\n", (unsigned long long)(frames - 1));
+        if (pack.script)
+            std::fputs(pack.script(frames).c_str(), file);
+        else
+            std::fprintf(file, "%llu end\n", (unsigned long long)(frames - 1));
         std::fclose(file);
     }
     return script;
 }
 
+struct run_result {
+    bool ok;
+    double wall, cpu; // seconds
+};
+
 // Runs the program on the pack for `frames` frames with --fast, with the
-// three hash files or none; the seconds it took, or a negative value after
+// three hash files or none; its wall and CPU seconds, or not ok after
 // printing why the run failed.
-double run_program(const std::string& program, const std::string& folder, const std::string& pack, uint64_t frames,
-                   bool hash_files)
+run_result run_program(const std::string& program, const std::string& folder, const pack_case& pack,
+                       uint64_t frames, bool hash_files)
 {
-    std::string script = write_script(folder, frames);
+    std::string script = write_script(folder, pack, frames);
     std::string hashes[3] = {folder + "/h.txt", folder + "/v.txt", folder + "/s.txt"};
     std::string errors = folder + "/err.txt";
     for (const std::string& path : hashes)
@@ -104,27 +133,78 @@ double run_program(const std::string& program, const std::string& folder, const 
             _exit(126);
         const char* p = program.c_str();
         if (hash_files)
-            execl(p, p, "--assets", pack.c_str(), "--script", script.c_str(), "--fast", "--hashes",
+            execl(p, p, "--assets", pack.path.c_str(), "--script", script.c_str(), "--fast", "--hashes",
                   hashes[0].c_str(), "--video-hashes", hashes[1].c_str(), "--sound-hashes", hashes[2].c_str(),
                   static_cast<char*>(nullptr));
         else
-            execl(p, p, "--assets", pack.c_str(), "--script", script.c_str(), "--fast", static_cast<char*>(nullptr));
+            execl(p, p, "--assets", pack.path.c_str(), "--script", script.c_str(), "--fast",
+                  static_cast<char*>(nullptr));
         _exit(127);
     }
     int wait_status = 0;
-    waitpid(child, &wait_status, 0);
+    rusage usage{};
+    wait4(child, &wait_status, 0, &usage);
     double seconds = now_seconds() - start;
+    double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    bool complete = true;
+    const std::string error_text = read_file_text(errors);
+    // Without hash files the frames leave no trace: the script's end is the
+    // only way a --fast run exits with 0, once the program's start is seen.
+    bool complete = error_text.find("Renderer: ") != std::string::npos;
     if (hash_files)
         for (const std::string& path : hashes)
             complete = complete && line_count(path) == frames;
     if (status == 0 && complete)
-        return seconds;
-    std::printf("FAILED: %s on %s, %llu frames: exit %d%s; its standard error:\n%s", program.c_str(), pack.c_str(),
-                (unsigned long long)frames, status, complete ? "" : ", hash files short of the frames",
-                read_file_text(errors).c_str());
-    return -1;
+        return {true, seconds, cpu};
+    std::printf("FAILED: %s on %s, %llu frames: exit %d%s; its standard error:\n%s", program.c_str(),
+                pack.path.c_str(), (unsigned long long)frames, status,
+                complete ? "" : hash_files ? ", hash files short of the frames" : ", the program's start not seen",
+                error_text.c_str());
+    return {false, seconds, cpu};
+}
+
+// ---- Figures taken several times ----
+
+struct spread {
+    double least, median, most;
+};
+
+spread spread_of(std::vector<double> values)
+{
+    if (values.empty())
+        return {0, 0, 0};
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+// The runs of one figure, for this build's program and for the one it is
+// compared with.
+struct figure_runs {
+    std::vector<double> ours, theirs;
+};
+
+// One figure's line: min, median and max, then the compared program's and
+// the ratios (ours over theirs: the median's, and of the runs side by side).
+void print_figure(const char* label, const char* unit, const figure_runs& runs, double scale)
+{
+    std::vector<double> ours, theirs, ratios;
+    for (double v : runs.ours)
+        ours.push_back(v * scale);
+    for (double v : runs.theirs)
+        theirs.push_back(v * scale);
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+        ratios.push_back(theirs[i] != 0 ? ours[i] / theirs[i] : 0);
+    spread a = spread_of(ours);
+    std::printf("  %-26s %9.1f %9.1f %9.1f %s", label, a.least, a.median, a.most, unit);
+    if (!theirs.empty()) {
+        spread b = spread_of(theirs), r = spread_of(ratios);
+        std::printf(" | compared: %9.1f %9.1f %9.1f | ratio %.2f (runs %.2f to %.2f)", b.least, b.median, b.most,
+                    b.median != 0 ? a.median / b.median : 0, r.least, r.most);
+    }
+    std::printf("\n");
 }
 
 // ---- The frames in this process ----
@@ -190,10 +270,10 @@ bool open_hash_file(hash_file_record& record, const std::string& path)
 
 // The pack's frames in this process as the program runs them with --fast and
 // the three hash files; false after printing why it could not run.
-bool run_in_process(const std::string& folder, const std::string& pack, uint64_t frames)
+bool run_in_process(const std::string& folder, const pack_case& pack, uint64_t frames)
 {
-    std::string script = write_script(folder, frames);
-    if (!start_script_run(pack, script))
+    std::string script = write_script(folder, pack, frames);
+    if (!start_script_run(pack.path, script))
         return false;
     if (!open_hash_file(host_options.hashes, folder + "/ih.txt") ||
         !open_hash_file(host_options.video_hashes, folder + "/iv.txt") ||
@@ -210,10 +290,15 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     start_program_fiber();
     double total = now_seconds() - start;
     bool written = close_hash_files();
+    double hashing_cpu = hash_thread_cpu_seconds();
     end_script_run();
-    if (split.frames != frames || !written) {
+    bool complete = true;
+    for (const char* name : {"/ih.txt", "/iv.txt", "/is.txt"})
+        complete = complete && line_count(folder + name) == frames;
+    if (split.frames != frames || !written || !complete) {
         std::printf("FAILED: in this process %llu of %llu frames ran%s\n", (unsigned long long)split.frames,
-                    (unsigned long long)frames, written ? "" : ", the hash files were not written");
+                    (unsigned long long)frames,
+                    !written ? ", the hash files were not written" : complete ? "" : ", hash files short of the frames");
         return false;
     }
     double n = double(frames);
@@ -228,15 +313,17 @@ bool run_in_process(const std::string& folder, const std::string& pack, uint64_t
     line("events and script", split.events);
     line("sound board", split.sound);
     line("EEPROM file and sound out", split.other);
-    line("hashes", split.hashes);
+    line("hashes (the copy)", split.hashes);
     line("presentation", split.present);
+    std::printf("    hashing threads' CPU time: %8.2f us a frame (%.0f%% of one core)\n", hashing_cpu / n * 1e6,
+                hashing_cpu / total * 100);
     return true;
 }
 
 // run_in_process in a child of this process: a program that stops (the
 // runtime then ends the process) is a failed run that is reported, and the
 // next pack still runs.
-bool run_in_child(const std::string& folder, const std::string& pack, uint64_t frames)
+bool run_in_child(const std::string& folder, const pack_case& pack, uint64_t frames)
 {
     const int status = run_in_sdl_child([&] { return run_in_process(folder, pack, frames); });
     if (status < 0) {
@@ -245,10 +332,62 @@ bool run_in_child(const std::string& folder, const std::string& pack, uint64_t f
     }
     if (status == 0)
         return true;
-    std::printf("FAILED: the frames in this process on %s, %llu frames: exit %d\n", pack.c_str(),
+    std::printf("FAILED: the frames in this process on %s, %llu frames: exit %d\n", pack.path.c_str(),
                 (unsigned long long)frames, status);
     return false;
 }
+
+std::string four_player_run(uint64_t frames)
+{
+    return four_player_script(frames > four_player_first_timed_frame ? frames - four_player_first_timed_frame : 1);
+}
+
+// The runs of one figure: `runs` of this build's program, each followed by
+// one of the compared program's when there is one. False when a run failed.
+bool take_runs(const std::string& program, const std::string& compared, const std::string& folder,
+               const pack_case& pack, uint64_t frames, bool hash_files, int runs, figure_runs& wall,
+               figure_runs& cpu)
+{
+    for (int k = 0; k < runs; ++k) {
+        run_result ours = run_program(program, folder, pack, frames, hash_files);
+        if (!ours.ok)
+            return false;
+        wall.ours.push_back(ours.wall);
+        cpu.ours.push_back(ours.cpu);
+        if (compared.empty())
+            continue;
+        run_result theirs = run_program(compared, folder, pack, frames, hash_files);
+        if (!theirs.ok)
+            return false;
+        wall.theirs.push_back(theirs.wall);
+        cpu.theirs.push_back(theirs.cpu);
+    }
+    return true;
+}
+
+// Frames a second of each run from its seconds.
+figure_runs frame_rates(const figure_runs& seconds, uint64_t frames)
+{
+    figure_runs rates;
+    for (double s : seconds.ours)
+        rates.ours.push_back(double(frames) / s);
+    for (double s : seconds.theirs)
+        rates.theirs.push_back(double(frames) / s);
+    return rates;
+}
+
+// CPU time over wall time of each run.
+figure_runs cpu_shares(const figure_runs& cpu, const figure_runs& wall)
+{
+    figure_runs shares;
+    for (size_t i = 0; i < cpu.ours.size(); ++i)
+        shares.ours.push_back(cpu.ours[i] / wall.ours[i] * 100);
+    for (size_t i = 0; i < cpu.theirs.size(); ++i)
+        shares.theirs.push_back(cpu.theirs[i] / wall.theirs[i] * 100);
+    return shares;
+}
+
+double median_of(const std::vector<double>& values) { return spread_of(values).median; }
 
 } // namespace
 
@@ -260,47 +399,78 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", argv[2], message);
         return message ? 1 : 0;
     }
-    std::string program = DUSTMOOR_ARCADE_PROGRAM;
+    std::string program = DUSTMOOR_ARCADE_PROGRAM, compared;
+    int runs = 5;
     int next = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--program") == 0) {
-        program = argv[2];
-        next = 3;
+    while (next + 1 < argc && argv[next][0] == '-' && argv[next][1] == '-') {
+        if (std::strcmp(argv[next], "--program") == 0)
+            program = argv[next + 1];
+        else if (std::strcmp(argv[next], "--compare") == 0)
+            compared = argv[next + 1];
+        else if (std::strcmp(argv[next], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[next + 1]));
+        else
+            break;
+        next += 2;
     }
-    pack_case packs[2] = {{"boot pack", write_boot_pack, 1000}, {"attract pack", write_attract_pack, 5000}};
-    for (int k = 0; k < 2 && next + k < argc; ++k) {
-        packs[k].frames = std::strtoull(argv[next + k], nullptr, 10);
-        if (packs[k].frames < 2)
-            packs[k].frames = 2;
+    pack_case packs[3] = {{"boot pack", write_boot_pack, 1000, nullptr, ""},
+                          {"attract pack", write_attract_pack, 5000, nullptr, ""},
+                          {"rider pack, the four-player script", write_rider_pack,
+                           four_player_first_timed_frame + 6000, four_player_run, ""}};
+    for (int k = 0; k < 3 && next + k < argc; ++k) {
+        uint64_t frames = std::strtoull(argv[next + k], nullptr, 10);
+        packs[k].frames = k == 2 ? four_player_first_timed_frame + std::max<uint64_t>(frames, 1)
+                                 : std::max<uint64_t>(frames, 2);
     }
 
     std::string folder = make_bench_folder();
     bool failed = false;
-    std::printf("%s --fast\n", program.c_str());
-    for (const pack_case& c : packs) {
-        std::string pack = folder + "/" + (c.write == write_boot_pack ? "boot" : "attract") + ".assets";
-        if (const char* message = c.write(pack.c_str())) {
-            std::printf("FAILED: %s: %s\n", pack.c_str(), message);
+    for (pack_case& c : packs) {
+        c.path = folder + "/" + (c.write == write_boot_pack ? "boot" : c.write == write_attract_pack ? "attract" : "riders") +
+                 ".assets";
+        if (const char* message = c.write(c.path.c_str())) {
+            std::printf("FAILED: %s: %s\n", c.path.c_str(), message);
             failed = true;
-            continue;
         }
+    }
+    std::printf("%s --fast, %d runs a figure (min, median, max)%s%s\n", program.c_str(), runs,
+                compared.empty() ? "" : ", alternating with ", compared.c_str());
+
+    // Start-up: a run of two frames is the start (the pack read, the window,
+    // the board) and the end.
+    figure_runs start_wall, start_cpu;
+    if (!failed && take_runs(program, compared, folder, packs[0], 2, false, runs, start_wall, start_cpu)) {
+        std::printf("start-up, a two-frame run of the boot pack:\n");
+        print_figure("CPU time", "ms", start_cpu, 1e3);
+        print_figure("wall time", "ms", start_wall, 1e3);
+    } else {
+        failed = true;
+    }
+
+    for (const pack_case& c : packs) {
+        if (failed && c.path.empty())
+            continue;
         std::printf("%s, %llu frames:\n", c.name, (unsigned long long)c.frames);
-        // The start (the pack read, the window, the board) and the end are in
-        // every run's figure: a run of two frames shows their share.
-        double alone = run_program(program, folder, pack, 2, false);
-        if (alone < 0)
-            failed = true;
-        else
-            std::printf("  %-18s %8.3f s\n", "start and end:", alone);
         for (bool hash_files : {false, true}) {
-            double seconds = run_program(program, folder, pack, c.frames, hash_files);
-            if (seconds < 0) {
+            figure_runs wall, cpu;
+            if (!take_runs(program, compared, folder, c, c.frames, hash_files, runs, wall, cpu)) {
                 failed = true;
                 continue;
             }
-            std::printf("  %-18s %8.0f frames a second (%.3f s)\n", hash_files ? "three hash files:" : "no hash file:",
-                        double(c.frames) / seconds, seconds);
+            print_figure(hash_files ? "three hash files (fps)" : "no hash file (fps)", "", frame_rates(wall, c.frames),
+                         1);
+            print_figure("  CPU over wall time", "%", cpu_shares(cpu, wall), 1);
+            if (!hash_files && c.write == write_boot_pack && !start_cpu.ours.empty()) {
+                std::printf("  start-up's share of the run: %.1f%% of its CPU time, %.1f%% of its wall time (medians)",
+                            median_of(start_cpu.ours) / median_of(cpu.ours) * 100,
+                            median_of(start_wall.ours) / median_of(wall.ours) * 100);
+                if (!start_cpu.theirs.empty())
+                    std::printf(" | compared: %.1f%%, %.1f%%", median_of(start_cpu.theirs) / median_of(cpu.theirs) * 100,
+                                median_of(start_wall.theirs) / median_of(wall.theirs) * 100);
+                std::printf("\n");
+            }
         }
-        failed = !run_in_child(folder, pack, c.frames) || failed;
+        failed = !run_in_child(folder, c, c.frames) || failed;
     }
     std::string remove = "rm -rf '" + folder + "'";
     failed = std::system(remove.c_str()) != 0 || failed;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/host/bench_support.h"
+#include "bench/riders/four_player_script.h"
 #include "runtime/src/board.h"
 #include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/player_block.h"
@@ -37,39 +38,7 @@
 
 namespace {
 
-// The players join in the script's first 200 frames and come under control
-// some 60 frames after the stage's set-up; the timed frames start here.
-constexpr uint64_t first_timed_frame = 700;
-
-// Four players join (coins and buttons), the stage is 6; from the first timed
-// frame on each player repeats a 120-frame round, three frames after the one
-// before: right for 40 frames, a jump, left for 40 frames, four shots.
-std::string benchmark_script(uint64_t timed_frames)
-{
-    std::string s;
-    auto line = [&s](uint64_t frame, const char* action, const char* input, uint32_t player) {
-        s += std::to_string(frame) + " " + action + " " + input + std::to_string(player) + "\n";
-    };
-    for (uint32_t p = 1; p <= 4; ++p) {
-        line(100 + 10 * p, "press", "coin", p);
-        line(150 + 10 * p, "press", "shoot", p);
-    }
-    s += stage_6_poke_line(145);
-    const uint64_t end = first_timed_frame + timed_frames;
-    for (uint64_t round = first_timed_frame; round < end; round += 120)
-        for (uint32_t p = 1; p <= 4; ++p) {
-            const uint64_t at = round + 3 * (p - 1);
-            line(at, "hold", "right", p);
-            line(at + 40, "release", "right", p);
-            line(at + 44, "press", "jump", p);
-            line(at + 60, "hold", "left", p);
-            line(at + 100, "release", "left", p);
-            for (uint64_t shot : {10, 30, 70, 90})
-                line(at + shot, "press", "shoot", p);
-        }
-    s += std::to_string(end - 1) + " end\n";
-    return s;
-}
+constexpr uint64_t first_timed_frame = four_player_first_timed_frame;
 
 struct timing {
     uint64_t timed_frames;
@@ -178,7 +147,7 @@ bool run_frames(const std::string& folder, const std::string& pack, uint64_t tim
 {
     std::string script = folder + "/riders.script";
     if (std::FILE* file = std::fopen(script.c_str(), "w")) {
-        std::fputs(benchmark_script(timed_frames).c_str(), file);
+        std::fputs(four_player_script(timed_frames).c_str(), file);
         std::fclose(file);
     }
     if (!start_script_run(pack, script) ||

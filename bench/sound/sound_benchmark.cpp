@@ -1,6 +1,8 @@
 // Speed of the sound board's models: the YM2151 with all eight channels
 // playing, the VP7330 with all four voices, and whole sound frames with the
-// Z80 program running, each also as a multiple of real time.
+// Z80 program running, each also as a multiple of real time (processor time:
+// the models' figures as the minimum, median and maximum of five measures).
+#include <algorithm>
 #include <ctime>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,11 @@ namespace {
 
 constexpr double output_rate = 3579545.0 / 64.0;
 constexpr double frame_rate = 16000000.0 / double(frame_cycles);
-constexpr double measure_seconds = 1.0;
+// Each model figure is taken five times, a fifth of a second each, and
+// printed as its minimum, median and maximum: one long measure on a shared
+// machine hides how far the figures spread.
+constexpr double measure_seconds = 0.2;
+constexpr int measures = 5;
 
 // Processor time of this program, so that other work on the machine does not
 // count against the models.
@@ -115,8 +121,12 @@ void play_pcm()
 
 volatile int32_t sink;
 
+struct rate_spread {
+    double least, median, most;
+};
+
 template <typename sample_function>
-double samples_per_second(sample_function sample)
+double samples_per_second_once(sample_function sample)
 {
     int16_t out[2];
     int64_t count = 0;
@@ -135,9 +145,20 @@ double samples_per_second(sample_function sample)
     return double(count) / elapsed;
 }
 
-void report(const char* what, double per_second)
+template <typename sample_function>
+rate_spread samples_per_second(sample_function sample)
 {
-    std::printf("%-44s %12.0f samples a second, %7.1f x real time\n", what, per_second, per_second / output_rate);
+    double rates[measures];
+    for (double& rate : rates)
+        rate = samples_per_second_once(sample);
+    std::sort(rates, rates + measures);
+    return {rates[0], rates[measures / 2], rates[measures - 1]};
+}
+
+void report(const char* what, const rate_spread& rate)
+{
+    std::printf("%-44s %12.0f samples a second, x real time: min %7.1f median %7.1f max %7.1f\n", what, rate.median,
+                rate.least / output_rate, rate.median / output_rate, rate.most / output_rate);
 }
 
 bool run_frames(const char* what, bool playing)

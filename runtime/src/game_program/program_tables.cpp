@@ -41,57 +41,34 @@ uint32_t held_run_length(uint32_t address, uint32_t limit)
     return count;
 }
 
+// One copy of the program data that every table's copy lies in: from the
+// first table's address to the end of the furthest copy, each byte that some
+// table's copy holds taken once (the tables overlap: a copy runs on for up to
+// 64 KB), four zero bytes after it. The bytes stay in program order.
+uint8_t* table_bytes;
+
 void drop_table_copies()
 {
+    std::free(table_bytes);
+    table_bytes = nullptr;
     for (program_table_record& table : program_table_records) {
-        std::free(const_cast<uint8_t*>(table.copy));
         table.copy = nullptr;
         table.copy_length = 0;
     }
 }
 
-// The copy of one table: the bytes held without a gap from its address (at
-// most 64 KB), each whole element reversed, four zero bytes after them.
-const char* copy_table(program_table_record& table)
+// Copies the held bytes [start, end) of the program data to `out`.
+void copy_held_bytes(uint8_t* out, uint32_t start, uint32_t end)
 {
-    uint32_t count = held_run_length(table.address, max_table_bytes);
-    if (count < table.element_size) {
-        std::snprintf(table_message, sizeof table_message,
-                      "the program's table %.60s (%06X) is in no asset", table.name,
-                      unsigned(table.address));
-        return table_message;
-    }
-
-    uint8_t* copy = static_cast<uint8_t*>(std::calloc(size_t(count) + 4, 1));
-    if (!copy) {
-        std::snprintf(table_message, sizeof table_message, "no memory for the program's table %.60s",
-                      table.name);
-        return table_message;
-    }
-    for (uint32_t done = 0; done < count;) {
+    for (uint32_t done = start; done < end;) {
         uint32_t left = 0;
-        const uint8_t* run = find_region_byte(region_program, (table.address + done) & address_mask, &left);
+        const uint8_t* run = find_region_byte(region_program, done & address_mask, &left);
         if (!run || left == 0)
             break;
-        uint32_t take = left < count - done ? left : count - done;
-        std::memcpy(copy + done, run, take);
+        uint32_t take = left < end - done ? left : end - done;
+        std::memcpy(out + (done - start), run, take);
         done += take;
     }
-
-    // A trailing part shorter than one element stays as it is.
-    uint32_t size = table.element_size;
-    uint32_t whole = count / size * size;
-    for (uint32_t base = 0; base < whole; base += size) {
-        for (uint32_t lo = base, hi = base + size - 1; lo < hi; ++lo, --hi) {
-            uint8_t byte = copy[lo];
-            copy[lo] = copy[hi];
-            copy[hi] = byte;
-        }
-    }
-
-    table.copy = copy;
-    table.copy_length = count;
-    return nullptr;
 }
 
 // Reads from the fixed fill bytes of the boot ROM test.
@@ -158,11 +135,50 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
 const char* load_program_tables()
 {
     drop_table_copies();
-    for (program_table_record& table : program_table_records) {
-        if (const char* message = copy_table(table))
-            return message;
+    // The bytes each table's copy holds; the tables up to the first one the
+    // assets lack are copied.
+    static uint32_t counts[program_table_count];
+    const char* message = nullptr;
+    int copied = 0;
+    uint64_t end = 0;
+    for (; copied < program_table_count; ++copied) {
+        const program_table_record& table = program_table_records[copied];
+        counts[copied] = held_run_length(table.address, max_table_bytes);
+        if (counts[copied] < table.element_size) {
+            std::snprintf(table_message, sizeof table_message,
+                          "the program's table %.60s (%06X) is in no asset", table.name,
+                          unsigned(table.address));
+            message = table_message;
+            break;
+        }
+        uint64_t table_end = uint64_t(table.address) + counts[copied];
+        end = table_end > end ? table_end : end;
     }
-    return nullptr;
+    if (copied == 0)
+        return message;
+
+    const uint32_t start = program_table_records[0].address;
+    table_bytes = static_cast<uint8_t*>(std::calloc(size_t(end - start) + 4, 1));
+    if (!table_bytes) {
+        std::snprintf(table_message, sizeof table_message, "no memory for the program's table %.60s",
+                      program_table_records[0].name);
+        return table_message;
+    }
+    // The tables lie in ascending order: each copies only what the ones
+    // before it have not.
+    uint64_t copied_to = start;
+    for (int i = 0; i < copied; ++i) {
+        program_table_record& table = program_table_records[i];
+        uint64_t table_end = uint64_t(table.address) + counts[i];
+        uint64_t from = table.address > copied_to ? table.address : copied_to;
+        if (from < table_end) {
+            copy_held_bytes(table_bytes + (from - start), uint32_t(from), uint32_t(table_end));
+            copied_to = table_end;
+        }
+        table.copy = table_bytes + (table.address - start);
+        table.copy_length = counts[i];
+    }
+    return message;
 }
 
 program_table_record* find_program_table(uint32_t address)
@@ -191,11 +207,9 @@ uint32_t program_table_field(const program_table_record& table, uint32_t index, 
     uint64_t whole_end = uint64_t(table.copy_length) / size * size;
     uint32_t value = 0;
     if (table.copy && element + size <= whole_end && uint64_t(offset) + width <= size) {
-        // The element is reversed as a whole: its field's lowest byte lies at
-        // offset size - offset - width.
-        const uint8_t* low = table.copy + element + (size - offset - width);
-        for (uint32_t k = width; k-- > 0;)
-            value = (value << 8) | low[k];
+        const uint8_t* field = table.copy + element + offset;
+        for (uint32_t k = 0; k < width; ++k)
+            value = (value << 8) | field[k];
         return value;
     }
     uint32_t address = uint32_t((uint64_t(table.address) + element + offset) & address_mask);

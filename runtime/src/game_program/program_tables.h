@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// One named table: its copy lives on the heap with every whole element's
-// bytes reversed (a 2- or 4-byte element reads as a little-endian host value),
-// followed by four zero bytes.
+// One named table: its copy is the run of bytes the assets held without a gap
+// from its address when the tables were loaded (at most 64 KB), in program
+// order. The copies of all tables share one heap block (they overlap), which
+// ends with four zero bytes.
 struct program_table_record {
     const char* name;
     uint32_t address;
@@ -19,9 +20,9 @@ struct program_table_record {
 constexpr int program_table_count = 254;
 extern program_table_record program_table_records[program_table_count];
 
-// Copies every table from the assets' program region. Returns a message text,
-// or none. The runtime calls it once per process; a further call drops the
-// earlier copies and copies the tables again.
+// Copies every table from the assets' program region, each byte once. Returns
+// a message text, or none. The runtime calls it once per process; a further
+// call drops the earlier copies and copies the tables again.
 const char* load_program_tables();
 
 // The record of the table at this 68000 address, or none.

@@ -38,25 +38,6 @@ bool script_has_ended()
     return host.script && host.script_end_frame != 0 && board.frame_count >= host.script_end_frame;
 }
 
-void write_hash_line(const hash_file_record& hash_file, uint64_t hash)
-{
-    if (hash_file.file)
-        std::fprintf(hash_file.file, "%llu %016llx\n", (unsigned long long)board.frame_count,
-                     (unsigned long long)hash);
-}
-
-bool close_hash_file(hash_file_record& hash_file)
-{
-    if (!hash_file.file)
-        return true;
-    bool failed = std::ferror(hash_file.file) != 0;
-    failed = std::fclose(hash_file.file) != 0 || failed;
-    hash_file.file = nullptr;
-    if (failed)
-        std::fprintf(stderr, "%s: cannot be written\n", hash_file.path);
-    return !failed;
-}
-
 #if !DUSTMOOR_ARCADE
 // The players' inputs in one of three ways: the script, the network game or
 // the local controls.
@@ -154,84 +135,6 @@ void finish_sound_frame()
 {
     if (sound_board_on())
         run_sound_frame(board.cpu_time);
-}
-
-frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, bool sound_wanted,
-                                       const uint32_t* frame)
-{
-    // The last picture hashed, with its hash: most frames repeat the one
-    // before, and comparing them costs far less than the hash. A frame the
-    // renderer keeps (keep_frame_output) needs no compare: it is the same as
-    // long as the renderer's count of changes stays.
-    static uint32_t hashed_picture[frame_pixel_count];
-    static uint64_t hashed_picture_hash;
-    static bool picture_hashed;
-    static const uint32_t* kept_frame; // the frame hashed last while the renderer keeps it, else null
-    static uint64_t kept_changes;
-
-    frame_hash_values values{};
-    fnv1a_chain chains[fnv1a_max_chains];
-    uint64_t* targets[fnv1a_max_chains];
-    int count = 0;
-    auto add = [&](const fnv1a_chain& chain, uint64_t* target) {
-        chains[count] = chain;
-        targets[count++] = target;
-    };
-    if (board_wanted)
-        add(board_state_chain(), &values.board);
-    bool new_picture = false;
-    const bool kept = frame_output_kept() && frame == last_rendered_frame();
-    if (picture_wanted) {
-        if (kept ? kept_frame == frame && kept_changes == rendered_picture_changes()
-                 : picture_hashed && kept_frame == nullptr &&
-                       std::memcmp(hashed_picture, frame, sizeof hashed_picture) == 0) {
-            values.picture = hashed_picture_hash;
-        } else {
-            new_picture = true;
-            add(picture_chain(frame), &values.picture);
-        }
-    }
-    if (sound_wanted) {
-        add(sound_output_chain(), &values.sound_output);
-        add(sound_ram_chain(), &values.sound_ram);
-    }
-    fnv1a_add_chains(chains, count);
-    for (int c = 0; c < count; ++c)
-        *targets[c] = chains[c].hash;
-    if (new_picture) {
-        if (kept) {
-            kept_frame = frame;
-            kept_changes = rendered_picture_changes();
-        } else {
-            std::memcpy(hashed_picture, frame, sizeof hashed_picture);
-            kept_frame = nullptr;
-        }
-        hashed_picture_hash = values.picture;
-        picture_hashed = true;
-    }
-    return values;
-}
-
-void write_hash_lines()
-{
-    bool board_wanted = host_options.hashes.file, picture_wanted = host_options.video_hashes.file;
-    bool sound_wanted = host_options.sound_hashes.file;
-    if (!board_wanted && !picture_wanted && !sound_wanted)
-        return;
-    frame_hash_values values = compute_frame_hashes(board_wanted, picture_wanted, sound_wanted, host_frame);
-    write_hash_line(host_options.hashes, values.board);
-    write_hash_line(host_options.video_hashes, values.picture);
-    if (sound_wanted)
-        std::fprintf(host_options.sound_hashes.file, "%llu %016llx %016llx\n",
-                     (unsigned long long)board.frame_count, (unsigned long long)values.sound_output,
-                     (unsigned long long)values.sound_ram);
-}
-
-bool close_hash_files()
-{
-    bool all_written = close_hash_file(host_options.hashes);
-    all_written = close_hash_file(host_options.video_hashes) && all_written;
-    return close_hash_file(host_options.sound_hashes) && all_written;
 }
 
 void start_script_input()

@@ -42,8 +42,14 @@ struct frame_hash_values {
 frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, bool sound_wanted,
                                        const uint32_t* frame);
 
-// The three hash lines of the frame, for the files that are open.
+// The three hash lines of the frame, for the files that are open: the bytes
+// they cover are copied and hashed on threads of their own while the next
+// frames run; the lines are written in frame order. A process that ends with
+// exit (a stop of the program) still writes the lines of every frame before.
 void write_hash_lines();
-// Closes the hash files; false after writing "%s: cannot be written" when a
-// write or the close of one failed.
+// Writes the lines of every frame before and closes the hash files; false
+// after writing "%s: cannot be written" when a write or the close of one
+// failed.
 bool close_hash_files();
+// CPU seconds the hashing threads have used (0 before the first hash line).
+double hash_thread_cpu_seconds();

@@ -1,6 +1,7 @@
-// The program tables' heap copies and their checked element reader.
+// The program tables' shared heap copy and their checked element reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -90,16 +91,13 @@ protected:
     synthetic_program program;
 };
 
-TEST_F(program_tables, a_word_table_reads_host_words_then_its_trailing_byte_then_zeros)
+TEST_F(program_tables, a_word_table_reads_its_words_then_its_trailing_byte_then_zeros)
 {
     put_bytes(program, 0x00AA52, {0x12, 0x34, 0x56});
     load();
     const program_table_record& table = table_at(0x00AA52);
     ASSERT_EQ(table.copy_length, 3u);
-    EXPECT_EQ(copy_bytes(table, 7), (std::vector<uint8_t>{0x34, 0x12, 0x56, 0, 0, 0, 0}));
-    uint16_t host;
-    std::memcpy(&host, table.copy, 2);
-    EXPECT_EQ(host, 0x1234);
+    EXPECT_EQ(copy_bytes(table, 3), (std::vector<uint8_t>{0x12, 0x34, 0x56}));
     EXPECT_EQ(program_table_element(table, 0), 0x1234u);
     // Past the whole elements: the program data, with 0 for the byte it lacks.
     EXPECT_EQ(program_table_element(table, 1), 0x5600u);
@@ -112,23 +110,23 @@ TEST_F(program_tables, long_and_byte_tables_and_overlapping_tables)
     load();
     const program_table_record& jobs = table_at(0x00158E);
     ASSERT_EQ(jobs.copy_length, 33u * 4);
-    EXPECT_EQ(copy_bytes(jobs, 4 * 31 + 4)[4 * 31], 0x24);
+    EXPECT_EQ(copy_bytes(jobs, 4 * 31 + 4)[4 * 31 + 3], 0x24);
     EXPECT_EQ(program_table_element(jobs, 31), 0x05B024u);
     EXPECT_EQ(program_table_element(jobs, 32), 0x05B026u);
     EXPECT_EQ(program_table_element(jobs, 33), 0u) << "no program data after the table";
-    EXPECT_EQ(copy_bytes(jobs, 33 * 4 + 4)[33 * 4 + 3], 0);
 
     const program_table_record& entries = table_at(0x001DC6);
     const program_table_record& bytes = table_at(0x001DC7);
     EXPECT_EQ(entries.copy_length, 3u);
     EXPECT_EQ(bytes.copy_length, 2u);
-    EXPECT_EQ(copy_bytes(entries, 7), (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes.copy, entries.copy + 1) << "overlapping tables share their bytes";
+    EXPECT_EQ(copy_bytes(entries, 3), (std::vector<uint8_t>{0xAA, 0xBB, 0xCC}));
     EXPECT_EQ(program_table_element(entries, 1), 0xBBu);
     EXPECT_EQ(program_table_element(bytes, 0), 0xBBu);
     EXPECT_EQ(program_table_element(bytes, 1), 0xCCu);
 }
 
-TEST_F(program_tables, a_ten_byte_table_is_reversed_element_by_element)
+TEST_F(program_tables, the_fields_of_a_ten_byte_table)
 {
     std::vector<uint8_t> data;
     for (uint8_t b = 0x01; b <= 0x17; ++b)
@@ -137,10 +135,6 @@ TEST_F(program_tables, a_ten_byte_table_is_reversed_element_by_element)
     load();
     const program_table_record& poses = table_at(0x058F9A);
     ASSERT_EQ(poses.copy_length, 23u);
-    EXPECT_EQ(copy_bytes(poses, 27),
-              (std::vector<uint8_t>{0x0A, 0x09, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x14,
-                                    0x13, 0x12, 0x11, 0x10, 0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x15, 0x16,
-                                    0x17, 0, 0, 0, 0}));
     EXPECT_EQ(program_table_field(poses, 0, 0, 2), 0x0102u);
     EXPECT_EQ(program_table_field(poses, 0, 8, 2), 0x090Au);
     EXPECT_EQ(program_table_field(poses, 0, 9, 1), 0x0Au);
@@ -148,6 +142,126 @@ TEST_F(program_tables, a_ten_byte_table_is_reversed_element_by_element)
     EXPECT_EQ(program_table_element(poses, 1), 0x0B0C0D0Eu);
     EXPECT_EQ(program_table_field(poses, 2, 0, 2), 0x1516u);
     EXPECT_EQ(program_table_field(poses, 2, 2, 2), 0x1700u);
+}
+
+// The tables as they were copied before they shared one block: each its own
+// heap copy of up to 64 KB with every whole element's bytes reversed, and the
+// readers on it. The shared copies must give every value these give.
+struct separate_copy {
+    std::vector<uint8_t> bytes;
+    uint32_t length;
+};
+
+separate_copy separate_copy_of(const program_table_record& table)
+{
+    separate_copy copy{{}, 0};
+    while (copy.length < 0x10000) {
+        const uint8_t* byte = find_program_byte((table.address + copy.length) & 0xFFFFFF);
+        if (!byte)
+            break;
+        copy.bytes.push_back(*byte);
+        ++copy.length;
+    }
+    uint32_t size = table.element_size;
+    for (uint32_t base = 0; base + size <= copy.length; base += size)
+        std::reverse(copy.bytes.begin() + base, copy.bytes.begin() + base + size);
+    return copy;
+}
+
+uint32_t separate_field(const program_table_record& table, const separate_copy& copy, uint32_t index,
+                        uint32_t offset, uint32_t width)
+{
+    uint64_t size = table.element_size;
+    uint64_t element = uint64_t(index) * size;
+    uint32_t value = 0;
+    if (element + size <= copy.length / size * size && uint64_t(offset) + width <= size) {
+        const uint8_t* low = copy.bytes.data() + element + (size - offset - width);
+        for (uint32_t k = width; k-- > 0;)
+            value = (value << 8) | low[k];
+        return value;
+    }
+    uint32_t address = uint32_t((table.address + element + offset) & 0xFFFFFF);
+    for (uint32_t k = 0; k < width; ++k) {
+        const uint8_t* byte = find_program_byte(address + k);
+        value = (value << 8) | (byte ? *byte : 0);
+    }
+    return value;
+}
+
+// Program data shaped like a ROM set's: data everywhere but in gaps of every
+// length in the lower part (the areas of code the assets do not hold), some
+// of which cut tables short inside an element; the upper part has none, so
+// its tables run on for 64 KB over each other. Every table's first element
+// is kept.
+synthetic_program program_with_gaps()
+{
+    synthetic_program program = base_program();
+    uint32_t seed = 0x2545F491;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (uint32_t a = 0; a < program_rom_size; ++a) {
+        program.image[a] = uint8_t(next());
+        program.presence[a] = 1;
+    }
+    constexpr uint32_t gaps_end = 0x040000;
+    for (int gap = 0; gap < 300; ++gap) {
+        uint32_t start = next() % gaps_end;
+        uint32_t length = 1 + next() % (gap % 10 == 0 ? 6000 : 40);
+        remove_bytes(program, start, std::min(length, gaps_end - start));
+    }
+    for (const program_table_record& table : program_table_records)
+        for (uint32_t k = 0; k < table.element_size; ++k)
+            program.presence[table.address + k] = 1;
+    return program;
+}
+
+TEST_F(program_tables, every_reader_gives_the_values_of_separate_reversed_copies)
+{
+    program = program_with_gaps();
+    load();
+    std::vector<separate_copy> separate;
+    for (const program_table_record& table : program_table_records)
+        separate.push_back(separate_copy_of(table));
+    // The copies hold the data as it was at the loading: bytes changed since
+    // (inside and past the copies) must read alike through both.
+    for (uint32_t a = 0x1000; a < program_rom_size; a += 997)
+        if (uint8_t* byte = find_program_byte(a))
+            *byte = uint8_t(~*byte);
+
+    uint32_t short_copies = 0, full_copies = 0;
+    for (int t = 0; t < program_table_count; ++t) {
+        const program_table_record& table = program_table_records[t];
+        const separate_copy& copy = separate[size_t(t)];
+        ASSERT_EQ(table.copy_length, copy.length) << table.name;
+        short_copies += copy.length < 0x10000;
+        full_copies += copy.length == 0x10000;
+        const uint32_t size = table.element_size, whole = copy.length / size;
+        std::vector<uint32_t> indexes;
+        for (uint32_t index = 0; index < whole + 3; ++index)
+            indexes.push_back(index);
+        for (uint32_t index : {0x10000u / size + 1, 40000u, 0x01000000u / size, 0xFFFFFFFFu})
+            indexes.push_back(index);
+        for (uint32_t index : indexes) {
+            uint32_t width = size <= 4 ? size : 4;
+            ASSERT_EQ(program_table_element(table, index), separate_field(table, copy, index, 0, width))
+                << table.name << " index " << index;
+            // Every field of some elements, and of the last ones inside and
+            // past the copy; fields that cross the element's end too.
+            if (index % 7 != 0 && index + 3 < whole)
+                continue;
+            for (uint32_t field_width : {1u, 2u, 4u})
+                for (uint32_t offset = 0; offset <= size; ++offset)
+                    ASSERT_EQ(program_table_field(table, index, offset, field_width),
+                              separate_field(table, copy, index, offset, field_width))
+                        << table.name << " index " << index << " offset " << offset << " width " << field_width;
+        }
+    }
+    EXPECT_GT(short_copies, 20u) << "the gaps cut copies short";
+    EXPECT_GT(full_copies, 20u);
 }
 
 TEST_F(program_tables, copies_stop_at_64_kb_and_the_reader_agrees_with_the_program_data_everywhere)
@@ -159,8 +273,6 @@ TEST_F(program_tables, copies_stop_at_64_kb_and_the_reader_agrees_with_the_progr
     load();
     for (const program_table_record& table : program_table_records) {
         ASSERT_EQ(table.copy_length, 0x10000u) << table.name;
-        EXPECT_EQ(copy_bytes(table, 0x10004)[0x10000], 0) << table.name;
-        EXPECT_EQ(copy_bytes(table, 0x10004)[0x10003], 0) << table.name;
         uint32_t size = table.element_size;
         uint32_t width = size <= 4 ? size : 4;
         uint32_t last_whole = 0x10000 / size - 1;
@@ -170,6 +282,9 @@ TEST_F(program_tables, copies_stop_at_64_kb_and_the_reader_agrees_with_the_progr
                 << table.name << " index " << index;
         }
     }
+    const program_table_record& last = program_table_records[program_table_count - 1];
+    EXPECT_EQ(copy_bytes(last, 0x10004)[0x10000], 0) << "zero bytes after the furthest copy";
+    EXPECT_EQ(copy_bytes(last, 0x10004)[0x10003], 0);
     const program_table_record& poses = table_at(0x058F9A);
     for (uint32_t index : {0u, 6553u, 6554u})
         for (uint32_t offset = 0; offset + 2 <= 10; offset += 2)
@@ -237,7 +352,7 @@ TEST_F(program_tables, a_copy_runs_on_across_pieces_that_touch)
     ASSERT_EQ(load_program_tables(), nullptr);
     const program_table_record& angles = table_at(0x0147FA);
     ASSERT_EQ(angles.copy_length, 5u);
-    EXPECT_EQ(copy_bytes(angles, 9), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(copy_bytes(angles, 5), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(program_tables, loading_again_copies_the_new_data)

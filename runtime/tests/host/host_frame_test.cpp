@@ -66,10 +66,29 @@ uint64_t plain_sound_output_hash()
 }
 
 std::vector<uint64_t> mismatched_frames;
+// The lines the three hash files must hold, by the plain definitions, frame by frame.
+std::vector<std::string> expected_lines[3];
+
+void expect_plain_lines()
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "%llu %016llx", (unsigned long long)board.frame_count,
+                  (unsigned long long)plain_board_hash());
+    expected_lines[0].push_back(line);
+    std::snprintf(line, sizeof line, "%llu %016llx", (unsigned long long)board.frame_count,
+                  (unsigned long long)plain_picture_hash(host_frame));
+    expected_lines[1].push_back(line);
+    uint64_t ram = fnv1a_add(fnv1a_add(fnv1a_basis, z80_ram, 0x780), sound_board_state.sound_to_main, 2);
+    std::snprintf(line, sizeof line, "%llu %016llx %016llx", (unsigned long long)board.frame_count,
+                  (unsigned long long)plain_sound_output_hash(), (unsigned long long)ram);
+    expected_lines[2].push_back(line);
+}
 
 void recording_frame()
 {
     run_host_frame();
+    if (host_options.hashes.file)
+        expect_plain_lines();
     frame_hash_values values = compute_frame_hashes(true, true, true, host_frame);
     uint64_t ram = fnv1a_add(fnv1a_add(fnv1a_basis, z80_ram, 0x780), sound_board_state.sound_to_main, 2);
     if (values.board != plain_board_hash() || values.picture != plain_picture_hash(host_frame) ||
@@ -101,6 +120,8 @@ struct host_frame_run : testing::Test {
         host_options = {};
         board.frame_callback = nullptr;
         keep_frame_output(false);
+        for (std::vector<std::string>& lines : expected_lines)
+            lines.clear();
         remove_folder(folder);
     }
     // Runs the program as main does for a scripted --fast run.
@@ -154,6 +175,31 @@ TEST_F(host_frame_run, the_frame_hashes_of_a_boot_are_those_of_the_plain_definit
     run_script("199 end\n");
     ASSERT_EQ(seen.size(), 199u);
     EXPECT_TRUE(mismatched_frames.empty()) << "first at frame " << mismatched_frames[0];
+}
+
+// The hash files of a run are written while the next frames run: their lines
+// must be those of each frame itself, in frame order, every frame to the last.
+TEST_F(host_frame_run, the_hash_files_hold_each_frames_own_hashes_in_frame_order)
+{
+    const std::string paths[3] = {folder + "/h", folder + "/v", folder + "/s"};
+    hash_file_record* files[3] = {&host_options.hashes, &host_options.video_hashes, &host_options.sound_hashes};
+    for (int k = 0; k < 3; ++k) {
+        files[k]->path = paths[k].c_str();
+        files[k]->file = std::fopen(paths[k].c_str(), "w");
+        ASSERT_NE(files[k]->file, nullptr);
+    }
+    run_script("15 press coin1\n40 hold shoot1\n299 end\n");
+    ASSERT_TRUE(close_hash_files());
+    // Frame 300 ends the run inside its host frame, after its lines.
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(expected_lines[k].size(), 299u);
+        std::vector<std::string> lines = lines_of(read_text(paths[k]));
+        ASSERT_EQ(lines.size(), 300u) << paths[k];
+        EXPECT_EQ(lines.back().substr(0, 4), "300 ") << paths[k];
+        lines.pop_back();
+        EXPECT_EQ(lines, expected_lines[k]) << paths[k];
+    }
+    EXPECT_GT(hash_thread_cpu_seconds(), 0.0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Runs of the real programs, headless, on a pack made from the boot fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -88,6 +89,32 @@ TEST_F(program_runs, a_script_run_writes_a_line_a_frame_until_its_end_and_repeat
         EXPECT_NE(board_lines[0].substr(board_lines[0].find(' ')), board_lines[119].substr(board_lines[119].find(' ')));
         ASSERT_EQ(hashed_run(program, path, &second).status, 0);
         EXPECT_EQ(first, second) << program;
+    }
+}
+
+// The lines are written while later frames run: a run of one frame, and a
+// run whose program stops (the boot fixture's stops at frame 1076, which ends
+// the process at once), still hold every line up to their end, the same as
+// the first lines of a longer run.
+TEST_F(program_runs, a_run_of_one_frame_and_a_run_whose_program_stops_write_every_line)
+{
+    struct end_case {
+        const char* script;
+        int status;
+        size_t lines;
+    };
+    const end_case cases[] = {{"0 end\n", 0, 1}, {"1199 end\n", 3, 1076}};
+    std::vector<std::string> longest;
+    ASSERT_EQ(hashed_run(arcade_program, script("1075 end\n"), &longest).status, 0);
+    for (const end_case& c : cases) {
+        std::vector<std::string> texts;
+        run_result result = hashed_run(arcade_program, script(c.script), &texts);
+        EXPECT_EQ(result.status, c.status) << c.script << result.err;
+        for (size_t file = 0; file < 3; ++file) {
+            std::vector<std::string> lines = lines_of(texts[file]), reference = lines_of(longest[file]);
+            ASSERT_EQ(lines.size(), c.lines) << c.script << " file " << file;
+            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), reference.begin())) << c.script << " file " << file;
+        }
     }
 }
 

@@ -1,0 +1,330 @@
+// The hash lines of --hashes, --video-hashes and --sound-hashes. At the end
+// of a frame the main thread copies the bytes that the wanted hashes cover
+// into a slot of a small ring and goes on with the next frame; hashing
+// threads carry the slots' FNV-1a chains, and the main thread writes each
+// slot's lines in frame order once its hashes are known. The lines are those
+// the hashes taken in the frame itself would give.
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "runtime/src/board.h"
+#include "runtime/src/host/host_frame.h"
+#include "runtime/src/host/host_state.h"
+#include "runtime/src/host/picture_output.h"
+#include "runtime/src/video/renderer.h"
+#include "sound/sound_board.h"
+
+namespace {
+
+// One frame's copied bytes, as its chains cover them, and its hashes.
+struct captured_frame {
+    uint64_t frame;
+    bool board, picture, sound;
+    bool picture_repeats; // the picture is the one captured last: it takes that one's hash
+    std::vector<uint8_t> board_bytes;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> sound_output; // the chain's two spans, one after the other
+    std::vector<uint8_t> sound_ram;
+    frame_hash_values values;
+};
+
+// Copies a chain's bytes (its two spans) to `out`.
+void copy_chain_bytes(const fnv1a_chain& chain, std::vector<uint8_t>& out)
+{
+    out.resize(chain.counts[0] + chain.counts[1]);
+    if (chain.counts[0])
+        std::memcpy(out.data(), chain.bytes[0], chain.counts[0]);
+    if (chain.counts[1])
+        std::memcpy(out.data() + chain.counts[0], chain.bytes[1], chain.counts[1]);
+}
+
+fnv1a_chain chain_of(const std::vector<uint8_t>& bytes)
+{
+    return {fnv1a_basis, {bytes.data(), nullptr}, {bytes.size(), 0}, nullptr, 0};
+}
+
+// What a run of frames remembers of the last picture captured and hashed.
+struct picture_memory {
+    std::vector<uint32_t> compared; // the last picture captured, when it was not a kept frame
+    bool captured;
+    const uint32_t* kept_frame; // the frame captured last while the renderer keeps it, else null
+    uint64_t kept_changes;
+    uint64_t last_hash; // the last picture hashed, in frame order
+};
+
+// Takes what the wanted hashes of this frame cover. A picture equal to the
+// last one captured is not copied again: most frames repeat the one before.
+// A frame the renderer keeps (keep_frame_output) needs no compare: it is the
+// same as long as the renderer's count of changes stays; any other frame is
+// compared with a copy of the last one.
+void capture_frame(captured_frame& slot, picture_memory& memory, bool board_wanted, bool picture_wanted,
+                   bool sound_wanted, const uint32_t* frame)
+{
+    slot.frame = board.frame_count;
+    slot.board = board_wanted;
+    slot.picture = picture_wanted;
+    slot.sound = sound_wanted;
+    slot.picture_repeats = false;
+    if (board_wanted)
+        copy_chain_bytes(board_state_chain(), slot.board_bytes);
+    if (picture_wanted) {
+        const bool kept = frame_output_kept() && frame == last_rendered_frame();
+        const size_t bytes = frame_pixel_count * sizeof(uint32_t);
+        if (kept ? memory.kept_frame == frame && memory.kept_changes == rendered_picture_changes()
+                 : memory.captured && memory.kept_frame == nullptr &&
+                       std::memcmp(memory.compared.data(), frame, bytes) == 0) {
+            slot.picture_repeats = true;
+        } else {
+            slot.pixels.resize(frame_pixel_count);
+            std::memcpy(slot.pixels.data(), frame, bytes);
+            if (kept) {
+                memory.kept_frame = frame;
+                memory.kept_changes = rendered_picture_changes();
+            } else {
+                memory.compared = slot.pixels;
+                memory.kept_frame = nullptr;
+            }
+            memory.captured = true;
+        }
+    }
+    if (sound_wanted) {
+        copy_chain_bytes(sound_output_chain(), slot.sound_output);
+        copy_chain_bytes(sound_ram_chain(), slot.sound_ram);
+    }
+}
+
+// The slot's hashes, carried in one loop; a repeated picture's is left to
+// resolve_picture.
+void hash_frame(captured_frame& slot)
+{
+    slot.values = {};
+    fnv1a_chain chains[fnv1a_max_chains];
+    uint64_t* targets[fnv1a_max_chains];
+    int count = 0;
+    auto add = [&](const fnv1a_chain& chain, uint64_t* target) {
+        chains[count] = chain;
+        targets[count++] = target;
+    };
+    if (slot.board)
+        add(chain_of(slot.board_bytes), &slot.values.board);
+    if (slot.picture && !slot.picture_repeats)
+        add(picture_chain(slot.pixels.data()), &slot.values.picture);
+    if (slot.sound) {
+        add(chain_of(slot.sound_output), &slot.values.sound_output);
+        add(chain_of(slot.sound_ram), &slot.values.sound_ram);
+    }
+    fnv1a_add_chains(chains, count);
+    for (int c = 0; c < count; ++c)
+        *targets[c] = chains[c].hash;
+}
+
+// In frame order: a repeated picture takes the hash of the one before.
+void resolve_picture(captured_frame& slot, picture_memory& memory)
+{
+    if (!slot.picture)
+        return;
+    if (slot.picture_repeats)
+        slot.values.picture = memory.last_hash;
+    else
+        memory.last_hash = slot.values.picture;
+}
+
+void write_hash_line(const hash_file_record& hash_file, uint64_t frame, uint64_t hash)
+{
+    if (hash_file.file)
+        std::fprintf(hash_file.file, "%llu %016llx\n", (unsigned long long)frame, (unsigned long long)hash);
+}
+
+void write_slot_lines(const captured_frame& slot)
+{
+    write_hash_line(host_options.hashes, slot.frame, slot.values.board);
+    write_hash_line(host_options.video_hashes, slot.frame, slot.values.picture);
+    if (host_options.sound_hashes.file)
+        std::fprintf(host_options.sound_hashes.file, "%llu %016llx %016llx\n", (unsigned long long)slot.frame,
+                     (unsigned long long)slot.values.sound_output, (unsigned long long)slot.values.sound_ram);
+}
+
+// ---- The hashing threads ----
+
+// Two threads keep up with a frame a core; eight slots let a slow frame's
+// hashes overlap the next frames.
+constexpr int hash_thread_count = 2;
+constexpr uint64_t slot_count = 8;
+
+struct hashing_record {
+    std::mutex lock;
+    std::condition_variable work_queued; // a slot to hash, or the threads to stop
+    std::condition_variable work_hashed; // a slot's hashes are known
+    captured_frame slots[slot_count];
+    bool hashed[slot_count];
+    picture_memory pictures; // the main thread's
+    uint64_t queued;  // slots handed to the threads
+    uint64_t claimed; // slots a thread has taken
+    uint64_t written; // slots whose lines are written
+    bool stopping;
+    bool started;
+    std::thread threads[hash_thread_count];
+    double thread_cpu_seconds[hash_thread_count];
+};
+
+hashing_record* hashing;
+
+double thread_cpu_now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void hashing_thread(int index)
+{
+    hashing_record& h = *hashing;
+    std::unique_lock<std::mutex> held(h.lock);
+    for (;;) {
+        h.work_queued.wait(held, [&h] { return h.stopping || h.claimed < h.queued; });
+        if (h.claimed == h.queued)
+            return; // stopping, and nothing left
+        captured_frame& slot = h.slots[h.claimed % slot_count];
+        const uint64_t taken = h.claimed++;
+        held.unlock();
+        hash_frame(slot);
+        held.lock();
+        h.hashed[taken % slot_count] = true;
+        h.thread_cpu_seconds[index] = thread_cpu_now();
+        h.work_hashed.notify_all();
+    }
+}
+
+// Writes the lines of the slots whose hashes are known, in frame order; with
+// `wait_for`, waits until that many slots are written.
+void write_hashed_slots(uint64_t wait_for)
+{
+    hashing_record& h = *hashing;
+    std::unique_lock<std::mutex> held(h.lock);
+    for (;;) {
+        if (h.written < h.queued && h.hashed[h.written % slot_count]) {
+            captured_frame& slot = h.slots[h.written % slot_count];
+            held.unlock();
+            resolve_picture(slot, h.pictures);
+            write_slot_lines(slot);
+            held.lock();
+            h.hashed[h.written % slot_count] = false;
+            ++h.written;
+            continue;
+        }
+        if (h.written >= wait_for)
+            return;
+        h.work_hashed.wait(held);
+    }
+}
+
+// Every queued frame's lines written, and the threads ended.
+void stop_hashing()
+{
+    if (!hashing || !hashing->started)
+        return;
+    hashing_record& h = *hashing;
+    write_hashed_slots(h.queued);
+    {
+        std::lock_guard<std::mutex> held(h.lock);
+        h.stopping = true;
+    }
+    h.work_queued.notify_all();
+    for (std::thread& thread : h.threads)
+        thread.join();
+    h.started = false;
+    h.stopping = false;
+}
+
+void start_hashing()
+{
+    if (!hashing) {
+        hashing = new hashing_record();
+        // A program that stops ends the process with exit: the lines up to the
+        // stop are written before the files are flushed.
+        std::atexit(stop_hashing);
+    }
+    hashing_record& h = *hashing;
+    h.pictures = {}; // a new run of hash lines
+    for (int i = 0; i < hash_thread_count; ++i)
+        h.threads[i] = std::thread(hashing_thread, i);
+    h.started = true;
+}
+
+} // namespace
+
+frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, bool sound_wanted,
+                                       const uint32_t* frame)
+{
+    // Its own memory of the last picture: a run's hash lines keep theirs.
+    static captured_frame slot;
+    static picture_memory pictures;
+    capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame);
+    hash_frame(slot);
+    resolve_picture(slot, pictures);
+    return slot.values;
+}
+
+void write_hash_lines()
+{
+    bool board_wanted = host_options.hashes.file, picture_wanted = host_options.video_hashes.file;
+    bool sound_wanted = host_options.sound_hashes.file;
+    if (!board_wanted && !picture_wanted && !sound_wanted)
+        return;
+    if (!hashing || !hashing->started)
+        start_hashing();
+    hashing_record& h = *hashing;
+    // The slot to fill must have had its lines written.
+    if (h.queued - h.written == slot_count)
+        write_hashed_slots(h.written + 1);
+    capture_frame(h.slots[h.queued % slot_count], h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
+    {
+        std::lock_guard<std::mutex> held(h.lock);
+        ++h.queued;
+    }
+    h.work_queued.notify_one();
+    write_hashed_slots(0);
+}
+
+double hash_thread_cpu_seconds()
+{
+    if (!hashing)
+        return 0;
+    std::lock_guard<std::mutex> held(hashing->lock);
+    double sum = 0;
+    for (double seconds : hashing->thread_cpu_seconds)
+        sum += seconds;
+    return sum;
+}
+
+namespace {
+
+bool close_hash_file(hash_file_record& hash_file)
+{
+    if (!hash_file.file)
+        return true;
+    bool failed = std::ferror(hash_file.file) != 0;
+    failed = std::fclose(hash_file.file) != 0 || failed;
+    hash_file.file = nullptr;
+    if (failed)
+        std::fprintf(stderr, "%s: cannot be written\n", hash_file.path);
+    return !failed;
+}
+
+} // namespace
+
+bool close_hash_files()
+{
+    stop_hashing();
+    bool all_written = close_hash_file(host_options.hashes);
+    all_written = close_hash_file(host_options.video_hashes) && all_written;
+    return close_hash_file(host_options.sound_hashes) && all_written;
+}
