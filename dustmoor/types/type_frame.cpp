@@ -70,6 +70,8 @@ uint32_t logged_table_entry(const char* what, uint32_t table, uint32_t offset)
     return entry;
 }
 
+void forget_logged_tables() { logged_tables.count = 0; }
+
 uint32_t state_table_entry(uint32_t table, uint32_t state4)
 {
     return logged_table_entry("Object types: no state entry", table, state4);

@@ -18,6 +18,10 @@ uint32_t program_long_or_zero(uint32_t address, bool* missing);
 // digits), so a routine's catch-all runs instead of the program stopping.
 uint32_t logged_table_entry(const char* what, uint32_t table, uint32_t offset);
 
+// Forgets which tables were logged, so that each logs its next miss again
+// (a fresh start of the program's run, as the tests make).
+void forget_logged_tables();
+
 // A type routine's state-table entry for its argument (4 × the signed state):
 // logged as "Object types: no state entry".
 uint32_t state_table_entry(uint32_t table, uint32_t state4);

@@ -5,6 +5,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_loop.h"
 #include "dustmoor/objects/projectiles.h"
+#include "dustmoor/types/type_frame.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
@@ -38,6 +39,7 @@ void start_type_frames(synthetic_program program)
     write_work_long(job_queue_write, job_queue_start);
     write_work_long(job_queue_read, job_queue_start);
     type_frames = {};
+    forget_logged_tables();
 }
 
 void put_type_object(uint32_t record, int8_t type, uint8_t chain, uint16_t program_index, int16_t x, int16_t y)

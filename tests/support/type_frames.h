@@ -46,7 +46,8 @@ constexpr uint32_t type_wave_list_address = 0x0B7F00;
 
 // Loads the program (with the wave list above) and its tables, starts the
 // board for routine calls and puts it in a game (game_mode 2, a game in
-// progress) with empty job and sound rings; type_frames starts over.
+// progress) with empty job and sound rings; type_frames starts over, and
+// every state table logs its next missing entry again.
 void start_type_frames(synthetic_program program);
 
 // A live, shown head (+0x02 = 0x80) of `chain` records at (x, y) pixels,
