@@ -186,6 +186,8 @@
     X(wave_shift_b, 0x105A09, 1) /* list B's position shift */ \
     X(wave_slots, 0x105A10, 512) /* 16 wave slots of 32 bytes */ \
     X(burst_launched_105c10, 0x105C10, 1) /* bit 0: a launch request was queued since the projectiles last ran (cleared by run_projectiles) */ \
+    X(projectile_list_last_105c12, 0x105C12, 2) /* the entries of the projectile list being launched, minus 1 (word) */ \
+    X(projectile_launch_list, 0x105C20, 128) /* 16 entries of 8 bytes: kind, angle, x word, y word, speed word */ \
     X(spawn_group_counters, 0x105CA0, 16) /* a byte a spawn group: its live objects; the stage set-up clears the first 8 */ \
     X(sprite_rom_sums, 0x105E00, 4) /* the graphics-ROM sums: two words for the sprite ROM */ \
     X(rom_check_sums, 0x105E00, 8) /* the ROM check's four sum words: +0 and +2 the sprite ROM, +4 and +6 the tile ROM */ \

@@ -208,7 +208,7 @@ void arm_part_attack_record(uint32_t part, uint32_t attack)
     uint32_t countdowns = host_long(record + 4) & 0xFFFFFF;
     uint32_t values = host_long(record) & 0xFFFFFF;
     set_object_byte(part, attack_countdown, rank_table_byte(countdowns));
-    set_object_byte(part, 0x38, *m68k_byte_pointer(uint32_t(int32_t(values) + signed_difficulty_rank())));
+    set_object_byte(part, shots_left, *m68k_byte_pointer(uint32_t(int32_t(values) + signed_difficulty_rank())));
     set_object_byte(part, attack_state, uint8_t(object_byte(part, attack_state) + 1));
 }
 

@@ -114,7 +114,6 @@ void apply_hit_damage(uint32_t head)
     set_object_byte(head, flash_countdown, flash_frames);
 }
 
-// 0x0219EE
 void handle_object_hit(uint32_t record)
 {
     clear_contact_bits(record, hurt);

@@ -336,24 +336,6 @@ void enemy_type_024402(uint32_t /*state4*/, uint32_t /*record*/) {} // not built
 void enemy_type_0244f6(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02459C
 void enemy_type_02459c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x020E76
-void boss_type_020e76(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02194A
-void boss_type_02194a(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0221C2
-void boss_type_0221c2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x022FA8
-void boss_type_022fa8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x027852
-void boss_type_027852(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x028676
-void boss_type_028676(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x028692
-void boss_type_028692(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0291B8
-void boss_type_0291b8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0299C2
-void boss_type_0299c2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 void scene_horse_rider(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x024D80
 void object_state_024d80(uint32_t /*record*/, uint8_t /*pose*/) {} // not built yet
@@ -383,5 +365,3 @@ void wait_for_hit_02394c(uint32_t /*head*/, uint32_t /*operands*/) {} // not bui
 void wait_for_hit_023992(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x0241BA
 void set_countdown_32_to_4(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x020F3E
-void boss_mode_handler_020f3e(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
