@@ -6,7 +6,6 @@
 // its animation ends.
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_records.h"
-#include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/stages/map_patches.h"
 #include "dustmoor/types/object_types.h"
@@ -19,7 +18,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t barrier_animation_set = 0x038F64;
 constexpr uint32_t barrier_part_list = 0x024DC0;
 constexpr uint32_t barrier_state_table = 0x024D66;
 constexpr uint32_t standing_terrain_block = 0x024ECA;
@@ -84,10 +82,7 @@ void object_type_024d42(uint32_t state4, uint32_t record)
 // 0x024D80
 void object_state_024d80(uint32_t record, uint8_t pose)
 {
-    set_object_long(record, stream_table, barrier_animation_set);
-    set_object_byte(record, object_field::pose, pose);
-    set_byte_of_records(record, piece_records, draw_layer, group_standing);
-    set_up_part_chain(record, barrier_part_list);
+    set_up_stage_object(record, pose, piece_records, group_standing, barrier_part_list);
     set_object_byte(record, countdown_72, first_threshold);
     add_to_type_state(record, 1);
 }

@@ -17,7 +17,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t obstacle_animation_set = 0x038F64;
 constexpr uint16_t obstacle_screen_bound = 384;
 constexpr uint8_t drawer_countdown = 32;
 
@@ -64,10 +63,7 @@ void run_block_drawer(uint32_t state4, uint32_t record, void (*patch_blocks)(uin
 // 0x02527E
 void object_state_02527e(uint32_t record)
 {
-    set_object_long(record, stream_table, obstacle_animation_set);
-    set_object_pose(record, 44);
-    set_byte_of_records(record, 2, draw_layer, 0x10);
-    set_up_part_chain(record, 0x0252AA);
+    set_up_stage_object(record, 44, 2, 0x10, 0x0252AA);
     add_to_type_state(record, 1);
 }
 
@@ -107,10 +103,7 @@ void object_type_025668(uint32_t state4, uint32_t record) { run_block_drawer(sta
 
 void set_up_tile_block_drawer(uint32_t record)
 {
-    set_object_long(record, stream_table, obstacle_animation_set);
-    set_object_pose(record, 45);
-    set_byte_of_records(record, 2, draw_layer, 2);
-    set_up_part_chain(record, 0x0256BE);
+    set_up_stage_object(record, 45, 2, 2, 0x0256BE);
     set_object_word(record, x_speed, 0x0080);
     set_object_word(record, y_speed, 0xFF40);
     set_object_byte(record, countdown_74, drawer_countdown);

@@ -18,7 +18,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t wreck_animation_set = 0x038F64;
 constexpr uint32_t group_180900 = 0x180900;
 constexpr uint32_t group_180900_records = 6;
 constexpr uint8_t wreck_group = 2;
@@ -40,10 +39,7 @@ void destroy_wreck(uint32_t record, const uint32_t* scripts, uint32_t count)
 // 0x024F9C
 void set_up_wreck_024f80(uint32_t record)
 {
-    set_object_long(record, stream_table, wreck_animation_set);
-    set_object_pose(record, 41);
-    set_byte_of_records(record, 3, draw_layer, wreck_group);
-    set_up_part_chain(record, 0x024FCE);
+    set_up_stage_object(record, 41, 3, wreck_group, 0x024FCE);
     add_to_type_state(record, 1);
 }
 
@@ -140,10 +136,7 @@ void object_state_0250f6(uint32_t record)
     uint16_t rise = uint16_t(read_work_word(layer_a_y) - read_work_word(layer_a_y_sway));
     set_object_word(record, y, uint16_t(object_word(record, y) + rise));
     write_work_long(script_pointer_10615c, record);
-    set_object_long(record, stream_table, wreck_animation_set);
-    set_object_pose(record, 42);
-    set_byte_of_records(record, 4, draw_layer, wreck_group);
-    set_up_part_chain(record, 0x025144);
+    set_up_stage_object(record, 42, 4, wreck_group, 0x025144);
     add_to_type_state(record, 1);
 }
 

@@ -50,6 +50,11 @@ inline void set_record_drawn(uint32_t record, bool drawn)
     set_object_byte(record, object_field::status, drawn ? uint8_t(status | 0x80) : uint8_t(status & 0x7F));
 }
 
+// The usual set-up of the obstacles and swinging objects: the animation set
+// 0x038F64, the pose (with +0x16 = 0), the sprite-order group of the record
+// and the count - 1 records after it, and the part chain from the list.
+void set_up_stage_object(uint32_t record, uint8_t pose, uint32_t count, uint8_t group, uint32_t part_list);
+
 // The object is left of the picture's right edge plus `bound`: the x word
 // with the wide picture's left margin below the bound with both margins,
 // compared as unsigned 16-bit sums (the margins are 0 in the arcade edition).

@@ -6,7 +6,6 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/object_records.h"
-#include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/types/object_types.h"
 #include "dustmoor/types/stage_flash.h"
 #include "dustmoor/types/stage_object_steps.h"
@@ -17,7 +16,6 @@ namespace {
 
 using namespace object_field;
 
-constexpr uint32_t swinging_animation_set = 0x038F64;
 constexpr uint32_t swinging_part_list = 0x0275F8;
 constexpr uint8_t swinging_pose = 51;
 constexpr uint8_t both_mirror_bits = 3;
@@ -114,20 +112,14 @@ void object_type_0277e2(uint32_t state4, uint32_t record)
         grow_until_event_state_5(record);
         return;
     }
-    set_object_long(record, stream_table, swinging_animation_set);
-    set_up_part_chain(record, swinging_part_list);
-    set_object_byte(record, draw_layer, 64);
-    set_object_pose(record, swinging_pose);
+    set_up_stage_object(record, swinging_pose, 1, 64, swinging_part_list);
     set_object_byte(record, sprite_attributes, both_mirror_bits);
     add_to_type_state(record, 1);
 }
 
 void set_up_swinging_object(uint32_t record)
 {
-    set_object_long(record, stream_table, swinging_animation_set);
-    set_up_part_chain(record, swinging_part_list);
-    set_object_byte(record, draw_layer, 64);
-    set_object_pose(record, swinging_pose);
+    set_up_stage_object(record, swinging_pose, 1, 64, swinging_part_list);
     set_object_word(record, y, 160);
     set_object_byte(record, sprite_attributes, both_mirror_bits);
     set_object_word(record, x_speed, climb_speed_left);

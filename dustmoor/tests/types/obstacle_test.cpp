@@ -27,20 +27,24 @@ constexpr int8_t barrier_type = 0x10, wreck_type = 0x12, obstacle_type = 0x14, d
 
 bool drawn(uint32_t record) { return (record_byte(record, 0x02) & 0x80) != 0; }
 
+// The wide picture's margins; the arcade edition has none.
+void set_margins([[maybe_unused]] uint16_t left, [[maybe_unused]] uint16_t right)
+{
+#if !DUSTMOOR_ARCADE
+    wide_left_margin = left;
+    wide_right_margin = right;
+#endif
+}
+
 struct obstacle_test : ::testing::Test {
     synthetic_program program = object_program_data();
     void SetUp() override
     {
         put_patch_stage(program);
         put_spawn_area(program);
-        wide_left_margin = 0;
-        wide_right_margin = 0;
+        set_margins(0, 0);
     }
-    void TearDown() override
-    {
-        wide_left_margin = 0;
-        wide_right_margin = 0;
-    }
+    void TearDown() override { set_margins(0, 0); }
     void start()
     {
         start_type_frames(program);
@@ -349,13 +353,11 @@ TEST_F(wreck_test, the_first_wreck_is_tested_only_left_of_the_right_edge)
 #endif
     for (int16_t x : {last_tested, int16_t(last_tested + 1)}) {
         set_up_wreck(wreck_type, x, 100, 3);
-        wide_left_margin = 8;
-        wide_right_margin = 16;
+        set_margins(8, 16);
         put_group_record(0, 0, 0, 0x10, 0x01, 0x01);
         run_type_frames(1);
         EXPECT_EQ(record_byte(head, 0x60) & 0x01, x == last_tested ? 1 : 0) << x;
-        wide_left_margin = 0;
-        wide_right_margin = 0;
+        set_margins(0, 0);
     }
 }
 
@@ -488,12 +490,10 @@ TEST_F(exploding_test, only_an_obstacle_on_the_screen_is_marked_to_die_with_the_
 #endif
     for (int16_t x : {last_on, int16_t(last_on + 1)}) {
         set_up_obstacle(obstacle_type, x, 100);
-        wide_left_margin = 4;
-        wide_right_margin = 24;
+        set_margins(4, 24);
         run_type_frames(1);
         EXPECT_EQ(record_byte(head, 0x60), x == last_on ? 0x40 : 0x80) << x;
-        wide_left_margin = 0;
-        wide_right_margin = 0;
+        set_margins(0, 0);
     }
 }
 
