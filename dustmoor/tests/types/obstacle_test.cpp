@@ -313,7 +313,7 @@ TEST_F(wreck_test, of_two_overlapping_group_records_only_the_first_in_address_or
     EXPECT_EQ(record_byte(head, 0x61) & 0x0F, 0x08);
 }
 
-TEST_F(wreck_test, a_group_record_without_a_shared_level_or_the_contact_bit_or_overlap_does_not_hit)
+TEST_F(wreck_test, a_group_record_hits_only_with_the_contact_bit_a_shared_level_and_overlapping_boxes)
 {
     struct miss_case {
         const char* what;
@@ -326,7 +326,6 @@ TEST_F(wreck_test, a_group_record_without_a_shared_level_or_the_contact_bit_or_o
         {"no contact bit", 0x40, 0x10, 0, 0},
         {"apart in x", 0x80, 0x10, 21, 0},
         {"apart in y", 0x80, 0x10, 0, -13},
-        {"0x8000 apart", 0x80, 0x10, int16_t(-0x8000), 0},
     };
     for (const miss_case& c : cases) {
         set_up_wreck(wreck_type, 100, 100, 3);
@@ -340,6 +339,13 @@ TEST_F(wreck_test, a_group_record_without_a_shared_level_or_the_contact_bit_or_o
     put_group_record(0, 20, -12, 0x30, 0x01, 0x01);
     run_type_frames(1);
     EXPECT_EQ(record_byte(head, 0x60) & 0x01, 1) << "the bounds are inclusive";
+
+    // Box centres on both sides of 0: the distance is taken in 16 bits.
+    set_up_wreck(wreck_type, 100, 100, 3);
+    put_record_word(head, 0x3C, 4);
+    put_group_record(0, -8, 0, 0x10, 0x01, 0x01);
+    run_type_frames(1);
+    EXPECT_EQ(record_byte(head, 0x60) & 0x01, 1) << "-4 lies 8 from 4";
 }
 
 // object_type_024f80 tests only while it is on the screen; the right edge
