@@ -317,8 +317,6 @@ void boss_type_0291b8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built 
 // 0x0299C2
 void boss_type_0299c2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 void scene_horse_rider(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0239FE
-void free_multi_part_object(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x02394C
 void wait_for_hit_02394c(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x023992
