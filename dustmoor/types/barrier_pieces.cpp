@@ -148,5 +148,5 @@ void object_state_024f24(uint32_t record)
 void object_state_024f72(uint32_t record)
 {
     if (object_byte(record, stream_flags) & stream_flag_animation_ended)
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
 }

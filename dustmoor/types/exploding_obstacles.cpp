@@ -10,6 +10,7 @@
 #include "dustmoor/stages/map_patches.h"
 #include "dustmoor/types/object_types.h"
 #include "dustmoor/types/stage_object_steps.h"
+#include "dustmoor/types/type_frame.h"
 #include "dustmoor/types/stage_obstacles.h"
 #include "runtime/src/ram_access.h"
 
@@ -92,7 +93,7 @@ void object_state_0252ea(uint32_t record)
         patch_map_at_point(uint16_t(object_word(record, x) - 64), uint8_t(object_byte(record, y_low_byte) - 120), 0x02542A);
         patch_map_at_object(40, record, 0x02543E, uint16_t(-32));
     }
-    free_multi_part_object(record, 0);
+    free_multi_part_object(record);
 }
 
 // 0x025650
@@ -126,7 +127,7 @@ void patch_blocks_025668(uint32_t record)
 void free_after_countdown(uint32_t record)
 {
     if (count_down_byte(record, countdown_74))
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
 }
 
 void patch_map_at_object(uint8_t y_offset, uint32_t record, uint32_t block, uint16_t x_offset)

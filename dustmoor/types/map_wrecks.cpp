@@ -70,7 +70,7 @@ void free_after_rider_sequence(uint32_t record)
     if (read_work_byte(scroll_mode_106118) & 0x10)
         return;
     write_work_long(script_pointer_10615c, 0);
-    free_multi_part_object(record, 0);
+    free_multi_part_object(record);
 }
 
 // |a - b| of two 16-bit words, the difference made positive in 16 bits (0x8000 stays).
@@ -111,7 +111,7 @@ void object_state_025056(uint32_t record)
     uint16_t y_word = object_word(record, y);
     patch_terrain_at_point(x_word, uint8_t(y_word + 16), 0x0250C2);
     patch_map_tiles_at_point(1, uint16_t(x_word + 96), uint8_t(uint8_t(y_word) - 48), 0x0250D0);
-    free_multi_part_object(record, 0);
+    free_multi_part_object(record);
     write_work_byte(object_flag_104317, 0);
     request_player_reactions(1, 0x20);
 }

@@ -10,6 +10,7 @@
 #include "dustmoor/stages/palettes.h"
 #include "dustmoor/types/object_types.h"
 #include "dustmoor/types/stage_object_steps.h"
+#include "dustmoor/types/type_frame.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/ram_access.h"
@@ -86,7 +87,7 @@ void wait_for_second_fade(uint32_t record)
 void fade_out_event(uint32_t record)
 {
     if (step_palette_fade())
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
 }
 
 // A launched piece: its scale, then its set-up; in every later state it
@@ -195,7 +196,7 @@ void set_up_flash_piece(uint32_t record, uint8_t pose, uint16_t x_speed, uint16_
 void free_when_special_object_gone(uint32_t record)
 {
     if (object_byte(special_object(), status) == 0)
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
 }
 
 void set_random_piece_countdown(uint32_t record)
@@ -256,5 +257,5 @@ void object_type_02730a(uint32_t state4, uint32_t record)
         return;
     }
     if (run_burst(state4, record) && object_byte(special_object(), type_data) != 0)
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
 }

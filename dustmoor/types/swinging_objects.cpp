@@ -9,6 +9,7 @@
 #include "dustmoor/types/object_types.h"
 #include "dustmoor/types/stage_flash.h"
 #include "dustmoor/types/stage_object_steps.h"
+#include "dustmoor/types/type_frame.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
@@ -135,7 +136,7 @@ void grow_scale_to_40(uint32_t record)
 void grow_until_event_state_5(uint32_t record)
 {
     if (special_object_in_state_5()) {
-        free_multi_part_object(record, 0);
+        free_multi_part_object(record);
         return;
     }
     if (object_byte(record, zoom_index) <= 31)
@@ -167,7 +168,7 @@ void swing_until_event_state_5(uint32_t record)
     // event's end ORs them in again.
     or_into_port(port_1c0300_shadow, port_1c0300, 0x70);
     or_into_port(port_1c0200_shadow, port_1c0200, 0x10);
-    free_multi_part_object(record, 0);
+    free_multi_part_object(record);
 }
 
 void swing_step(uint32_t record)

@@ -11,8 +11,10 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/types/stage_object_fixture.h"
 #include "runtime/src/bus.h"
+#include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/bus_write_log.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -253,6 +255,23 @@ TEST_F(flash_test, a_piece_follows_whatever_record_the_special_pointer_holds)
     run_type_frames(270);
     EXPECT_EQ(record_byte(event, 0x40), 1) << "the event has flashed";
     EXPECT_EQ(live_of_type(signal_piece_type), 5u) << "the pieces watch the other record";
+}
+
+// The pieces read the special object without a test for 0: with none the
+// program stops at the record access.
+TEST_F(flash_test, a_piece_without_a_special_object_stops_at_the_record_access)
+{
+    for (int8_t type : {launched_type, burst_type, signal_piece_type}) {
+        start();
+        put_type_object(piece, type);
+        run_type_frames(1);
+        unsigned sr = register_file.sr;
+        child_result result = run_in_child([] { run_type_frames(1); });
+        EXPECT_EQ(result.exit_status, 3) << int(type);
+        EXPECT_EQ(result.error_text,
+                  stop_line("an object of the sprite RAM's at", 0x000000, ", outside the sprite RAM", 0, sr, 0))
+            << int(type);
+    }
 }
 
 // ------------------------------------------------------------- swinging
