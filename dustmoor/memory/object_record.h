@@ -121,3 +121,17 @@ namespace object_field {
 constexpr uint32_t carrier_signal = 0x42; // 1 aboard or dropping, 2 dropping from the upper pose
 constexpr uint32_t carrier_side = 0x43;   // the side in use (0 or 1), 2 both sides
 } // namespace object_field
+
+// Fields of the stage obstacles, the stage event and the swinging objects.
+namespace object_field {
+constexpr uint32_t controller_signal = 0x41;     // the stage's controlling object: 1 once a barrier piece has opened the terrain
+constexpr uint32_t flash_index = 0x33;           // the stage event: the next flash colour, 0-4
+constexpr uint32_t swing_first_direction = 0x33; // a swinging flier: 1 swings to the left first, 0 to the right
+constexpr uint32_t swing_slide_frames = 0x34;    // a swinging flier: frames of the entry slide
+constexpr uint32_t swing_phase = 0x35;           // a swinging flier: 0 and 2 climbs, 1 the left arc, 3 the right arc
+constexpr uint32_t swing_anchor_x = 0x40;        // a swinging flier: x word at the end of the slide (word)
+constexpr uint32_t swing_anchor_y = 0x42;        // y word at the end of the slide (word)
+constexpr uint32_t x_fraction = 0x52;            // the low word of the x long
+constexpr uint32_t y_low_byte = 0x55;            // the low byte of the y word
+constexpr uint32_t y_fraction = 0x56;            // the low word of the y long
+} // namespace object_field

@@ -312,6 +312,7 @@
     X(sound_test_sent, 0x1061A7, 1) \
     X(sound_test_code, 0x1061A8, 1) \
     X(sound_test_repeat, 0x1061A9, 1) \
+    X(breaker_player_1061aa, 0x1061AA, 1) /* the player number of whoever hit the last exploding obstacle */ \
     X(scene_byte_1061ab, 0x1061AB, 1) \
     X(background_records_1061d8, 0x1061D8, 1) \
     X(eeprom_check_failed, 0x106200, 1) \

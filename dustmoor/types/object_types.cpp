@@ -86,12 +86,6 @@ void object_type_024bcc(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_024c44(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x024CA0
 void object_type_024ca0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024D42
-void object_type_024d42(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024F80
-void object_type_024f80(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0250D6
-void object_type_0250d6(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025458
 void object_type_025458(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x0254D0
@@ -102,10 +96,6 @@ void object_type_025530(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_025590(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x0255F0
 void object_type_0255f0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025650
-void object_type_025650(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025668
-void object_type_025668(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02583E
 void object_type_02583e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02585E
@@ -172,34 +162,6 @@ void object_type_026c62(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_026d3e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x026DFA
 void object_type_026dfa(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x026E82
-void object_type_026e82(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02730A
-void object_type_02730a(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02739C
-void object_type_02739c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0273B4
-void object_type_0273b4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0273C8
-void object_type_0273c8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0273DC
-void object_type_0273dc(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0273F0
-void object_type_0273f0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x027404
-void object_type_027404(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x027418
-void object_type_027418(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02742C
-void object_type_02742c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x027440
-void object_type_027440(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02756C
-void object_type_02756c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x027584
-void object_type_027584(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0277E2
-void object_type_0277e2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028624
 void object_type_028624(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028C0C
@@ -337,28 +299,6 @@ void enemy_type_0244f6(uint32_t /*state4*/, uint32_t /*record*/) {} // not built
 // 0x02459C
 void enemy_type_02459c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 void scene_horse_rider(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024D80
-void object_state_024d80(uint32_t /*record*/, uint8_t /*pose*/) {} // not built yet
-// 0x024DD8
-void object_state_024dd8(uint32_t /*record*/) {} // not built yet
-// 0x024E5A
-void object_state_024e5a(uint32_t /*record*/) {} // not built yet
-// 0x024E7A
-void object_state_024e7a(uint32_t /*record*/) {} // not built yet
-// 0x024EDA
-void object_state_024eda(uint32_t /*record*/) {} // not built yet
-// 0x024EFA
-void object_state_024efa(uint32_t /*record*/) {} // not built yet
-// 0x024F24
-void object_state_024f24(uint32_t /*record*/) {} // not built yet
-// 0x024F72
-void object_state_024f72(uint32_t /*record*/) {} // not built yet
-// 0x02527E
-void object_state_02527e(uint32_t /*record*/) {} // not built yet
-// 0x0252BA
-void object_state_0252ba(uint32_t /*record*/) {} // not built yet
-// 0x0252EA
-void object_state_0252ea(uint32_t /*record*/) {} // not built yet
 // 0x02394C
 void wait_for_hit_02394c(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x023992

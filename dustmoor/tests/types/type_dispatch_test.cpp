@@ -24,6 +24,9 @@ struct dispatch_run {
     {
         put_type_with_command(program, type_under_test, routine);
         put_type_with_command(program, twin_type, no_routine);
+        // The part lists that the barrier's and the exploding obstacle's set-ups lay out.
+        put_part_list(program, 0x024DC0, {{0x0000, 0x0000, 0xFFFF, 0, 0}});
+        put_part_list(program, 0x0252AA, {{0x0000, 0x0000, 0xFFFF, 0, 0}});
         start_type_frames(program);
         put_type_object(head, type_under_test);
         put_type_object(twin, twin_type);
