@@ -2,7 +2,9 @@
 // joystick's direction from the table 0x051F60. Each first turns a rider on a
 // mount (stance kind 4) and puts it at the mount point, then does nothing
 // while any status bit of 0xE804 is set; otherwise it walks, stops, aims,
-// crouches, hangs, climbs or rides by the stance and status bits.
+// crouches, hangs, climbs or rides by the stance and status bits. The
+// neutral and up routines are also called movement_routine_051fa0 and
+// movement_routine_05221a.
 #pragma once
 
 #include <cstdint>
