@@ -334,8 +334,11 @@ uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, con
     return image;
 }
 
+const char* assets_pack_write_reason = nullptr;
+
 const char* write_pack_file(const assets_spec& spec, const char* path)
 {
+    assets_pack_write_reason = nullptr;
     if (!valid_region_count(spec))
         return fail("a game of %d regions", spec.region_count);
     bool any_spans = false;
@@ -376,8 +379,10 @@ const char* write_pack_file(const assets_spec& spec, const char* path)
         },
         &whole);
     std::free(image);
-    if (result == replace_result::not_a_file)
-        return fail("not a regular file, so the assets pack is not written over it");
+    if (result == replace_result::not_a_file) {
+        assets_pack_write_reason = "not a regular file, so it is not written over";
+        return fail("the assets pack cannot be written");
+    }
     if (result == replace_result::too_long)
         return fail("%s", path_too_long_message(path));
     if (result != replace_result::replaced)

@@ -37,6 +37,9 @@ uint32_t layout_version(const assets_spec& spec);
 bool is_assets_pack(const char* path);
 const char* read_assets_pack(const char* path);
 const char* write_assets_pack(const char* path);
+// Why the last write_assets_pack that failed with "the assets pack cannot be
+// written" failed, when the message alone does not say it; none otherwise.
+extern const char* assets_pack_write_reason;
 uint32_t assets_layout_version();
 
 // The version hook of the game: the names and addresses of the 68000 and Z80

@@ -13,12 +13,14 @@ namespace {
 
 // The failure of a conversion as the user reads it: "Not the set: " before
 // the texts that say the set is the wrong one, the place it concerns behind
-// it, the first letter made uppercase.
-void compose_failure(char* message, size_t message_size, const char* text, const char* place)
+// it and the reason, where there is one, in brackets after that, the first
+// letter made uppercase.
+void compose_failure(char* message, size_t message_size, const char* text, const char* place,
+                     const char* reason = nullptr)
 {
     bool wrong_set = is_wrong_rom_set_message(text) || is_wrong_7z_message(text);
-    std::snprintf(message, message_size, "%s%s%s%s", wrong_set ? "Not the set: " : "", text, place ? ": " : "",
-                  place ? place : "");
+    std::snprintf(message, message_size, "%s%s%s%s%s%s%s", wrong_set ? "Not the set: " : "", text, place ? ": " : "",
+                  place ? place : "", reason ? " (" : "", reason ? reason : "", reason ? ")" : "");
     if (message[0] >= 'a' && message[0] <= 'z')
         message[0] = char(message[0] - 'a' + 'A');
     std::fprintf(stderr, "%s\n", message);
@@ -75,7 +77,7 @@ bool convert_rom_set(const char* set_path, const char* pack_path, char* message,
         return false;
     }
     if (const char* written = write_assets_pack(pack_path)) {
-        compose_failure(message, message_size, written, pack_path);
+        compose_failure(message, message_size, written, pack_path, assets_pack_write_reason);
         return false;
     }
     std::fprintf(stderr, "The assets pack written (version %08X)\n", assets_layout_version());

@@ -201,6 +201,7 @@ TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
     ASSERT_EQ(read_assets_pack(pack.c_str()), nullptr);
     run_shell("mkdir '" + pack + ".new'");
     EXPECT_STREQ(write_assets_pack(pack.c_str()), "the assets pack cannot be written");
+    EXPECT_EQ(assets_pack_write_reason, nullptr); // the message says it all
     EXPECT_EQ(read_file(pack), pack_bytes);
     EXPECT_TRUE(file_exists(pack + ".new")); // not the writer's to remove
     run_shell("rmdir '" + pack + ".new'");
@@ -208,7 +209,8 @@ TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
     // A folder in the pack's place is not a file to replace: nothing is written.
     std::string occupied = folder + "/occupied";
     run_shell("mkdir -p '" + occupied + "/inside'");
-    EXPECT_STREQ(write_assets_pack(occupied.c_str()), "not a regular file, so the assets pack is not written over it");
+    EXPECT_STREQ(write_assets_pack(occupied.c_str()), "the assets pack cannot be written");
+    EXPECT_STREQ(assets_pack_write_reason, "not a regular file, so it is not written over");
     EXPECT_TRUE(file_exists(occupied + "/inside"));
     EXPECT_FALSE(file_exists(occupied + ".new"));
 

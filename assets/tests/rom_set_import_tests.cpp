@@ -109,7 +109,8 @@ TEST_F(rom_set_import, the_pack_replaces_only_a_file)
 
     std::string pipe = folder + "/pipe";
     EXPECT_FALSE(convert_rom_set(set.c_str(), pipe.c_str(), message, sizeof message));
-    EXPECT_EQ(std::string(message), "Not a regular file, so the assets pack is not written over it: " + pipe);
+    EXPECT_EQ(std::string(message),
+              "The assets pack cannot be written: " + pipe + " (not a regular file, so it is not written over)");
     EXPECT_FALSE(is_assets_pack(pipe.c_str()) || file_exists(pipe + ".new"));
 }
 

@@ -95,7 +95,11 @@ constexpr uint32_t object_record_size = 0x80;
     X(sub_frame_count, 0x24, 1) /* sub-frames of the current frame (|n| of its description) */ \
     X(sub_frame_index, 0x25, 1) /* sub-frame chosen by the angle; kept by a frame of no sub-frames */ \
     X(angle_base, 0x2E, 1) /* angle base of the current frame */ \
-    X(kind_byte_43, 0x43, 1) /* the low byte of +0x40: a kind that commands and the stream operations read */
+    X(kind_byte_43, 0x43, 1) /* the low byte of +0x40: a kind that commands and the stream operations read */ \
+    X(carrier_motion_x, 0x40, 2) /* on a carrier object: its x motion a frame, 1/256 pixel (signed) */ \
+    X(carrier_motion_y, 0x42, 2) /* on a carrier object: its y motion a frame, 1/256 pixel (signed) */ \
+    X(variant_41, 0x41, 1) /* an eight-part enemy's variant: 2 may choose the close attack */ \
+    X(turn_countdown, 0x30, 1) /* a projectile's turning countdown of its bending flight */
 
 // The offsets by name: record + object_field::y.
 namespace object_field {

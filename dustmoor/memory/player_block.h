@@ -124,7 +124,10 @@ constexpr uint32_t player_part_records = 0x100; // records 2-5, 0x80 apart
     X(player_carrier_offsets, 0x80 + 0x42, 2) /* the rider's x and y bytes from its carrier's sprite position */ \
     X(player_carrier_offset_x, 0x80 + 0x42, 1) \
     X(player_carrier_offset_y, 0x80 + 0x43, 1) \
-    X(player_drop_word, 0x80 + 0x54, 2) /* cleared when a mounted rider goes to rest */
+    X(player_drop_word, 0x80 + 0x54, 2) /* cleared when a mounted rider goes to rest */ \
+    X(player_stance_byte, 0x23, 1) /* the status word's low byte: bit 0 crouching, bit 3 on horseback */ \
+    X(player_pair_shot_x, 0x80 + 0x76, 2) /* a shot pair's place: the first shot leaves its x and y here, */ \
+    X(player_pair_shot_y, 0x80 + 0x78, 2) /* and the second takes them */
 
 #define DUSTMOOR_DEFINE_PLAYER_FIELD(name, offset, width) constexpr uint32_t name = offset;
 DUSTMOOR_PLAYER_BLOCK(DUSTMOOR_DEFINE_PLAYER_FIELD)

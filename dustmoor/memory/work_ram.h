@@ -69,10 +69,10 @@
     X(scroll_shadow_1040d8, 0x1040D8, 4) /* the third x and y shadow pair, carried along but written to no register */ \
     X(scroll_shadow_1040dc, 0x1040DC, 4) \
     X(applied_scroll_shadows, 0x1040E0, 24) /* the six shadow longs from 0x1040C8 as the vertical-blank handler last applied them */ \
-    X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16) */ \
-    X(speed_a_y, 0x1040FC, 4) \
+    X(speed_a_x, 0x1040F8, 4) /* the layers' scroll speeds (16.16); the riders' scroll_speed_1040f8 */ \
+    X(speed_a_y, 0x1040FC, 4) /* the riders' scroll_speed_1040fc */ \
     X(speed_b_x, 0x104100, 4) \
-    X(speed_b_y, 0x104104, 4) \
+    X(speed_b_y, 0x104104, 4) /* the riders' scroll_speed_104104 */ \
     X(scroll_delta_104110, 0x104110, 2) /* the frame's first scroll-delta pair (layer A): x */ \
     X(scroll_deltas, 0x104110, 12) /* six words: each scroll shadow's integer part minus the applied one's */ \
     X(scroll_delta_104112, 0x104112, 2) /* y */ \
@@ -91,8 +91,8 @@
     X(joined_players, 0x104170, 1) /* bit p: player p is in the game */ \
     X(game_started_104171, 0x104171, 1) \
     X(players_to_start, 0x104172, 1) \
-    X(players_starting, 0x104173, 1) \
-    X(lost_life_players, 0x104174, 1) \
+    X(players_starting, 0x104173, 1) /* bit n: player n waits to be set up (player_join_mask) */ \
+    X(lost_life_players, 0x104174, 1) /* bit n set when player n leaves play (player_left_mask_104174) */ \
     X(continue_players, 0x104175, 1) \
     X(vblank_count, 0x104176, 2) \
     X(vblank_count_low, 0x104177, 1) \
@@ -123,7 +123,7 @@
     X(current_tune_code, 0x104305, 1) \
     X(players_out_104307, 0x104307, 1) \
     X(stage_flag_104308, 0x104308, 1) \
-    X(riders_walk_done, 0x104309, 1) \
+    X(riders_walk_done, 0x104309, 1) /* the riders' stage-end action is done (action_sequence_done_104309) */ \
     X(round_flag_10430b, 0x10430B, 1) \
     X(deaths_counters, 0x10430C, 4) \
     X(difficulty_rank, 0x104310, 1) \
@@ -157,7 +157,7 @@
     X(fade_frames_left, 0x105802, 2) \
     X(program_rerun_flag, 0x105804, 1) /* bit 0: the object program runs its next step in the same frame */ \
     X(flash_off, 0x105805, 1) \
-    X(bounty_winner, 0x105810, 1) /* the winner's player bit */ \
+    X(bounty_winner, 0x105810, 1) /* the winner's player bit; bits 0-3 force the picked player of the hit share (hit_share_pick_105810) */ \
     X(reward_countdown, 0x105812, 1) /* frames to the next payment */ \
     X(reward_payments_left, 0x105814, 2) /* word */ \
     X(targets_released, 0x10581A, 1) \
@@ -195,9 +195,9 @@
     X(rom_check_running, 0x105E08, 1) \
     X(rom_check_skip, 0x105E09, 1) \
     X(push_x_106000, 0x106000, 2) \
-    X(push_y_106002, 0x106002, 2) \
+    X(push_y_106002, 0x106002, 2) /* the players' scroll step y (player_scroll_step_y) */ \
     X(layer_mode_106008, 0x106008, 1) \
-    X(scroll_direction_106009, 0x106009, 1) /* the scroll direction of the layers' step */ \
+    X(scroll_direction_106009, 0x106009, 1) /* the scroll direction of the layers' step; bit 0 also has walking riders enter on the right (scroll_flags_106009) */ \
     X(map_width_a, 0x10600A, 2) /* layer A's map width in pixels */ \
     X(map_height_a, 0x10600C, 2) /* layer A's map height word */ \
     X(map_width_b, 0x10600E, 2) /* layer B's map width in pixels */ \
@@ -261,7 +261,7 @@
     X(scroll_mode_106119, 0x106119, 1) \
     X(camera_rate_target_a, 0x10611A, 2) /* the camera rate's target speed words */ \
     X(camera_rate_target_b, 0x10611C, 2) \
-    X(scene_flag_10611e, 0x10611E, 1) \
+    X(scene_flag_10611e, 0x10611E, 1) /* set by two stage scroll events: the players' automatic state (players_auto_request) */ \
     X(scroll_sound_24_mode, 0x106120, 1) /* not 0: the scrolling sound ticks every 24 frames */ \
     X(row_scroll_band_1, 0x106121, 1) /* the entries - 1 of the first row-scroll band */ \
     X(row_scroll_channel_a_1, 0x106122, 4) /* the row-scroll channels (16.16): layer A's first */ \

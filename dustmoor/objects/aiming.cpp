@@ -1,6 +1,7 @@
 #include "dustmoor/objects/aiming.h"
 
 #include "dustmoor/behaviours/flight_and_countdowns.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/attack_fire.h"
@@ -58,7 +59,7 @@ void pick_attack_mode_toward_player(uint32_t object)
         set_direction_of_eight_parts(192, object);
         return;
     }
-    if (object_byte(object, 0x41) == 2 && (draw_random_number(cell(cell_result)) & 0x20) == 0) {
+    if (object_byte(object, variant_41) == 2 && (draw_random_number(cell(cell_result)) & 0x20) == 0) {
         if (object_byte(object, status_2) & 0x20) {
             set_object_byte(object, mode, 9);
             set_object_byte(object, facing, 0);
@@ -88,7 +89,7 @@ void aim_parts_at_target_player(uint32_t object)
     }
     uint32_t player = target.head;
     bool same_level = ((object_byte(object, status_2) ^ object_byte(player, status_2)) & 0x20) == 0;
-    if (same_level && (object_byte(player, 0x23) & 1) != 0) {
+    if (same_level && (object_byte(player, player_stance_byte) & 1) != 0) {
         set_object_long(object, attack_record, close_attack_record);
         set_object_pose(object, 4);
         set_object_byte(object, mode, 3);

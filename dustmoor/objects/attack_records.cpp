@@ -46,7 +46,7 @@ void run_attack_record_013882(uint32_t head, uint32_t part)
 
 void run_part_attack_records(uint32_t head)
 {
-    uint8_t records = object_byte(head, chain_length);
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k) {
         uint32_t part = head + object_record_size * k;
         uint32_t attack_record = object_long(part, object_field::attack_record);

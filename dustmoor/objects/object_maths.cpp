@@ -14,7 +14,7 @@ namespace field = object_field;
 
 // One entry of 4 bytes per angle: the x component of a speed of 256, then
 // the y component with the opposite sign (positive downward).
-constexpr uint32_t velocity_table = 0x014942;
+constexpr uint32_t velocity_table_014942 = 0x014942;
 
 } // namespace
 
@@ -51,7 +51,7 @@ delta_angle aim_angle_toward_object(uint32_t a, uint32_t b, uint32_t c)
 
 velocity_components velocity_from_angle(uint8_t angle, int16_t speed)
 {
-    uint32_t entry = velocity_table + 4u * angle;
+    uint32_t entry = velocity_table_014942 + 4u * angle;
     int16_t along_x = int16_t(m68k_read_word(entry));
     // The negation stays in 16 bits: -(-32768) is -32768.
     int16_t along_y = int16_t(-m68k_read_word(entry + 2));

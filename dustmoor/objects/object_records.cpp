@@ -1,6 +1,22 @@
 #include "dustmoor/objects/object_records.h"
 
+#include <cstdio>
 #include <cstring>
+
+bool empty_chain_reported = false;
+
+uint32_t chain_records(uint32_t head)
+{
+    uint8_t length = object_byte(head, object_field::chain_length);
+    if (length != 0)
+        return length;
+    if (!empty_chain_reported) {
+        empty_chain_reported = true;
+        std::fprintf(stderr, "Objects: the part chain of the object at %06X has length 0; its head alone is taken\n",
+                     head & 0xFFFFFF);
+    }
+    return 1;
+}
 
 void clear_object_record(uint32_t record)
 {

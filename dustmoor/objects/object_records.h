@@ -60,13 +60,14 @@ inline void clear_animation_ended(uint32_t record)
                     uint8_t(object_byte(record, object_field::stream_flags) & ~stream_flag_animation_ended));
 }
 
-// The records of a chain: +0x21 counted as a 68000 loop counter (+0x21 - 1
-// down to -1 as a 16-bit count), so 0 would be 65536 records (reported at the
-// end of sprite RAM).
-inline uint32_t chain_records(uint32_t head)
-{
-    return uint32_t(uint16_t(object_byte(head, object_field::chain_length) - 1)) + 1;
-}
+// The records of the head's part chain, head included: +0x21, the count that
+// every loop over a chain takes. Creation never writes 0 there, but an edited
+// assets folder can: a length of 0 is the head alone (nothing past it is
+// read), where the board's count-down loop would run through 65,536 records
+// past the end of sprite RAM; the first such chain is logged.
+uint32_t chain_records(uint32_t head);
+// Set once a chain of length 0 has been logged.
+extern bool empty_chain_reported;
 
 // Every byte of the record becomes 0.
 void clear_object_record(uint32_t record);

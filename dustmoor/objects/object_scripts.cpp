@@ -143,6 +143,7 @@ object_script_result start_object_script(uint32_t record, uint32_t script)
     return step_object_script(record);
 }
 
+// A script is a run of object_script_record items of 8 bytes, walked forward.
 object_script_result step_object_script(uint32_t record)
 {
     object_script_result result{0, 0, 0};
@@ -220,6 +221,7 @@ uint32_t create_object_in_slot_group(uint8_t argument, uint8_t type_byte, uint16
     return position + 2;
 }
 
+// The list holds one part_chain_item of 8 bytes a record, head first.
 part_chain_result set_up_part_chain(uint32_t head, uint32_t list)
 {
     uint16_t parameter = 0;

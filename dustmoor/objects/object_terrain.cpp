@@ -66,8 +66,8 @@ void apply_carrier_motion(uint8_t code, uint32_t object, uint32_t carrier)
     if (code != 11 && code != 12)
         return;
     // The carrier may lie anywhere: its words are read through the bus.
-    int32_t move_x = int16_t(bus_read_word(carrier + 0x40, lane_both));
-    int32_t move_y = int16_t(bus_read_word(carrier + 0x42, lane_both));
+    int32_t move_x = int16_t(bus_read_word(carrier + carrier_motion_x, lane_both));
+    int32_t move_y = int16_t(bus_read_word(carrier + carrier_motion_y, lane_both));
     set_object_long(object, x, uint32_t(object_long(object, x) + uint32_t(move_x * 256)));
     set_object_long(object, y, uint32_t(object_long(object, y) + uint32_t(move_y * 256)));
 }

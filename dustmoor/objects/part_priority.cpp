@@ -15,8 +15,6 @@ constexpr uint16_t behind_map = 0x0100, raised_level = 0x0800;
 
 uint32_t part(uint32_t object, uint32_t n) { return object + object_record_size * n; }
 
-uint32_t chain_length_of(uint32_t object) { return object_byte(object, chain_length); }
-
 bool takes_map_priority(uint32_t record) { return (object_byte(record, status) & map_priority) != 0; }
 
 void set_priority_bits(uint32_t record, uint8_t keep, uint8_t bits)
@@ -46,7 +44,7 @@ void move_sprite_words(uint32_t record, uint32_t delta_x, uint32_t delta_y)
 uint16_t set_parts_priority_from_map(uint32_t object, int16_t dx, int16_t dy)
 {
     uint8_t bits = priority_from(map_word_at(object, dx, dy));
-    for (uint32_t n = 0; n < chain_length_of(object); ++n)
+    for (uint32_t n = 0; n < chain_records(object); ++n)
         if (takes_map_priority(part(object, n)))
             set_priority_bits(part(object, n), 0x9F, bits);
     return 0xFFFF;
@@ -63,7 +61,7 @@ draw_bits_offsets set_parts_draw_bits_from_map(uint32_t object, int16_t dx, int1
     uint8_t bits = priority_from(map_word);
     bool on_second_layer = (object_byte(object, status) & second_layer) != 0;
     uint8_t group = 0;
-    for (uint32_t n = 0; n < chain_length_of(object); ++n) {
+    for (uint32_t n = 0; n < chain_records(object); ++n) {
         uint32_t record = part(object, n);
         if (takes_map_priority(record))
             set_priority_bits(record, 0x9F, bits);
@@ -91,7 +89,7 @@ draw_bits_offsets set_parts_draw_bits_entry(int16_t dx, int16_t dy, uint32_t obj
 
 void set_parts_priority_normal(uint32_t object)
 {
-    for (uint32_t n = 0; n < chain_length_of(object); ++n)
+    for (uint32_t n = 0; n < chain_records(object); ++n)
         if (takes_map_priority(part(object, n)))
             set_priority_bits(part(object, n), 0xBF, 0x20);
 }

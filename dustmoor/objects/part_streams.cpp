@@ -190,7 +190,8 @@ void show_entry(uint32_t head, uint32_t record, uint8_t duration, uint8_t frame,
 
 void run_streams_at_depth(uint32_t head, int restarts);
 
-// Reads the record's next entries until one is shown; true after a pose
+// Reads the record's next entries (a stream_entry of 2 bytes each: duration,
+// then the frame byte) until one is shown; true after a pose
 // change. `restarts` counts the restarted runs that this run lies within.
 bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int restarts)
 {
@@ -238,6 +239,8 @@ bool advance_part_stream(uint32_t head, uint32_t record, uint32_t list, int rest
     }
 }
 
+// `list` walks the pose's pose_stream_list: a word with bit 15 (the record
+// keeps its stream) or a long (its new stream) for each record of the chain.
 bool step_record(uint32_t head, uint32_t record, uint32_t* list, uint8_t head_flags, int restarts)
 {
     if ((head_flags & 0x08) == 0) {
@@ -279,7 +282,7 @@ void run_streams_at_depth(uint32_t head, int restarts)
         uint32_t list = stream_long(object_long(head, stream_table) + 4 * uint32_t(object_byte(head, pose)));
         uint8_t head_flags = object_byte(head, stream_flags);
         and_byte(head, stream_control, 0xF0);
-        uint32_t records = object_byte(head, chain_length);
+        uint32_t records = chain_records(head);
         for (uint32_t i = 0; i < records; ++i)
             if (step_at_depth(head, head + object_record_size * i, &list, head_flags, restarts))
                 break;
@@ -298,7 +301,7 @@ bool step_part_stream(uint32_t head, uint32_t record, uint32_t* list, uint8_t he
 
 void resume_part_streams(uint32_t head)
 {
-    uint32_t records = object_byte(head, chain_length);
+    uint32_t records = chain_records(head);
     for (uint32_t i = 0; i < records; ++i)
         clear_animation_ended(head + object_record_size * i);
 }

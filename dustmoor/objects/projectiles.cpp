@@ -111,7 +111,7 @@ void launch_d_044b86(uint32_t record)
     set_object_long(record, stream_table, streams_d);
     set_object_byte(record, pose, in_flight);
     set_object_byte(record, draw_layer, 64);
-    set_object_byte(record, 0x30, 26);
+    set_object_byte(record, turn_countdown, 26);
     load_launch_data(record, start_values_044a2e, object_start_rest_y, object_start_attack);
     queue_sound_code(sound_launch);
     advance_state(record);
@@ -202,6 +202,14 @@ int fly_and_probe_at_box(uint32_t record, uint8_t code_3_pose)
     land_on_point(code == 4 ? 3 : code == 3 ? code_3_pose : 2);
     return code;
 }
+
+// The kinds' state tables: one long a state, the state routine's address.
+constexpr uint32_t code_table_02995c = 0x02995C;
+constexpr uint32_t code_table_044a00 = 0x044A00;
+constexpr uint32_t code_table_044ac8 = 0x044AC8;
+constexpr uint32_t code_table_044b10 = 0x044B10;
+constexpr uint32_t code_table_044b7e = 0x044B7E;
+constexpr uint32_t code_table_044cea = 0x044CEA;
 
 constexpr known_state states_029948[] = {
     {0x029968, launch_a_029968}, {0x029994, fall_to_rest_029994}, {0x0299B2, lie_0299b2}};
@@ -334,37 +342,37 @@ void update_sprite_position(uint32_t record)
 // 0x029948
 void projectile_kind_029948(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x02995C, states_029948), state4, record);
+    run_kind_state(kind_of(code_table_02995c, states_029948), state4, record);
 }
 
 // 0x0449EC
 void projectile_kind_0449ec(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x044A00, states_0449ec), state4, record);
+    run_kind_state(kind_of(code_table_044a00, states_0449ec), state4, record);
 }
 
 // 0x044AB4
 void projectile_kind_044ab4(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x044AC8, states_044ab4), state4, record);
+    run_kind_state(kind_of(code_table_044ac8, states_044ab4), state4, record);
 }
 
 // 0x044AFC
 void projectile_kind_044afc(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x044B10, states_044afc), state4, record);
+    run_kind_state(kind_of(code_table_044b10, states_044afc), state4, record);
 }
 
 // 0x044B6A
 void projectile_kind_044b6a(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x044B7E, states_044b6a), state4, record);
+    run_kind_state(kind_of(code_table_044b7e, states_044b6a), state4, record);
 }
 
 // 0x044CD6
 void projectile_kind_044cd6(uint32_t state4, uint32_t record)
 {
-    run_kind_state(kind_of(0x044CEA, states_044cd6), state4, record);
+    run_kind_state(kind_of(code_table_044cea, states_044cd6), state4, record);
 }
 
 // 0x044A34
@@ -389,7 +397,7 @@ void projectile_state_044cf2(uint32_t record)
     set_object_long(record, stream_table, streams_044cf2);
     set_object_byte(record, pose, in_flight);
     set_object_byte(record, draw_layer, 64);
-    set_object_byte(record, 0x30, object_byte(record, type) == 4 ? 1 : 26);
+    set_object_byte(record, turn_countdown, object_byte(record, type) == 4 ? 1 : 26);
     load_launch_data(record, projectile_flags_and_contact_mask, projectile_rest_y, projectile_attack);
     queue_sound_code(sound_launch);
     advance_state(record);

@@ -75,7 +75,7 @@ void count_rank_countdown(uint32_t head)
 // The chain's direction bytes +0x26-+0x28 and layer byte in each of its +0x21 records.
 void set_chain_angles_and_layer(uint32_t head, uint8_t direction, uint8_t layer)
 {
-    uint8_t records = object_byte(head, chain_length);
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k) {
         uint32_t r = head + object_record_size * k;
         set_object_byte(r, angle, direction);
@@ -392,7 +392,7 @@ void aim_records_at_target_045858(uint32_t head, uint32_t operands)
 // 0x04588C
 void clear_chain_anim_ended_04588c(uint32_t head, uint32_t /*operands*/)
 {
-    uint8_t records = object_byte(head, chain_length);
+    uint32_t records = chain_records(head);
     for (uint32_t k = 0; k < records; ++k)
         clear_animation_ended(head + object_record_size * k);
     advance_program_step(head);

@@ -13,7 +13,9 @@
 
 namespace {
 
-// Program data of the waves and the stall timer.
+// Program data of the waves and the stall timer: each stall_record is 10
+// bytes; a wave list is a run of wave_list_entry items of 4 bytes, sorted by
+// position.
 constexpr uint32_t wave_scripts_015fec = 0x015FEC; // a long a wave script, indexed signed
 constexpr uint32_t stall_records_0161ec[5] = {0x0161EC, 0x0161F6, 0x016200, 0x01620A, 0x016214};
 

@@ -71,7 +71,7 @@ void aim_on_moving_object(uint32_t main, uint8_t direction, bool left)
     if (player_byte(main, player_aim_step) != code) {
         start_player_pose(main, 9);
         start_player_upper_pose(main, 10);
-        reset_player_box(main);
+        set_standing_hit_box(main);
         const uint16_t carried = object_word(player_long(main, player_carrier), x_speed);
         set_player_word(main, x_speed, uint16_t(left ? 0x80 + carried : 0x80 - carried));
         apply_player_height_offset(main);
@@ -213,7 +213,7 @@ void start_player_body_pose_0(uint32_t main, uint16_t status)
         start_player_pose(main, 0);
 }
 
-void set_walk_speed_on_terrain(uint32_t main, uint16_t speed)
+void walk_player(uint32_t main, uint16_t speed)
 {
     if (player_byte(main, player_held_object_flag) != 0 && (player_status(main) & 0x0200)) {
         and_status(main, 0xFF7F);
@@ -272,14 +272,21 @@ void climb_or_jump_off(uint32_t main)
 
 bool probe_head_height(uint32_t main)
 {
-    if (read_work_byte(stage_number) != 3) {
-        const terrain_probe_result probe = probe_terrain_8_plain(main, 0, 34, 0);
-        if (!probe.contact || (probe.surface & 7) != 5)
-            return false;
-        const uint8_t bits = (probe.surface & 0x0800) ? 0x20 : 0x10;
-        set_player_byte(main, status_2, uint8_t((player_byte(main, status_2) & ~0x30) | bits));
-        return true;
-    }
+    return read_work_byte(stage_number) != 3 ? probe_ground_code_5(main) : probe_map_code_11(main);
+}
+
+bool probe_ground_code_5(uint32_t main)
+{
+    const terrain_probe_result probe = probe_terrain_8_plain(main, 0, 34, 0);
+    if (!probe.contact || (probe.surface & 7) != 5)
+        return false;
+    const uint8_t bits = (probe.surface & 0x0800) ? 0x20 : 0x10;
+    set_player_byte(main, status_2, uint8_t((player_byte(main, status_2) & ~0x30) | bits));
+    return true;
+}
+
+bool probe_map_code_11(uint32_t main)
+{
     const box_object_hit hit = find_platform_object_at_point(0, 34, main);
     if (!hit.found || (hit.surface_kind & 0x0F) != 11)
         return false;
@@ -323,7 +330,7 @@ void pose_player_by_phase_angle(uint32_t main)
     reapply_saved_pose_blink(main);
 }
 
-void start_horse_body_pose(uint32_t main)
+void pose_rider_for_aim(uint32_t main)
 {
     uint16_t pose = player_word(main, player_body_pose);
     const bool paired = paired_poses(main);
@@ -339,7 +346,7 @@ void start_horse_body_pose(uint32_t main)
     set_hit_box(main, 8, 11, 0, 33);
 }
 
-void reapply_horse_air_pose(uint32_t main)
+void pose_rider_airborne_for_aim(uint32_t main)
 {
     uint16_t pose = player_word(main, player_body_pose);
     const bool high = paired_poses(main) || (player_byte(main, player_stance) == 2 && aim_of(main) == 0xE0);
@@ -349,7 +356,7 @@ void reapply_horse_air_pose(uint32_t main)
     reapply_player_pose_default(main, pose);
 }
 
-void start_low_body_pose(uint32_t main)
+void pose_rider_crouched_for_aim(uint32_t main)
 {
     uint16_t pose = player_word(main, player_body_pose);
     const uint16_t base = paired_poses(main) ? 303 : 205;
@@ -363,7 +370,7 @@ void start_low_body_pose(uint32_t main)
 
 void pose_player_for_map_contact_entry(uint32_t main) { pose_player_for_map_contact(main); }
 
-void pose_upper_rest_up_diagonal(uint32_t main, uint16_t status)
+void pose_upper_body_airborne_up_diagonal(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0)
         pose_stance_up_diagonal(main, status);
@@ -371,7 +378,7 @@ void pose_upper_rest_up_diagonal(uint32_t main, uint16_t status)
         pose_by_rider_index(main);
 }
 
-void pose_upper_rest_level(uint32_t main, uint16_t status)
+void pose_upper_body_airborne_level(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0)
         pose_stance_level(main, status);
@@ -379,7 +386,7 @@ void pose_upper_rest_level(uint32_t main, uint16_t status)
         pose_by_rider_index(main);
 }
 
-void pose_upper_rest_down_diagonal(uint32_t main, uint16_t status)
+void pose_upper_body_airborne_down_diagonal(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0)
         pose_stance_down_diagonal(main, status);
@@ -387,7 +394,7 @@ void pose_upper_rest_down_diagonal(uint32_t main, uint16_t status)
         pose_by_rider_index(main);
 }
 
-void pose_upper_script_up_diagonal(uint32_t main, uint16_t status)
+void pose_upper_body_up_diagonal(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0) {
         pose_stance_up_diagonal(main, status);
@@ -401,7 +408,7 @@ void pose_upper_script_up_diagonal(uint32_t main, uint16_t status)
         start_player_upper_pose(main, 36);
 }
 
-void pose_upper_script_level(uint32_t main, uint16_t status)
+void pose_upper_body_level(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0) {
         pose_stance_level(main, status);
@@ -413,7 +420,7 @@ void pose_upper_script_level(uint32_t main, uint16_t status)
         start_player_upper_pose(main, (player_byte(main, player_kind) == 2 && paired_poses(main)) ? 37 : 36);
 }
 
-void pose_upper_script_down_diagonal(uint32_t main, uint16_t status)
+void pose_upper_body_down_diagonal(uint32_t main, uint16_t status)
 {
     if (player_byte(main, player_stance_in_use) != 0) {
         pose_stance_down_diagonal(main, status);
@@ -507,27 +514,27 @@ void player_step_054d80(uint32_t main) { start_player_jump_from_step(main, 0, 0,
 // 0x054DC0
 void player_step_054dc0(uint32_t main)
 {
-    set_player_direction_40(main);
+    set_aim_angle_40(main);
     start_step_jump(main, 0x0200, 0x00);
 }
 
 // 0x054DC8
 void player_step_054dc8(uint32_t main)
 {
-    set_player_direction_20_plain(main);
+    set_aim_angle_20(main);
     start_step_jump(main, 0x0200, 0x00);
 }
 
 // 0x054E36
 void player_step_054e36(uint32_t main)
 {
-    set_player_direction_c0(main);
+    set_aim_angle_c0(main);
     start_step_jump_left(main);
 }
 
 // 0x054E3E
 void player_step_054e3e(uint32_t main)
 {
-    set_player_direction_e0_plain(main);
+    set_aim_angle_e0(main);
     start_step_jump_left(main);
 }

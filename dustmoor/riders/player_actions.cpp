@@ -141,7 +141,7 @@ void run_player_action_routine(uint32_t main)
     uint32_t& work = *cell(cell_work);
     work = (work & 0xFFFFFF00u) | player_byte(main, player_action);
     *cell(cell_object_address) = main;
-    jump_through_code_table(action_table);
+    jump_through_code_table(code_table_053e76);
 }
 
 // 0x053F14

@@ -19,10 +19,10 @@ using namespace object_field;
 
 namespace {
 
-constexpr uint32_t aim_table_on_foot = 0x053F5A;
-constexpr uint32_t aim_table_riding = 0x053F7A;
-constexpr uint32_t aim_table_special_ground = 0x053F9A;
-constexpr uint32_t aim_records = 0x054916;
+constexpr uint32_t code_table_053f5a = 0x053F5A;
+constexpr uint32_t code_table_053f7a = 0x053F7A;
+constexpr uint32_t code_table_053f9a = 0x053F9A;
+constexpr uint32_t aim_records_054916 = 0x054916;
 constexpr uint32_t riding_aim_scripts = 0x06631C;
 constexpr uint32_t stance_bit_0_pairs = 8; // animation_pairs_055b30 from 0x055B50
 
@@ -123,9 +123,9 @@ void run_player_aim_direction(uint32_t main, bool no_fire)
         return;
     set_player_status(main, player_status(main) & 0xEFFF);
     const uint8_t stance = stance_bits(main);
-    const uint32_t table = (stance & 0x08) ? aim_table_riding
-                           : (stance & 0x10) ? aim_table_special_ground
-                                             : aim_table_on_foot;
+    const uint32_t table = (stance & 0x08) ? code_table_053f7a
+                           : (stance & 0x10) ? code_table_053f9a
+                                             : code_table_053f5a;
     const uint32_t direction = player_byte(main, player_aim_angle) >> 5;
     const uint32_t address = m68k_read_long(table + 4 * direction);
     const bool alternative = (stance & 0x01) != 0;
@@ -277,7 +277,7 @@ void set_aim_from_joystick(uint8_t held, uint32_t main)
 {
     const uint32_t j = held & 0x0F;
     if (j != 0) {
-        const uint32_t record = aim_records + 4 * j;
+        const uint32_t record = aim_records_054916 + 4 * j;
         set_player_byte(main, player_direction, *m68k_byte_pointer(record));
         set_player_byte(main, player_aim_angle, *m68k_byte_pointer(record + 1));
         const uint8_t flip = *m68k_byte_pointer(record + 2);

@@ -222,8 +222,8 @@ void offset_part_for_pose(uint32_t main, uint32_t part)
     set_object_word(part, sprite_y, uint16_t(object_word(part, sprite_y) + dy));
 }
 
-void set_player_direction_20_plain(uint32_t main) { set_direction(main, 0x20, 1); }
-void set_player_direction_40(uint32_t main) { set_direction(main, 0x40, 2); }
+void set_aim_angle_20(uint32_t main) { set_direction(main, 0x20, 1); }
+void set_aim_angle_40(uint32_t main) { set_direction(main, 0x40, 2); }
 void set_part_shape_60(uint32_t main)
 {
     set_direction(main, 0x60, 3);
@@ -247,8 +247,8 @@ void set_part_shape_a0(uint32_t main)
     set_direction(main, 0xA0, 5);
     set_player_byte(main, player_flip, 0x10);
 }
-void set_player_direction_c0(uint32_t main) { set_direction(main, 0xC0, 6); }
-void set_player_direction_e0_plain(uint32_t main) { set_direction(main, 0xE0, 7); }
+void set_aim_angle_c0(uint32_t main) { set_direction(main, 0xC0, 6); }
+void set_aim_angle_e0(uint32_t main) { set_direction(main, 0xE0, 7); }
 void set_player_code_5(uint32_t main)
 {
     set_player_byte(main, player_aim_step, 5);
@@ -268,7 +268,7 @@ uint8_t set_facing_from_input(uint16_t input, uint32_t main)
     return sprite_byte;
 }
 
-void reset_player_box(uint32_t main)
+void set_standing_hit_box(uint32_t main)
 {
     set_player_word(main, box_half_width, 6);
     set_player_word(main, box_half_height, 21);
@@ -276,10 +276,10 @@ void reset_player_box(uint32_t main)
     set_player_word(main, box_offset_y, 0);
 }
 
-void stop_player_and_reset_box(uint32_t main)
+void stop_player_standing(uint32_t main)
 {
     clear_speeds(main);
-    reset_player_box(main);
+    set_standing_hit_box(main);
 }
 
 void set_player_attack_box_for_pose(uint32_t main)

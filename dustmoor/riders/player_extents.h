@@ -36,28 +36,35 @@ void scale_player_step_64(uint32_t body);
 // Offsets a part's sprite words by the body pose's entry of a part table.
 void offset_part_for_pose(uint32_t main, uint32_t part);
 
-// Direction setters: angle, aim byte, direction index and code.
-void set_player_direction_20_plain(uint32_t main);
-void set_player_direction_40(uint32_t main);
+// Direction setters: angle, aim byte, direction index and code. The aim
+// setters 20, 40, c0 and e0 are also called set_player_direction_20_plain,
+// set_player_direction_40, set_player_direction_c0 and
+// set_player_direction_e0_plain.
+void set_aim_angle_20(uint32_t main);
+void set_aim_angle_40(uint32_t main);
 void set_part_shape_60(uint32_t main);
 void set_player_direction_60(uint32_t main);
 void set_player_direction_80(uint32_t main);
 void set_part_shape_a0(uint32_t main);
-void set_player_direction_c0(uint32_t main);
-void set_player_direction_e0_plain(uint32_t main);
+void set_aim_angle_c0(uint32_t main);
+void set_aim_angle_e0(uint32_t main);
 void set_player_code_5(uint32_t main);
 
 // Priority, sprite byte and flip bits from a probe's result word; gives the
 // sprite byte.
 uint8_t set_facing_from_input(uint16_t input, uint32_t main);
-void reset_player_box(uint32_t main);
-void stop_player_and_reset_box(uint32_t main);
+// Hit box 6 / 21 / 0 / 0 (also called reset_player_box); stopping also zeroes
+// the four speed words (also called stop_player_and_reset_box).
+void set_standing_hit_box(uint32_t main);
+void stop_player_standing(uint32_t main);
+// Also called sync_pose_59_62_to_y.
 void set_player_attack_box_for_pose(uint32_t main);
 struct pose_pick {
     uint16_t pose;
     uint16_t part_value;
 };
 pose_pick pick_pose_by_status(uint16_t status_word);
+// Also called reapply_pose_34_39.
 void reapply_pose_34_to_39(uint32_t main);
 // x within -2..1 of the target word.
 bool is_player_at_target_x(uint32_t main);

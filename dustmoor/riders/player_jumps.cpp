@@ -68,7 +68,7 @@ void carry_upper_pose_into_jump(uint32_t main)
         if (upper < range.first || upper > range.first + 2)
             continue;
         const uint16_t i = uint16_t(upper - range.first);
-        start_horse_body_pose(main);
+        pose_rider_for_aim(main);
         reapply_saved_pose(main, uint16_t(range.base[k] + i), player_byte(main, player_upper_hold));
         if (player_byte(main, player_upper_hold) != 0) {
             const uint16_t next = (i + 1 == 3) ? 0 : uint16_t(i + 1);
@@ -221,7 +221,7 @@ void start_jump_by_direction(uint32_t main)
         (player_status(main) & 0x0200))
         return;
     const uint8_t stance = stance_bits(main);
-    const uint32_t table = (stance & 0x10) ? jump_table_0010 : (stance & 0x20) ? jump_table_0020 : jump_table;
+    const uint32_t table = (stance & 0x10) ? jump_table_0010 : (stance & 0x20) ? jump_table_0020 : jump_table_054b66;
     uint32_t& work = *cell(cell_work);
     work = (work & ~0xFFu) | player_byte(main, player_held_inputs);
     *cell(cell_object_address) = main;

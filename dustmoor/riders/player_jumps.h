@@ -17,6 +17,8 @@ void start_player_side_jump(uint32_t main);
 void start_player_high_jump(uint32_t main);
 void start_player_jump_from_step(uint32_t main, uint16_t x_speed, uint16_t y_speed, uint8_t kind);
 void start_stored_jump(uint32_t main, uint16_t terrain_word);
+// The jump press through jump_table_054b66 or its two siblings; also called
+// run_player_jump_press.
 void start_jump_by_direction(uint32_t main);
 
 // Jump steps of the jump button's tables.

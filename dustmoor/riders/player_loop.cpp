@@ -141,8 +141,8 @@ uint32_t apply_scroll_to_player_blocks(uint32_t main)
     edges &= ~contact_carried;
     set_player_contact(main, edges);
     const uint32_t carrier = player_long(main, player_carrier);
-    add_to_long(main, y, uint32_t(int32_t(int16_t(object_word(carrier, 0x42))) * 256));
-    const int16_t motion_x = int16_t(object_word(carrier, 0x40));
+    add_to_long(main, y, uint32_t(int32_t(int16_t(object_word(carrier, carrier_motion_y))) * 256));
+    const int16_t motion_x = int16_t(object_word(carrier, carrier_motion_x));
     const bool held = (motion_x < 0) ? (edges & contact_left_edge) : (edges & contact_right_edge);
     if (!held) {
         if (read_work_long(set_piece_pointer_105852) != 0)
@@ -281,11 +281,11 @@ void clear_player_shots(uint32_t main)
     const uint32_t first = player_long(main, player_shot_records);
     for (uint32_t k = 0; k < 8; ++k) {
         const uint32_t shot = first + object_record_size * k;
-        bus_write_word(shot + 0x00, 0, 0xFFFF);
-        bus_write_word(shot + 0x02, 0, 0xFFFF);
-        bus_write_word(shot + 0x06, 0, 0xFFFF);
-        bus_write_word(shot + 0x60, 0, 0xFFFF);
-        bus_write_word(shot + 0x22, 0, 0xFF00);
+        bus_write_word(shot + sprite_control, 0, 0xFFFF);
+        bus_write_word(shot + status, 0, 0xFFFF);
+        bus_write_word(shot + draw_layer, 0, 0xFFFF);
+        bus_write_word(shot + contact, 0, 0xFFFF);
+        bus_write_word(shot + program_index, 0, 0xFF00);
     }
 }
 

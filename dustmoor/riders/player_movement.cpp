@@ -93,7 +93,7 @@ void walking_pose(uint32_t main, const walk_direction& d, uint16_t s0)
 {
     start_player_body_pose_0(main, s0);
     d.pose_upper_script(main, s0);
-    reset_player_box(main);
+    set_standing_hit_box(main);
     set_player_byte(main, player_countdown, 4);
     or_status(main, 0x0080);
 }
@@ -107,7 +107,7 @@ void ride(uint32_t main, const walk_direction& d)
         and_status(main, 0xFEFF);
         if (!posed) {
             set_aim(main, d.angle);
-            reapply_horse_air_pose(main);
+            pose_rider_airborne_for_aim(main);
             reapply_pose_by_flag(main, d.riding_pair);
             set_player_byte(main, player_aim_step, d.code);
         }
@@ -119,11 +119,11 @@ void ride(uint32_t main, const walk_direction& d)
     if (!posed) {
         set_aim(main, d.angle);
         if (d.lower && (status_of(main) & status_crouching)) {
-            start_low_body_pose(main);
+            pose_rider_crouched_for_aim(main);
             reapply_pose_by_flag(main, d.riding_crouched_pair);
             and_status(main, 0xFEFF);
         } else {
-            start_horse_body_pose(main);
+            pose_rider_for_aim(main);
             reapply_pose_by_flag(main, d.riding_pair);
             and_status(main, 0xFEFE);
         }
@@ -132,7 +132,7 @@ void ride(uint32_t main, const walk_direction& d)
     }
     set_direction_bytes(main, d.angle);
     set_player_status(main, uint16_t((status_of(main) & 0xFEFF) | 0x0080));
-    set_walk_speed_on_terrain(main, walk_speed(d));
+    walk_player(main, walk_speed(d));
 }
 
 // The status-0x0200 cases: only the direction bytes (and the stop on a turn).
@@ -189,7 +189,7 @@ void move_diagonally(uint32_t main, const walk_direction& d)
             start_upper_pose_17_action_9(main);
             stop_x_speed_on_turn(main, own_flip(d));
         }
-        set_walk_speed_on_terrain(main, walk_speed(d));
+        walk_player(main, walk_speed(d));
         d.set_direction(main);
         return;
     }
@@ -221,7 +221,7 @@ void move_diagonally(uint32_t main, const walk_direction& d)
             }
             reapply_player_pose_default(main, 20);
             d.pose_upper_rest(main, s0);
-            reset_player_box(main);
+            set_standing_hit_box(main);
         }
         accelerate(main, d.left);
         d.set_direction(main);
@@ -250,7 +250,7 @@ void move_diagonally(uint32_t main, const walk_direction& d)
         start_upper_pose_17_action_9(main);
         stop_x_speed_on_turn(main, own_flip(d));
     }
-    set_walk_speed_on_terrain(main, walk_speed(d));
+    walk_player(main, walk_speed(d));
     d.set_direction(main);
 }
 
@@ -277,9 +277,9 @@ void move_level(uint32_t main, const walk_direction& d)
         and_status(main, uint16_t(~status_hanging));
         start_player_body_pose_0(main, s0);
         d.pose_upper_script(main, s0);
-        reset_player_box(main);
+        set_standing_hit_box(main);
         set_player_byte(main, player_countdown, 4);
-        set_walk_speed_on_terrain(main, walk_speed(d));
+        walk_player(main, walk_speed(d));
         face_level(main, d);
         return;
     }
@@ -296,7 +296,7 @@ void move_level(uint32_t main, const walk_direction& d)
             }
             reapply_player_pose_default(main, 20);
             d.pose_upper_rest(main, s0);
-            reset_player_box(main);
+            set_standing_hit_box(main);
         }
         accelerate(main, d.left);
         face_level(main, d);
@@ -317,7 +317,7 @@ void move_level(uint32_t main, const walk_direction& d)
         cancel_player_action(main);
         restart_player_walk_pose(main);
         set_player_word(main, x_speed, d.left ? 0xFF00 : 0x0100);
-        reset_player_box(main);
+        set_standing_hit_box(main);
         or_status(main, 0x0080);
         face_level(main, d);
         return;
@@ -339,22 +339,22 @@ void move_level(uint32_t main, const walk_direction& d)
         // The walking pose starts the dust countdown as in the other walks.
         set_player_byte(main, player_countdown, 4);
     }
-    set_walk_speed_on_terrain(main, walk_speed(d));
+    walk_player(main, walk_speed(d));
     face_level(main, d);
 }
 
 constexpr walk_direction up_right{0x20, 2, false, false, 0x010E00FE, 0, 323, 324, set_player_direction_20,
-                                  pose_upper_script_up_diagonal, pose_upper_rest_up_diagonal};
+                                  pose_upper_body_up_diagonal, pose_upper_body_airborne_up_diagonal};
 constexpr walk_direction up_left{0xE0, 8, true, false, 0x00F700E9, 0, 323, 324, set_player_direction_e0,
-                                 pose_upper_script_up_diagonal, pose_upper_rest_up_diagonal};
-constexpr walk_direction right{0x40, 3, false, false, 0x01120101, 0, 0, 0, set_player_direction_40,
-                               pose_upper_script_level, pose_upper_rest_level};
-constexpr walk_direction left{0xC0, 7, true, false, 0x00F300E6, 0, 0, 0, set_player_direction_c0,
-                              pose_upper_script_level, pose_upper_rest_level};
+                                 pose_upper_body_up_diagonal, pose_upper_body_airborne_up_diagonal};
+constexpr walk_direction right{0x40, 3, false, false, 0x01120101, 0, 0, 0, set_aim_angle_40,
+                               pose_upper_body_level, pose_upper_body_airborne_level};
+constexpr walk_direction left{0xC0, 7, true, false, 0x00F300E6, 0, 0, 0, set_aim_angle_c0,
+                              pose_upper_body_level, pose_upper_body_airborne_level};
 constexpr walk_direction down_right{0x60, 4, false, true, 0x01160104, 0x017C017C, 331, 332, set_player_direction_60,
-                                    pose_upper_script_down_diagonal, pose_upper_rest_down_diagonal};
+                                    pose_upper_body_down_diagonal, pose_upper_body_airborne_down_diagonal};
 constexpr walk_direction down_left{0xA0, 6, true, true, 0x00EF00E3, 0x017F017F, 331, 332, set_player_direction_a0,
-                                   pose_upper_script_down_diagonal, pose_upper_rest_down_diagonal};
+                                   pose_upper_body_down_diagonal, pose_upper_body_airborne_down_diagonal};
 
 } // namespace
 
@@ -363,7 +363,7 @@ void run_player_movement(uint32_t main)
     uint32_t& work = *cell(cell_work);
     work = (work & 0xFFFFFF00u) | player_byte(main, player_held_inputs);
     *cell(cell_object_address) = main;
-    jump_through_code_table(movement_table);
+    jump_through_code_table(movement_table_051f60);
 }
 
 // 0x051FA0
@@ -406,7 +406,7 @@ void move_player_neutral(uint32_t main)
         if (!(s & status_in_air)) {
             if (!(s & 0x0200)) {
                 set_aim(main, 0x40);
-                start_horse_body_pose(main);
+                pose_rider_for_aim(main);
                 aim_horseback_level(main);
             }
             clear_speeds(main);
@@ -416,7 +416,7 @@ void move_player_neutral(uint32_t main)
         if (s & 0x0200)
             return;
         set_aim(main, 0x40);
-        reapply_horse_air_pose(main);
+        pose_rider_airborne_for_aim(main);
         aim_horseback_level(main);
         return;
     }
@@ -460,7 +460,7 @@ void move_player_neutral(uint32_t main)
                 return;
             start_player_pose(main, 31);
             reapply_saved_pose_blink(main);
-            reset_player_box(main);
+            set_standing_hit_box(main);
             or_status(main, 0x0100);
             stand_still();
         }
@@ -518,13 +518,13 @@ void move_player_up(uint32_t main)
             if (s & 0x0200)
                 return;
             set_aim(main, 0);
-            reapply_horse_air_pose(main);
+            pose_rider_airborne_for_aim(main);
             aim_horseback_up(main);
             return;
         }
         if (!(s & 0x0200)) {
             set_aim(main, 0);
-            start_horse_body_pose(main);
+            pose_rider_for_aim(main);
             aim_horseback_up(main);
         }
         clear_speeds(main);
@@ -533,9 +533,9 @@ void move_player_up(uint32_t main)
     const auto stand_or_box = [main, on_ground](uint16_t ground_pose, uint16_t air_pose) {
         reapply_player_pose_default(main, on_ground ? ground_pose : air_pose);
         if (on_ground)
-            stop_player_and_reset_box(main);
+            stop_player_standing(main);
         else
-            reset_player_box(main);
+            set_standing_hit_box(main);
     };
     if (held_object(main)) {
         if (!(s & 0x0200)) {
@@ -547,7 +547,7 @@ void move_player_up(uint32_t main)
         }
     } else if (s & 0x0200) {
         if (on_ground)
-            stop_player_and_reset_box(main);
+            stop_player_standing(main);
     } else if (player_byte(main, player_stance_in_use) != 0) {
         stand_or_box(69, 70);
         set_player_byte(main, player_direction_code, 0);
@@ -559,9 +559,9 @@ void move_player_up(uint32_t main)
         reapply_player_pose_default(main, on_ground ? 1 : 20);
         start_upper_pose_17_action_9(main);
         if (on_ground)
-            stop_player_and_reset_box(main);
+            stop_player_standing(main);
         else
-            reset_player_box(main);
+            set_standing_hit_box(main);
         apply_player_height_offset(main);
         and_status(main, 0xFE7E);
     }
@@ -573,7 +573,7 @@ void move_player_up(uint32_t main)
 }
 
 // 0x052534
-void movement_routine_052534(uint32_t main)
+void move_player_down(uint32_t main)
 {
     if (turn_mount(main, 0x80, 5))
         return;
@@ -604,14 +604,14 @@ void movement_routine_052534(uint32_t main)
             if (s & 0x0200)
                 return;
             set_aim(main, 0x80);
-            reapply_horse_air_pose(main);
+            pose_rider_airborne_for_aim(main);
             reapply_pose_by_flag(main, 0x011A0107);
             set_direction_bytes(main, 0x80);
             set_player_code_5(main);
             return;
         }
         if (!(s & 0x0200)) {
-            start_low_body_pose(main);
+            pose_rider_crouched_for_aim(main);
             reapply_saved_pose_plain(main, 236);
             set_direction_bytes(main, 0x80);
             set_aim(main, 0x80);
@@ -631,7 +631,7 @@ void movement_routine_052534(uint32_t main)
             set_player_byte(main, player_direction, 0x80);
             set_aim(main, 0x80);
             set_player_byte(main, player_direction_code, 4);
-            reset_player_box(main);
+            set_standing_hit_box(main);
             start_player_upper_pose(main, 46);
         } else {
             clear_speeds(main);
@@ -655,7 +655,7 @@ void movement_routine_052534(uint32_t main)
         if (!(s & 0x1000)) {
             reapply_player_pose_default(main, 20);
             reapply_pose_by_flag(main, 0x0076004F);
-            reset_player_box(main);
+            set_standing_hit_box(main);
             set_player_direction_80(main);
             resume_aim_action_in_stance(main);
             return;
@@ -663,21 +663,21 @@ void movement_routine_052534(uint32_t main)
     } else {
         reapply_player_pose_default(main, 20);
         start_upper_pose_17_action_9(main);
-        reset_player_box(main);
+        set_standing_hit_box(main);
     }
     and_status(main, uint16_t(~0x0180));
     set_player_byte(main, player_countdown, 0);
 }
 
 // 0x052884
-void movement_routine_052884(uint32_t main) { move_level(main, right); }
+void move_player_right(uint32_t main) { move_level(main, right); }
 // 0x052B5E
-void movement_routine_052b5e(uint32_t main) { move_level(main, left); }
+void move_player_left(uint32_t main) { move_level(main, left); }
 // 0x052E82
-void movement_routine_052e82(uint32_t main) { move_diagonally(main, up_left); }
+void move_player_up_left(uint32_t main) { move_diagonally(main, up_left); }
 // 0x0530D4
-void movement_routine_0530d4(uint32_t main) { move_diagonally(main, up_right); }
+void move_player_up_right(uint32_t main) { move_diagonally(main, up_right); }
 // 0x05331E
-void movement_routine_05331e(uint32_t main) { move_diagonally(main, down_left); }
+void move_player_down_left(uint32_t main) { move_diagonally(main, down_left); }
 // 0x05366C
-void movement_routine_05366c(uint32_t main) { move_diagonally(main, down_right); }
+void move_player_down_right(uint32_t main) { move_diagonally(main, down_right); }

@@ -219,13 +219,12 @@ void split_shot(uint32_t shot, uint32_t owner)
     step_sprite_stream(shot, stream);
     set_size_bits(partner, pose_byte(1));
 
-    const uint32_t second = owner + player_auxiliary_record;
     if (object_byte(shot, variant) != 0) {
-        set_object_word(shot, x, object_word(second, 0x76));
-        set_object_word(shot, y, object_word(second, 0x78));
+        set_object_word(shot, x, player_word(owner, player_pair_shot_x));
+        set_object_word(shot, y, player_word(owner, player_pair_shot_y));
     } else {
-        set_object_word(second, 0x76, object_word(shot, x));
-        set_object_word(second, 0x78, object_word(shot, y));
+        set_player_word(owner, player_pair_shot_x, object_word(shot, x));
+        set_player_word(owner, player_pair_shot_y, object_word(shot, y));
     }
 
     const uint16_t owner_status = object_word(owner, player_status_word);

@@ -43,11 +43,7 @@ void set_shot_zoom_from_step(uint32_t shot)
 void free_shot_chain(uint32_t shot)
 {
     const uint32_t owner = object_long(shot, shot_field::owner);
-    // A chain of 0 records would run the board's count-down loop through all
-    // of sprite RAM and beyond; the shot itself is freed instead.
-    uint32_t records = object_byte(shot, chain_length);
-    if (records == 0)
-        records = 1;
+    uint32_t records = chain_records(shot);
     for (uint32_t k = 0; k < records; ++k) {
         const uint32_t record = shot + object_record_size * k;
         set_object_word(record, sprite_control, 0);

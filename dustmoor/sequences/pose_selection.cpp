@@ -78,7 +78,7 @@ void reset_player_body_pose(uint32_t main)
         reapply_pose_by_flag(main, 0x006E0000);
     else
         pose_by_rider_index(main);
-    reset_player_box(main);
+    set_standing_hit_box(main);
     set_player_status(main, uint16_t(player_status(main) & ~0x0080));
     set_player_byte(main, player_aim_step, 0);
 }
@@ -140,7 +140,7 @@ void pose_player_by_direction(uint32_t main)
         return;
     }
     const uint16_t p = code == 0 ? 70 : 20;
-    reset_player_box(main);
+    set_standing_hit_box(main);
     if (player_byte(main, player_held_object_flag) != 0) {
         build_body(main, 20, 0);
         start_upper_script(main, 46);

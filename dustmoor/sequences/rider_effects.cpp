@@ -216,7 +216,7 @@ uint32_t set_part_hit_box(uint32_t main, uint8_t index, uint32_t table)
 {
     const uint32_t offset = 4 * ((uint32_t(index) + 1) & 3);
     set_player_long(main, player_body_pose_script, table + offset);
-    reset_player_box(main);
+    set_standing_hit_box(main);
     return offset;
 }
 

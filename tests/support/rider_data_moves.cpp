@@ -12,7 +12,7 @@ constexpr uint32_t first_group_poses_address = 0x0546F8;
 struct aim_record {
     uint8_t bits, angle, flip, code;
 };
-constexpr aim_record aim_records[] = {
+constexpr aim_record aim_records_054916[] = {
     {1, 0xC0, 0x10, 6}, {2, 0x40, 0x00, 2}, {4, 0x00, 0x80, 0}, {8, 0x80, 0x80, 4},
     {5, 0xE0, 0x10, 7}, {6, 0x20, 0x00, 1}, {9, 0xA0, 0x10, 5}, {10, 0x60, 0x00, 3},
 };
@@ -38,12 +38,12 @@ synthetic_program moves_program_data()
     const uint32_t riding[8] = {0x05408E, 0x0540D6, 0x0540BE, 0x0540E2, 0x05409C, 0x0540CA, 0x0540EE, 0x05410E};
     const uint32_t special[8] = {0x054192, 0x0541B6, 0x0541AA, 0x0541C2, 0x05419E, 0x0541C2, 0x0541AA, 0x0541B6};
     for (uint32_t d = 0; d < 8; ++d) {
-        put_long(program, aim_table_on_foot + 4 * d, aim_entry_on_foot(d));
-        put_long(program, aim_table_riding + 4 * d, riding[d]);
+        put_long(program, code_table_053f5a + 4 * d, aim_entry_on_foot(d));
+        put_long(program, code_table_053f7a + 4 * d, riding[d]);
         put_long(program, aim_table_special + 4 * d, special[d]);
     }
     put_bytes(program, aim_records_address, std::vector<uint8_t>(64, 0));
-    for (const aim_record& r : aim_records)
+    for (const aim_record& r : aim_records_054916)
         put_bytes(program, aim_records_address + 4 * r.bits, {r.angle, r.angle, r.flip, r.code});
     for (uint32_t i = 0; i < 23; ++i)
         put_long(program, animation_pairs_address + 4 * i, uint32_t(foot_pair_high(i)) << 16 | foot_pair_low(i));

@@ -9,8 +9,8 @@
 #include "tests/support/rider_data.h"
 
 // The aim tables and the entries they name by aim direction d (angle >> 5).
-constexpr uint32_t aim_table_on_foot = 0x053F5A;
-constexpr uint32_t aim_table_riding = 0x053F7A;
+constexpr uint32_t code_table_053f5a = 0x053F5A;
+constexpr uint32_t code_table_053f7a = 0x053F7A;
 constexpr uint32_t aim_table_special = 0x053F9A;
 // On foot: 0 0x053FBA, 1 and 7 0x054014, 2 and 6 0x053FF4, 3 and 5 0x054020,
 // 4 0x053FC8. Riding: 0 0x05408E, 1 0x0540D6, 2 0x0540BE, 3 0x0540E2,

@@ -98,6 +98,27 @@ TEST_F(part_stream_test, a_pose_change_in_the_second_record_restarts_the_run_and
     EXPECT_EQ(register_file.a7, test_stack);
 }
 
+// A record that takes a new stream on a new pose starts it with stream_flags
+// 8 whatever it held (a halt, a signal); one that keeps its stream keeps them.
+TEST_F(part_stream_test, a_new_stream_on_a_new_pose_sets_the_records_stream_flags_to_8)
+{
+    const uint32_t sa = streams, sb = streams + 0x100;
+    put_pose_list(program, lists, {keep_stream, sa, keep_stream});
+    put_bytes(program, sa, display_entry(2, 1));
+    put_bytes(program, sb, display_entry(2, 2));
+    start_object(3);
+    put_record_long(head + 0x100, 0x1C, sb);
+    put_record_byte(head + 0x100, 0x17, 1);
+    put_record_byte(head, 0x16, 0x20);         // the head's own bits stay: it gains bit 3
+    put_record_byte(head + 0x80, 0x16, 0xF7);  // every bit but 3
+    put_record_byte(head + 0x100, 0x16, 0x84); // halted, and bit 7
+    run_part_streams(head);
+    EXPECT_EQ(record_byte(head, 0x16), 0x28);
+    EXPECT_EQ(record_byte(head + 0x80, 0x16), 0x08) << "the new stream's record";
+    EXPECT_EQ(code(head + 0x80), code_of_frame(1));
+    EXPECT_EQ(record_byte(head + 0x100, 0x16), 0x84) << "a kept stream keeps its bits and stays halted";
+}
+
 TEST_F(part_stream_test, a_halted_stream_keeps_its_frame_and_countdown_until_resumed)
 {
     const uint32_t s = streams;

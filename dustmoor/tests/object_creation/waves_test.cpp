@@ -218,15 +218,16 @@ TEST_F(wave_test, a_list_entry_opens_a_slot_when_reached_and_its_conditions_hold
 
 TEST_F(wave_test, an_opened_slot_holds_the_entry_and_its_lateness)
 {
-    put_wave_list(program, list_a, {{at(100, 6), 50, -1, 0x3F}, {at(90, 6), 0x3F, 0x1FF, 0x30}, unreached_wave});
+    put_wave_list(program, list_a,
+                  {{at(100, 6), 50, -1, 0x3F}, {at(90, 6), 0x3F, 0x1FF, 0x30}, {at(80, 6), 48, 0, 0}, unreached_wave});
     start();
     write_work_byte(player_count, 4);
     write_work_byte(round_flag_10430b, 1);
     write_work_byte(wave_slot(0), 0x01); // taken: the walk passes it
     wave_walk walk = start_waves_at_scroll(64, 6, 103u << 16, {wave_slots, 15, list_a});
-    EXPECT_EQ(walk.list_pointer, list_a + 8);
-    EXPECT_EQ(walk.slot_pointer, wave_slot(3));
-    EXPECT_EQ(walk.slot_counter, 12);
+    EXPECT_EQ(walk.list_pointer, list_a + 12);
+    EXPECT_EQ(walk.slot_pointer, wave_slot(4));
+    EXPECT_EQ(walk.slot_counter, 11);
     uint32_t s = wave_slot(1);
     EXPECT_EQ(read_work_byte(s), 3) << "open and new";
     EXPECT_EQ(read_work_byte(s + 1), 64) << "the list tag";
@@ -242,6 +243,7 @@ TEST_F(wave_test, an_opened_slot_holds_the_entry_and_its_lateness)
     EXPECT_EQ(read_work_long(t + 0x08), 0xFFF80000u) << "y 504 is -8";
     EXPECT_EQ(read_work_word(t + 0x16), 0x01FF);
     EXPECT_EQ(read_work_byte(t + 0x10), 0x30);
+    EXPECT_EQ(read_work_long(wave_slot(3) + 0x08), 0xFF800000u) << "y 384, the first of the signed ones, is -128";
 }
 
 TEST_F(wave_test, with_every_slot_taken_the_entry_waits_and_the_counter_runs_out)

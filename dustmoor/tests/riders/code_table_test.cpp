@@ -42,9 +42,9 @@ TEST_F(code_table_test, only_the_low_four_bits_of_the_index_count_and_the_upper_
     put_code_entry(program, any_table, 15, 0x05366C);
     start();
     const char* routine_of[16] = {};
-    routine_of[3] = "movement_routine_052884";
-    routine_of[0] = "movement_routine_0530d4";
-    routine_of[15] = "movement_routine_05366c";
+    routine_of[3] = "move_player_right";
+    routine_of[0] = "move_player_up_right";
+    routine_of[15] = "move_player_down_right";
     for (const index_case& c : cases) {
         forget_rider_stand_ins();
         EXPECT_EQ(run(any_table, c.work), c.work_after) << std::hex << c.work;

@@ -70,13 +70,13 @@ set(riders_core_wrapped
   _Z23control_substate_0508eej
   _Z23control_substate_050924j
   _Z23control_substate_0509dej
-  _Z23movement_routine_052534j
-  _Z23movement_routine_052884j
-  _Z23movement_routine_052b5ej
-  _Z23movement_routine_052e82j
-  _Z23movement_routine_0530d4j
-  _Z23movement_routine_05331ej
-  _Z23movement_routine_05366cj
+  _Z16move_player_downj
+  _Z17move_player_rightj
+  _Z16move_player_leftj
+  _Z19move_player_up_leftj
+  _Z20move_player_up_rightj
+  _Z21move_player_down_leftj
+  _Z22move_player_down_rightj
   _Z23react_to_map_while_heldj
   _Z23start_jump_by_directionj
   _Z23start_player_jump_rightj

@@ -225,10 +225,10 @@ TEST_F(player_extents_test, the_direction_setters_write_angle_aim_index_and_code
         int flip; // -1 kept
     };
     const setter_case cases[] = {
-        {set_player_direction_20_plain, 0x20, 1, -1}, {set_player_direction_40, 0x40, 2, -1},
+        {set_aim_angle_20, 0x20, 1, -1}, {set_aim_angle_40, 0x40, 2, -1},
         {set_part_shape_60, 0x60, 3, 0},              {set_player_direction_60, 0x60, 3, 0},
         {set_player_direction_80, 0x80, 4, -1},       {set_part_shape_a0, 0xA0, 5, 0x10},
-        {set_player_direction_c0, 0xC0, 6, -1},       {set_player_direction_e0_plain, 0xE0, 7, -1},
+        {set_aim_angle_c0, 0xC0, 6, -1},       {set_aim_angle_e0, 0xE0, 7, -1},
     };
     start();
     for (const setter_case& c : cases) {
@@ -284,7 +284,7 @@ TEST_F(player_extents_test, the_small_setters_and_tests)
     }
 
     put_record_word(block_0, 0x78, 5);
-    stop_player_and_reset_box(block_0);
+    stop_player_standing(block_0);
     EXPECT_EQ(record_word(block_0, 0x78), 0);
     EXPECT_EQ(record_word(block_0, 0x64), 6);
     EXPECT_EQ(record_word(block_0, 0x66), 21);

@@ -127,7 +127,7 @@ TEST_F(aiming, a_held_object_takes_the_contact_pose_in_place_of_a_shot)
 
 TEST_F(aiming, an_unknown_aim_entry_does_nothing)
 {
-    put_long(program, aim_table_on_foot + 4 * 2, 0x012345);
+    put_long(program, code_table_053f5a + 4 * 2, 0x012345);
     start();
     put_aim(0x40);
     put_record_byte(rider, 0x75, 1);

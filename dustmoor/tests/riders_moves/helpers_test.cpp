@@ -48,21 +48,21 @@ TEST_F(helpers, dust_rises_when_the_countdown_passes_from_1_and_waits_after_0)
     start();
     put_record_word(rider, 0x36, 4);
     put_record_byte(rider, 0x32, 1);
-    set_walk_speed_on_terrain(rider, 0x0180);
+    walk_player(rider, 0x0180);
     EXPECT_EQ(record_byte(rider, 0x32), 12);
     EXPECT_EQ(move_call_names(), (std::vector<std::string>{"spawn_player_part_kind_3", "queue_sound_code"}));
 
     start();
     put_record_word(rider, 0x36, 4);
     put_record_byte(rider, 0x32, 0);
-    set_walk_speed_on_terrain(rider, 0x0180);
+    walk_player(rider, 0x0180);
     EXPECT_EQ(record_byte(rider, 0x32), 255);
     EXPECT_TRUE(move_stand_ins.calls.empty());
 
     start();
     put_record_word(rider, 0x36, 3);
     put_record_byte(rider, 0x32, 1);
-    set_walk_speed_on_terrain(rider, 0x0180);
+    walk_player(rider, 0x0180);
     EXPECT_EQ(record_byte(rider, 0x32), 1) << "only ground kind 4 counts";
 }
 
@@ -79,7 +79,7 @@ TEST_F(helpers, slopes_give_the_vertical_speed_by_facing)
         put_record_word(rider, 0x36, r.ground);
         put_record_byte(rider, 0x0B, r.flip);
         put_record_word(rider, 0x7C, 0x0555);
-        set_walk_speed_on_terrain(rider, r.flip ? 0xFE80 : 0x0180);
+        walk_player(rider, r.flip ? 0xFE80 : 0x0180);
         SCOPED_TRACE(testing::Message() << r.ground << " flip " << int(r.flip));
         EXPECT_EQ(speed_y(), r.y_speed);
         EXPECT_EQ(speed_x(), r.flip ? -0x180 : 0x180);
@@ -92,7 +92,7 @@ TEST_F(helpers, holding_an_object_with_a_held_pose_keeps_the_speed)
     put_record_byte(rider, 0x2E, 1);
     put_status(0x0280);
     put_record_word(rider, 0x78, 0x0040);
-    set_walk_speed_on_terrain(rider, 0x0180);
+    walk_player(rider, 0x0180);
     EXPECT_EQ(speed_x(), 0x0040);
     EXPECT_EQ(status_of(), 0x0200);
 }
@@ -112,7 +112,7 @@ TEST_F(helpers, the_horse_sets_by_pose_flags_rider_kind_and_aim)
         put_record_byte(rider, 0x0A, 3);
         put_aim(r.aim);
         put_record_word(rider_aux, 0x6C, r.pose);
-        start_horse_body_pose(rider);
+        pose_rider_for_aim(rider);
         SCOPED_TRACE(r.pose);
         EXPECT_EQ(move_calls_named("rebuild_player_pose"),
                   (std::vector<move_call>{{"rebuild_player_pose", rider, r.built, 3}}));
@@ -129,7 +129,7 @@ TEST_F(helpers, the_horse_in_the_air_chooses_its_pair_by_the_stance_kind)
     put_record_byte(rider, 0x2D, 2);
     put_aim(0xE0);
     put_record_word(rider_aux, 0x6C, 204);
-    reapply_horse_air_pose(rider);
+    pose_rider_airborne_for_aim(rider);
     EXPECT_EQ(move_calls_named("reapply_player_pose_default")[0].first, 302u);
 }
 
@@ -137,7 +137,7 @@ TEST_F(helpers, the_low_body_keeps_a_pose_outside_the_horse_sets)
 {
     start();
     put_record_word(rider_aux, 0x6C, 100);
-    start_low_body_pose(rider);
+    pose_rider_crouched_for_aim(rider);
     EXPECT_EQ(move_calls_named("rebuild_player_pose")[0].first, 100u);
     EXPECT_EQ(record_long(rider, 0x48), 0x066270u + 4 * ((100 + 3) & 7));
     EXPECT_EQ(record_word(rider, 0x64), 8);
@@ -147,7 +147,7 @@ TEST_F(helpers, the_low_body_keeps_a_pose_outside_the_horse_sets)
 
     start();
     put_record_word(rider_aux, 0x6C, 207);
-    start_low_body_pose(rider);
+    pose_rider_crouched_for_aim(rider);
     EXPECT_EQ(move_calls_named("rebuild_player_pose")[0].first, 288u);
     EXPECT_EQ(record_long(rider, 0x48), 0x066270u + 4 * ((288 + 3) & 7));
 }
@@ -263,17 +263,17 @@ TEST_F(pose_helpers, the_pose_family_by_stance_kind_held_object_and_status_copy)
         uint32_t argument;
     };
     const row rows[] = {
-        {pose_upper_rest_up_diagonal, 0, 0, 0x0000, "pose_by_rider_index", 0},
-        {pose_upper_rest_up_diagonal, 0, 0, 0x1000, nullptr, 0},
-        {pose_upper_rest_level, 0, 0, 0x1000, "pose_by_rider_index", 0},
-        {pose_upper_script_down_diagonal, 0, 0, 0x0000, "start_player_upper_pose", 36},
-        {pose_upper_script_level, 0, 0, 0x0080, nullptr, 0},
-        {pose_upper_rest_level, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006E0000},
-        {pose_upper_script_up_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006A0047},
-        {pose_upper_rest_down_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x0072004C},
-        {pose_upper_script_level, 1, 1, 0x0000, "start_player_upper_pose", 46},
-        {pose_upper_script_level, 1, 1, 0x0200, nullptr, 0},
-        {pose_upper_rest_level, 1, 0, 0x1000, nullptr, 0},
+        {pose_upper_body_airborne_up_diagonal, 0, 0, 0x0000, "pose_by_rider_index", 0},
+        {pose_upper_body_airborne_up_diagonal, 0, 0, 0x1000, nullptr, 0},
+        {pose_upper_body_airborne_level, 0, 0, 0x1000, "pose_by_rider_index", 0},
+        {pose_upper_body_down_diagonal, 0, 0, 0x0000, "start_player_upper_pose", 36},
+        {pose_upper_body_level, 0, 0, 0x0080, nullptr, 0},
+        {pose_upper_body_airborne_level, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006E0000},
+        {pose_upper_body_up_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x006A0047},
+        {pose_upper_body_airborne_down_diagonal, 1, 0, 0x0000, "reapply_pose_by_flag", 0x0072004C},
+        {pose_upper_body_level, 1, 1, 0x0000, "start_player_upper_pose", 46},
+        {pose_upper_body_level, 1, 1, 0x0200, nullptr, 0},
+        {pose_upper_body_airborne_level, 1, 0, 0x1000, nullptr, 0},
     };
     for (const row& r : rows) {
         start();
@@ -296,7 +296,7 @@ TEST_F(pose_helpers, the_pose_family_by_stance_kind_held_object_and_status_copy)
     start();
     put_record_word(rider_aux, 0x6C, 5);
     put_record_byte(rider, 0x0A, 9);
-    pose_upper_script_level(rider, 0x0080);
+    pose_upper_body_level(rider, 0x0080);
     EXPECT_EQ(record_long(rider_aux, 0x48), 0x065F80u);
     EXPECT_EQ(record_byte(rider, 0x17), 9);
 }

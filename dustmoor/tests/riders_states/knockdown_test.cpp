@@ -245,6 +245,29 @@ TEST_F(knockdown_test, the_split_sends_the_second_body_flying_and_it_takes_the_b
     EXPECT_TRUE(out_of_play());
 }
 
+// Down state 15 ends a slide below a magnitude of 17 either way (pose script
+// 83, speed 0); at 17 or more, or at a standstill, it only tests the left edge.
+TEST_F(knockdown_test, down_state_15_stops_a_slide_below_17_either_way)
+{
+    struct slide_case {
+        uint16_t speed;
+        bool stops;
+    };
+    const slide_case cases[] = {{16, true}, {0xFFF0, true}, {1, true}, {17, false}, {0xFFEF, false}, {0, false}};
+    for (const slide_case& c : cases) {
+        start_down(0, 300, 100);
+        write_sprite_byte(main + 0x35, 15);
+        write_sprite_word(main + 0x78, c.speed);
+        write_sprite_word(main + 0x7A, 0);
+        forget_calls();
+        down_frame();
+        const std::vector<uint32_t> poses = poses_named("start_player_pose");
+        EXPECT_EQ(!poses.empty() && poses.back() == 83, c.stops) << c.speed;
+        EXPECT_EQ(word(0x78), c.stops ? 0 : c.speed) << c.speed;
+        EXPECT_FALSE(out_of_play()) << c.speed;
+    }
+}
+
 TEST_F(knockdown_test, a_hit_rider_slides_decelerating_and_restarts_on_a_foreign_pose)
 {
     start_down(0, 300, 100);

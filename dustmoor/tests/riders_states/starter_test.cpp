@@ -168,11 +168,11 @@ TEST_F(starter_test, a_horseback_jump_carries_the_running_upper_animation_on_to_
         const std::vector<logged_call> reapplied = calls_named("reapply_saved_pose");
         if (c.reapplied == 0) {
             EXPECT_TRUE(reapplied.empty());
-            EXPECT_TRUE(calls_named("start_horse_body_pose").empty());
+            EXPECT_TRUE(calls_named("pose_rider_for_aim").empty());
         } else {
             ASSERT_EQ(reapplied.size(), 1u) << c.upper_pose;
             EXPECT_EQ(reapplied[0].argument, c.reapplied);
-            EXPECT_EQ(calls_named("start_horse_body_pose").size(), 1u);
+            EXPECT_EQ(calls_named("pose_rider_for_aim").size(), 1u);
         }
         EXPECT_EQ(read_sprite_long(aux + 0x48), c.script) << c.upper_pose;
     }

@@ -20,7 +20,7 @@ void __wrap__Z18reapply_saved_posejth(uint32_t a0, uint16_t pose, uint8_t /*hold
 }
 void __wrap__Z20pose_player_by_anglejj(uint32_t a0, uint32_t pair) { log_call("pose_player_by_angle", a0, pair); }
 void __wrap__Z21reapply_pose_for_kindj(uint32_t a0) { log_call("reapply_pose_for_kind", a0, 0); }
-void __wrap__Z21start_horse_body_posej(uint32_t a0) { log_call("start_horse_body_pose", a0, 0); }
+void __wrap__Z18pose_rider_for_aimj(uint32_t a0) { log_call("pose_rider_for_aim", a0, 0); }
 void __wrap__Z22repeat_fire_while_heldj(uint32_t a0) { log_call("repeat_fire_while_held", a0, 0); }
 void __wrap__Z22reset_player_body_posej(uint32_t a0) { log_call("reset_player_body_pose", a0, 0); }
 void __wrap__Z24spawn_player_part_at_mapj(uint32_t a0) { log_call("spawn_player_part_at_map", a0, 0); }

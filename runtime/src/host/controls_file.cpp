@@ -14,7 +14,10 @@ char controls_path[1024];
 
 const char file_header[] =
     "; Gallowmoor' controls, a section a player: a control a line, its keys (SDL's names), then after | its\n"
-    "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.\n";
+    "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.\n"
+    // Both programs share the file, and only dustmoor has the start control.
+    "; dustmoor-arcade has no start control and passes over the start lines: there a player joins with shoot, as on "
+    "the board.\n";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_trailing(char c) { return is_blank(c) || c == '\r' || c == '\n'; }

@@ -1,6 +1,7 @@
 #include "runtime/src/host/eeprom_file.h"
 
 #include "assets/assets_paths.h"
+#include "runtime/src/game_program/program_table_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,38 @@ void keep_image_as_written()
 }
 
 void report_unwritable() { std::fprintf(stderr, "EEPROM: %s cannot be written\n", eeprom_file.path); }
+
+// The program's own check at boot: the 16-bit sum of the 128 bytes equals the
+// word in bytes 126-127, and bytes 120-125 hold the program data's signature.
+// An image that fails it keeps the board on its error page.
+bool settings_image_valid(const uint8_t* image)
+{
+    uint16_t sum = 0;
+    for (uint32_t k = 0; k < eeprom_size; ++k)
+        sum = uint16_t(sum + image[k]);
+    if (sum != uint16_t(image[126] << 8 | image[127]))
+        return false;
+    if (image[120] != uint8_t(program_table_element(eeprom_signature_entries, 0)))
+        return false;
+    for (uint32_t k = 1; k < 6; ++k)
+        if (image[120 + k] != uint8_t(program_table_element(eeprom_signature_bytes, k - 1)))
+            return false;
+    return true;
+}
+
+// The invalid file is set aside as "%s.bad" and the factory image stays.
+void set_aside_invalid_file()
+{
+    char bad[host_path_size + 4];
+    std::snprintf(bad, sizeof bad, "%s.bad", eeprom_file.path);
+    if (std::rename(eeprom_file.path, bad) == 0)
+        std::fprintf(stderr,
+                     "EEPROM: %s is not a valid settings image; the factory's taken (the old file is kept as %s)\n",
+                     eeprom_file.path, bad);
+    else
+        std::fprintf(stderr, "EEPROM: %s is not a valid settings image; the factory's taken (%s cannot be written)\n",
+                     eeprom_file.path, bad);
+}
 
 } // namespace
 
@@ -37,7 +70,9 @@ void load_eeprom_file(const char* path)
             uint8_t bytes[eeprom_size + 1];
             size_t count = std::fread(bytes, 1, sizeof bytes, file);
             std::fclose(file);
-            if (count == eeprom_size) {
+            if (count == eeprom_size && !settings_image_valid(bytes)) {
+                set_aside_invalid_file();
+            } else if (count == eeprom_size) {
                 std::memcpy(board.eeprom_image, bytes, eeprom_size);
                 std::fprintf(stderr, "EEPROM: %s\n", eeprom_file.path);
             } else {

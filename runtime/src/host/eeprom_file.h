@@ -18,9 +18,10 @@ struct eeprom_file_record {
 };
 extern eeprom_file_record eeprom_file;
 
-// Sets the file's path (none: no file) and loads it: exactly 128 bytes
-// replace eeprom_image, anything else leaves the image in force. Both copies
-// then hold the image in force and nothing is pending.
+// Sets the file's path (none: no file) and loads it: exactly 128 bytes that
+// pass the program's own check (sum and signature) replace eeprom_image; 128
+// bytes that fail it are renamed to "%s.bad"; anything else leaves the file
+// as it is. Both copies then hold the image in force and nothing is pending.
 void load_eeprom_file(const char* path);
 
 // Writes the image when it differs from the last one written: through

@@ -125,8 +125,15 @@ int run_host(int argc, char** argv)
 
     load_assets();
     if (host_options.write_pack) {
-        if (const char* message = write_assets_pack(host_options.write_pack))
-            fatal_error_with("%s: %s", host_options.write_pack, message);
+        if (const char* message = write_assets_pack(host_options.write_pack)) {
+            // The reason, where the message alone does not say it, in brackets after it.
+            char text[600];
+            if (assets_pack_write_reason)
+                std::snprintf(text, sizeof text, "%s (%s)", message, assets_pack_write_reason);
+            else
+                std::snprintf(text, sizeof text, "%s", message);
+            fatal_error_with("%s: %s", host_options.write_pack, text);
+        }
         std::free(data);
         SDL_Quit();
         return 0;

@@ -95,29 +95,32 @@ TEST_F(controls_fixture, a_missing_file_is_written_with_the_defaults)
 {
     std::vector<std::string> file = lines();
 #if DUSTMOOR_ARCADE
-    ASSERT_EQ(file.size(), 3u + 4 * 9);
+    ASSERT_EQ(file.size(), 4u + 4 * 9);
 #else
-    ASSERT_EQ(file.size(), 3u + 4 * 10);
+    ASSERT_EQ(file.size(), 4u + 4 * 10);
 #endif
     EXPECT_EQ(file[0], "; Gallowmoor' controls, a section a player: a control a line, its keys (SDL's names), then "
                        "after | its");
     EXPECT_EQ(file[1], "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.");
-    EXPECT_EQ(file[2], "version = 1");
-    EXPECT_EQ(file[3], "");
-    EXPECT_EQ(file[4], "[player 1]");
-    EXPECT_EQ(file[5], "up = Up | dpup");
-    EXPECT_EQ(file[9], "shoot = Z, Left Ctrl | a");
-    EXPECT_EQ(file[10], "jump = X, Left Alt | b");
+    // Both programs share the file; the arcade one has no start control.
+    EXPECT_EQ(file[2], "; dustmoor-arcade has no start control and passes over the start lines: there a player joins "
+                       "with shoot, as on the board.");
+    EXPECT_EQ(file[3], "version = 1");
+    EXPECT_EQ(file[4], "");
+    EXPECT_EQ(file[5], "[player 1]");
+    EXPECT_EQ(file[6], "up = Up | dpup");
+    EXPECT_EQ(file[10], "shoot = Z, Left Ctrl | a");
+    EXPECT_EQ(file[11], "jump = X, Left Alt | b");
 #if DUSTMOOR_ARCADE
-    EXPECT_EQ(file[11], "coin = 5 | back");
-    EXPECT_EQ(file[3 + 3 * 9 + 1], "[player 4]");
-    EXPECT_EQ(file[3 + 3 * 9 + 2], "up = Keypad 8 | dpup");
-#else
-    EXPECT_EQ(file[11], "start = Return, 1 | start");
     EXPECT_EQ(file[12], "coin = 5 | back");
+    EXPECT_EQ(file[4 + 3 * 9 + 1], "[player 4]");
+    EXPECT_EQ(file[4 + 3 * 9 + 2], "up = Keypad 8 | dpup");
+#else
+    EXPECT_EQ(file[12], "start = Return, 1 | start");
+    EXPECT_EQ(file[13], "coin = 5 | back");
     EXPECT_EQ(file.back(), "coin = 8 | back");
-    EXPECT_EQ(file[3 + 3 * 10 + 1], "[player 4]");
-    EXPECT_EQ(file[3 + 3 * 10 + 2 + 5], "jump = Keypad . | b");
+    EXPECT_EQ(file[4 + 3 * 10 + 1], "[player 4]");
+    EXPECT_EQ(file[4 + 3 * 10 + 2 + 5], "jump = Keypad . | b");
 #endif
     EXPECT_FALSE(file_exists(path + ".new"));
 }

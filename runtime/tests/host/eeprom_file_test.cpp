@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,8 +11,10 @@
 #include <SDL.h>
 
 #include "runtime/src/board.h"
+#include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_services.h"
+#include "tests/support/boot_fixture.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -25,6 +29,20 @@ std::vector<uint8_t> pattern(uint8_t seed, size_t size = eeprom_size)
     return bytes;
 }
 
+// A settings image that passes the program's check: the pattern with the
+// boot program's signature and the checksums, resized to `size`.
+std::vector<uint8_t> settings_file(uint8_t seed, size_t size = eeprom_size)
+{
+    std::array<uint8_t, 128> image{};
+    std::vector<uint8_t> bytes = pattern(seed);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    std::copy(boot_signature.begin(), boot_signature.end(), image.begin() + 120);
+    seal_settings_image(image);
+    bytes.assign(image.begin(), image.end());
+    bytes.resize(size, 0x77);
+    return bytes;
+}
+
 struct eeprom_file_test : testing::Test {
     std::string folder;
     std::string path;
@@ -32,6 +50,9 @@ struct eeprom_file_test : testing::Test {
     {
         folder = make_test_folder("eeprom");
         path = folder + "/dustmoor.nv";
+        // The signature the check wants comes from the program data.
+        ASSERT_EQ(load_boot_program(boot_program()), nullptr);
+        ASSERT_EQ(load_program_tables(), nullptr);
         std::memcpy(factory_eeprom, pattern(0x40).data(), eeprom_size);
         reset_board();
         testing::internal::CaptureStderr();
@@ -70,7 +91,7 @@ TEST_F(eeprom_file_test, only_a_file_of_exactly_128_bytes_is_taken)
     };
     for (const length_case& c : cases) {
         reset_board();
-        write_file(path, pattern(0x90, c.size));
+        write_file(path, settings_file(0x90, c.size));
         testing::internal::GetCapturedStderr();
         testing::internal::CaptureStderr();
         load_eeprom_file(path.c_str());
@@ -78,10 +99,59 @@ TEST_F(eeprom_file_test, only_a_file_of_exactly_128_bytes_is_taken)
         std::snprintf(expected, sizeof expected, c.log, path.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << c.size;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(image_bytes(), c.taken ? pattern(0x90) : pattern(0x40)) << c.size;
+        EXPECT_EQ(image_bytes(), c.taken ? settings_file(0x90) : pattern(0x40)) << c.size;
         // Nothing changed since the load: the file stays as it is, even at shutdown.
         save_eeprom_file();
-        EXPECT_EQ(read_file(path), pattern(0x90, c.size)) << c.size;
+        EXPECT_EQ(read_file(path), settings_file(0x90, c.size)) << c.size;
+        EXPECT_FALSE(file_exists(path + ".bad")) << c.size;
+    }
+}
+
+// 128 bytes that the program's own check rejects would keep the board on its
+// error page: the file is set aside as dustmoor.nv.bad and the factory image
+// is taken, as for a file of another size.
+TEST_F(eeprom_file_test, an_image_that_fails_the_programs_check_is_set_aside)
+{
+    struct invalid_case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> wrong_sum = settings_file(0x90);
+    wrong_sum[5] ^= 0x01;
+    // A signature byte changed with the sum kept (byte 5 makes up for it).
+    std::vector<uint8_t> wrong_signature = settings_file(0x90);
+    wrong_signature[123] = uint8_t(wrong_signature[123] + 1);
+    wrong_signature[5] = uint8_t(wrong_signature[5] - 1);
+    std::vector<uint8_t> wrong_first_signature_byte = settings_file(0x90);
+    wrong_first_signature_byte[120] = uint8_t(wrong_first_signature_byte[120] + 1);
+    wrong_first_signature_byte[5] = uint8_t(wrong_first_signature_byte[5] - 1);
+    const invalid_case cases[] = {
+        {"all 0x00", std::vector<uint8_t>(eeprom_size, 0x00)},
+        {"all 0xFF", std::vector<uint8_t>(eeprom_size, 0xFF)},
+        {"a wrong checksum", wrong_sum},
+        {"a wrong signature", wrong_signature},
+        {"a wrong first signature byte", wrong_first_signature_byte},
+    };
+    for (const invalid_case& c : cases) {
+        std::remove((path + ".bad").c_str());
+        reset_board();
+        write_file(path, c.bytes);
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        load_eeprom_file(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "EEPROM: " + path + " is not a valid settings image; the factory's taken (the old file is kept as " +
+                      path + ".bad)\n")
+            << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(image_bytes(), pattern(0x40)) << c.what;
+        EXPECT_EQ(read_file(path + ".bad"), c.bytes) << c.what;
+        EXPECT_FALSE(file_exists(path)) << c.what;
+        // The factory image is written once the program changes it.
+        board.eeprom_image[9] ^= 1;
+        save_eeprom_file();
+        EXPECT_EQ(read_file(path), image_bytes()) << c.what;
+        EXPECT_EQ(read_file(path + ".bad"), c.bytes) << c.what;
     }
 }
 
@@ -197,8 +267,9 @@ TEST_F(eeprom_file_test, no_path_writes_nothing)
 
 TEST_F(eeprom_file_test, a_network_game_never_reaches_the_file)
 {
-    write_file(path, pattern(0x90));
+    write_file(path, settings_file(0x90));
     load_eeprom_file(path.c_str());
+    EXPECT_EQ(image_bytes(), settings_file(0x90));
     board.eeprom_image[4] ^= 1;
     std::vector<uint8_t> own = image_bytes();
     freeze_eeprom_file(); // saves the player's own image first

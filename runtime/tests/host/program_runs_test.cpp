@@ -209,7 +209,8 @@ TEST_F(program_runs, write_pack_replaces_only_a_file)
     for (const std::string& refused : {folder + "/pipe", folder + "/packs"}) {
         run_result result = run(arcade_program, {"--assets", pack, "--write-pack", refused}, folder);
         EXPECT_EQ(result.status, 1) << refused;
-        EXPECT_NE(result.err.find(refused + ": not a regular file, so the assets pack is not written over it\n"),
+        EXPECT_NE(result.err.find(refused + ": the assets pack cannot be written (not a regular file, so it is not "
+                                            "written over)\n"),
                   std::string::npos)
             << result.err;
     }
@@ -288,6 +289,28 @@ TEST_F(program_runs, an_eeprom_file_of_another_length_leaves_the_factory_image)
     ASSERT_EQ(hashed_run(arcade_program, path, &own, {"--eeprom", folder + "/own.nv"}).status, 0);
     EXPECT_NE(own[0], factory[0]);
     EXPECT_EQ(read_file(folder + "/own.nv"), own_bytes);
+}
+
+// A 128-byte image that fails the program's own check would hold the board on
+// its error page (and the run would stop at frame 0): it is set aside and the
+// run goes on with the factory image.
+TEST_F(program_runs, an_invalid_eeprom_image_is_set_aside_and_the_factory_image_runs)
+{
+    std::string path = script("99 end\n");
+    std::vector<std::string> factory, invalid;
+    ASSERT_EQ(hashed_run(arcade_program, path, &factory, {"--eeprom", folder + "/absent.nv"}).status, 0);
+    std::vector<uint8_t> bytes(128, 0xFF);
+    std::string nv = folder + "/bad.nv";
+    write_file(nv, bytes);
+    run_result result = hashed_run(arcade_program, path, &invalid, {"--eeprom", nv});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("EEPROM: " + nv + " is not a valid settings image; the factory's taken (the old file is "
+                              "kept as " + nv + ".bad)\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(invalid, factory);
+    EXPECT_EQ(read_file(nv + ".bad"), bytes);
+    EXPECT_FALSE(file_exists(nv));
 }
 
 TEST_F(program_runs, a_changed_eeprom_is_written_through_a_new_file)
