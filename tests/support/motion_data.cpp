@@ -48,6 +48,20 @@ void run_behaviour_entry(const behaviour_entry_data& entry, uint32_t record)
     }
 }
 
+void put_motion_program(synthetic_program& program, uint16_t index, uint32_t command)
+{
+    put_type_with_command(program, motion_object_type, motion_type_routine, index, command);
+}
+
+void put_motion_object(uint32_t record, uint16_t index, uint8_t mode, uint8_t state, uint8_t angle, uint8_t chain,
+                       int16_t x, int16_t y)
+{
+    put_type_object(record, motion_object_type, chain, index, x, y);
+    put_record_byte(record, 0x2A, mode);
+    put_record_byte(record, 0x73, state);
+    put_record_byte(record, 0x26, angle);
+}
+
 void forget_motion_terrain()
 {
     forget_calls();

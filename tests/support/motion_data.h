@@ -13,6 +13,11 @@
 // in turn (0 once they run out); the register each call passes is noted.
 // Both note their calls in the shared call log ("probe_terrain_16" with
 // offsets_argument(dx, dy), "draw_random_number" with the register).
+//
+// Objects on an engine or a behaviour entry run frame by frame through the
+// type-frame fixture (tests/support/type_frames.h): start_type_frames, then
+// run_type_frames; its part-stream stand-in marks animation ends. A test
+// program that runs frames wraps ${type_frame_wrapped} too.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,7 @@
 #include "dustmoor/motion/motion_probe.h"
 #include "tests/support/call_log.h"
 #include "tests/support/object_data_contacts.h"
+#include "tests/support/type_frames.h"
 
 // ---- Program data ----
 
@@ -70,6 +76,21 @@ void put_handler_entry(synthetic_program& program, uint32_t table, uint8_t mode,
 
 // Runs a behaviour entry for the record, as its command or its type state.
 void run_behaviour_entry(const behaviour_entry_data& entry, uint32_t record);
+
+// ---- Objects run frame by frame (tests/support/type_frames.h) ----
+
+// The type of the objects below: its type routine is an address no routine
+// serves, so only the object program moves them.
+constexpr int8_t motion_object_type = 0x3E;
+constexpr uint32_t motion_type_routine = 0x0B0F80;
+
+// An object program of one step (program index `index`) that runs the
+// engine's or the behaviour entry's command every frame.
+void put_motion_program(synthetic_program& program, uint16_t index, uint32_t command);
+// A live head of `chain` records at (x, y) on that program, in a mode and
+// state, with the direction +0x26.
+void put_motion_object(uint32_t record, uint16_t index, uint8_t mode, uint8_t state = 0, uint8_t angle = 0x40,
+                       uint8_t chain = 3, int16_t x = 200, int16_t y = 100);
 
 // ---- Terrain ----
 
