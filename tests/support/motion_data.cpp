@@ -25,11 +25,7 @@ void put_behaviour_probe(synthetic_program& program, uint32_t address, motion_pr
 
 void put_handler_table(synthetic_program& program, uint32_t table, std::initializer_list<uint32_t> handlers)
 {
-    uint32_t address = table;
-    for (uint32_t handler : handlers) {
-        put_long(program, address, handler);
-        address += 4;
-    }
+    put_longs(program, table, handlers);
 }
 
 void put_handler_entry(synthetic_program& program, uint32_t table, uint8_t mode, uint32_t handler)
