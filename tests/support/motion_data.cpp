@@ -40,7 +40,7 @@ void run_behaviour_entry(const behaviour_entry_data& entry, uint32_t record)
     case 0x01CAF8: enter_behaviour_table_01cb3c(record, 0); break;
     case 0x01E9C6: enter_behaviour_table_01e9fa(record, 0); break;
     case 0x0205C6: enter_behaviour_table_0205e0(record, 0); break;
-    default: enter_behaviour_table_01c4d8(record); break;
+    default: enter_behaviour_table_01c4d8(record, 0); break;
     }
 }
 
