@@ -63,7 +63,9 @@ constexpr uint32_t object_record_size = 0x80;
     X(attack_record, 0x48, 4) /* on a part: address of an attack record (0 = none); else for the type's own use */ \
     X(stream_table, 0x4C, 4) /* address of the stream table: the stream list of pose p is the long at +0x4C + 4 × p */ \
     X(x, 0x50, 4) /* x position, 16.16 (the high word +0x50 is the pixel) */ \
+    X(x_fraction, 0x52, 2) /* the low word of x: the fraction that a rider copies from its carrier */ \
     X(y, 0x54, 4) /* y position, 16.16, upward positive */ \
+    X(y_fraction, 0x56, 2) /* the low word of y: the fraction that a rider copies from its carrier */ \
     X(sprite_offset_x, 0x58, 2) /* added to x for the sprite */ \
     X(sprite_offset_y, 0x5A, 2) /* added to y for the sprite */ \
     X(stream_offset_x, 0x5C, 2) /* sprite offset: in the records of the object loop two signed bytes, +0x5C the x offset and +0x5D the y offset, written as one word by the stream ... */ \

@@ -1,0 +1,17 @@
+// Engine 0x0459aa's hit and dying states of modes 32/33, 36/37 and 42.
+// Each takes the object and its probe record for the frame.
+#pragma once
+
+#include <cstdint>
+
+#include "dustmoor/motion/motion_probe.h"
+
+void motion_0459aa_mode_32_state_0(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_32_state_2(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_dying_state_4(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_36_state_0(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_36_state_1(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_42_state_0(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_42_state_1(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_42_state_2(uint32_t record, motion_probe_record& probe);
+void motion_0459aa_mode_42_state_3(uint32_t record, motion_probe_record& probe);

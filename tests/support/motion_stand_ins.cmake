@@ -1,0 +1,17 @@
+# The linker names of the handler stand-ins of tests/support/motion_stand_ins.h,
+# for dustmoor_test's WRAP: motion_stand_in_wraps(<variable> [EXCEPT names...])
+# sets <variable> to the wrapped names of every listed routine but those named.
+function(motion_stand_in_wraps out)
+  cmake_parse_arguments(W "" "" "EXCEPT" ${ARGN})
+  file(READ ${PROJECT_SOURCE_DIR}/tests/support/motion_stand_ins.h text)
+  string(REGEX MATCHALL "X\\([0-9]+, [a-z0-9_]+" entries "${text}")
+  set(wraps)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^X\\(([0-9]+), ([a-z0-9_]+)$" "\\1" length "${entry}")
+    string(REGEX REPLACE "^X\\(([0-9]+), ([a-z0-9_]+)$" "\\2" name "${entry}")
+    if(NOT name IN_LIST W_EXCEPT)
+      list(APPEND wraps "_Z${length}${name}jR19motion_probe_record")
+    endif()
+  endforeach()
+  set(${out} ${wraps} PARENT_SCOPE)
+endfunction()
