@@ -80,10 +80,7 @@ uint32_t state_table_entry(uint32_t table, uint32_t state4)
 // 0x0239FE
 void free_multi_part_object(uint32_t record)
 {
-    uint32_t records = object_byte(record, chain_length);
-    // A head whose chain length is 0 frees itself only.
-    if (records == 0)
-        records = 1;
+    uint32_t records = chain_records(record);
     for (uint32_t k = 0; k < records; ++k)
         free_record(record + object_record_size * k);
 }
