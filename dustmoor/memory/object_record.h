@@ -137,7 +137,5 @@ constexpr uint32_t swing_slide_frames = 0x34;    // a swinging flier: frames of 
 constexpr uint32_t swing_phase = 0x35;           // a swinging flier: 0 and 2 climbs, 1 the left arc, 3 the right arc
 constexpr uint32_t swing_anchor_x = 0x40;        // a swinging flier: x word at the end of the slide (word)
 constexpr uint32_t swing_anchor_y = 0x42;        // y word at the end of the slide (word)
-constexpr uint32_t x_fraction = 0x52;            // the low word of the x long
 constexpr uint32_t y_low_byte = 0x55;            // the low byte of the y word
-constexpr uint32_t y_fraction = 0x56;            // the low word of the y long
 } // namespace object_field
