@@ -37,3 +37,11 @@ void wave_scripts_hook() { run_wave_scripts(); }
 void object_damage_hook(uint32_t head) { apply_hit_damage(head); }
 
 void object_hit_hook(uint32_t record) { handle_object_hit(record); }
+
+void hit_points_hook(uint32_t record, uint32_t table)
+{
+    set_hit_points_by_player_count(record, table);
+    restore_players_for_boss_change(table);
+}
+
+void restore_players_for_boss_change(uint32_t /*table*/) {} // not built yet

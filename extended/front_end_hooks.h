@@ -26,6 +26,12 @@ void wave_scripts_hook();
 void object_damage_hook(uint32_t head);
 // In place of handle_object_hit in the object routines.
 void object_hit_hook(uint32_t record);
+// In place of set_hit_points_by_player_count in the bosses' set-ups: runs it,
+// then the boss rush's restore of the players.
+void hit_points_hook(uint32_t record, uint32_t table);
+// In the boss rush while a boss change is pending, the players' saved
+// records come back, except for the table 0x02158C.
+void restore_players_for_boss_change(uint32_t table);
 
 // The extra pixels of the wide picture left and right of the board's 288
 // columns; 0 until the wide picture sets them.

@@ -159,7 +159,10 @@ void enter_behaviour_table_01bdd8(uint32_t head, uint32_t /*operands*/)
     dispatch_behaviour_handler(head, 0x01BDD0, 0x01BDD8);
 }
 
-void enter_behaviour_table_01c4d8(uint32_t record) { run_behaviour_table_by_angle(record, 0x01C4D0, 0x01C4D8); }
+void enter_behaviour_table_01c4d8(uint32_t head, uint32_t /*state4*/)
+{
+    run_behaviour_table_by_angle(head, 0x01C4D0, 0x01C4D8);
+}
 
 // 0x01CAF8
 void enter_behaviour_table_01cb3c(uint32_t head, uint32_t /*operands*/)

@@ -16,8 +16,9 @@ void enter_behaviour_table_01bdd8(uint32_t head, uint32_t operands);
 void enter_behaviour_table_01cb3c(uint32_t head, uint32_t operands);
 void enter_behaviour_table_01e9fa(uint32_t head, uint32_t operands);
 void enter_behaviour_table_0205e0(uint32_t head, uint32_t operands);
-// The type state of the enemies of table 0x01C4D8.
-void enter_behaviour_table_01c4d8(uint32_t record);
+// The entry that type routines run as one of their states: (head, the type
+// routine's state argument, which it does not read).
+void enter_behaviour_table_01c4d8(uint32_t head, uint32_t state4);
 
 // The dispatchers: the 8-byte probe record at probe_record, its look-ahead x
 // mirrored for a leftward object (facing +0x2B not 0, or bit 7 of the

@@ -76,6 +76,7 @@ constexpr uint32_t object_record_size = 0x80;
     X(box_offset_x, 0x68, 2) /* offset of the box centre from the head's x */ \
     X(box_offset_y, 0x6A, 2) /* offset of the box centre from the head's y */ \
     X(colour_override, 0x6C, 1) /* when not 0, the colour that replaces the frame's colour; the hit-fall commands set 63 */ \
+    X(boss_tune_delay, 0x6D, 1) /* frames until a boss's tune starts (0 = started or none) */ \
     X(kind, 0x6E, 1) /* high nibble: surface kind; low nibble: hit kind */ \
     X(struck_by, 0x6F, 1) /* what struck the record */ \
     X(program_step_2, 0x70, 1) /* cleared by the step jump command */ \

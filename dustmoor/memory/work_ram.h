@@ -233,6 +233,7 @@
     X(map_start_b, 0x106096, 4) \
     X(pending_a_x, 0x1060A2, 4) /* the layers' pending moves (16.16) */ \
     X(pending_b_x, 0x1060A6, 4) \
+    X(map_build_steps_1060aa, 0x1060AA, 1) /* the 4-pixel steps of both layers that build_stage_map runs (88) */ \
     X(screen_flag_1060ac, 0x1060AC, 1) \
     X(scroll_flag_1060ad, 0x1060AD, 1) \
     X(pending_a_y, 0x1060AE, 4) \

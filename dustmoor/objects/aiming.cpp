@@ -10,7 +10,7 @@
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/random_numbers.h"
-#include "dustmoor/types/eight_part_directions.h"
+#include "dustmoor/types/type_frame.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
 

@@ -94,7 +94,12 @@ void run_head_type(uint32_t head)
     *cell(cell_second_address) = head + object_record_size;
     int32_t type_offset = 4 * int8_t(object_byte(head, type));
     uint32_t routine = m68k_read_long(uint32_t(int32_t(type_table) + type_offset)) & 0xFFFFFF;
-    run_type_routine(routine, state_argument(head), head);
+    uint32_t state4 = state_argument(head);
+    // The argument also stands in the result cell's low word, where some
+    // type routines take it as the seed of a random draw.
+    uint32_t* result = cell(cell_result);
+    *result = (*result & 0xFFFF0000u) | state4;
+    run_type_routine(routine, state4, head);
 }
 
 void run_scene_type(uint32_t head)

@@ -14,6 +14,7 @@
 #include "dustmoor/objects/small_commands.h"
 #include "dustmoor/stages/scene_routines.h"
 #include "dustmoor/types/object_types.h"
+#include "dustmoor/types/type_frame.h"
 #include "runtime/src/m68k_runtime.h"
 
 namespace {
@@ -118,7 +119,7 @@ bool run_program_command(uint32_t command, uint32_t head, uint32_t operands)
     case 0x02306C: boss_mode_handler_02306c(head, operands); return true;
     case 0x02394C: wait_for_hit_02394c(head, operands); return true;
     case 0x023992: wait_for_hit_023992(head, operands); return true;
-    case 0x0239FE: free_multi_part_object(head, operands); return true;
+    case 0x0239FE: free_multi_part_object(head); return true;
     case 0x023A26: start_hit_fall_pose_28_023a26(head, operands); return true;
     case 0x023A2E: start_hit_fall_pose_27_023a2e(head, operands); return true;
     case 0x023A72: rearm_with_timer_023a72(head, operands); return true;

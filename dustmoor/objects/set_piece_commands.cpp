@@ -2,16 +2,13 @@
 
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/work_ram.h"
-#include "dustmoor/objects/hit_damage.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/objects/program_steps.h"
+#include "dustmoor/types/type_frame.h"
+#include "extended/front_end_hooks.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
-
-#if !DUSTMOOR_ARCADE
-#include "extended/front_end_hooks.h"
-#endif
 
 namespace {
 
@@ -48,15 +45,6 @@ bool count_down_72(uint32_t head)
     uint8_t count = uint8_t(object_byte(head, countdown_72) - 1);
     set_object_byte(head, countdown_72, count);
     return count == 0;
-}
-
-void take_hit(uint32_t record)
-{
-#if DUSTMOOR_ARCADE
-    handle_object_hit(record);
-#else
-    object_hit_hook(record);
-#endif
 }
 
 // Starts a script on the head; the record it created, if it created one,
@@ -106,11 +94,7 @@ void set_piece_speed_by_screen_x(uint32_t head)
         set_object_word(head, x_speed, 1152);
         return;
     }
-    uint16_t left = 0, right = 0;
-#if !DUSTMOOR_ARCADE
-    left = wide_left_margin;
-    right = wide_right_margin;
-#endif
+    uint16_t left = left_margin_in_force(), right = right_margin_in_force();
     uint16_t screen_x = uint16_t(left + object_word(head, x));
     if (screen_x < uint16_t(left + right + 360))
         set_object_word(head, x_speed, 1072);
@@ -139,7 +123,7 @@ void test_set_piece_weak_point(uint32_t head)
     set_object_byte(point, sprite_y_offset, 0);
     if (object_byte(point, contact) & 0x01)
         set_object_byte(point, sprite_y_offset, 0xFC);
-    take_hit(point);
+    take_part_hit(point);
     if (object_byte(point, status) & 0x08) {
         set_object_byte(head, weak_points_destroyed, uint8_t(object_byte(head, weak_points_destroyed) + 1));
         set_object_byte(point, status, uint8_t(object_byte(point, status) & ~0x88));

@@ -2,21 +2,18 @@
 
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/types/object_types.h"
-#include "runtime/src/m68k_runtime.h"
+#include "dustmoor/types/type_frame.h"
 
 namespace {
 
-// The state routines of the four types that jump through a second table by
-// the same state argument.
-void run_second_level_state(uint32_t table, uint32_t state4, uint32_t head)
+// The state routines behind the four types that jump through a second table
+// by the same state argument. Each table knows its own targets; any other
+// entry does nothing.
+
+// The targets that the tables 0x024D0E and 0x024D3A share.
+void run_shared_state_024d(uint32_t target, uint32_t head)
 {
-    uint32_t target = m68k_read_long(table + uint32_t(int32_t(int16_t(state4))));
     switch (target) {
-    case 0x024D6E:
-        set_object_byte(head, object_field::facing, 1);
-        object_state_024d80(head, 35);
-        return;
-    case 0x024D7A: object_state_024d80(head, 35); return;
     case 0x024DD8: object_state_024dd8(head); return;
     case 0x024E5A: object_state_024e5a(head); return;
     case 0x024E7A: object_state_024e7a(head); return;
@@ -24,15 +21,54 @@ void run_second_level_state(uint32_t table, uint32_t state4, uint32_t head)
     case 0x024EFA: object_state_024efa(head); return;
     case 0x024F24: object_state_024f24(head); return;
     case 0x024F72: object_state_024f72(head); return;
-    case 0x025278:
-        set_object_byte(head, object_field::type_data, 1);
-        object_state_02527e(head);
-        return;
-    case 0x02527E: object_state_02527e(head); return;
+    default: return;
+    }
+}
+
+// The targets that the tables 0x025258 and 0x025270 share.
+void run_shared_state_0252(uint32_t target, uint32_t head)
+{
+    switch (target) {
     case 0x0252BA: object_state_0252ba(head); return;
     case 0x0252EA: object_state_0252ea(head); return;
     default: return;
     }
+}
+
+void run_state_of_024d0e(uint32_t target, uint32_t head)
+{
+    if (target != 0x024D6E) {
+        run_shared_state_024d(target, head);
+        return;
+    }
+    set_object_byte(head, object_field::facing, 1);
+    object_state_024d80(head, 35);
+}
+
+void run_state_of_024d3a(uint32_t target, uint32_t head)
+{
+    if (target == 0x024D7A)
+        object_state_024d80(head, 35);
+    else
+        run_shared_state_024d(target, head);
+}
+
+void run_state_of_025258(uint32_t target, uint32_t head)
+{
+    if (target == 0x02527E)
+        object_state_02527e(head);
+    else
+        run_shared_state_0252(target, head);
+}
+
+void run_state_of_025270(uint32_t target, uint32_t head)
+{
+    if (target != 0x025278) {
+        run_shared_state_0252(target, head);
+        return;
+    }
+    set_object_byte(head, object_field::type_data, 1);
+    object_state_02527e(head);
 }
 
 } // namespace
@@ -41,10 +77,10 @@ void run_type_routine(uint32_t routine, uint32_t state4, uint32_t record)
 {
     switch (routine) {
     // The types that only jump through a second table.
-    case 0x024CEA: run_second_level_state(0x024D0E, state4, record); return;
-    case 0x024D16: run_second_level_state(0x024D3A, state4, record); return;
-    case 0x025248: run_second_level_state(0x025258, state4, record); return;
-    case 0x025260: run_second_level_state(0x025270, state4, record); return;
+    case 0x024CEA: run_state_of_024d0e(state_table_entry(0x024D0E, state4), record); return;
+    case 0x024D16: run_state_of_024d3a(state_table_entry(0x024D3A, state4), record); return;
+    case 0x025248: run_state_of_025258(state_table_entry(0x025258, state4), record); return;
+    case 0x025260: run_state_of_025270(state_table_entry(0x025270, state4), record); return;
     case 0x020930: object_type_020930(state4, record); return;
     case 0x02097E: object_type_02097e(state4, record); return;
     case 0x0209AE: object_type_0209ae(state4, record); return;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t return_x_a = 0x10609A;   // the layers' x to come back to (16.16)
 constexpr uint32_t return_x_b = 0x10609E;
-constexpr uint32_t build_steps = 0x1060AA;  // the 4-pixel steps of both layers the build runs
 constexpr uint32_t saved_layer_mode = 0x1060AB;
 constexpr uint32_t scene_word_10619e = 0x10619E;
 constexpr int32_t four_pixels = 0x40000;
@@ -73,7 +72,7 @@ void start_map_redraw()
             write_work_word(a, 0);
         write_work_byte(scroll_direction_104302, 0);
         write_work_byte(screen_flag_1060ac, 1);
-        write_work_byte(build_steps, 88);
+        write_work_byte(map_build_steps_1060aa, 88);
         uint8_t directions = read_work_byte(scroll_direction_106009);
         move_back(layer_a_x, speed_a_x, directions & 0x01);
         move_back(layer_b_x, speed_b_x, directions & 0x04);
@@ -92,7 +91,7 @@ void build_stage_map(uint8_t)
     write_work_word(column_phase_a, 0); // and row_phase_a
     resync_streamer(column_streamer_a, streamer_flags_a());
     resync_streamer(column_streamer_b, streamer_flags_b());
-    for (uint32_t k = read_work_byte(build_steps); k > 0; --k) {
+    for (uint32_t k = read_work_byte(map_build_steps_1060aa); k > 0; --k) {
         set_frame_step_a(four_pixels, true);
         set_frame_step_b(four_pixels, true);
         step_layer_a();

@@ -377,8 +377,6 @@ void object_state_02527e(uint32_t /*record*/) {} // not built yet
 void object_state_0252ba(uint32_t /*record*/) {} // not built yet
 // 0x0252EA
 void object_state_0252ea(uint32_t /*record*/) {} // not built yet
-// 0x0239FE
-void free_multi_part_object(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x02394C
 void wait_for_hit_02394c(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x023992

@@ -201,7 +201,6 @@ void object_state_0252ba(uint32_t record);
 void object_state_0252ea(uint32_t record);
 
 // Object-program commands: (head, operand pointer).
-void free_multi_part_object(uint32_t head, uint32_t operands);
 void wait_for_hit_02394c(uint32_t head, uint32_t operands);
 void wait_for_hit_023992(uint32_t head, uint32_t operands);
 void set_countdown_32_to_4(uint32_t head, uint32_t operands);

@@ -48,6 +48,14 @@ void put_long(synthetic_program& program, uint32_t address, uint32_t value)
     put_bytes(program, address, {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
 }
 
+void put_longs(synthetic_program& program, uint32_t address, std::initializer_list<uint32_t> values)
+{
+    for (uint32_t value : values) {
+        put_long(program, address, value);
+        address += 4;
+    }
+}
+
 void remove_bytes(synthetic_program& program, uint32_t address, uint32_t length)
 {
     for (uint32_t i = 0; i < length && address + i < program_rom_size; ++i) {

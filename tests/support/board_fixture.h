@@ -42,6 +42,8 @@ void put_bytes(synthetic_program& program, uint32_t address, std::initializer_li
 void put_bytes(synthetic_program& program, uint32_t address, const std::vector<uint8_t>& bytes);
 void put_word(synthetic_program& program, uint32_t address, uint16_t value);
 void put_long(synthetic_program& program, uint32_t address, uint32_t value);
+// Consecutive longs from the address on.
+void put_longs(synthetic_program& program, uint32_t address, std::initializer_list<uint32_t> values);
 // Marks a stretch absent again.
 void remove_bytes(synthetic_program& program, uint32_t address, uint32_t length);
 

@@ -25,11 +25,7 @@ void put_behaviour_probe(synthetic_program& program, uint32_t address, motion_pr
 
 void put_handler_table(synthetic_program& program, uint32_t table, std::initializer_list<uint32_t> handlers)
 {
-    uint32_t address = table;
-    for (uint32_t handler : handlers) {
-        put_long(program, address, handler);
-        address += 4;
-    }
+    put_longs(program, table, handlers);
 }
 
 void put_handler_entry(synthetic_program& program, uint32_t table, uint8_t mode, uint32_t handler)
@@ -44,7 +40,7 @@ void run_behaviour_entry(const behaviour_entry_data& entry, uint32_t record)
     case 0x01CAF8: enter_behaviour_table_01cb3c(record, 0); break;
     case 0x01E9C6: enter_behaviour_table_01e9fa(record, 0); break;
     case 0x0205C6: enter_behaviour_table_0205e0(record, 0); break;
-    default: enter_behaviour_table_01c4d8(record); break;
+    default: enter_behaviour_table_01c4d8(record, 0); break;
     }
 }
 

@@ -104,11 +104,7 @@ void put_pointer_frame(synthetic_program& program, uint32_t address, uint8_t n, 
 
 void put_frame_table(synthetic_program& program, uint32_t table, std::initializer_list<uint32_t> descriptions)
 {
-    uint32_t at = table;
-    for (uint32_t description : descriptions) {
-        put_long(program, at, description);
-        at += 4;
-    }
+    put_longs(program, table, descriptions);
 }
 
 void put_frame_angle_step(synthetic_program& program, uint32_t k, uint8_t offset, uint8_t shift)

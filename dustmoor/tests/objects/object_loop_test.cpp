@@ -349,6 +349,20 @@ TEST_F(object_loop_test, four_types_jump_through_a_second_table_by_the_same_stat
     }
 }
 
+TEST_F(object_loop_test, each_type_routine_also_finds_its_argument_in_the_result_cells_low_word)
+{
+    start();
+    put_object(slot(0));
+    put_record_byte(slot(0), 0x31, 3);
+    put_object(slot(2), 1, 1);
+    put_record_byte(slot(2), 0x31, 255);
+    *cell(cell_result) = 0x12345678;
+    std::vector<uint32_t> seen;
+    object_stand_ins.type_action = [&](const char*, uint32_t, uint32_t) { seen.push_back(*cell(cell_result)); };
+    run_object_loop();
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x1234000C, 0x1234FFFC})) << "the high word stays as it stands";
+}
+
 TEST_F(object_loop_test, the_scene_loop_runs_five_scene_types_over_the_first_38_slots_then_sorts_the_sprites)
 {
     start();
