@@ -5,6 +5,7 @@
 #include "tests/support/call_log.h"
 
 aim_script_record aim_script;
+attack_runner_record attack_runner;
 
 extern "C" {
 
@@ -25,5 +26,18 @@ delta_angle __wrap__Z23aim_angle_toward_objectjjj(uint32_t a, uint32_t b, uint32
 }
 
 void __wrap__Z22award_score_for_objectj(uint32_t record) { log_call("award_score_for_object", record, 0); }
+
+void __wrap__Z23run_part_attack_recordsj(uint32_t head)
+{
+    uint8_t bits = read_sprite_byte(head + 0x39);
+    if ((bits & 0x10) == 0 || attack_runner.shots_left == 0)
+        return;
+    ++attack_runner.shots;
+    --attack_runner.shots_left;
+    bits |= 0x01;
+    if (attack_runner.shots_left == 0)
+        bits &= uint8_t(~0x10);
+    write_sprite_byte(head + 0x39, bits);
+}
 
 } // extern "C"

@@ -35,21 +35,25 @@ constexpr uint8_t first_shots = 3, further_shots = 2, stand_wait = 0, first_hold
 constexpr uint8_t aim_angles[8] = {10, 20, 30, 40, 50, 60, 70, 80};
 constexpr uint16_t blink_pattern[4] = {0x0001, 0x8421, 0x0000, 0xF00F};
 
+void put_engine_04b894_data(synthetic_program& program)
+{
+    for (auto [address, word] : std::initializer_list<std::pair<uint32_t, uint16_t>>{
+             {0x04720E, 0}, {0x047210, 1000}, {0x047212, uint16_t(-1000)}, {0x047214, 1000}})
+        put_word(program, address, word);
+    put_bytes(program, 0x015ABC, {0, 0, first_shots, further_shots});
+    put_bytes(program, 0x01595C, {9, 9, stand_wait, 9});
+    put_bytes(program, 0x015A1C, {0, 0, first_hold, further_hold});
+    put_bytes(program, 0x04D296, std::vector<uint8_t>(aim_angles, aim_angles + 8));
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, 0x04D71C + 2 * k, blink_pattern[k]);
+    put_long(program, 0x40, 0); // a carrier link of 0 reads its motion here
+}
+
 struct engine_04b894_test : motion_test {
     void SetUp() override
     {
         motion_test::SetUp();
-        for (auto [address, word] : std::initializer_list<std::pair<uint32_t, uint16_t>>{
-                 {0x04720E, 0}, {0x047210, 1000}, {0x047212, uint16_t(-1000)}, {0x047214, 1000}})
-            put_word(program, address, word);
-        put_bytes(program, 0x015ABC, {0, 0, first_shots, further_shots});
-        put_bytes(program, 0x01595C, {9, 9, stand_wait, 9});
-        put_bytes(program, 0x015A1C, {0, 0, first_hold, further_hold});
-        put_bytes(program, 0x04D296, std::vector<uint8_t>(aim_angles, aim_angles + 8));
-        for (uint32_t k = 0; k < 4; ++k)
-            put_word(program, 0x04D71C + 2 * k, blink_pattern[k]);
-        put_bytes(program, 0, {0, 0, 0, 0}); // a carrier link of 0 reads its motion here
-        put_long(program, 0x40, 0);
+        put_engine_04b894_data(program);
         start();
         write_work_byte(difficulty_rank, 1);
         put_mover(1, 1);
@@ -1158,6 +1162,40 @@ TEST_F(engine_04b894_test, the_knock_down_lands_scores_sounds_and_blinks)
     EXPECT_EQ(state(), 4);
     EXPECT_EQ(record_word(mover, 0x74), 63);
     EXPECT_EQ(sub(), 63) << "the word covers the sub-state";
+}
+
+// ---- On the object loop ----
+
+TEST(engine_04b894_frames, a_shooter_on_the_object_loop_fires_through_the_attack_runner_then_walks_on)
+{
+    synthetic_program program = object_program_data();
+    put_engine_probe(program, engine_04b894, probe_04b894);
+    put_engine_04b894_data(program);
+    put_motion_program(program, 4, engine_04b894.command);
+    start_type_frames(program);
+    write_work_byte(difficulty_rank, 1);
+    put_motion_object(mover, 4, 24);
+    forget_handler_calls();
+    forget_motion_terrain();
+    script_ground_elsewhere(ground(0));
+    aim_script = {};
+    attack_runner = {2, 0};
+    for (uint32_t frame = 1; frame <= 100; ++frame)
+        end_animation_at(mover, frame);
+    uint32_t frames = 0;
+    bool shot_pose = false;
+    while (record_byte(mover, 0x2A) == 24 && frames < 100) {
+        run_type_frames(1);
+        ++frames;
+        shot_pose = shot_pose || record_byte(mover, 0x13) == 26;
+    }
+    EXPECT_EQ(record_byte(mover, 0x2A), 1) << "after " << frames << " frames";
+    EXPECT_EQ(attack_runner.shots, 2u);
+    EXPECT_TRUE(shot_pose);
+    EXPECT_EQ(record_long(mover, 0x48), 0x015800u);
+    EXPECT_EQ(record_byte(mover, 0x71), 0) << "the engine's command runs again every frame";
+    forget_handler_calls();
+    forget_motion_terrain();
 }
 
 } // namespace
