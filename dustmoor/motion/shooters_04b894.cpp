@@ -162,6 +162,7 @@ void motion_04b894_mode_10(uint32_t record, motion_probe_record& probe)
     case 0: motion_04b894_mode_10_state_0(record, probe); break;
     case 1:
         if (is_inside_rect_04720e(record)) {
+            // quirk: a wait byte of 0 counts 255, 254 ... and waits 256 frames.
             uint8_t wait = object_byte(record, countdown_74);
             set_object_byte(record, countdown_74, uint8_t(wait - 1));
             if (wait == 1) {
@@ -214,7 +215,7 @@ void ride_carrier_step(uint32_t record, motion_probe_record& probe)
 {
     if (object_byte(record, mode) == 11) {
         // Every frame, without a probe: the carrier linked in the second
-        // record. A link of 0 reads the program data there.
+        // record. quirk: a link of 0 reads the program data at 0x40.
         uint32_t carrier = object_long(record + object_record_size, type_data) & 0xFFFFFF;
         apply_carrier_motion(11, record, carrier);
         return;
