@@ -171,6 +171,7 @@
     X(spawn_base_x, 0x105844, 4) /* base x (16.16) of create_object_in_slot_group */ \
     X(spawn_base_y, 0x105848, 4) /* base y (16.16) */ \
     X(set_piece_pointer_105852, 0x105852, 4) /* the set-piece object the riders travel with; 0 = none */ \
+    X(carrier_boarded_105856, 0x105856, 1) /* 1 once every rider has boarded the carrier */ \
     X(demo_timer, 0x105858, 2) /* the demo's frames left (word) */ \
     X(bounty_share_counters, 0x10585A, 8) /* words, players 1-4 */ \
     X(bounty_share_words, 0x105862, 8) /* words, percent in 8.8 */ \

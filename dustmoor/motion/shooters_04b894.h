@@ -21,3 +21,8 @@ void motion_04b894_mode_27(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_27_state_0(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_27_state_1(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_27_state_2(uint32_t record, motion_probe_record& probe);
+
+// Bit 5 of +0x02 becomes bit 6 of +0x03.
+void restore_layer_bit_from_flags(uint32_t record);
+// The next state +0x73, sub-state +0x75 back to 0.
+void next_state_clear_substate(uint32_t record);

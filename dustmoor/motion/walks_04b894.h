@@ -13,3 +13,10 @@ void motion_04b894_mode_3(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_4(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_12(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_13(uint32_t record, motion_probe_record& probe);
+
+// Inside the rectangle of 0x04720E (while the byte 0x105856 is 0) the
+// countdown +0x72 runs to mode 24; else, while the wave flag allows it, an
+// object at the picture's side turns back inward into mode 1.
+void turn_back_at_screen_edge_04b894(uint32_t record);
+// Inside the rectangle the countdown +0x72 runs to mode 27.
+void count_down_to_mode_27_in_rect(uint32_t record);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t carrier_boarded_105856 = 0x105856; // 1 once every rider has boarded the carrier
 constexpr uint32_t scroll_sound_countdown = 0x10611F; // frames to the next scrolling sound
 constexpr uint32_t sway_offset_b = 0x10614E;          // word: layer B's sway offset in pixels
 constexpr uint32_t sway_long_106150 = 0x106150;       // cleared as a long; layer B adds its high word
