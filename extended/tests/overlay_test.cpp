@@ -349,3 +349,30 @@ TEST_F(overlay_test, riders_cross_at_the_wide_pictures_extra_width)
 }
 
 } // namespace
+
+#include "extended/pause_menu.h"
+
+namespace {
+
+TEST_F(overlay_test, the_pause_overlay_dims_everything_and_highlights_its_row)
+{
+    // Letters (tiles 17-42) get a solid top row; the whole canvas, margins
+    // included, is dimmed under the rows.
+    set_palette(3 * 16 + 1, 0x001F);
+    set_palette(6 * 16 + 1, 0x03E0);
+    for (int k = 17; k <= 42; ++k)
+        for (int b = 0; b < 32; ++b)
+            tile_rom[32 * k + b] = tile_rom[32 * 2 + b]; // letters: a solid top row, value 15
+    set_palette(3 * 16 + 15, 0x001F);
+    set_palette(6 * 16 + 15, 0x03E0);
+    test_canvas c(10, 10, 0x808080);
+    draw_pause_menu(c.view(), 1);
+    EXPECT_EQ(c.at(-10, 0), 0x303030u) << "the margin is dimmed to 96/256";
+    EXPECT_EQ(c.at(287 + 10, 223), 0x303030u);
+    // "RESTART" (7 letters) centred: x (10 + 10 + 288 - 56) / 2 - 10 = 116, y 114.
+    EXPECT_EQ(c.at(116, 114), 0xFF0000u) << "the selected row in game colour 3";
+    // "CONTINUE" (8 letters) at x 112, y 100, in game colour 6.
+    EXPECT_EQ(c.at(112, 100), 0x00FF00u);
+}
+
+} // namespace
