@@ -18,3 +18,5 @@ void run_code_stage_upkeep() {}
 bool code_run_up_active() { return false; }
 // not built yet
 void draw_code_stage_card(const frame_canvas_view&) {}
+// not built yet
+void draw_menu_picture_overlay(const frame_canvas_view&) {}

@@ -19,3 +19,5 @@ void run_code_stage_upkeep();
 // The unpaced run-up to a VELKOR CODE bonus stage is on.
 bool code_run_up_active();
 void draw_code_stage_card(const frame_canvas_view& canvas);
+// The menu picture's overlay under a menu screen.
+void draw_menu_picture_overlay(const frame_canvas_view& canvas);

@@ -18,3 +18,10 @@ void end_multiplayer_game(const char*) {}
 bool take_lobby_return() { return false; }
 // not built yet
 void draw_multiplayer_overlay(const frame_canvas_view&) {}
+
+// not built yet
+void open_multiplayer_menu() {}
+// not built yet
+void handle_lobby_input(int32_t) {}
+// not built yet
+void draw_lobby_screen(const frame_canvas_view&) {}

@@ -21,3 +21,9 @@ void end_multiplayer_game(const char* message);
 // Takes the lobby_return flag: whether it was set.
 bool take_lobby_return();
 void draw_multiplayer_overlay(const frame_canvas_view& canvas);
+
+// The MULTIPLAYER menu's entry from the main menu.
+void open_multiplayer_menu();
+// One frame's menu input on the lobby screens (states 13-16).
+void handle_lobby_input(int32_t flags);
+void draw_lobby_screen(const frame_canvas_view& canvas);

@@ -4,3 +4,7 @@
 #pragma once
 
 #include "extended/host/front_end_calls.h"
+
+// The pause overlay with row `selection` (0 CONTINUE, 1 RESTART, 2 QUIT GAME)
+// highlighted, over the whole canvas dimmed.
+void draw_pause_menu(const frame_canvas_view& canvas, int selection);

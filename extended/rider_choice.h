@@ -6,6 +6,10 @@
 
 #include "extended/host/front_end_calls.h"
 
+// The riders in slot order and the user players' colours.
+extern const char* const rider_names[4];
+extern const uint32_t player_colours[4];
+
 // Opens the rider choice for `player` (front-end state 10).
 void start_rider_choice(int player);
 // A COIN press in the rider choice: the player enters it if not yet in it.
@@ -22,3 +26,9 @@ void draw_rider_choice(const frame_canvas_view& canvas);
 void draw_join_in_choice(const frame_canvas_view& canvas);
 // The user player who drives board slot `slot`, or -1.
 int player_of_slot(int slot);
+// Takes `slot` from any other player and gives it to `player`.
+void assign_player_slot(int player, int slot);
+// The game shows its rider-select picture.
+bool rider_select_showing();
+// Moves a player's game state from one slot's records to another's.
+void swap_slot_records(int from, int to);

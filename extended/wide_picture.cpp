@@ -19,3 +19,5 @@ void set_auto_wide_mode(int mode) { auto_wide_mode = mode >= 0 && mode <= 3 ? mo
 
 // not built yet: no wide picture.
 int current_wide_mode() { return 0; }
+
+int taken_auto_wide_mode() { return auto_wide_mode; }

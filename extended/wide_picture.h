@@ -10,3 +10,5 @@
 int wide_bar_left();
 int wide_bar_right();
 void reset_wide_picture();
+// The wide mode (0-3) that the auto setting has taken.
+int taken_auto_wide_mode();

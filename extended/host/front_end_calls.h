@@ -11,16 +11,6 @@ struct frame_canvas_view {
     int right_extra; // canvas columns right of them
 };
 
-// The CONTROLS screen as the host sees it: whether it is shown, whose page,
-// the row that waits for a binding (-1 none) and the request for defaults.
-struct controls_screen_record {
-    bool shown;
-    int player;
-    int bound_row;
-    bool defaults_requested;
-};
-extern controls_screen_record controls_screen;
-
 // Front end.
 bool reset_front_end(const char* folder);
 int current_wide_mode();

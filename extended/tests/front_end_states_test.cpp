@@ -474,7 +474,7 @@ TEST_F(front_end_spine_tests, the_program_starts_in_the_presentation_with_its_fi
     front_end.menu_input = 3;
     front_end.binding_row = 2;
     front_end.frames_in_state = 9;
-    EXPECT_TRUE(reset_front_end("/nowhere/"));
+    EXPECT_FALSE(reset_front_end("/nowhere/")) << "no splash picture there";
     EXPECT_EQ(front_end.state, state_presentation);
     EXPECT_EQ(front_end.menu_input, 0);
     EXPECT_EQ(front_end.binding_row, -1);

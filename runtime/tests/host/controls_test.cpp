@@ -69,7 +69,7 @@ struct controls_fixture : testing::Test {
         release_all_keys();
         remove_folder(folder);
 #if !DUSTMOOR_ARCADE
-        controls_screen = {false, 0, -1, false};
+        front_end = initial_front_end;
         settings.pixels = 0;
         settings.integer_scale = false;
         settings.settings_dirty = false;
@@ -358,7 +358,9 @@ TEST_F(controls_fixture, start_presses_are_edges)
     // While a control waits for a binding nobody plays and nobody starts.
     release_all_keys();
     sample_player_inputs(inputs, &starts);
-    controls_screen = {true, 0, 2, false};
+    set_front_end_state(state_controls);
+    front_end.controls_player = 0;
+    front_end.binding_row = 2;
     set_key(SDL_SCANCODE_2, true);
     set_key(SDL_SCANCODE_UP, true);
     sample_player_inputs(inputs, &starts);
@@ -453,28 +455,30 @@ TEST_F(controls_to_front_end, the_pause_key_asks_for_the_pause_only_in_a_game_an
 
 TEST_F(controls_fixture, the_controls_screen_takes_the_next_key_and_escape_cancels)
 {
-    controls_screen = {true, 1, control_shoot, false};
+    set_front_end_state(state_controls);
+    front_end.controls_player = 1;
+    front_end.binding_row = control_shoot;
     push_key(SDL_SCANCODE_Q);
     push_key(SDL_SCANCODE_F3); // after the binding ended: a hot key again
     pump_events();
     EXPECT_EQ(controls[1][control_shoot].keys[0], SDL_SCANCODE_Q);
     EXPECT_EQ(controls[1][control_shoot].keys[1], SDL_SCANCODE_A);
-    EXPECT_EQ(controls_screen.bound_row, -1);
+    EXPECT_EQ(front_end.binding_row, -1);
     EXPECT_EQ(settings.pixels, 1);
     EXPECT_NE(read_text(path).find("\n[player 2]\nup = R | dpup\ndown = F | dpdown\nleft = D | dpleft\nright = G | "
                                    "dpright\nshoot = Q, A | a\n"),
               std::string::npos)
         << read_text(path);
 
-    controls_screen.bound_row = control_jump;
+    front_end.binding_row = control_jump;
     push_key(SDL_SCANCODE_ESCAPE);
     pump_events();
-    EXPECT_EQ(controls_screen.bound_row, -1);
+    EXPECT_EQ(front_end.binding_row, -1);
     EXPECT_EQ(controls[1][control_jump].keys[0], SDL_SCANCODE_S);
     EXPECT_EQ(host.menu_keys, 0); // the key went to the binding, not the menu
 
     // The defaults request of the CONTROLS screen, taken by the frame.
-    controls_screen.defaults_requested = true;
+    front_end.defaults_request = 1;
     EXPECT_TRUE(take_defaults_request());
     EXPECT_FALSE(take_defaults_request());
 }
@@ -593,19 +597,21 @@ TEST_F(controls_fixture, gamepads_fill_four_slots_with_remote_controls_last)
 
 #if !DUSTMOOR_ARCADE
     // On the CONTROLS screen of player 2, only player 2's pad binds.
-    controls_screen = {true, 1, control_coin, false};
+    set_front_end_state(state_controls);
+    front_end.controls_player = 1;
+    front_end.binding_row = control_coin;
     SDL_JoystickSetVirtualButton(first.joystick, SDL_CONTROLLER_BUTTON_Y, 1);
     pump_events();
-    EXPECT_EQ(controls_screen.bound_row, control_coin);
+    EXPECT_EQ(front_end.binding_row, control_coin);
     set_trigger(second, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 8191); // too small to bind
     pump_events();
-    EXPECT_EQ(controls_screen.bound_row, control_coin);
+    EXPECT_EQ(front_end.binding_row, control_coin);
     set_trigger(second, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 9000);
     pump_events();
-    EXPECT_EQ(controls_screen.bound_row, -1);
+    EXPECT_EQ(front_end.binding_row, -1);
     EXPECT_EQ(controls[1][control_coin].pad[0], pad_left_trigger);
     EXPECT_NE(read_text(path).find("coin = 6 | lefttrigger, back\n"), std::string::npos) << read_text(path);
-    controls_screen.bound_row = control_up;
+    front_end.binding_row = control_up;
     SDL_JoystickSetVirtualButton(second.joystick, SDL_CONTROLLER_BUTTON_X, 1);
     pump_events();
     EXPECT_EQ(controls[1][control_up].pad[0], SDL_CONTROLLER_BUTTON_X);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/rom_set_window.h"
+#include "extended/front_end.h"
 #include "extended/host/front_end_calls.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
@@ -125,13 +126,13 @@ struct sheet_fixture : testing::Test {
     void show_controls_page()
     {
         read_controls_file(nullptr);
-        controls_screen = {true, 0, -1, false};
+        set_front_end_state(state_controls);
     }
     void TearDown() override
     {
         SDL_FreeSurface(host.glyph_sheet);
         host = {};
-        controls_screen = {false, 0, -1, false};
+        front_end = initial_front_end;
         read_controls_file(nullptr);
         SDL_Quit();
     }
@@ -167,7 +168,7 @@ TEST_F(glyph_fixture, each_row_shows_its_keys_and_pad_inputs)
     controls[0][control_down].keys[1] = SDL_SCANCODE_X;
     controls[0][control_down].pad[1] = SDL_CONTROLLER_BUTTON_PADDLE1; // no glyph: does not count
     controls[0][control_down].pad[2] = pad_right_trigger;
-    controls_screen.bound_row = control_left;
+    front_end.binding_row = control_left;
     draw_control_glyphs(view);
     // up (row 0, y 52): Up at x 128, dpup at x 204.
     EXPECT_EQ(at(128 + 5, 52 + 5), cell_colour(4, 30));
@@ -383,10 +384,17 @@ struct shipped_sheet : sheet_fixture {
 
 TEST_F(shipped_sheet, every_key_with_a_glyph_shows_a_picture_of_its_own)
 {
-    // The resting front end draws no key names: only keys with a glyph draw.
+    // A key without a glyph shows its name's first four characters in the
+    // game's font, which this process's tile ROM lacks: only the font's own
+    // ":", "<" and ">" show, so names with them are left out here.
     int keys_drawn = 0;
     std::set<std::vector<uint32_t>> pictures;
     for (int key = 1; key < SDL_NUM_SCANCODES; ++key) {
+        std::string name = SDL_GetScancodeName(SDL_Scancode(key));
+        if (name.rfind("Keypad ", 0) == 0)
+            name = "NUM" + name.substr(7);
+        if (name.substr(0, 4).find_first_of(":<>") != std::string::npos)
+            continue;
         std::vector<uint32_t> picture = draw_row(key, -1).first;
         size_t count = drawn(picture);
         if (count == 0)
