@@ -139,3 +139,17 @@ constexpr uint32_t swing_anchor_x = 0x40;        // a swinging flier: x word at 
 constexpr uint32_t swing_anchor_y = 0x42;        // y word at the end of the slide (word)
 constexpr uint32_t y_low_byte = 0x55;            // the low byte of the y word
 } // namespace object_field
+
+// Fields of the shooters, the pick-ups and their carriers, and the thrown
+// explosive.
+namespace object_field {
+constexpr uint32_t gun_on_first_part = 0x40; // a shooter: 1 when its gun is part 1 (+0x80), 0 when part 2 (byte)
+constexpr uint32_t throw_target = 0x40;      // the thrown explosive: the target player's head (long)
+constexpr uint32_t throw_leftward = 0x40;    // its part 1: 1 when the target lay to the left (byte)
+constexpr uint32_t item_falling = 0x75;      // a pick-up on the floor: 0 resting, else falling
+} // namespace object_field
+
+// Bit 0 of +0x16: lay the sprite out again (the scale byte +0x0F changed).
+constexpr uint8_t stream_flag_redraw = 0x01;
+// Bit 7 of +0x03: the record blinks.
+constexpr uint8_t status_2_blink = 0x80;

@@ -44,32 +44,6 @@ void object_type_022e88(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_022f22(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x022F78
 void object_type_022f78(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023580
-void object_type_023580(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0235AC
-void object_type_0235ac(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0235D8
-void object_type_0235d8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023620
-void object_type_023620(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02364C
-void object_type_02364c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023678
-void object_type_023678(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0236A4
-void object_type_0236a4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0236D0
-void object_type_0236d0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0236FC
-void object_type_0236fc(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023728
-void object_type_023728(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023B80
-void object_type_023b80(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023BB2
-void object_type_023bb2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024818
-void object_type_024818(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02497E
 void object_type_02497e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x0249EE
@@ -176,14 +150,6 @@ void object_type_028ee4(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_028f8c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028FF8
 void object_type_028ff8(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x029028
-void object_type_029028(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x029040
-void object_type_029040(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02B17C
-void object_type_02b17c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02B332
-void object_type_02b332(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x040FE2
 void object_type_040fe2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x041038
@@ -266,42 +232,4 @@ void object_type_042968(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_042a62(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x042AAA
 void object_type_042aaa(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023DDA
-void enemy_type_023dda(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023DFA
-void enemy_type_023dfa(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023E16
-void enemy_type_023e16(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023E32
-void enemy_type_023e32(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023E62
-void enemy_type_023e62(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x023FEC
-void enemy_type_023fec(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024008
-void enemy_type_024008(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0240AC
-void enemy_type_0240ac(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0240C0
-void enemy_type_0240c0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0240D4
-void enemy_type_0240d4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024150
-void enemy_type_024150(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024164
-void enemy_type_024164(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0243E2
-void enemy_type_0243e2(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x024402
-void enemy_type_024402(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0244F6
-void enemy_type_0244f6(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02459C
-void enemy_type_02459c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 void scene_horse_rider(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02394C
-void wait_for_hit_02394c(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x023992
-void wait_for_hit_023992(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x0241BA
-void set_countdown_32_to_4(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
