@@ -234,10 +234,15 @@ void motion_04b894_mode_36_state_2(uint32_t record, motion_probe_record& probe)
 void blink_out_by_platform_pattern(uint32_t record, int16_t dx, int16_t dy)
 {
     probe_object_terrain_and_ride(record, dx, dy);
+    blink_by_pattern(record, platform_contact_flicker_bit_pattern);
+}
+
+void blink_by_pattern(uint32_t record, const program_table_record& pattern_table)
+{
     // The countdown is the word +0x74, over the sub-state +0x75. quirk: the
     // 63 written as a word leaves the sub-state 63.
     uint16_t count = object_word(record, countdown_74);
-    uint16_t pattern = uint16_t(program_table_element(platform_contact_flicker_bit_pattern, count >> 4));
+    uint16_t pattern = uint16_t(program_table_element(pattern_table, count >> 4));
     bool blink_on = ((pattern >> (count & 15)) & 1) != 0;
     for (uint32_t r : {record, record + object_record_size}) {
         uint8_t bits = object_byte(r, status);

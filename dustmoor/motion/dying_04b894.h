@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dustmoor/motion/motion_probe.h"
+#include "runtime/src/game_program/program_tables.h"
 
 void motion_04b894_mode_32_state_0(uint32_t record, motion_probe_record& probe);
 void motion_04b894_mode_32_state_1(uint32_t record, motion_probe_record& probe);
@@ -25,3 +26,7 @@ void knock_back_set_up(uint32_t record, const motion_probe_record& probe);
 // its second record from the pattern, and frees the record once the count
 // has passed 0.
 void blink_out_by_platform_pattern(uint32_t record, int16_t dx, int16_t dy);
+// The blink bit of one frame from the pattern table (word count >> 4, bit
+// count & 15 of the word countdown +0x74) in the object and its second
+// record, the count down by 1, and the record freed once it has passed 0.
+void blink_by_pattern(uint32_t record, const program_table_record& pattern_table);
