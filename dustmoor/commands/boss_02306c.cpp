@@ -1,5 +1,6 @@
 #include "dustmoor/commands/boss_02306c.h"
 
+#include "dustmoor/commands/command_frame.h"
 #include "dustmoor/commands/mode_commands.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/register_cells.h"
@@ -9,7 +10,6 @@
 #include "dustmoor/objects/object_terrain.h"
 #include "dustmoor/objects/part_streams.h"
 #include "dustmoor/objects/random_numbers.h"
-#include "dustmoor/types/boss_steps.h"
 #include "runtime/src/game_program/program_table_names.h"
 
 namespace {
@@ -29,8 +29,6 @@ constexpr uint32_t shot_delays = 0x015A9C;
 constexpr uint8_t fire_allowed = 0x10;
 constexpr uint8_t redraw = 0x01;
 constexpr uint8_t pose_request = 0x02;
-
-void set_state(uint32_t record, uint8_t value) { set_object_byte(record, state, value); }
 
 void allow_fire(uint32_t record)
 {

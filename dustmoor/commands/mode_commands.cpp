@@ -1,9 +1,5 @@
 #include "dustmoor/commands/mode_commands.h"
 
-// 0x021A72
-void enemy_mode_handler_021a72(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x0222AA
-void enemy_mode_handler_0222aa(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x02792E
 void enemy_mode_handler_02792e(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x028788

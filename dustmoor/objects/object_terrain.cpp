@@ -1,6 +1,7 @@
 #include "dustmoor/objects/object_terrain.h"
 
 #include "dustmoor/behaviours/behaviour_stops.h"
+#include "dustmoor/commands/command_frame.h"
 #include "dustmoor/motion/point_in_rectangle.h"
 #include "dustmoor/objects/contact_tests.h"
 #include "dustmoor/objects/mode_setters.h"
@@ -9,10 +10,6 @@
 #include "dustmoor/objects/part_priority.h"
 #include "dustmoor/stages/terrain_probe.h"
 #include "runtime/src/bus.h"
-
-#if !DUSTMOOR_ARCADE
-#include "extended/front_end_hooks.h"
-#endif
 
 namespace {
 
@@ -239,14 +236,6 @@ void start_blink_after_animation(uint32_t object, int16_t dx)
 
 void stop_at_screen_edge(uint32_t object)
 {
-    uint16_t position = object_word(object, x);
-#if DUSTMOOR_ARCADE
-    uint16_t left = 0, right = 0;
-#else
-    uint16_t left = wide_left_margin, right = wide_right_margin;
-#endif
-    bool at_edge = object_byte(object, facing) != 0 ? uint16_t(position + left) <= 143
-                                                   : uint16_t(position + left) >= uint16_t(left + right + 368);
-    if (at_edge)
+    if (is_past_screen_side(object_byte(object, facing), object))
         set_object_word(object, x_speed, 0);
 }

@@ -1,5 +1,6 @@
 #include "dustmoor/objects/set_piece_commands.h"
 
+#include "dustmoor/commands/command_frame.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_records.h"
@@ -36,16 +37,6 @@ constexpr uint32_t release_script_0419ee = 0x0419EE;
 
 constexpr uint16_t approach_frames = 826;
 constexpr uint8_t sound_shot_down = 77;
-
-void set_state(uint32_t head, uint8_t value) { set_object_byte(head, state, value); }
-
-// Counts +0x72 down; true when it reaches 0.
-bool count_down_72(uint32_t head)
-{
-    uint8_t count = uint8_t(object_byte(head, countdown_72) - 1);
-    set_object_byte(head, countdown_72, count);
-    return count == 0;
-}
 
 // Starts a script on the head; the record it created, if it created one,
 // gives back. A script step that creates nothing leaves no record to write.
