@@ -13,8 +13,6 @@ using namespace object_field;
 using namespace motion_04b894;
 using namespace motion_0490e6;
 
-constexpr uint8_t status_no_scroll = 0x40;
-
 using state_step = void (*)(uint32_t record, motion_probe_record& probe);
 
 // Modes 5, 6, 7 and 22: the hit check, the priority step, then states 0-2
@@ -54,21 +52,8 @@ void airborne_step(uint32_t record, const motion_probe_record& probe, bool marks
     if (ahead.contact && ahead.code == 3)
         set_object_word(record, x_speed, 0);
     object_probe_result ground = probe_ground(record, probe);
-    if (!ground.contact)
-        return;
-    if (ground.code == 3) {
-        object_probe_result lower =
-            probe_object_terrain(record, probe.ground_x_offset, int16_t(probe.ground_y_offset - 8));
-        if (lower.contact && lower.code == 3)
-            return;
-    }
-    raise_y(record, ground.depth);
-    clear_speeds(record);
-    advance_state(record);
-    if (marks_third_record) {
-        uint32_t third = record + 2 * object_record_size;
-        set_object_byte(third, status, uint8_t(object_byte(third, status) | status_no_scroll));
-    }
+    if (ground.contact)
+        land_unless_inside_wall(record, probe, ground, marks_third_record);
 }
 
 void launch_jump_5(uint32_t record, motion_probe_record& probe)
@@ -161,12 +146,7 @@ void motion_0490e6_mode_7_state_0(uint32_t record, motion_probe_record& probe)
         land_by_result(record, ground.code);
         return;
     }
-    advance_state(record);
-    set_object_pose(record, 7);
-    set_object_word(record, x_accel, 0);
-    set_object_word(record, x_speed, 0);
-    set_object_word(record, y_speed, 0);
-    set_object_word(record, y_accel, gravity);
+    start_fall_from_rest(record);
 }
 
 void motion_0490e6_mode_7_state_1(uint32_t record, motion_probe_record& probe)

@@ -13,7 +13,6 @@ using namespace object_field;
 using namespace motion_04b894;
 using namespace motion_0490e6;
 
-constexpr uint8_t status_no_scroll = 0x40;
 // The catch: the point this far above the object stands on the ledge.
 constexpr int16_t catch_probe_y = 24;
 

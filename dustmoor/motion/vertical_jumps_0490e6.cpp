@@ -22,10 +22,10 @@ uint8_t row_of(uint16_t y_word) { return uint8_t(y_word >> 4); }
 
 // On the floor under the ground point: stood on it and stopped, the next
 // state, and the chain sorted into `sort`. True then.
-bool land_on_floor(uint32_t record, const motion_probe_record& probe, uint8_t sort)
+bool land_on_floor(uint32_t record, const motion_probe_record& probe, uint8_t sort, bool lands_on_result_5 = true)
 {
     object_probe_result ground = probe_ground(record, probe);
-    if (!ground.contact)
+    if (!ground.contact || (!lands_on_result_5 && ground.code == 5))
         return false;
     raise_y(record, ground.depth);
     clear_speeds(record);
@@ -38,12 +38,18 @@ bool land_on_floor(uint32_t record, const motion_probe_record& probe, uint8_t so
 
 void motion_0490e6_mode_16(uint32_t record, motion_probe_record& probe)
 {
+    run_timed_leap(record, probe, cell(cell_result), land_into_mode_14_15_or_38);
+}
+
+void run_timed_leap(uint32_t record, motion_probe_record& probe, uint32_t* random_input,
+                    void (*landing)(uint32_t, motion_probe_record&))
+{
     if (enter_dying_if_killed(record))
         return;
     switch (object_byte(record, state)) {
     case 0: {
         // The column 12-19 (x 192-319) at which it turns and leaps.
-        uint8_t r = uint8_t(draw_random_number(cell(cell_result)));
+        uint8_t r = uint8_t(draw_random_number(random_input));
         set_object_byte(record, countdown_74, uint8_t(12 + ((r >> 4) & 7)));
         motion_0490e6_mode_19_state_0(record, probe);
         break;
@@ -60,7 +66,7 @@ void motion_0490e6_mode_16(uint32_t record, motion_probe_record& probe)
         break;
     }
     case 2: motion_0490e6_mode_19_state_2(record, probe); break;
-    case 3: land_into_mode_14_15_or_38(record, probe); break;
+    case 3: landing(record, probe); break;
     default: break;
     }
 }
@@ -125,6 +131,11 @@ void motion_0490e6_mode_9_state_1(uint32_t record, motion_probe_record& probe)
 
 void motion_0490e6_mode_9_state_2(uint32_t record, motion_probe_record& probe)
 {
+    fall_below_level_mark(record, probe, true);
+}
+
+void fall_below_level_mark(uint32_t record, const motion_probe_record& probe, bool lands_on_result_5)
+{
     cap_fall_speed(record);
     if (int16_t(object_word(record, y_speed)) >= 0) {
         priority_step(record, probe);
@@ -135,7 +146,7 @@ void motion_0490e6_mode_9_state_2(uint32_t record, motion_probe_record& probe)
         return;
     }
     priority_step(record, probe);
-    land_on_floor(record, probe, 32);
+    land_on_floor(record, probe, 32, lands_on_result_5);
 }
 
 void land_into_mode_14_15_or_38(uint32_t record, motion_probe_record& probe)

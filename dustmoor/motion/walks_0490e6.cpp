@@ -48,24 +48,6 @@ void jump_or_turn_at_step_2(uint32_t record, const motion_probe_record& probe)
         turn_and_restart_mode_2(record);
 }
 
-// The front probe of modes 0, 1, 2 and 38: no ground ahead, the hop off the
-// edge (mode 6); a step ahead: up by its height step, then `at_step`. True
-// when it switched.
-bool hop_or_step_ahead(uint32_t record, const motion_probe_record& probe,
-                       void (*at_step)(uint32_t, const motion_probe_record&))
-{
-    object_probe_result ahead = probe_ahead(record, probe);
-    if (!ahead.contact) {
-        switch_to_mode_6(record);
-        return true;
-    }
-    if (ahead.code != 3)
-        return false;
-    raise_y(record, ahead.depth);
-    at_step(record, probe);
-    return true;
-}
-
 bool hop_or_check_step_ahead(uint32_t record, const motion_probe_record& probe)
 {
     return hop_or_step_ahead(record, probe, check_step_ahead_then_turn_or_jump);

@@ -8,9 +8,7 @@
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/objects/part_priority.h"
 
-#if !DUSTMOOR_ARCADE
 #include "extended/front_end_hooks.h"
-#endif
 
 namespace {
 
@@ -62,24 +60,6 @@ void start_vertical_move(uint32_t record, uint8_t pose, uint8_t move_angle)
     set_object_byte(record, angle_2, move_angle);
     set_velocity_from_angle(move_angle, 320, record);
     set_object_byte(record, countdown_72, random_count(4, 24));
-}
-
-uint16_t left_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_left_margin;
-#endif
-}
-
-uint16_t right_margin()
-{
-#if DUSTMOOR_ARCADE
-    return 0;
-#else
-    return wide_right_margin;
-#endif
 }
 
 // Turned to `direction` (three records) and the walk restarted, unless it
@@ -312,21 +292,25 @@ void motion_04b894_mode_13(uint32_t record, motion_probe_record& probe)
 
 void turn_back_at_screen_edge_04b894(uint32_t record)
 {
-    if (is_inside_rect_04720e(record) && read_work_byte(carrier_boarded_105856) == 0) {
-        if (countdown_72_runs_out(record)) {
-            switch_mode_and_stop(record, 24);
-            return;
-        }
+    count_down_to_mode_24_or_turn_at_edge(record,
+                                          is_inside_rect_04720e(record) && read_work_byte(carrier_boarded_105856) == 0);
+}
+
+void count_down_to_mode_24_or_turn_at_edge(uint32_t record, bool counts)
+{
+    if (counts && countdown_72_runs_out(record)) {
+        switch_mode_and_stop(record, 24);
+        return;
     }
     if (read_work_byte(wave_flag_10432b) == 0 || read_work_byte(object_flag_104318) != 0)
         return;
-    uint16_t left = left_margin();
+    uint16_t left = left_margin_in_force();
     // quirk: the sums are 16-bit unsigned, so an x far enough left that
     // x + left margin wraps counts as beyond the right side.
     uint16_t position = uint16_t(object_word(record, x) + left);
     if (position < 80)
         turn_inward(record, 64);
-    else if (position >= uint16_t(left + right_margin() + 432))
+    else if (position >= uint16_t(left + right_margin_in_force() + 432))
         turn_inward(record, 192);
 }
 

@@ -18,5 +18,9 @@ void motion_04b894_mode_13(uint32_t record, motion_probe_record& probe);
 // countdown +0x72 runs to mode 24; else, while the wave flag allows it, an
 // object at the picture's side turns back inward into mode 1.
 void turn_back_at_screen_edge_04b894(uint32_t record);
+// While `counts`, the countdown +0x72 of 0 or 1 gives mode 24 (else it
+// counts down); otherwise, or still counting, the turn at the picture's side
+// while the wave flag allows it.
+void count_down_to_mode_24_or_turn_at_edge(uint32_t record, bool counts);
 // Inside the rectangle the countdown +0x72 runs to mode 27.
 void count_down_to_mode_27_in_rect(uint32_t record);
