@@ -49,7 +49,7 @@ constexpr uint32_t object_record_size = 0x80;
     X(flash_countdown, 0x2F, 1) /* countdown of the hit flash; damage_flash_due sets it to 1 */ \
     X(type_state, 0x31, 1) /* state of the type routine, which gets 4 × this value; bit 7 set (255) = kill mark */ \
     X(countdown_32, 0x32, 1) /* byte countdown of some commands; some commands use +0x32 as a word */ \
-    X(countdown_34, 0x34, 2) /* word countdown of some mode commands */ \
+    X(countdown_34, 0x34, 2) /* word countdown of some mode commands; its high byte alone is the fuse of the burn-out throws */ \
     X(table_index_35, 0x35, 1) /* index into a command's operand table (command 0x0242B4) */ \
     X(attack_state, 0x36, 1) /* on a part that carries an attack record: 0 = to be armed, 1 = running */ \
     X(attack_countdown, 0x37, 1) /* countdown of the attack record; 255 = stopped */ \

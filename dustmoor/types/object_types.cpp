@@ -1,37 +1,11 @@
 #include "dustmoor/types/object_types.h"
 
-// 0x020930
-void object_type_020930(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02097E
-void object_type_02097e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0209AE
-void object_type_0209ae(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0209E0
-void object_type_0209e0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x020A12
-void object_type_020a12(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x020ABE
 void object_type_020abe(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02153E
 void object_type_02153e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02164A
 void object_type_02164a(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x021704
-void object_type_021704(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x021742
-void object_type_021742(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x021776
-void object_type_021776(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0217FA
-void object_type_0217fa(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x021826
-void object_type_021826(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02189A
-void object_type_02189a(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0218E4
-void object_type_0218e4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02192E
-void object_type_02192e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02215C
 void object_type_02215c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x022D3E
@@ -40,10 +14,6 @@ void object_type_022d3e(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_022de0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x022E88
 void object_type_022e88(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x022F22
-void object_type_022f22(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x022F78
-void object_type_022f78(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02497E
 void object_type_02497e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x0249EE
@@ -60,20 +30,6 @@ void object_type_024bcc(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_024c44(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x024CA0
 void object_type_024ca0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025458
-void object_type_025458(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0254D0
-void object_type_0254d0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025530
-void object_type_025530(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025590
-void object_type_025590(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x0255F0
-void object_type_0255f0(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02583E
-void object_type_02583e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x02585E
-void object_type_02585e(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025910
 void object_type_025910(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x02592C
@@ -82,12 +38,6 @@ void object_type_02592c(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_02595c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025978
 void object_type_025978(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025A60
-void object_type_025a60(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025A7C
-void object_type_025a7c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025A98
-void object_type_025a98(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025BBC
 void object_type_025bbc(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025BD4
@@ -102,12 +52,6 @@ void object_type_025c1c(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_025c34(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x025C4C
 void object_type_025c4c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025E14
-void object_type_025e14(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x025E48
-void object_type_025e48(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x026062
-void object_type_026062(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x0260E4
 void object_type_0260e4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x026268
@@ -138,12 +82,6 @@ void object_type_026d3e(uint32_t /*state4*/, uint32_t /*record*/) {} // not buil
 void object_type_026dfa(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028624
 void object_type_028624(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x028C0C
-void object_type_028c0c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x028C3C
-void object_type_028c3c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
-// 0x028D7C
-void object_type_028d7c(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028EE4
 void object_type_028ee4(uint32_t /*state4*/, uint32_t /*record*/) {} // not built yet
 // 0x028F8C

@@ -24,3 +24,12 @@ uint32_t put_part_list(synthetic_program& program, uint32_t address, std::initia
     }
     return at;
 }
+
+void put_rectangle(synthetic_program& program, uint32_t address, int16_t x_from, int16_t x_to, int16_t y_from,
+                   int16_t y_to)
+{
+    put_word(program, address, uint16_t(x_from));
+    put_word(program, address + 2, uint16_t(x_to));
+    put_word(program, address + 4, uint16_t(y_from));
+    put_word(program, address + 6, uint16_t(y_to));
+}

@@ -30,3 +30,7 @@ struct part_item {
 // right after them. Returns the address of the first hit-point word.
 uint32_t put_part_list(synthetic_program& program, uint32_t address, std::initializer_list<part_item> items,
                        std::initializer_list<uint16_t> hit_points = {});
+
+// An 8-byte rectangle of program data as remove_outside_rect reads it.
+void put_rectangle(synthetic_program& program, uint32_t address, int16_t x_from, int16_t x_to, int16_t y_from,
+                   int16_t y_to);

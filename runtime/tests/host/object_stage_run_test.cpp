@@ -1,8 +1,7 @@
 // A stage whose waves create objects, end to end: first the program in this
-// process under a frame probe, with the objects' type routine standing in
-// for the set-up its type will do; then the real programs, headless, whose
-// board, picture and sound hash files must repeat exactly and match the
-// digests kept here.
+// process under a frame probe, the objects set up by their own type routine;
+// then the real programs, headless, whose board, picture and sound hash
+// files must repeat exactly and match the digests kept here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/src/board.h"
-#include "dustmoor/objects/object_scripts.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/tests/host/kept_program_runs.h"
@@ -204,17 +202,16 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
 // The digests of the hash files of the arcade edition's run: the board
 // hashes carry the objects and the demo's riders, the picture hashes the
-// scrolling stage and the riders' bodies, the sound hashes the riders' sounds (no type routine gives the objects
-// a stream table or the shown bit yet, so they are not drawn). A change to
-// the run's behaviour changes them: record them again, on purpose, from the
-// failure's message.
-constexpr uint64_t board_digest = 0x77CB6BDD46DE0455;
-constexpr uint64_t video_digest = 0xADABF348B91E4FCF;
+// scrolling stage, the wave objects and the riders' bodies, the sound hashes
+// the riders' sounds. A change to the run's behaviour changes them: record
+// them again, on purpose, from the failure's message.
+constexpr uint64_t board_digest = 0x7845AB2362DA1573;
+constexpr uint64_t video_digest = 0xEA86FB38A8C21DBC;
 constexpr uint64_t sound_digest = 0xDDA05FD6C14F3CF5;
 // The extended edition's digests of the same run: its front end puts its
 // settings into the attract and holds the ports, so the run is its own.
-constexpr uint64_t extended_board_digest = 0xA0FF2B0715FC7E0F;
-constexpr uint64_t extended_video_digest = 0x56BC617EE814E823;
+constexpr uint64_t extended_board_digest = 0xE40764DD8A7532D6;
+constexpr uint64_t extended_video_digest = 0xB25028E0E733BE7C;
 constexpr uint64_t extended_sound_digest = 0x2C581F7BC1C1699B;
 
 struct object_stage_program_runs : testing::Test {
@@ -254,11 +251,11 @@ TEST_F(object_stage_program_runs, each_edition_repeats_the_hash_files_of_the_sta
     expect_same_hashes(extended, hashed_run(extended_program), "two runs of the extended edition");
     expect_kept_digests(extended, extended_board_digest, extended_video_digest, extended_sound_digest);
 
-    // Until a type routine gives the objects a stream table and the shown
-    // bit, the real program does not draw them: the picture is that of the
-    // stage without waves, while the board carries the objects.
+    // The objects' type routine gives them their stream table and the shown
+    // bit, so the real program draws them: the picture differs from that of
+    // the stage without waves, and so does the board.
     program_hashes without_waves = hashed_run(arcade_program, pack_without_waves);
-    EXPECT_TRUE(first.video == without_waves.video) << "the objects changed the picture";
+    EXPECT_FALSE(first.video == without_waves.video) << "the objects left the picture as it was";
     std::vector<std::string> board = lines_of(first.board), board_without = lines_of(without_waves.board);
     size_t same = 0;
     while (same < board.size() && same < board_without.size() && board[same] == board_without[same])
@@ -274,15 +271,3 @@ TEST_F(object_stage_program_runs, each_edition_repeats_the_hash_files_of_the_sta
 }
 
 } // namespace
-
-// The stand-in for the objects' type: the set-up that their type routine
-// gives them (the stream table, the part list's bits, the layer byte).
-extern "C" void __wrap__Z18object_type_021704jj(uint32_t /*state4*/, uint32_t head)
-{
-    if (read_sprite_byte(head + 0x31) != 0)
-        return;
-    write_sprite_long(head + 0x4C, object_stage_stream_table);
-    set_up_part_chain(head, object_stage_part_list);
-    write_sprite_byte(head + 0x06, 128);
-    write_sprite_byte(head + 0x31, uint8_t(read_sprite_byte(head + 0x31) + 1));
-}
