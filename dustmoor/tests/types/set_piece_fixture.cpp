@@ -5,15 +5,6 @@
 
 std::deque<uint16_t> chosen_random_numbers;
 
-void put_rectangle(synthetic_program& program, uint32_t address, int16_t x_from, int16_t x_to, int16_t y_from,
-                   int16_t y_to)
-{
-    put_word(program, address, uint16_t(x_from));
-    put_word(program, address + 2, uint16_t(x_to));
-    put_word(program, address + 4, uint16_t(y_from));
-    put_word(program, address + 6, uint16_t(y_to));
-}
-
 void put_piece(synthetic_program& program, int8_t type, uint32_t routine, uint32_t list, uint32_t records,
                uint16_t contact, uint8_t kind)
 {

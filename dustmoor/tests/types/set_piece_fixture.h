@@ -21,9 +21,6 @@ constexpr uint32_t set_piece_rectangles[] = {0x01448E, 0x014496, 0x0144A6, 0x014
 // up the real generator draws.
 extern std::deque<uint16_t> chosen_random_numbers;
 
-void put_rectangle(synthetic_program& program, uint32_t address, int16_t x_from, int16_t x_to, int16_t y_from,
-                   int16_t y_to);
-
 // The type entry and a part list of `records` items at `list`, each item
 // keeping the record from the object loop's own cull (+0x02 bit 1) and
 // `contact` in +0x60 and `kind` in +0x6E.
