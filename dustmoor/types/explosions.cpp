@@ -34,11 +34,6 @@ constexpr int16_t landing_probe_y = -9;
 constexpr uint16_t second_level_floor = 0x0800;
 constexpr uint8_t second_level = 0x20;
 
-bool animation_ended(uint32_t record)
-{
-    return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0;
-}
-
 // The explosion after its part chain: sound 3, the flash and the sway.
 void start_explosion(uint32_t record)
 {
@@ -156,6 +151,11 @@ void run_landing_piece(uint32_t state4, uint32_t record, void (*set_up)(uint32_t
 }
 
 } // namespace
+
+bool animation_ended(uint32_t record)
+{
+    return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0;
+}
 
 void free_record_when_animation_ends(uint32_t record)
 {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The record's animation has ended: +0x16 bit 2.
+bool animation_ended(uint32_t record);
+
 // Once the head's animation has ended (+0x16 bit 2) the head alone is freed
 // (free_record); the object loop's placement step clears the rest of the
 // chain. Before that, nothing.

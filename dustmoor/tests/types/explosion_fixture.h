@@ -13,7 +13,7 @@
 struct effect_test : boss_frames {
     void SetUp() override
     {
-        for (uint32_t rectangle : {0x01449Eu, 0x01448Eu, 0x025E2Cu, 0x025944u})
+        for (uint32_t rectangle : {0x01449Eu, 0x01448Eu, 0x014496u, 0x025E2Cu, 0x025944u})
             put_rectangle(program, rectangle, 0, 200, 0, 200);
     }
     void start()
