@@ -1,14 +1,12 @@
 #include "dustmoor/behaviours/behaviour_stops.h"
 
+#include "dustmoor/behaviours/walking_routines.h"
 #include "dustmoor/objects/mode_setters.h"
 #include "dustmoor/objects/object_records.h"
 
 namespace {
 
 using namespace object_field;
-
-constexpr uint16_t mark_level_above = 0x200;
-constexpr uint16_t mark_level_below = 0x400;
 
 bool faces_left(uint32_t record) { return object_byte(record, facing) != 0; }
 bool angle_leftward(uint32_t record) { return (object_byte(record, angle) & 0x80) != 0; }
@@ -35,7 +33,7 @@ void set_behaviour_mode_2_or_3_by_angle(uint32_t record)
 
 void set_behaviour_jump_mode(uint32_t record, uint16_t result_word)
 {
-    uint8_t jump = (result_word & mark_level_above) ? 8 : (result_word & mark_level_below) ? 9 : 5;
+    uint8_t jump = (result_word & jump_mark_up) ? 8 : (result_word & jump_mark_down) ? 9 : 5;
     switch_mode_and_stop(record, jump);
 }
 

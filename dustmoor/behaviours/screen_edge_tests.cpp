@@ -91,3 +91,22 @@ void face_toward_target(uint32_t record, uint32_t target)
     }
     face_toward_nearer_edge(record);
 }
+
+void set_up_at_screen_edge(uint32_t record, uint16_t outer_left_bound)
+{
+    if (scrolling_back()) {
+        set_object_byte(record, facing, 1);
+        return;
+    }
+    if (stay_countdown(record) == 0)
+        return;
+    screen_bounds b = bounds_of(record);
+    if (int16_t(object_word(record, x)) < 0 || b.position < outer_left_bound)
+        set_object_byte(record, facing, 1);
+    else if (b.position < inner_left)
+        set_object_byte(record, countdown_72, 1);
+    else if (b.position >= b.outer_right)
+        set_object_byte(record, facing, 0);
+    else if (b.position >= b.inner_right)
+        set_object_byte(record, countdown_72, 1);
+}

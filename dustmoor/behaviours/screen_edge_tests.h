@@ -16,3 +16,11 @@ void face_toward_nearer_edge(uint32_t record);
 // Faces the target player's head, unless the object is leaving already
 // (only the state is cleared) or its stay countdown has run out (it leaves).
 void face_toward_target(uint32_t record, uint32_t target);
+
+// The walkers' set-up at the picture's sides, which leaves the state alone:
+// facing left while scrolling back; else, while the stay countdown runs,
+// facing left far outside on the left (x negative or below
+// `outer_left_bound`, 88 or 97 by the table), facing right far outside on
+// the right, and the target countdown +0x72 cut to 1 just outside either
+// side, so that the next target choice acts at once.
+void set_up_at_screen_edge(uint32_t record, uint16_t outer_left_bound);

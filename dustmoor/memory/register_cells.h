@@ -61,19 +61,16 @@ constexpr int cell_x_offset = 17;
 constexpr int cell_y_offset = 19;
 
 // The registers that the shared aiming routines fill for their callers:
-// retarget_on_countdown's target record (the caller's, kept when no player
-// is picked) and the two direction values it leaves (the target's +0x03 high
-// nibble and that nibble's low two bits). They share the EEPROM shifter's
-// cells, which only the main loop uses.
-constexpr int cell_target_record = 8;
+// the two direction values that retarget_on_countdown leaves (the picked
+// target's +0x03 high nibble and that nibble's low two bits). They share the
+// EEPROM shifter's cells, which only the main loop uses.
 constexpr int cell_direction = 5;
 constexpr int cell_direction_bits = 6;
 
 // The player code's done flag: the dispatch of its code tables clears it
 // before every target, a target that finishes its record (a shot gone) sets
 // it, and the caller reads it afterwards. It shares its cell with the boot's
-// error word and the text printers' size flag, which no rider routine uses
-// (cell 8 is the aiming routines' target record).
+// error word and the text printers' size flag, which no rider routine uses.
 constexpr int cell_done_flag = 10;
 
 // The part count of the last pose build (its low byte): a hidden pose leaves
@@ -91,7 +88,7 @@ constexpr int always_zero_cells[] = {7, 9, 11, 12, 14, 16, 18, 20};
     X(cell_sum_0) X(cell_sum_1) X(cell_sum_2) X(cell_sum_3) X(cell_text_address) X(cell_text_colour) \
     X(cell_text_size) X(cell_decimal_digits) X(cell_picture_attribute) X(cell_metatile_base) \
     X(cell_scene_sprite_count) X(cell_object_address) X(cell_second_address) X(cell_work) X(cell_result) \
-    X(cell_x_offset) X(cell_y_offset) X(cell_target_record) X(cell_direction) X(cell_direction_bits) \
+    X(cell_x_offset) X(cell_y_offset) X(cell_direction) X(cell_direction_bits) \
     X(cell_done_flag) X(cell_pose_part_count)
 
 inline uint32_t* cell(int index) { return &register_file.cell[index]; }

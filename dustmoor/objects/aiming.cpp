@@ -1,6 +1,6 @@
 #include "dustmoor/objects/aiming.h"
 
-#include "dustmoor/behaviours/flight_and_countdowns.h"
+#include "dustmoor/behaviours/walking_routines.h"
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
 #include "dustmoor/memory/work_ram.h"
@@ -130,13 +130,9 @@ void turn_eight_parts_toward_target(uint32_t object, uint32_t aiming, uint32_t t
 
 void retarget_on_countdown(uint32_t object)
 {
-    uint32_t target = *cell(cell_target_record);
-    if (!scrolling_backward() && object_word(object + first_part, countdown_74) != 0) {
-        player_pick picked = pick_random_live_player();
-        if (!picked.found)
-            return;
-        target = picked.head;
-    }
+    random_player_pick pick = maybe_pick_random_player(object);
+    if (pick.choice == player_choice::none)
+        return;
     uint8_t left = object_byte(object, countdown_72);
     if (left != 0) {
         set_object_byte(object, countdown_72, uint8_t(left - 1));
@@ -144,11 +140,18 @@ void retarget_on_countdown(uint32_t object)
             return;
     }
     set_random_countdown_16_to_64(object);
-    uint8_t nibble = uint8_t(object_byte(target, status_2) >> 4);
-    uint32_t* direction = cell(cell_direction);
-    *direction = (*direction & 0xFFFFFF00u) | nibble;
-    *cell(cell_direction_bits) = nibble & 3u;
-    choose_facing_toward_target(object, target);
+    // A blocked choice has no target: the board reads the direction nibble
+    // from whatever the target register holds, a record no routine has put
+    // there (a fault that stops it); here the direction registers stay, and
+    // the facing needs no target while scrolling back or once the stay
+    // countdown has run out.
+    if (pick.choice == player_choice::picked) {
+        uint8_t nibble = uint8_t(object_byte(pick.target, status_2) >> 4);
+        uint32_t* direction = cell(cell_direction);
+        *direction = (*direction & 0xFFFFFF00u) | nibble;
+        *cell(cell_direction_bits) = nibble & 3u;
+    }
+    choose_facing_toward_target(object, pick.target);
 }
 
 void choose_facing_toward_target(uint32_t object, uint32_t target)

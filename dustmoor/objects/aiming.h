@@ -20,8 +20,10 @@ void cycle_attack_pattern(uint32_t object);
 void turn_eight_parts_toward_target(uint32_t object, uint32_t aiming, uint32_t target);
 // When the countdown +0x72 runs out: a new countdown, the target's direction
 // nibble in the caller's direction registers (cell_direction,
-// cell_direction_bits) and a facing toward the target. The target is a
-// random live player, or the caller's record in cell_target_record.
+// cell_direction_bits) and a facing toward the target, a random live player.
+// While the choice is blocked (scrolling back, or the stay countdown run
+// out) there is no target: the registers stay and the facing goes by the
+// scroll or the screen half.
 void retarget_on_countdown(uint32_t object);
 // The facing +0x2B toward the target (or the screen's centre) while the
 // first part is in state 0; the object's state becomes 0.

@@ -251,7 +251,8 @@ struct retarget_test : aiming_test {
         put_record_word(leader + 0x80, 0x74, armed);
         put_position(caller_target, 350, 100);
         put_record_byte(caller_target, 0x03, 0xB0);
-        *cell(cell_target_record) = caller_target;
+        // The board's target register: no routine has put a record there.
+        register_file.cell[8] = 0;
         *cell(cell_direction) = 0x12345678;
         *cell(cell_direction_bits) = 0x99;
     }
@@ -304,25 +305,44 @@ TEST_F(retarget_test, when_the_countdown_runs_out_the_picked_player_gives_direct
     }
 }
 
-TEST_F(retarget_test, scrolling_back_or_an_unarmed_part_keeps_the_callers_target)
+TEST_F(retarget_test, a_blocked_choice_reads_no_target_and_leaves_the_direction_registers)
 {
-    struct keep_case {
+    struct blocked_case {
         const char* name;
         uint8_t scroll;
         uint16_t armed;
+        int16_t x;
         uint8_t facing;
+        uint8_t part_state;
     };
-    // The caller's target lies right of the walker (x 350 against 300).
-    const keep_case cases[] = {{"scrolling back", 0x80, 1, 1}, {"the part unarmed", 0, 0, 0}};
-    for (const keep_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        start();
-        write_work_byte(scroll_direction_104302, c.scroll);
-        put_walker(1, c.armed);
-        retarget_on_countdown(leader);
-        EXPECT_EQ(*cell(cell_direction), 0x1234560Bu);
-        EXPECT_EQ(*cell(cell_direction_bits), 3u);
-        EXPECT_EQ(record_byte(leader, 0x2B), c.facing);
+    // The walker faces by the scroll, or by the screen half once it leaves.
+    const blocked_case cases[] = {{"scrolling back", 0x80, 1, 300, 1, 0},
+                                  {"the part unarmed, right half", 0, 0, 300, 0, 1},
+                                  {"the part unarmed, left half", 0, 0, 287, 1, 1}};
+    for (const blocked_case& c : cases) {
+        for (uint8_t countdown : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+            SCOPED_TRACE(std::string(c.name) + " countdown " + std::to_string(countdown));
+            start();
+            write_work_byte(scroll_direction_104302, c.scroll);
+            put_walker(countdown, c.armed);
+            put_record_byte(leader, 0x2B, 7);
+            put_position(leader, c.x, 100);
+            put_live_player(2, 100, 0x70);
+            retarget_on_countdown(leader);
+            EXPECT_EQ(*cell(cell_direction), 0x12345678u);
+            EXPECT_EQ(*cell(cell_direction_bits), 0x99u);
+            if (countdown == 2) {
+                EXPECT_EQ(record_byte(leader, 0x72), 1);
+                EXPECT_EQ(record_byte(leader, 0x2B), 7);
+                EXPECT_EQ(record_byte(leader, 0x73), 6);
+                EXPECT_TRUE(damage_stand_ins.calls.empty());
+                continue;
+            }
+            EXPECT_EQ(damage_call_names(), std::vector<std::string>{"set_random_countdown_16_to_64"});
+            EXPECT_EQ(record_byte(leader, 0x2B), c.facing);
+            EXPECT_EQ(record_byte(leader, 0x73), 0);
+            EXPECT_EQ(record_byte(leader + 0x80, 0x73), c.part_state);
+        }
     }
 }
 
