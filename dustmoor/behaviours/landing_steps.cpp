@@ -1,6 +1,7 @@
 #include "dustmoor/behaviours/landing_steps.h"
 
 #include "dustmoor/behaviours/behaviour_stops.h"
+#include "dustmoor/behaviours/handler_checks.h"
 #include "dustmoor/behaviours/walking_routines.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/motion/steps_04b894.h"
@@ -33,11 +34,6 @@ void land(uint32_t record, int16_t depth)
     raise_y(record, depth);
     clear_speeds(record);
     advance_state(record);
-}
-
-void priority_step(uint32_t record, const motion_probe_record& probe)
-{
-    set_parts_priority_from_map(record, probe.ground_x_offset, probe.ground_y_offset);
 }
 
 bool falling(uint32_t record) { return int16_t(object_word(record, y_speed)) < 0; }

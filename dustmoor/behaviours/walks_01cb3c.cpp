@@ -2,6 +2,7 @@
 
 #include "dustmoor/behaviours/behaviour_stops.h"
 #include "dustmoor/behaviours/ground_reactions.h"
+#include "dustmoor/behaviours/handler_checks.h"
 #include "dustmoor/behaviours/walking_routines.h"
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
@@ -26,15 +27,6 @@ using motion_04b894::set_byte_of_three;
 constexpr uint16_t outer_left_bound = 88;
 constexpr uint8_t jump_stage = 2;
 constexpr uint8_t crouching = 0x01;
-
-// The hit check and the draw-bits step at the ground point; false on a kill.
-bool check_and_draw(uint32_t record, const motion_probe_record& probe)
-{
-    if (enter_dying_if_killed(record))
-        return false;
-    set_parts_draw_bits_from_map(record, probe.ground_x_offset, probe.ground_y_offset);
-    return true;
-}
 
 // A touched player (while the stay countdown runs, and not in stage 0
 // before the camera reaches 1536) stops the walk: mode 10 when the player
@@ -170,7 +162,7 @@ void walk_on(uint32_t record, const motion_probe_record& probe, const ground_rea
 void walk_slope(uint32_t record, const motion_probe_record& probe, void (*set_speed)(uint32_t),
                 const ground_reactions& reactions)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_from_map(record, probe))
         return;
     if (object_byte(record, state) == 0) {
         start_walk_on_floor(record, probe, outer_left_bound, 3, set_speed);
@@ -203,7 +195,7 @@ int16_t speed_on_carrier(uint32_t record, uint32_t carrier)
 // 0x01CBD8
 void start_behaviour_01cbd8(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_from_map(record, probe))
         return;
     if (object_byte(record, state) == 0)
         start_standing_with_target_countdown(record);
@@ -214,7 +206,7 @@ void start_behaviour_01cbd8(uint32_t record, motion_probe_record& probe)
 // 0x01CD82
 void walk_behaviour_01cd82(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_from_map(record, probe))
         return;
     if (object_byte(record, state) == 0)
         start_walk_on_floor(record, probe, outer_left_bound, 3, set_speed_at_own_angle);
@@ -225,7 +217,7 @@ void walk_behaviour_01cd82(uint32_t record, motion_probe_record& probe)
 // 0x01CFF2
 void walk_behaviour_01cff2(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_from_map(record, probe))
         return;
     if (object_byte(record, state) == 0) {
         start_walk_on_floor(record, probe, outer_left_bound, 4, set_speed_at_own_angle);

@@ -2,6 +2,7 @@
 
 #include "dustmoor/behaviours/behaviour_stops.h"
 #include "dustmoor/behaviours/ground_reactions.h"
+#include "dustmoor/behaviours/handler_checks.h"
 #include "dustmoor/behaviours/walking_routines.h"
 #include "dustmoor/motion/steps_04b894.h"
 #include "dustmoor/objects/aiming.h"
@@ -22,15 +23,6 @@ using motion_04b894::raise_y;
 
 // The far left bound of this table's walkers lies 9 pixels further right.
 constexpr uint16_t outer_left_bound = 97;
-
-// The hit check and the draw-bits step at the ground point; false on a kill.
-bool check_and_draw(uint32_t record, const motion_probe_record& probe)
-{
-    if (enter_dying_if_killed(record))
-        return false;
-    set_parts_draw_bits_entry(probe.ground_x_offset, probe.ground_y_offset, record);
-    return true;
-}
 
 // A touched player (while the stay countdown runs) keeps the object on
 // its slope (mode 24) where the ground goes on as the last probe's `code`
@@ -153,7 +145,7 @@ void walk_on(uint32_t record, const motion_probe_record& probe,
 // 0x01EA96
 void start_behaviour_01ea96(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_entry(record, probe))
         return;
     if (object_byte(record, state) == 0)
         start_standing_with_target_countdown(record);
@@ -164,7 +156,7 @@ void start_behaviour_01ea96(uint32_t record, motion_probe_record& probe)
 // 0x01ECEE
 void walk_behaviour_01ecee(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_entry(record, probe))
         return;
     if (object_byte(record, state) == 0)
         start_walk_on_floor(record, probe, outer_left_bound, 3, set_speed_at_own_angle);
@@ -175,7 +167,7 @@ void walk_behaviour_01ecee(uint32_t record, motion_probe_record& probe)
 // 0x01EE92
 void walk_step_up_behaviour_01ee92(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_entry(record, probe))
         return;
     if (object_byte(record, state) == 0)
         start_walk_on_floor(record, probe, outer_left_bound, 4, set_speed_at_own_angle);
@@ -186,7 +178,7 @@ void walk_step_up_behaviour_01ee92(uint32_t record, motion_probe_record& probe)
 // 0x01F070
 void slope_walk_behaviour_01f070(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_entry(record, probe))
         return;
     if (object_byte(record, state) == 0) {
         start_walk_on_floor(record, probe, outer_left_bound, 3, set_speed_at_angle_32_by_facing);
@@ -210,7 +202,7 @@ void slope_walk_behaviour_01f070(uint32_t record, motion_probe_record& probe)
 // 0x01F1B2
 void slope_walk_behaviour_01f1b2(uint32_t record, motion_probe_record& probe)
 {
-    if (!check_and_draw(record, probe))
+    if (!check_and_draw_entry(record, probe))
         return;
     if (object_byte(record, state) == 0) {
         start_walk_on_floor(record, probe, outer_left_bound, 3, set_speed_at_angle_96_by_facing);

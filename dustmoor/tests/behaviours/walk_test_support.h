@@ -60,9 +60,46 @@ inline const std::vector<walker> walkers_0205e0 = {
     {"slope_walk_behaviour_0207e0", 0x0207E0, behaviour_0205e0, 3},
     {"fall_behaviour_020888", 0x020888, behaviour_0205e0, 4}};
 
+// The airborne and standing handlers, from mode 40 on in their tables.
+inline const std::vector<walker> air_handlers = {
+    {"jump_behaviour_01c140", 0x01C140, behaviour_01bdd8, 40},
+    {"jump_behaviour_01c210", 0x01C210, behaviour_01bdd8, 41},
+    {"fall_behaviour_01c258", 0x01C258, behaviour_01bdd8, 42},
+    {"land_behaviour_01c28e", 0x01C28E, behaviour_01bdd8, 43},
+    {"leap_behaviour_01c35a", 0x01C35A, behaviour_01bdd8, 44},
+    {"jump_behaviour_01d4ae", 0x01D4AE, behaviour_01cb3c, 40},
+    {"jump_behaviour_01d63a", 0x01D63A, behaviour_01cb3c, 41},
+    {"jump_behaviour_01d6e8", 0x01D6E8, behaviour_01cb3c, 42},
+    {"fall_behaviour_01d816", 0x01D816, behaviour_01cb3c, 43},
+    {"leap_behaviour_01d894", 0x01D894, behaviour_01cb3c, 44},
+    {"leap_behaviour_01dade", 0x01DADE, behaviour_01cb3c, 45},
+    {"contact_behaviour_01db96", 0x01DB96, behaviour_01cb3c, 46},
+    {"stand_behaviour_01dcca", 0x01DCCA, behaviour_01cb3c, 47},
+    {"stand_behaviour_01dda0", 0x01DDA0, behaviour_01cb3c, 48},
+    {"contact_behaviour_01de08", 0x01DE08, behaviour_01cb3c, 49},
+    {"land_behaviour_01df1a", 0x01DF1A, behaviour_01cb3c, 50},
+    {"land_behaviour_01e04e", 0x01E04E, behaviour_01cb3c, 51},
+    {"leap_behaviour_01f2f2", 0x01F2F2, behaviour_01e9fa, 40},
+    {"behaviour_01f4be", 0x01F4BE, behaviour_01e9fa, 41},
+    {"behaviour_01f55e", 0x01F55E, behaviour_01e9fa, 42},
+    {"behaviour_01f66e", 0x01F66E, behaviour_01e9fa, 43},
+    {"behaviour_01f6de", 0x01F6DE, behaviour_01e9fa, 44},
+    {"behaviour_01f930", 0x01F930, behaviour_01e9fa, 45},
+    {"behaviour_01f9e8", 0x01F9E8, behaviour_01e9fa, 46},
+    {"vertical_move_behaviour_01fb10", 0x01FB10, behaviour_01e9fa, 47},
+    {"vertical_move_behaviour_01fb54", 0x01FB54, behaviour_01e9fa, 48},
+    {"stand_pose_12_behaviour_01fbc0", 0x01FBC0, behaviour_01e9fa, 49},
+    {"stand_pose_13_behaviour_01fc92", 0x01FC92, behaviour_01e9fa, 50},
+    {"behaviour_01fcf6", 0x01FCF6, behaviour_01e9fa, 51},
+    {"behaviour_01fdde", 0x01FDDE, behaviour_01e9fa, 52},
+    {"behaviour_01ff74", 0x01FF74, behaviour_01e9fa, 53},
+    {"behaviour_01ffce", 0x01FFCE, behaviour_01e9fa, 54},
+    // The riding mode 11 of table 0x01E9FA steps over as well.
+    {"behaviour_01fdde in mode 11", 0x01FDDE, behaviour_01e9fa, 11}};
+
 inline const walker& walker_named(const std::string& name)
 {
-    for (const auto* list : {&walkers_01bdd8, &walkers_01cb3c, &walkers_01e9fa, &walkers_0205e0})
+    for (const auto* list : {&walkers_01bdd8, &walkers_01cb3c, &walkers_01e9fa, &walkers_0205e0, &air_handlers})
         for (const walker& w : *list)
             if (name == w.name)
                 return w;
@@ -75,7 +112,7 @@ struct walk_test : motion_test {
         motion_test::SetUp();
         for (const behaviour_entry_data& entry : behaviour_entries)
             put_behaviour_probe(program, entry.probe_record, walk_probe);
-        for (const auto* list : {&walkers_01bdd8, &walkers_01cb3c, &walkers_01e9fa, &walkers_0205e0})
+        for (const auto* list : {&walkers_01bdd8, &walkers_01cb3c, &walkers_01e9fa, &walkers_0205e0, &air_handlers})
             for (const walker& w : *list)
                 put_handler_entry(program, w.entry.table, w.mode, w.address);
         put_long(program, 0x40, 0); // the carrier motion read from a carrier of 0
