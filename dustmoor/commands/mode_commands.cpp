@@ -4,5 +4,3 @@
 void enemy_mode_handler_02792e(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x0292A6
 void object_mode_handler_0292a6(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x029ADC
-void object_mode_handler_029adc(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet

@@ -233,9 +233,12 @@
     X(scroll_script_b, 0x10608E, 4) \
     X(map_start_a, 0x106092, 4) /* the first byte of layer A's streamed map data */ \
     X(map_start_b, 0x106096, 4) \
+    X(saved_layer_position_10609a, 0x10609A, 4) /* layer A's x (16.16) that a map build comes back to */ \
+    X(saved_layer_position_10609e, 0x10609E, 4) /* layer B's */ \
     X(pending_a_x, 0x1060A2, 4) /* the layers' pending moves (16.16) */ \
     X(pending_b_x, 0x1060A6, 4) \
     X(map_build_steps_1060aa, 0x1060AA, 1) /* the 4-pixel steps of both layers that build_stage_map runs (88) */ \
+    X(saved_layer_modes_1060ab, 0x1060AB, 1) /* layer_mode_106008 as it was before a map build */ \
     X(screen_flag_1060ac, 0x1060AC, 1) \
     X(scroll_flag_1060ad, 0x1060AD, 1) \
     X(pending_a_y, 0x1060AE, 4) \

@@ -22,20 +22,8 @@
 
 namespace {
 
-constexpr uint32_t return_x_a = 0x10609A;   // the layers' x to come back to (16.16)
-constexpr uint32_t return_x_b = 0x10609E;
-constexpr uint32_t saved_layer_mode = 0x1060AB;
 constexpr uint32_t scene_word_10619e = 0x10619E;
 constexpr int32_t four_pixels = 0x40000;
-
-// Moves a layer a screen's width against its direction, aligned down to 32 pixels.
-void move_back(uint32_t x, uint32_t speed, bool toward_smaller_x)
-{
-    uint32_t value = read_work_long(x);
-    value = toward_smaller_x ? value + 0x1600000 : value - 0x1600000;
-    write_work_long(x, value & 0xFFE00000);
-    write_work_long(speed, uint32_t(toward_smaller_x ? -four_pixels : four_pixels));
-}
 
 // Steps a layer on in 4-pixel steps until its x (integer, unsigned) reaches the
 // remembered one. A layer that does not move (the camera held) would never
@@ -58,24 +46,32 @@ void step_until_return(uint32_t x, uint32_t target, bool layer_b)
 
 } // namespace
 
+void move_layer_back_a_screen(uint32_t x, uint32_t speed, bool toward_smaller_x)
+{
+    uint32_t value = read_work_long(x);
+    value = toward_smaller_x ? value + 0x1600000 : value - 0x1600000;
+    write_work_long(x, value & 0xFFE00000);
+    write_work_long(speed, uint32_t(toward_smaller_x ? -four_pixels : four_pixels));
+}
+
 void start_map_redraw()
 {
     write_work_byte(redraw_pending_106043, 1);
     uint8_t count = read_work_byte(redraw_count_106042);
     if (count == 0) {
         uint8_t mode = read_work_byte(layer_mode_106008);
-        write_work_byte(saved_layer_mode, mode);
+        write_work_byte(saved_layer_modes_1060ab, mode);
         write_work_byte(layer_mode_106008, uint8_t((mode & 0x6E) | 0x11));
-        write_work_long(return_x_a, read_work_long(layer_a_x));
-        write_work_long(return_x_b, read_work_long(layer_b_x));
+        write_work_long(saved_layer_position_10609a, read_work_long(layer_a_x));
+        write_work_long(saved_layer_position_10609e, read_work_long(layer_b_x));
         for (uint32_t a = push_x_106000; a < layer_mode_106008; a += 2)
             write_work_word(a, 0);
         write_work_byte(scroll_direction_104302, 0);
         write_work_byte(screen_flag_1060ac, 1);
         write_work_byte(map_build_steps_1060aa, 88);
         uint8_t directions = read_work_byte(scroll_direction_106009);
-        move_back(layer_a_x, speed_a_x, directions & 0x01);
-        move_back(layer_b_x, speed_b_x, directions & 0x04);
+        move_layer_back_a_screen(layer_a_x, speed_a_x, directions & 0x01);
+        move_layer_back_a_screen(layer_b_x, speed_b_x, directions & 0x04);
         if (read_work_byte(stage_number) == 4)
             write_work_long(layer_b_x, 0);
         queue_job(0x1300);
@@ -102,21 +98,21 @@ void build_stage_map(uint8_t)
             set_frame_step_b(four_pixels, true);
             step_layer_b();
         }
-    step_until_return(layer_a_x, return_x_a, false);
-    uint32_t x = read_work_long(return_x_a);
+    step_until_return(layer_a_x, saved_layer_position_10609a, false);
+    uint32_t x = read_work_long(saved_layer_position_10609a);
     for (uint32_t a : {layer_a_x, previous_a_x, row_scroll_channel_a_1, row_scroll_channel_a_2})
         write_work_long(a, x);
     write_work_long(previous_a_y, read_work_long(layer_a_y));
     write_work_long(speed_a_x, read_work_long(pending_a_x));
     write_work_long(speed_a_y, read_work_long(pending_a_y));
-    step_until_return(layer_b_x, return_x_b, true);
-    x = read_work_long(return_x_b);
+    step_until_return(layer_b_x, saved_layer_position_10609e, true);
+    x = read_work_long(saved_layer_position_10609e);
     for (uint32_t a : {layer_b_x, previous_b_x, row_scroll_channel_b_1, row_scroll_channel_b_2})
         write_work_long(a, x);
     write_work_long(previous_b_y, read_work_long(layer_b_y));
     write_work_long(speed_b_x, read_work_long(pending_b_x));
     write_work_long(speed_b_y, read_work_long(pending_b_y));
-    write_work_byte(layer_mode_106008, read_work_byte(saved_layer_mode));
+    write_work_byte(layer_mode_106008, read_work_byte(saved_layer_modes_1060ab));
     if (read_work_byte(map_height_a) > 1) {
         resync_streamer(row_streamer_a, streamer_flags_a());
         resync_streamer(row_streamer_b, streamer_flags_b());
