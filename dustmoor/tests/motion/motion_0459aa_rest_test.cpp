@@ -964,6 +964,21 @@ TEST_F(engine_0459aa_rest_test, mode_23_stands_in_its_pose_and_climbs_as_mode_8)
     EXPECT_EQ(mode(), 17) << "mode 8's landing on the upper level";
 }
 
+TEST_F(engine_0459aa_rest_test, mode_23s_third_record_follows_the_scroll_in_states_1_to_5_only)
+{
+    write_work_word(scroll_delta_104112, 5);
+    for (uint8_t climb : {8, 23}) {
+        for (uint8_t s = 0; s <= 7; ++s) {
+            SCOPED_TRACE(std::to_string(climb) + " state " + std::to_string(s));
+            put(climb, s);
+            put_record_word(mover_part_2, 0x08, 50);
+            frame();
+            bool follows = climb == 23 && s >= 1 && s <= 5;
+            EXPECT_EQ(record_word(mover_part_2, 0x08), follows ? 55 : 50);
+        }
+    }
+}
+
 TEST_F(engine_0459aa_rest_test, mode_38_walks_at_the_floor_speed_less_its_own)
 {
     for (auto [floor, own, expected, with_floor] : {std::tuple<uint16_t, uint16_t, int16_t, bool>{300, 100, 200, true},
