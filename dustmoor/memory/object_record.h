@@ -153,3 +153,12 @@ constexpr uint32_t item_falling = 0x75;      // a pick-up on the floor: 0 restin
 constexpr uint8_t stream_flag_redraw = 0x01;
 // Bit 7 of +0x03: the record blinks.
 constexpr uint8_t status_2_blink = 0x80;
+
+// Fields of the motion engines' turning riders, their mounts and the carried
+// enemies.
+namespace object_field {
+constexpr uint32_t turn_step = 0x29;      // the most +0x26 turns toward +0x27 in one step
+constexpr uint32_t mount_signal = 0x34;   // a mount: cleared (byte) when a rider gets on
+constexpr uint32_t carrier_kind = 0x30;   // a carrier of enemies: its kind, a signed index of the colour lists
+constexpr uint32_t carried_colour = 0x5D; // a carried enemy: the colour byte from the carrier's list (the low byte of +0x5C)
+} // namespace object_field

@@ -57,9 +57,9 @@ bool wall_goes_on_below(uint32_t record, const motion_probe_record& probe)
     return lower.contact && is_step(lower);
 }
 
-// The flight of the dying modes 32/33 (with the stage-4 floor and the deep
-// walls of stage 5) or 36/37.
-void dying_flight(uint32_t record, const motion_probe_record& probe, bool modes_32_33)
+// The flight of the dying modes 32/33 (with the stage-4 floor and, unless
+// `no_deep_walls`, the deep walls of stage 5) or 36/37.
+void dying_flight(uint32_t record, const motion_probe_record& probe, bool modes_32_33, bool no_deep_walls = false)
 {
     cap_fall_speed(record);
     if (int16_t(object_word(record, y_speed)) >= 0) {
@@ -84,7 +84,7 @@ void dying_flight(uint32_t record, const motion_probe_record& probe, bool modes_
         case flight_ground::passes: return;
         case flight_ground::carrier: break;
         case flight_ground::wall:
-            if (modes_32_33 && ground.code == 3 && read_work_byte(stage_number) == stage_of_deep_walls &&
+            if (modes_32_33 && !no_deep_walls && ground.code == 3 && read_work_byte(stage_number) == stage_of_deep_walls &&
                 read_work_word(map_scroll_x) >= deep_walls_scroll)
                 return;
             set_object_word(record, x_speed, 0);
@@ -182,6 +182,11 @@ void motion_04b894_mode_32_state_1(uint32_t record, motion_probe_record& probe)
 void motion_04b894_mode_32_state_2(uint32_t record, motion_probe_record& probe)
 {
     dying_flight(record, probe, true);
+}
+
+void dying_flight_without_deep_walls(uint32_t record, const motion_probe_record& probe)
+{
+    dying_flight(record, probe, true, true);
 }
 
 void motion_04b894_mode_32_state_3(uint32_t record, motion_probe_record& probe)

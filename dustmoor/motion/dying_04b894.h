@@ -21,6 +21,9 @@ void motion_04b894_mode_36_state_2(uint32_t record, motion_probe_record& probe);
 // 24 under it (sub-state 4 where the floor carries the mark 0x400, height
 // mark byte +0x74).
 void knock_back_set_up(uint32_t record, const motion_probe_record& probe);
+// The flight of modes 32/33 without the stage-5 deep walls that keep a
+// falling object going: results 3 and 6 are always probed again 8 lower.
+void dying_flight_without_deep_walls(uint32_t record, const motion_probe_record& probe);
 // One frame of the blink-out from the word countdown +0x74: rides a carrier
 // under (dx, dy), sets or clears the blink bit 7 of +0x02 in the object and
 // its second record from the pattern, and frees the record once the count

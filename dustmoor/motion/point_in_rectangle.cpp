@@ -17,3 +17,8 @@ uint16_t test_point_in_rectangle(uint32_t record, uint32_t rectangle)
     bool inside_y = int16_t(py) >= int16_t(bounds[2]) && py < bounds[3];
     return inside_x && inside_y ? 1 : 0;
 }
+
+// Both are the test above on a rectangle of their own.
+bool is_inside_rect_04721e(uint32_t record) { return test_point_in_rectangle(record, 0x04721E) != 0; }
+
+bool is_inside_rect_047216(uint32_t record) { return test_point_in_rectangle(record, 0x047216) != 0; }

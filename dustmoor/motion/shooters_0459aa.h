@@ -12,3 +12,8 @@ void motion_0459aa_mode_21(uint32_t record, motion_probe_record& probe);
 void leave_volley_for_walk(uint32_t record, motion_probe_record& probe);
 void motion_0459aa_mode_30(uint32_t record, motion_probe_record& probe);
 void fixed_aim_volley_cycle(uint32_t record, motion_probe_record& probe);
+
+// The tracking volley's wait and target: the pause +0x72 counted down (its
+// last count goes on at once), then +0x74 down by one and the nearest
+// player targeted: sub-state 2 on a live player, else `end_volley`.
+void count_down_and_pick_target(uint32_t record, void (*end_volley)(uint32_t));
