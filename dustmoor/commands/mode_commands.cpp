@@ -1,10 +1,6 @@
 #include "dustmoor/commands/mode_commands.h"
 
-// 0x02792E
-void enemy_mode_handler_02792e(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x028788
 void brother_boss_mode_handler_028788(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
-// 0x0292A6
-void object_mode_handler_0292a6(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
 // 0x029ADC
 void object_mode_handler_029adc(uint32_t /*head*/, uint32_t /*operands*/) {} // not built yet
