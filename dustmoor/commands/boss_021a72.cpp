@@ -447,7 +447,7 @@ void end_scene_ride_off_screen(uint32_t record)
     if (!at_screen_edge(record))
         return;
     set_state(record, 4);
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
     stop_walking(record);
     // The record is free and has no contact.
     set_object_byte(record, status, 0);

@@ -464,7 +464,7 @@ void object_0222aa_mode_8(uint32_t record)
     case 8:
         if (int16_t(object_word(record, x)) >= 72 - int32_t(left_margin_in_force()))
             return;
-        write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+        advance_game_phase_step();
         set_object_byte(record, status, 0);
         set_object_byte(record, status_2, 0);
         break;

@@ -237,7 +237,7 @@ void object_02306c_mode_2(uint32_t record)
         if (!count_down_72(record))
             return;
         set_state(record, 12);
-        write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+        advance_game_phase_step();
         break;
     default: break;
     }

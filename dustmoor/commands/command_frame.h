@@ -20,11 +20,28 @@
 #include <cstdint>
 
 #include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/types/boss_steps.h"
+#include "runtime/src/ram_access.h"
 
 // The state byte +0x73 within the mode.
 inline void set_state(uint32_t record, uint8_t value) { set_object_byte(record, object_field::state, value); }
+
+// The word countdown +0x34 lowered by one (modulo 65536): true in the call
+// in which it was 1.
+inline bool count_down_34(uint32_t record)
+{
+    uint16_t before = object_word(record, object_field::countdown_34);
+    set_object_word(record, object_field::countdown_34, uint16_t(before - 1));
+    return before == 1;
+}
+
+// The game flow's step within its phase + 1: a boss's defeat hands on.
+inline void advance_game_phase_step()
+{
+    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+}
 
 // Part k of an object: the record k × 0x80 after its head (part 0 the head).
 constexpr uint32_t part_record(uint32_t head, uint32_t k) { return head + object_record_size * k; }

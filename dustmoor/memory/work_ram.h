@@ -318,6 +318,7 @@
     X(sound_test_repeat, 0x1061A9, 1) \
     X(breaker_player_1061aa, 0x1061AA, 1) /* the player number of whoever hit the last exploding obstacle */ \
     X(scene_byte_1061ab, 0x1061AB, 1) \
+    X(type_ea_list, 0x1061C0, 24) /* six longs: the records of type 0xEA that boss 0x02792E takes cover behind, in slot order (0 = none); they end before background_records_1061d8 */ \
     X(background_records_1061d8, 0x1061D8, 1) \
     X(eeprom_check_failed, 0x106200, 1) \
     X(save_retries, 0x106201, 1) \

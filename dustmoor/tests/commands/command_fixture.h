@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "dustmoor/commands/mode_commands.h"
 #include "dustmoor/memory/work_ram.h"
@@ -49,6 +52,12 @@ constexpr bool margins_count = true;
 // (its stand-in, --wrap); otherwise the real aim runs.
 extern bool aim_fixed;
 extern uint8_t fixed_aim;
+// The values that draw_random_number and random_in_range give next, in
+// turn (their stand-ins, --wrap); when none are left the real ones run.
+// random_in_range's (lo, hi) are logged.
+extern std::deque<uint16_t> chosen_draws;
+extern std::deque<uint32_t> chosen_ranges;
+extern std::vector<std::pair<uint16_t, uint16_t>> range_calls;
 
 // The records `from` to `from + count - 1`, byte by byte.
 inline std::vector<record_image> records_of(uint32_t from, uint32_t count)
@@ -70,12 +79,19 @@ struct command_test : boss_frames {
     void SetUp() override
     {
         set_margins(0, 0);
-        aim_fixed = false;
+        forget_chosen();
     }
     void TearDown() override
     {
         set_margins(0, 0);
+        forget_chosen();
+    }
+    void forget_chosen()
+    {
         aim_fixed = false;
+        chosen_draws.clear();
+        chosen_ranges.clear();
+        range_calls.clear();
     }
     // Slot group 2 and the type of the created objects.
     void put_spawn_group()

@@ -1,6 +1,9 @@
-// The aim's stand-in (--wrap): a fixed angle into b's +0x28 while a test
-// asks for one, else the real aim.
+// The stand-ins (--wrap) of the commands' tests: a fixed aim, and the
+// chosen random numbers that command_random_stand_ins.cpp gives.
 #include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "dustmoor/objects/object_maths.h"
 #include "dustmoor/tests/commands/command_fixture.h"
@@ -20,3 +23,8 @@ delta_angle __wrap__Z23aim_angle_toward_objectjjj(uint32_t a, uint32_t b, uint32
     return {fixed_aim, 0};
 }
 }
+
+// The chosen random numbers and the spans random_in_range was asked for.
+std::deque<uint16_t> chosen_draws;
+std::deque<uint32_t> chosen_ranges;
+std::vector<std::pair<uint16_t, uint16_t>> range_calls;
