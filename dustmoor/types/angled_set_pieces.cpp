@@ -25,7 +25,6 @@ using namespace object_field;
 // The flyer's fields: its straight-flight countdown, the next player index
 // and the players it homes on (the joined players at its set-up).
 constexpr uint32_t flight_timer = 0x30, next_player = 0x32, players_to_visit = 0x34;
-constexpr uint32_t turn_step = 0x29;
 // The thrown piece's byte that settles it at once.
 constexpr uint32_t settle_at_once = 0x33;
 // The liftable piece's launch countdown, the value handed to what it
