@@ -129,6 +129,38 @@ TEST_F(sequence_test, the_set_up_clears_the_screen_loads_and_places_the_scene_ob
     EXPECT_EQ(sub(), 0);
 }
 
+TEST_F(sequence_test, the_released_targets_ride_out_as_horse_riders_from_their_tables)
+{
+    put_script(1, {5, 0, 0, 0, 0});
+    start();
+    set_up_bonus_targets();
+    go_to(1, 0);
+    frames(129);
+    const uint8_t kinds[8] = {0, 1, 2, 0, 1, 2, 0, 2};
+    // Started in state 1, the riders are set up by the scene loop of the
+    // same frame: out, at their places, in their colours, rising.
+    for (uint32_t k = 0; k < 8; ++k) {
+        uint32_t r = bonus_target_record(k);
+        EXPECT_EQ(target_phase(k), 2) << k;
+        EXPECT_EQ(read_sprite_byte(r + 0x02) & 0x80, 0x80) << k;
+        EXPECT_EQ(read_sprite_word(r + 0x50), rider_x(k)) << k;
+        EXPECT_EQ(read_sprite_byte(r + 0x6C), rider_colour(kinds[k], k)) << k;
+        EXPECT_EQ(read_sprite_byte(r + 0x80 + 0x6C), rider_colour(kinds[k], k)) << k;
+        EXPECT_EQ(read_sprite_word(r + 0x7C), rider_rise(k)) << k;
+    }
+    // 16 frames of rising, then the hold: the introduction is sequence step
+    // 1, where every rider holds for the fourth timer (23 frames), not its
+    // kind's.
+    frames(16);
+    EXPECT_EQ(target_phase(0), 3);
+    EXPECT_EQ(read_sprite_word(bonus_target_record(0) + 0x7C), 0);
+    frames(22);
+    EXPECT_EQ(target_phase(0), 3);
+    frames(1);
+    EXPECT_EQ(target_phase(0), 4) << "coming down";
+    EXPECT_EQ(read_sprite_word(bonus_target_record(0) + 0x7C), uint16_t(-rider_rise(0)));
+}
+
 TEST_F(sequence_test, the_introduction_releases_its_object_then_brightens_and_starts_the_script)
 {
     put_script(1, {5, 0, 0, 0, 0});

@@ -59,10 +59,42 @@ constexpr uint32_t score_places = 0x0B3500;
 // The tile address of player n's hit count.
 constexpr uint32_t score_tile(uint32_t n) { return 0x601E00 + 0x10 * n; }
 
+// The targets are the scene's horse riders: state table 0x007A7C (idle,
+// set-up, a rise, the descent, the end; the hit entry below it walks back),
+// and their tables by place k: x and y, rising speed, colour bits and order.
+constexpr uint16_t rider_x(uint32_t k) { return uint16_t(0x30 + 0x20 * k); }
+constexpr uint16_t rider_y(uint32_t k) { return uint16_t(0x10 + k); }
+constexpr uint16_t rider_rise(uint32_t k) { return uint16_t(0x80 + 0x10 * k); }
+constexpr uint8_t rider_colour(uint32_t kind, uint32_t k) { return uint8_t(0x10 * (kind + 1) | k); }
+
+inline void put_horse_rider_data(synthetic_program& program)
+{
+    const uint32_t entries[] = {0x007C3C, 0x007A90, 0x007A92, 0x007AA0, 0x007BD8, 0x007C0E};
+    for (uint32_t s = 0; s < 6; ++s)
+        put_long(program, 0x007A78 + 4 * s, entries[s]);
+    for (uint32_t kind = 0; kind < 4; ++kind) {
+        put_bytes(program, 0x007B42 + kind, {uint8_t(0x10 * (kind + 1))});
+        put_bytes(program, 0x007BD4 + kind, {uint8_t(20 + kind)});
+    }
+    for (uint32_t k = 0; k < 8; ++k) {
+        put_bytes(program, 0x007B46 + k, {uint8_t(k)});
+        put_bytes(program, 0x007B4E + k, {uint8_t(1u << k)});
+        put_word(program, 0x007B64 + 2 * k, rider_rise(k));
+        put_word(program, 0x007B74 + 4 * k, rider_x(k));
+        put_word(program, 0x007B76 + 4 * k, rider_y(k));
+    }
+    for (uint32_t s = 0; s < 6; ++s)
+        put_bytes(program, 0x007B5E + s, {uint8_t(0x18 + s)});
+    // The riders' animations: a still frame (its data ends before that of
+    // the introduction object's table at 0x008020 would reach it).
+    put_still_animation(program, 0x008148, 2);
+}
+
 // Program data that every bonus test needs.
 inline void put_bonus_data(synthetic_program& program)
 {
     put_bytes(program, 0x004A02, {0x00, 0xFF}); // the idle panel: no cells
+    put_horse_rider_data(program);
     std::vector<uint8_t> places(place_of_stick, place_of_stick + 16);
     put_bytes(program, 0x0077CE, places);
     for (uint32_t n = 0; n < 4; ++n) {
