@@ -153,3 +153,9 @@ constexpr uint32_t item_falling = 0x75;      // a pick-up on the floor: 0 restin
 constexpr uint8_t stream_flag_redraw = 0x01;
 // Bit 7 of +0x03: the record blinks.
 constexpr uint8_t status_2_blink = 0x80;
+
+// Fields of the behaviour tables' dying objects and screen-entry scripts.
+namespace object_field {
+constexpr uint32_t part_follower = 0x40; // byte: not 0 when the part that blinks and lands with the record is +0x80, 0 when +0x100 (also gun_on_first_part)
+constexpr uint32_t script_choice = 0x42; // byte: the object script start_chosen_object_script picks (2, 3, else by the stage); cleared after use
+} // namespace object_field
