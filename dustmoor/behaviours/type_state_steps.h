@@ -1,9 +1,11 @@
 // Behaviour steps that object type routines run as their states: the fall,
 // the platform wait and its countdown of the landing objects, and the
-// blink-away end of an object and its first part.
+// blink-away end of an object and its first part (blink_away_steps.h).
 #pragma once
 
 #include <cstdint>
+
+#include "dustmoor/behaviours/blink_away_steps.h"
 
 // Caps the fall; while falling, lands on the floor 33 pixels below (pose 29,
 // +0x73 + 1, a platform of surface kind 6).
@@ -14,6 +16,3 @@ void start_wait_180_029028(uint32_t record);
 // A platform (+0x31 = 1) counting +0x74 down; at its end the word countdown
 // 63, +0x73 + 1 and no longer a platform.
 void count_down_then_next_029028(uint32_t record);
-// The priority step at (ground x, -16), then the record and its part +0x80
-// blink by the word countdown +0x74 until the record is cleared.
-void move_and_blink_away_with_part(uint32_t record, uint16_t ground_x);

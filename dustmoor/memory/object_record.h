@@ -162,3 +162,9 @@ constexpr uint32_t mount_signal = 0x34;   // a mount: cleared (byte) when a ride
 constexpr uint32_t carrier_kind = 0x30;   // a carrier of enemies: its kind, a signed index of the colour lists
 constexpr uint32_t carried_colour = 0x5D; // a carried enemy: the colour byte from the carrier's list (the low byte of +0x5C)
 } // namespace object_field
+
+// Fields of the behaviour tables' dying objects and screen-entry scripts.
+namespace object_field {
+constexpr uint32_t part_follower = 0x40; // byte: not 0 when the part that blinks and lands with the record is +0x80, 0 when +0x100 (also gun_on_first_part)
+constexpr uint32_t script_choice = 0x42; // byte: the object script start_chosen_object_script picks (2, 3, else by the stage); cleared after use
+} // namespace object_field
