@@ -442,12 +442,14 @@ void draw_code_screen(const frame_canvas_view& canvas)
 void draw_sound_test_screen(const frame_canvas_view& canvas)
 {
     int tune = sound_test_tune >= 0 && sound_test_tune < 25 ? sound_test_tune : 0;
+    // The code that choosing the row plays, and its name.
+    int code = front_end.sound_test_effect + 1;
     const char* effect_name = nullptr;
     for (const tune_entry& e : sound_test_effects)
-        if (e.code == front_end.sound_test_effect)
+        if (e.code == code)
             effect_name = e.name;
     char effect[40];
-    std::snprintf(effect, sizeof effect, "%02X%s%s", unsigned(front_end.sound_test_effect & 0xFF),
+    std::snprintf(effect, sizeof effect, "%02X%s%s", unsigned(code & 0xFF),
                   effect_name ? " " : "", effect_name ? effect_name : "");
     draw_text_centred(canvas, 48, 2, colour_title, "SOUND TEST");
     draw_option_row(canvas, 80, 0, 0, "MUSIC", sound_test_tunes[tune].name);

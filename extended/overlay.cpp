@@ -17,7 +17,10 @@
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
-splash_state_record splash_state = {0, 0, 0};
+// No presentation until the host resets the front end at the program's
+// start: a board run without a host (a test of the game's own flow) runs the
+// game as the board does.
+splash_state_record splash_state = {splash_not_started, 0, 0};
 bmp_picture splash_picture = {nullptr, 0, 0};
 
 namespace {
@@ -32,6 +35,27 @@ constexpr uint32_t splash_rider_records = 0x180300;
 constexpr int splash_watch_frames = 600;
 constexpr int splash_picture_frames = 160;
 constexpr int wide_extra_widths[4] = {0, 55, 105, 35};
+
+// The texts drawn since start_overlay_text_log; a longer list is cut.
+struct text_log_record {
+    bool on;
+    size_t length;
+    char text[16384];
+};
+text_log_record text_log;
+
+void note_text(int x, int y, int size, uint32_t colour, const char* text)
+{
+    if (!text_log.on)
+        return;
+    size_t room = sizeof text_log.text - text_log.length;
+    int written = std::snprintf(text_log.text + text_log.length, room, "%d %d %d %06X %s\n", x, y, size,
+                                unsigned(colour), text);
+    if (written > 0 && size_t(written) < room)
+        text_log.length += size_t(written);
+    else
+        text_log.text[text_log.length] = 0;
+}
 
 // Pixel value 1-15 of a glyph: its brightness in 256ths.
 constexpr int glyph_brightness[16] = {0, 288, 272, 252, 228, 200, 176, 152, 48, 228, 228, 228, 228, 228, 228, 228};
@@ -266,6 +290,7 @@ void draw_string(const frame_canvas_view& canvas, int x, int y, bool large, uint
 
 void draw_text(const frame_canvas_view& canvas, int x, int y, int size, uint32_t colour, const char* text)
 {
+    note_text(x, y, size, colour, text);
     draw_string(canvas, x + 1, y + 1, size >= 2, colour, true, text);
     draw_string(canvas, x, y, size >= 2, colour, false, text);
 }
@@ -283,6 +308,7 @@ void draw_pixel_text(const frame_canvas_view& canvas, int y, uint32_t colour, co
     for (const char* c = text; *c; ++c)
         width += pixel_glyph_width(find_pixel_glyph(*c)) + (c[1] ? 1 : 0);
     int x = centred_x(canvas, width);
+    note_text(x, y, 0, colour, text);
     for (const char* c = text; *c; ++c) {
         const pixel_glyph* glyph = find_pixel_glyph(*c);
         int w = pixel_glyph_width(glyph);
@@ -295,6 +321,19 @@ void draw_pixel_text(const frame_canvas_view& canvas, int y, uint32_t colour, co
                                 *p = pass ? colour : 0x000000;
         x += w + 1;
     }
+}
+
+void start_overlay_text_log()
+{
+    text_log.on = true;
+    text_log.length = 0;
+    text_log.text[0] = 0;
+}
+
+const char* take_overlay_text_log()
+{
+    text_log.on = false;
+    return text_log.text;
 }
 
 uint32_t palette_colour_rgb(int index)
@@ -377,8 +416,10 @@ bool load_splash(const char* folder)
 
 void reset_splash() { splash_state = {0, 0, 0}; }
 
-int step_presentation_splash(int32_t menu_input)
+int step_splash(int32_t menu_input)
 {
+    if (splash_state.state == splash_not_started)
+        return 0;
     if (splash_state.state != 0)
         write_work_byte(demo_sound_enabled, 1);
     if (menu_input & (menu_press | menu_back | menu_accept)) {
@@ -490,7 +531,7 @@ void draw_half_splash(const frame_canvas_view& canvas, int brightness)
         }
 }
 
-void draw_presentation_splash(const frame_canvas_view& canvas)
+void draw_splash(const frame_canvas_view& canvas)
 {
     switch (splash_state.state) {
     case 0: fill_rect(canvas, -canvas.left_extra, 0, canvas_width(canvas), board_height, 0x000000); break;
@@ -503,9 +544,3 @@ void draw_presentation_splash(const frame_canvas_view& canvas)
     default: break;
     }
 }
-
-// not built yet: the presentation holds in its first state, with the game's
-// own picture, until the extended edition's kept runs go through the splash.
-int step_splash(int32_t) { return 0; }
-// not built yet
-void draw_splash(const frame_canvas_view&) {}

@@ -52,8 +52,10 @@ struct bmp_picture {
 bmp_picture read_bmp(const char* folder, const char* name, int max_w, int max_h);
 void free_bmp(bmp_picture& picture);
 
+// The splash's state before reset_splash: the presentation never runs.
+constexpr int splash_not_started = -1;
 struct splash_state_record {
-    int state;    // 0-3
+    int state;    // 0-3, or splash_not_started
     int frames;
     uint8_t saved_flag; // work RAM's short-attract flag as it was
 };
@@ -66,10 +68,6 @@ void reset_splash();
 // One frame of the presentation: 0 run the game, 1 hold it, 2 the
 // presentation is over, 3 leave for the menu.
 int step_splash(int32_t menu_input);
-// The presentation's frame and overlay as step_splash and draw_splash
-// will run them.
-int step_presentation_splash(int32_t menu_input);
-void draw_presentation_splash(const frame_canvas_view& canvas);
 // The six riders crossing the screen at frame t; whether any is on screen.
 bool animate_splash_riders(int t, int extra);
 void draw_splash(const frame_canvas_view& canvas);

@@ -1,5 +1,6 @@
 #include "extended/pause_menu.h"
 
+#include "extended/front_end.h"
 #include "extended/overlay.h"
 
 namespace {
@@ -17,5 +18,25 @@ void draw_pause_menu(const frame_canvas_view& canvas, int selection)
                           pause_rows[row]);
 }
 
-// not built yet
-void run_pause_menu() {}
+int step_pause_menu(int* selection, int32_t flags)
+{
+    if (flags & menu_up)
+        *selection = (*selection + 2) % 3;
+    if (flags & menu_down)
+        *selection = (*selection + 1) % 3;
+    if (flags & menu_accept)
+        return pause_chosen;
+    if (flags & menu_back)
+        return pause_backed_out;
+    return pause_goes_on;
+}
+
+void carry_out_pause_choice(int result, int selection)
+{
+    if (result != pause_chosen)
+        return;
+    if (selection == 1)
+        request_restart();
+    else if (selection == 2)
+        request_quit_game();
+}

@@ -2,6 +2,7 @@
 // as u8 values, tiles and sprites as 4-bit palette PNG sheets, samples as raw
 // 8-bit WAV files, the EEPROM as text.
 #include "assets/folder/folder_build.h"
+#include "assets/folder/png_writer.h"
 
 #include "assets/assets_paths.h"
 #include "runtime/src/game_program/program_tables.h"
@@ -190,62 +191,14 @@ const char* write_sound_data(const char* folder, const uint8_t* image)
     return failure ? failure : closed;
 }
 
-// PNG writing: stored DEFLATE blocks inside a zlib stream, with real CRCs
-// and Adler-32 so that other tools read the sheets too.
-uint32_t crc_table[256];
-
-void make_crc_table()
-{
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        crc_table[n] = c;
-    }
-}
-
-uint32_t crc32_of(const uint8_t* bytes, size_t size, uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = crc_table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void put_32(uint8_t* at, uint32_t value)
-{
-    at[0] = uint8_t(value >> 24);
-    at[1] = uint8_t(value >> 16);
-    at[2] = uint8_t(value >> 8);
-    at[3] = uint8_t(value);
-}
-
-void write_chunk(std::FILE* file, const char* type, const uint8_t* data, uint32_t length)
-{
-    uint8_t head[8];
-    put_32(head, length);
-    std::memcpy(head + 4, type, 4);
-    std::fwrite(head, 1, 8, file);
-    if (length)
-        std::fwrite(data, 1, length, file);
-    uint8_t crc[4];
-    put_32(crc, crc32_of(data, length, crc32_of(head + 4, 4)));
-    std::fwrite(crc, 1, 4, file);
-}
-
 // A 4-bit palette PNG of the given pixels (each 0-15).
 const char* write_png_sheet(const char* path, uint32_t width, uint32_t height, const uint8_t* pixels)
 {
     const size_t row_length = (size_t(width) + 1) / 2;
     const size_t raw_size = size_t(height) * (row_length + 1);
-    const size_t block_count = (raw_size + 65534) / 65535;
     uint8_t* raw = static_cast<uint8_t*>(std::malloc(raw_size));
-    uint8_t* stream = static_cast<uint8_t*>(std::malloc(2 + raw_size + 5 * block_count + 4));
-    if (!raw || !stream) {
-        std::free(raw);
-        std::free(stream);
+    if (!raw)
         return fail("no memory to write %.400s", path);
-    }
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* row = raw + y * (row_length + 1);
         row[0] = 0;
@@ -253,43 +206,6 @@ const char* write_png_sheet(const char* path, uint32_t width, uint32_t height, c
         for (uint32_t x = 0; x < width; ++x)
             row[1 + x / 2] = uint8_t(row[1 + x / 2] | (pixels[size_t(y) * width + x] & 15) << ((x & 1) ? 0 : 4));
     }
-    size_t at = 0;
-    stream[at++] = 0x78;
-    stream[at++] = 0x01;
-    uint32_t adler_a = 1, adler_b = 0;
-    for (size_t done = 0; done < raw_size;) {
-        size_t count = raw_size - done < 65535 ? raw_size - done : 65535;
-        stream[at++] = done + count == raw_size ? 1 : 0;
-        stream[at++] = uint8_t(count);
-        stream[at++] = uint8_t(count >> 8);
-        stream[at++] = uint8_t(~count);
-        stream[at++] = uint8_t(~count >> 8);
-        std::memcpy(stream + at, raw + done, count);
-        for (size_t i = 0; i < count; ++i) {
-            adler_a = (adler_a + raw[done + i]) % 65521;
-            adler_b = (adler_b + adler_a) % 65521;
-        }
-        at += count;
-        done += count;
-    }
-    put_32(stream + at, adler_b << 16 | adler_a);
-    at += 4;
-    std::free(raw);
-
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::free(stream);
-        return fail("%.400s cannot be written", path);
-    }
-    static const uint8_t signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-    std::fwrite(signature, 1, 8, file);
-    uint8_t header[13];
-    put_32(header, width);
-    put_32(header + 4, height);
-    header[8] = 4;  // bits a pixel
-    header[9] = 3;  // palette indexes
-    header[10] = header[11] = header[12] = 0;
-    write_chunk(file, "IHDR", header, 13);
     // Sixteen distinct colours, so that the indexes are told apart when drawing.
     uint8_t palette[48];
     for (int i = 0; i < 16; ++i) {
@@ -297,13 +213,11 @@ const char* write_png_sheet(const char* path, uint32_t width, uint32_t height, c
         palette[3 * i + 1] = uint8_t(255 - i * 17);
         palette[3 * i + 2] = uint8_t(i * 85);
     }
-    write_chunk(file, "PLTE", palette, 48);
-    write_chunk(file, "IDAT", stream, uint32_t(at));
-    write_chunk(file, "IEND", nullptr, 0);
-    std::free(stream);
-    bool good = std::ferror(file) == 0;
-    good = std::fclose(file) == 0 && good;
-    return good ? nullptr : fail("%.400s cannot be written", path);
+    png_write_result result = write_stored_png(path, width, height, 4, 3, palette, 48, raw, raw_size);
+    std::free(raw);
+    if (result == png_write_result::no_memory)
+        return fail("no memory to write %.400s", path);
+    return result == png_write_result::written ? nullptr : fail("%.400s cannot be written", path);
 }
 
 // The pixels of the 8 by 8 block of 32 planar bytes at (x, y).
@@ -464,7 +378,6 @@ const char* write_assets_folder(const char* folder)
         return fail("no assets have been loaded to write");
     if (!make_folder(folder))
         return fail("%.400s cannot be made", folder);
-    make_crc_table();
     assets_region_target targets[assets_max_regions];
     board_region_targets(targets);
     if (const char* failure = write_program_data(folder))

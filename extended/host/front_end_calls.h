@@ -29,11 +29,29 @@ void end_control_binding();
 bool controls_row_position(int row, int* x, int* y);
 void draw_small_text(const frame_canvas_view& canvas, int x, int y, const char* text);
 void draw_front_end_overlay(const frame_canvas_view& canvas);
+// From this call on, each text the overlay draws is noted as one line
+// "x y size colour text" (size 0 the pixel font, colour in hexadecimal), for
+// a scripted run's shots.
+void start_overlay_text_log();
+// The lines noted since start_overlay_text_log; the noting stops.
+const char* take_overlay_text_log();
 void insert_coin(int player);
 bool coin_play_active();
 bool pause_allowed();
 bool start_opens_pause(int player);
+// The PAUSE menu's modal loop (the host's): the board stands still until
+// the player chooses or backs out.
 void run_pause_menu();
+// The pause overlay with row `selection` (0 CONTINUE, 1 RESTART, 2 QUIT GAME)
+// highlighted, over the whole canvas dimmed.
+void draw_pause_menu(const frame_canvas_view& canvas, int selection);
+// One pass's menu flags (up, down, accept, back) on the selection: the menu
+// goes on, a row is chosen, or the player backs out.
+enum pause_step_result : int { pause_goes_on = 0, pause_chosen = 1, pause_backed_out = 2 };
+int step_pause_menu(int* selection, int32_t flags);
+// A chosen RESTART or QUIT GAME handed to the game; CONTINUE and backing out
+// simply go on.
+void carry_out_pause_choice(int result, int selection);
 bool fast_forward_wanted();
 bool exit_requested();
 

@@ -18,6 +18,17 @@
 #include "tests/support/boot_fixture.h"
 #include "tests/support/queue_readers.h"
 
+void start_menu_board()
+{
+    ASSERT_EQ(load_program(base_program()), nullptr);
+    ASSERT_EQ(load_program_tables(), nullptr);
+    start_board_for_routines();
+    front_end = initial_front_end;
+    settings = default_settings;
+    settings.difficulty = 3;
+    settings.lives = 3;
+}
+
 namespace {
 
 using sounds = std::vector<uint8_t>;
@@ -25,13 +36,7 @@ using sounds = std::vector<uint8_t>;
 struct menus_test : ::testing::Test {
     void SetUp() override
     {
-        ASSERT_EQ(load_program(base_program()), nullptr);
-        ASSERT_EQ(load_program_tables(), nullptr);
-        start_board_for_routines();
-        front_end = initial_front_end;
-        settings = default_settings;
-        settings.difficulty = 3;
-        settings.lives = 3;
+        ASSERT_NO_FATAL_FAILURE(start_menu_board());
         front_end.last_stereo = 1;
         sound_test_tune = 0;
         std::fill(std::begin(code_input_history), std::end(code_input_history), 0);

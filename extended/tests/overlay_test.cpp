@@ -269,36 +269,36 @@ TEST_F(overlay_test, splash_steps_through_its_states)
     write_work_byte(game_mode_step, 1);
 
     test_canvas c;
-    draw_presentation_splash(c.view());
+    draw_splash(c.view());
     EXPECT_EQ(c.at(0, 0), 0u) << "state 0 is black";
-    EXPECT_EQ(step_presentation_splash(0), 0);
+    EXPECT_EQ(step_splash(0), 0);
     EXPECT_EQ(splash_state.state, 1);
     EXPECT_EQ(read_work_byte(game_mode_step), 8);
     EXPECT_EQ(read_work_byte(front_end_flag_104160), 0);
     EXPECT_EQ(board.priority_registers[2], 0x24);
 
     // The game's own picture runs while the attract's step stays 8.
-    EXPECT_EQ(step_presentation_splash(0), 0);
+    EXPECT_EQ(step_splash(0), 0);
     write_work_byte(game_mode_step, 4);
-    EXPECT_EQ(step_presentation_splash(0), 1) << "state 2: the riders hold the game";
+    EXPECT_EQ(step_splash(0), 1) << "state 2: the riders hold the game";
     EXPECT_EQ(splash_state.state, 2);
     int frames = 0;
     while (splash_state.state == 2 && frames < 1000) {
-        step_presentation_splash(0);
+        step_splash(0);
         ++frames;
     }
     EXPECT_EQ(splash_state.state, 3);
     for (int n = 0; n < 158; ++n)
-        ASSERT_EQ(step_presentation_splash(0), 1) << n;
+        ASSERT_EQ(step_splash(0), 1) << n;
     test_canvas shown;
     splash_state.frames = 50;
-    draw_presentation_splash(shown.view());
+    draw_splash(shown.view());
     EXPECT_EQ(shown.at(0, 0), 0u);
     // Pixel (0,0) averages stored x 0-1 of rows 0-1: blue (0 + 0x10 + 1 + 0x11) / 4 = 8.
     EXPECT_EQ(shown.at(143, 111), 0x332208u);
     splash_state.frames = 158;
-    EXPECT_EQ(step_presentation_splash(0), 1);
-    EXPECT_EQ(step_presentation_splash(0), 2);
+    EXPECT_EQ(step_splash(0), 1);
+    EXPECT_EQ(step_splash(0), 2);
     EXPECT_EQ(read_work_byte(front_end_flag_104160), 0x5A) << "the flag comes back";
     free_bmp(splash_picture);
     remove_folder(folder.substr(0, folder.size() - 1));
@@ -308,14 +308,14 @@ TEST_F(overlay_test, a_press_leaves_the_splash_for_the_menu)
 {
     reset_splash();
     write_work_byte(front_end_flag_104160, 0x77);
-    EXPECT_EQ(step_presentation_splash(menu_press), 3) << "before the presentation starts";
+    EXPECT_EQ(step_splash(menu_press), 3) << "before the presentation starts";
     EXPECT_EQ(read_work_byte(front_end_flag_104160), 0x77);
-    step_presentation_splash(0);
+    step_splash(0);
     splash_state.state = 2;
-    EXPECT_EQ(step_presentation_splash(menu_back), 3);
+    EXPECT_EQ(step_splash(menu_back), 3);
     EXPECT_EQ(read_work_byte(front_end_flag_104160), 0x77);
     EXPECT_EQ(read_work_byte(demo_sound_enabled), 1);
-    EXPECT_EQ(step_presentation_splash(menu_left | menu_up), 1) << "arrows are not a press";
+    EXPECT_EQ(step_splash(menu_left | menu_up), 1) << "arrows are not a press";
 }
 
 TEST_F(overlay_test, riders_cross_at_the_wide_pictures_extra_width)

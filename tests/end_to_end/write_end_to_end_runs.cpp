@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "sound/program/tests/song_pack.h"
 
@@ -24,6 +25,7 @@ const pack_maker packs[] = {
     {"attract.assets", write_attract_pack},
     {"song.assets", write_song_pack},
     {"riders.assets", write_rider_pack},
+    {"front_end.assets", write_front_end_pack},
 };
 
 struct script_text {
@@ -36,6 +38,8 @@ const script_text scripts[] = {
     {"attract_plain.script", attract_plain_script},
     {"song.script", song_script},
     {"riders.script", rider_script()},
+    {"riders_menu.script", rider_menu_script()},
+    {"menus.script", menu_walk_script(walk_device::keys, false)},
 };
 
 // One line a run.
@@ -53,7 +57,8 @@ const end_to_end_run runs[] = {
     {"attract_plain_extended", "dustmoor", "attract.assets", "attract_plain.script"},
     {"song", "dustmoor-arcade", "song.assets", "song.script"},
     {"riders_arcade", "dustmoor-arcade", "riders.assets", "riders.script"},
-    {"riders_extended", "dustmoor", "riders.assets", "riders.script"},
+    {"riders_extended", "dustmoor", "riders.assets", "riders_menu.script"},
+    {"menus_extended", "dustmoor", "front_end.assets", "menus.script"},
 };
 
 } // namespace

@@ -6,7 +6,10 @@
 //   magenta (transparent), 34 columns by 19 rows: key caps, gamepad buttons,
 //   the d-pad, shoulders, triggers, sticks and the PlayStation symbols at the
 //   cells the programs cut them from.
+// - tarnwickports.bmp: the splash that opens the extended edition, 288 x 224:
+//   a harbour at dusk under the studio's name.
 // Everything here is drawn from the tables of this folder.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -474,6 +477,98 @@ picture draw_glyph_sheet()
     return sheet;
 }
 
+// ---- tarnwickports.bmp ----
+
+uint32_t mix(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+// The columns of a window-font glyph's grid (its longest row).
+int glyph_columns(const char* glyph)
+{
+    int widest = 0, column = 0;
+    for (const char* at = glyph; *at; ++at) {
+        column = *at == '/' ? 0 : column + 1;
+        widest = column > widest ? column : widest;
+    }
+    return widest;
+}
+
+// A text of the window font, each grid pixel `scale` x `scale` and one grid
+// column between glyphs (a space four), centred on x `cx`, its top at y.
+void draw_font_text(picture& p, int cx, int y, const char* text, int scale, uint32_t colour)
+{
+    auto advance = [](char c) { return c == ' ' ? 4 : glyph_columns(window_font_glyphs[c - 0x20]) + 1; };
+    int width = -scale;
+    for (const char* c = text; *c; ++c)
+        width += scale * advance(*c);
+    int x = cx - width / 2;
+    for (const char* c = text; *c; x += scale * advance(*c), ++c) {
+        int row = 0, column = 0;
+        for (const char* at = window_font_glyphs[*c - 0x20]; *at; ++at) {
+            if (*at == '/') {
+                ++row;
+                column = 0;
+                continue;
+            }
+            if (*at == '#')
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        put(p, x + scale * column + dx, y + scale * row + dy, colour);
+            ++column;
+        }
+    }
+}
+
+picture draw_splash_picture()
+{
+    constexpr int width = 288, height = 224, horizon = 132;
+    picture p = make_picture(width, height, 0);
+    // Sky from deep blue to the sunset's orange, sea below the horizon.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t colour;
+            if (y < horizon)
+                colour = mix(0x141C48, 0xF08A3C, double(y) / horizon);
+            else
+                colour = mix(0x2A3A66, 0x0A1024, double(y - horizon) / (height - horizon));
+            put(p, x, y, colour);
+        }
+    // The sun on the horizon and its broken reflection.
+    fill_disc(p, 144 - 22, horizon - 22, 44, 21.5, 0xFFD070);
+    for (int y = horizon + 2; y < height - 40; y += 4) {
+        int half = 26 - (y - horizon) / 4;
+        for (int x = 144 - half; half > 0 && x < 144 + half; ++x)
+            if ((x * 7 + y * 3) % 11 < 6)
+                put(p, x, y, 0xE8A050);
+    }
+    // The moor's hills behind the port, darker nearer.
+    for (int x = 0; x < width; ++x) {
+        int far = horizon - 14 - int(10 * std::sin(x / 23.0) + 6 * std::sin(x / 9.0 + 1));
+        int near = horizon - 4 - int(7 * std::sin(x / 31.0 + 2));
+        for (int y = far; y < horizon; ++y)
+            put(p, x, y, y < near ? 0x3A2A3E : 0x1C1624);
+    }
+    // The quay with its posts and a lamp.
+    fill_rect(p, 0, horizon + 22, 116, 6, 0x1A1218);
+    for (int x = 6; x < 116; x += 22)
+        fill_rect(p, x, horizon + 28, 4, 14, 0x1A1218);
+    fill_rect(p, 98, horizon - 6, 2, 28, 0x1A1218);
+    fill_disc(p, 95, horizon - 11, 8, 3.6, 0xFFE8A0);
+    // The names.
+    draw_font_text(p, width / 2 + 1, 25, "TARNWICK", 4, 0x000000);
+    draw_font_text(p, width / 2, 24, "TARNWICK", 4, 0xFFF0D8);
+    draw_font_text(p, width / 2 + 1, 183, "PORTS", 4, 0x000000);
+    draw_font_text(p, width / 2, 182, "PORTS", 4, 0xFFF0D8);
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -487,6 +582,7 @@ int main(int argc, char** argv)
         folder += '/';
     bool written = write_bmp(draw_window_font(), folder + "font.bmp");
     written = write_bmp(draw_glyph_sheet(), folder + "input_prompts.bmp") && written;
+    written = write_bmp(draw_splash_picture(), folder + "tarnwickports.bmp") && written;
     if (!written) {
         std::fprintf(stderr, "make_pictures: the pictures cannot be written into %s\n", folder.c_str());
         return 1;

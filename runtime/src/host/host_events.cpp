@@ -4,10 +4,14 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
+#include "runtime/src/host/eeprom_file.h"
+#include "runtime/src/host/host_frame.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
 #include "runtime/src/host/picture_output.h"
 #include "runtime/src/m68k_runtime.h"
 
@@ -239,11 +243,120 @@ void button_pressed(const SDL_ControllerButtonEvent& button)
     end_control_binding();
 }
 
+// The PAUSE menu's own events of one pass as menu flags (up 1, down 2,
+// back 0x20, accept 0x40); Alt+Enter and F11 turn full screen over here.
+int32_t pause_menu_events()
+{
+    int32_t flags = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        notice_mouse(event);
+        switch (event.type) {
+        case SDL_QUIT:
+            switch_to_main_fiber();
+            return 0;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (event.key.repeat)
+                break;
+            bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+            if (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT))) {
+                settings.full_screen = toggle_full_screen();
+                settings.settings_dirty = true;
+            } else if (key.sym == SDLK_BACKSPACE || key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK) {
+                flags |= 0x20;
+            } else if (enter) {
+                flags |= 0x40;
+            } else if (key.sym == SDLK_DOWN) {
+                flags |= 2;
+            } else if (key.sym == SDLK_UP) {
+                flags |= 1;
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !coin_play_active())
+                flags |= 0x20;
+            break;
+        default:
+            common_event(event);
+            break;
+        }
+    }
+    return flags;
+}
+
+// The players' new presses against the last sample as the PAUSE menu's
+// flags: up, down, shoot accepts, jump and START back out.
+int32_t pause_menu_presses(uint8_t previous[4])
+{
+    uint8_t inputs[4], start_presses = 0;
+    sample_player_inputs(inputs, &start_presses);
+    int32_t flags = start_presses ? 0x20 : 0;
+    for (int player = 0; player < host_player_count; ++player) {
+        uint8_t presses = uint8_t(inputs[player] & ~previous[player]);
+        previous[player] = inputs[player];
+        flags |= (presses & 0x04 ? 1 : 0) | (presses & 0x08 ? 2 : 0) | (presses & 0x10 ? 0x40 : 0) |
+                 (presses & 0x20 ? 0x20 : 0);
+    }
+    return flags;
+}
+
 #endif
 
 } // namespace
 
 #if !DUSTMOOR_ARCADE
+
+void run_pause_menu()
+{
+    host.pause_request = false;
+    save_eeprom_file();
+    if (host.audio_device)
+        SDL_PauseAudioDevice(host.audio_device, 1);
+    uint8_t previous[4], start_presses = 0;
+    sample_player_inputs(previous, &start_presses);
+    frame_canvas_view background = place_frame(frame_canvas);
+    draw_front_end_overlay(background);
+    // The background with the menu over it, drawn afresh each pass.
+    static uint32_t menu_canvas[frame_height * canvas_stride];
+    frame_canvas_view view = background;
+    view.pixels = menu_canvas;
+    int selection = 0, result = pause_goes_on;
+    for (;;) {
+        next_script_pass();
+        // A script that ends while the menu is open ends the run here.
+        if (script_has_ended())
+            switch_to_main_fiber();
+        hide_idle_cursor();
+        int32_t flags = pause_menu_events();
+        flags |= pause_menu_presses(previous);
+        result = step_pause_menu(&selection, flags);
+        if (result != pause_goes_on)
+            break;
+        std::memcpy(menu_canvas, frame_canvas, sizeof menu_canvas);
+        bool shots = host.script && host.script->shot_count > 0;
+        if (shots)
+            start_overlay_text_log();
+        draw_pause_menu(view, selection);
+        if (shots)
+            write_due_shots(host.script, menu_canvas, canvas_stride, picture_width(), frame_height,
+                            take_overlay_text_log());
+        if (host.renderer && host.frame_texture) {
+            SDL_UpdateTexture(host.frame_texture, nullptr, menu_canvas, canvas_stride * 4);
+            present_picture();
+        }
+        if (!host_options.fast)
+            pace_frame();
+    }
+    carry_out_pause_choice(result, selection);
+    uint8_t inputs[4];
+    sample_player_inputs(inputs, &start_presses);
+    store_previous_inputs(inputs);
+    host.menu_keys = 0;
+    if (host.audio_device)
+        SDL_PauseAudioDevice(host.audio_device, 0);
+}
 
 void pump_events()
 {

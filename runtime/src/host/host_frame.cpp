@@ -10,6 +10,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/eeprom_file.h"
 #include "runtime/src/host/host_input.h"
+#include "runtime/src/host/host_services.h"
 #include "runtime/src/host/host_state.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/src/host/picture_output.h"
@@ -33,17 +34,16 @@ void sleep_nanoseconds(uint64_t nanoseconds)
         wait = left;
 }
 
-bool script_has_ended()
-{
-    return host.script && host.script_end_frame != 0 && board.frame_count >= host.script_end_frame;
-}
+bool host_input_script() { return host.script && host.script->host_input; }
+
+bool shots_due() { return host.script && host.script->shot_count > 0; }
 
 #if !DUSTMOOR_ARCADE
 // The players' inputs in one of three ways: the script, the network game or
 // the local controls.
 void route_inputs()
 {
-    if (host.script) {
+    if (host.script && !host.script->host_input) {
         for (int player = 0; player < 4; ++player)
             board.input_ports[1 + player] = host.script_ports[player];
         feed_script(host.script, board.frame_count);
@@ -63,6 +63,7 @@ void route_inputs()
         uint32_t packed = uint32_t(inputs[0]) | uint32_t(inputs[1]) << 8 | uint32_t(inputs[2]) << 16 |
                           uint32_t(inputs[3]) << 24;
         while (!run_multiplayer_frame(packed, (start_presses & 1) != 0)) {
+            next_script_pass();
             pump_events();
             host.menu_keys = 0;
             if (host.pause_request) {
@@ -70,7 +71,7 @@ void route_inputs()
                 leave_multiplayer();
                 break;
             }
-            compose_and_present();
+            compose_with_shots();
             pace_frame();
         }
         return;
@@ -91,6 +92,38 @@ void route_inputs()
 #endif
 
 } // namespace
+
+bool script_has_ended()
+{
+    if (!host.script || host.script_end_frame == 0)
+        return false;
+    return (host.script->host_input ? host.script->pass : board.frame_count) >= host.script_end_frame;
+}
+
+void next_script_pass()
+{
+    if (!host_input_script())
+        return;
+    ++host.script->pass;
+    feed_script(host.script, host.script->pass);
+}
+
+void compose_with_shots()
+{
+    bool shots = shots_due();
+#if DUSTMOOR_ARCADE
+    compose_and_present();
+    if (shots)
+        write_due_shots(host.script, host_frame, frame_width, frame_width, frame_height, "");
+#else
+    if (shots)
+        start_overlay_text_log();
+    compose_and_present();
+    if (shots)
+        write_due_shots(host.script, frame_canvas, canvas_stride, picture_width(), frame_height,
+                        take_overlay_text_log());
+#endif
+}
 
 uint64_t frame_period_ticks() { return SDL_GetPerformanceFrequency() * 101376ull / 6000000ull; }
 
@@ -122,13 +155,13 @@ bool fast_present_due(uint64_t now, uint64_t last_present, uint64_t frequency, b
 
 void present_host_frame()
 {
-    if (host_options.fast) {
+    if (host_options.fast && !shots_due()) {
         uint64_t now = SDL_GetPerformanceCounter();
         if (!fast_present_due(now, host.last_present, SDL_GetPerformanceFrequency(), script_has_ended()))
             return;
         host.last_present = now;
     }
-    compose_and_present();
+    compose_with_shots();
 }
 
 void finish_sound_frame()
@@ -139,6 +172,8 @@ void finish_sound_frame()
 
 void start_script_input()
 {
+    if (host.script->host_input && !attach_script_pads(host.script))
+        fatal_error("The script's gamepads cannot be attached");
     feed_script(host.script, 0);
     for (int player = 0; player < 4; ++player)
         host.script_ports[player] = board.input_ports[1 + player];
@@ -148,8 +183,9 @@ void start_script_input()
 
 void run_host_frame()
 {
+    next_script_pass();
     pump_events();
-    if (host.script)
+    if (host.script && !host.script->host_input)
         feed_script(host.script, board.frame_count);
     else
         sample_arcade_inputs();
@@ -168,16 +204,18 @@ void run_host_frame()
 
 void run_host_frame()
 {
+    next_script_pass();
     pump_events();
     route_inputs();
     update_wide_picture();
     finish_sound_frame();
     update_eeprom_file(multiplayer_active());
     if (fast_forward_wanted()) {
-        if (++host.fast_forward_count % 8 == 0) {
+        bool shown = ++host.fast_forward_count % 8 == 0;
+        if (shown)
             host.pace_deadline = SDL_GetPerformanceCounter();
-            compose_and_present();
-        }
+        if (shown || shots_due())
+            compose_with_shots();
         return;
     }
     queue_frame_sound(settings.volume);

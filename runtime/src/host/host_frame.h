@@ -12,6 +12,15 @@ void run_host_frame();
 // view of input ports 1-4 taken from the board's.
 void start_script_input();
 
+// A host-input script's next pass: its count up by one and its events fed.
+// Called at the start of every host pass (frame callback, pause-menu pass,
+// network wait); nothing for other runs.
+void next_script_pass();
+// The script's end frame has come (board frames, or a host-input script's passes).
+bool script_has_ended();
+// Composes and presents the picture, and writes the shots due in this pass.
+void compose_with_shots();
+
 // Performance-counter ticks of one board frame (101376 / 6 MHz).
 uint64_t frame_period_ticks();
 // The next frame's deadline from the last one and now: one period on while at

@@ -7,6 +7,7 @@
 
 #include "runtime/src/board.h"
 #include "runtime/src/host/host_state.h"
+#include "runtime/src/host/input_script.h"
 
 #if !DUSTMOOR_ARCADE
 #include "extended/host/front_end_calls.h"
@@ -118,7 +119,7 @@ bool is_control_down(int player, SDL_GameController* gamepad, int control)
     int key_count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&key_count);
     for (int32_t key : binding.keys)
-        if (key > 0 && key < key_count && keys[key])
+        if (key > 0 && key < key_count && (keys[key] || script_keys_down[key]))
             return true;
     if (!gamepad)
         return false;

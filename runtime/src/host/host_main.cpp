@@ -89,6 +89,7 @@ void start_board(bool service)
 {
     save_eeprom_file();
     bool hashes_written = close_hash_files();
+    detach_script_pads();
     free_script(host.script);
     host.script = nullptr;
     close_sound_output();
@@ -112,9 +113,19 @@ int run_host(int argc, char** argv)
     gather_gamepad_mappings();
     start_sdl();
 
+    // A script is read first: a host-input script takes the player's files
+    // as a player's run does, any other script runs on the defaults.
+    if (host_options.script) {
+        char message[256];
+        host.script = read_script(host_options.script, message, sizeof message);
+        if (!host.script)
+            fatal_error(message);
+        host.script_end_frame = script_end_frame(host.script);
+    }
+
     char* data = get_data_folder();
     char path[host_path_size];
-    if (!host_options.script) {
+    if (!host.script || host.script->host_input) {
         data_file_path(path, data, "controls.ini");
         read_controls_file(path);
 #if !DUSTMOOR_ARCADE
@@ -135,17 +146,10 @@ int run_host(int argc, char** argv)
             fatal_error_with("%s: %s", host_options.write_pack, text);
         }
         std::free(data);
+        free_script(host.script);
         SDL_Quit();
         return 0;
     }
-    if (host_options.script) {
-        char message[256];
-        host.script = read_script(host_options.script, message, sizeof message);
-        if (!host.script)
-            fatal_error(message);
-        host.script_end_frame = script_end_frame(host.script);
-    }
-
     open_window();
     start_board(host_options.service);
 

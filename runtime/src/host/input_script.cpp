@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "runtime/src/board.h"
 #include "runtime/src/bus.h"
+
+bool script_keys_down[SDL_NUM_SCANCODES];
 
 const script_input_name script_inputs[script_input_count] = {
     {"coin1", 0, 0x01},    {"coin2", 0, 0x02},    {"coin3", 0, 0x04},    {"coin4", 0, 0x08},
@@ -92,6 +95,50 @@ int find_input(const char* name)
     return -1;
 }
 
+// A host input, "key:NAME" or "padN:NAME", into the event's source and code;
+// false with the reason when the name is not one.
+bool find_host_input(const char* word, script_event* event, char* reason, size_t reason_size)
+{
+    if (std::strncmp(word, "key:", 4) == 0) {
+        char name[word_size] = {};
+        for (size_t k = 0; k + 1 < sizeof name && word[4 + k]; ++k)
+            name[k] = word[4 + k] == '_' ? ' ' : word[4 + k];
+        SDL_Scancode code = name[0] ? SDL_GetScancodeFromName(name) : SDL_SCANCODE_UNKNOWN;
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            std::snprintf(reason, reason_size, "unknown key '%s'", word + 4);
+            return false;
+        }
+        event->source = source_key;
+        event->code = int32_t(code);
+        return true;
+    }
+    int pad = std::strncmp(word, "pad", 3) == 0 && word[3] >= '1' && word[3] <= '4' && word[4] == ':' ? word[3] - '0' : 0;
+    if (pad == 0) {
+        std::snprintf(reason, reason_size, "unknown input '%s'", word);
+        return false;
+    }
+    SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(word + 5);
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+        std::snprintf(reason, reason_size, "unknown button '%s'", word + 5);
+        return false;
+    }
+    event->source = uint8_t(source_pad + pad - 1);
+    event->code = int32_t(button);
+    return true;
+}
+
+// A shot's name: letters, digits, '_', '-' and '.', not beginning with '.'.
+bool good_shot_name(const char* name)
+{
+    if (!*name || *name == '.')
+        return false;
+    for (const char* c = name; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_' ||
+              *c == '-' || *c == '.'))
+            return false;
+    return true;
+}
+
 bool append_event(input_script* script, const script_event& event)
 {
     if (script->count == script->capacity) {
@@ -148,11 +195,9 @@ const char* parse_script_line(const char* line, uint64_t previous_frame, script_
             return reason;
         }
         int input = find_input(words[2]);
-        if (input < 0) {
-            std::snprintf(reason, reason_size, "unknown input '%s'", words[2]);
+        if (input < 0 && !find_host_input(words[2], event, reason, reason_size))
             return reason;
-        }
-        event->input = uint8_t(input);
+        event->input = uint8_t(input < 0 ? 0 : input);
         event->kind = press ? script_press : action[0] == 'h' ? script_hold : script_release;
         if (press) {
             uint64_t frames = 4;
@@ -171,6 +216,13 @@ const char* parse_script_line(const char* line, uint64_t previous_frame, script_
         event->kind = script_poke;
         event->address = uint32_t(address);
         event->value = uint8_t(value);
+        return nullptr;
+    }
+    if (std::strcmp(action, "shot") == 0) {
+        if (count != 3 || !good_shot_name(words[2]))
+            return "expected 'shot NAME', a name of letters, digits, '_', '-' and '.'";
+        event->kind = script_shot;
+        std::memcpy(event->name, words[2], sizeof event->name);
         return nullptr;
     }
     if (std::strcmp(action, "end") == 0) {
@@ -200,6 +252,7 @@ input_script* read_script(const char* path, char* message, size_t message_size)
     char line[256];
     uint32_t line_number = 0;
     uint64_t previous_frame = 0;
+    uint32_t board_input_line = 0; // the first line that acts on a board port
     while (std::fgets(line, sizeof line, file)) {
         ++line_number;
         if (char* comment = std::strchr(line, '#'))
@@ -219,6 +272,14 @@ input_script* read_script(const char* path, char* message, size_t message_size)
         }
         previous_frame = event.frame;
         event.line = line_number;
+        if (event.kind <= script_release) {
+            if (event.source == source_board && board_input_line == 0)
+                board_input_line = line_number;
+            if (event.source != source_board)
+                script->host_input = true;
+            if (event.source >= source_pad && event.source - source_pad + 1 > script->pads)
+                script->pads = event.source - source_pad + 1;
+        }
         if (event.kind == script_end) {
             // The run ends after frame FRAME + 1; the earliest end wins.
             uint64_t end = event.frame + 1;
@@ -234,6 +295,12 @@ input_script* read_script(const char* path, char* message, size_t message_size)
         }
     }
     std::fclose(file);
+    if (script->host_input && board_input_line != 0) {
+        std::snprintf(message, message_size, "%s:%u: %s", path, unsigned(board_input_line),
+                      "a board input in a script of keys and pads");
+        free_script(script);
+        return nullptr;
+    }
     std::sort(script->events, script->events + script->count, [](const script_event& a, const script_event& b) {
         return a.frame != b.frame ? a.frame < b.frame : a.line < b.line;
     });
@@ -250,6 +317,78 @@ void free_script(input_script* script)
     std::free(script);
 }
 
+namespace {
+
+SDL_Joystick* script_pads[script_pad_count];
+
+uint16_t held_key_modifiers()
+{
+    uint16_t mods = KMOD_NONE;
+    const std::pair<SDL_Scancode, uint16_t> keys[] = {
+        {SDL_SCANCODE_LALT, KMOD_LALT},     {SDL_SCANCODE_RALT, KMOD_RALT},   {SDL_SCANCODE_LCTRL, KMOD_LCTRL},
+        {SDL_SCANCODE_RCTRL, KMOD_RCTRL},   {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT}, {SDL_SCANCODE_RSHIFT, KMOD_RSHIFT},
+        {SDL_SCANCODE_LGUI, KMOD_LGUI},     {SDL_SCANCODE_RGUI, KMOD_RGUI},
+    };
+    for (auto [key, mod] : keys)
+        if (script_keys_down[key])
+            mods = uint16_t(mods | mod);
+    return mods;
+}
+
+// A key goes down or up: the held keys, and the event a keyboard would send.
+void set_key(int scancode, bool down)
+{
+    if (script_keys_down[scancode] == down)
+        return;
+    script_keys_down[scancode] = down;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_Scancode(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    event.key.keysym.mod = held_key_modifiers();
+    SDL_PushEvent(&event);
+}
+
+void set_pad_button(int pad, int button, bool down)
+{
+    if (script_pads[pad])
+        SDL_JoystickSetVirtualButton(script_pads[pad], button, down ? 1 : 0);
+}
+
+void set_host_input(const script_event& event, bool down)
+{
+    if (event.source == source_key)
+        set_key(event.code, down);
+    else
+        set_pad_button(event.source - source_pad, event.code, down);
+}
+
+uint64_t* host_press_end(input_script* script, const script_event& event)
+{
+    if (event.source == source_key)
+        return &script->key_press_end[event.code];
+    return &script->pad_press_end[event.source - source_pad][event.code];
+}
+
+void end_due_host_presses(input_script* script, uint64_t frame)
+{
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
+        if (script->key_press_end[key] != 0 && script->key_press_end[key] <= frame) {
+            set_key(key, false);
+            script->key_press_end[key] = 0;
+        }
+    for (int pad = 0; pad < script_pad_count; ++pad)
+        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
+            if (script->pad_press_end[pad][button] != 0 && script->pad_press_end[pad][button] <= frame) {
+                set_pad_button(pad, button, false);
+                script->pad_press_end[pad][button] = 0;
+            }
+}
+
+} // namespace
+
 void feed_script(input_script* script, uint64_t frame)
 {
     if (!script)
@@ -260,26 +399,96 @@ void feed_script(input_script* script, uint64_t frame)
             script->press_end[i] = 0;
         }
     }
+    if (script->host_input)
+        end_due_host_presses(script, frame);
+    script->shot_count = 0;
     while (script->next < script->count && script->events[script->next].frame <= frame) {
-        const script_event& event = script->events[script->next++];
+        size_t index = script->next++;
+        const script_event& event = script->events[index];
+        bool host = event.kind <= script_release && event.source != source_board;
         switch (event.kind) {
         case script_press:
+            if (host) {
+                set_host_input(event, true);
+                *host_press_end(script, event) = frame + event.frames;
+                break;
+            }
             set_input(event.input, true);
             script->press_end[event.input] = frame + event.frames;
             break;
         case script_hold:
-            set_input(event.input, true);
-            script->press_end[event.input] = 0;
-            break;
         case script_release:
-            set_input(event.input, false);
+            if (host) {
+                set_host_input(event, event.kind == script_hold);
+                *host_press_end(script, event) = 0;
+                break;
+            }
+            set_input(event.input, event.kind == script_hold);
             script->press_end[event.input] = 0;
             break;
         case script_poke:
             bus_write_word(event.address & ~1u, uint16_t(event.value * 0x101), byte_lane(event.address));
             break;
+        case script_shot:
+            if (script->shot_count < script_shots_at_once)
+                script->shots[script->shot_count++] = index;
+            else
+                std::fprintf(stderr, "Script: line %u: more than %d shots in one frame, this one not taken\n",
+                             unsigned(event.line), script_shots_at_once);
+            break;
         default:
             break;
         }
     }
+}
+
+bool attach_script_pads(input_script* script)
+{
+    // A headless window never has the input focus, and SDL drops the
+    // gamepads' events of a program without it.
+    if (script && script->pads > 0)
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    for (int pad = 0; script && pad < script->pads; ++pad) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Script pad %d", pad + 1);
+        SDL_VirtualJoystickDesc desc;
+        std::memset(&desc, 0, sizeof desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        script_pads[pad] = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        if (!script_pads[pad]) {
+            std::fprintf(stderr, "Script: pad %d cannot be attached: %s\n", pad + 1, SDL_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+void detach_script_pads()
+{
+    for (SDL_Joystick*& pad : script_pads) {
+        if (!pad)
+            continue;
+        SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        SDL_JoystickClose(pad);
+        pad = nullptr;
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_JoystickGetDeviceInstanceID(index) == id)
+                SDL_JoystickDetachVirtual(index);
+    }
+}
+
+void write_due_shots(input_script* script, const uint32_t* pixels, int stride, int width, int height,
+                     const char* texts)
+{
+    if (!script)
+        return;
+    const char* folder = std::getenv("DUSTMOOR_SCREENSHOTS");
+    for (int k = 0; folder && *folder && k < script->shot_count; ++k)
+        write_shot(folder, script->events[script->shots[k]].name, pixels, stride, width, height, texts);
+    script->shot_count = 0;
 }

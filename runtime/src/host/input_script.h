@@ -1,9 +1,20 @@
 // Input scripts: "FRAME ACTION [ARGUMENTS]" lines that press, hold and release
-// the board's inputs, poke bytes into its memory and end the run at a frame.
+// the board's inputs, poke bytes into its memory, write shots of the picture
+// and end the run at a frame.
+//
+// A script that names a host input (a key "key:NAME", the SDL scancode's name
+// with blanks written "_", or a button of a gamepad "pad1:NAME" to
+// "pad4:NAME", the SDL game-controller button's name) is a host-input script:
+// it drives the program through its live input path as a player's hands do
+// (SDL key events and virtual gamepads), takes no board-port inputs, and its
+// FRAME counts host passes (frame callbacks, pause-menu passes and
+// network-wait passes) rather than board frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include <SDL.h>
 
 constexpr int script_input_count = 33;
 
@@ -13,7 +24,18 @@ enum script_event_kinds : uint8_t {
     script_release = 2,
     script_poke = 3,
     script_end = 4,
+    script_shot = 5,
 };
+
+// Where a press, hold or release acts.
+enum script_input_sources : uint8_t {
+    source_board = 0, // input_ports (the input index)
+    source_key = 1,   // a key (the code is its scancode)
+    source_pad = 2,   // 2-5: gamepads 1-4 (the code is the button)
+};
+constexpr int script_pad_count = 4;
+constexpr int script_shot_name_size = 32;
+constexpr int script_shots_at_once = 8;
 
 struct script_event {
     uint64_t frame;
@@ -23,6 +45,9 @@ struct script_event {
     uint32_t frames;  // press only
     uint32_t address; // poke only
     uint8_t value;    // poke only
+    uint8_t source;   // press, hold and release: script_input_sources
+    int32_t code;     // a key's scancode or a pad's button
+    char name[script_shot_name_size]; // shot only: the file name without .png and .txt
 };
 
 struct input_script {
@@ -32,7 +57,19 @@ struct input_script {
     size_t next;
     uint64_t end_frame;                          // 0: none
     uint64_t press_end[script_input_count];      // frame at which a press ends; 0: none
+    bool host_input;                             // names a key or a pad
+    int pads;                                    // the highest pad named, 0 none
+    uint64_t pass;                               // host passes so far (host-input scripts)
+    uint64_t key_press_end[SDL_NUM_SCANCODES];   // as press_end, for keys
+    uint64_t pad_press_end[script_pad_count][SDL_CONTROLLER_BUTTON_MAX];
+    size_t shots[script_shots_at_once];          // the shot events due, by index
+    int shot_count;
 };
+
+// The keys that a host-input script holds down, by scancode; the controls
+// read them beside the keyboard's state (a pushed key event leaves that state
+// as it was).
+extern bool script_keys_down[SDL_NUM_SCANCODES];
 
 struct script_input_name {
     const char* name;
@@ -57,5 +94,24 @@ uint64_t script_end_frame(const input_script* script);
 void free_script(input_script* script);
 
 // Ends the presses that are due and carries out the events of frames up to
-// this one, on the board's input ports and bus.
+// this one: on the board's input ports and bus, or for a host-input script as
+// SDL key events, the held keys and the virtual pads' buttons. Shots that
+// come due are noted in `shots`.
 void feed_script(input_script* script, uint64_t frame);
+
+// Attaches and opens the virtual gamepads 1 to script->pads, in that order,
+// so that each takes its own player's slot; false after a log line when SDL
+// refuses one.
+bool attach_script_pads(input_script* script);
+void detach_script_pads();
+
+// Writes NAME.png (the picture, 32-bit XRGB rows of `stride` pixels, as RGB)
+// and NAME.txt (`texts`) into `folder`; a failure is logged and the run goes
+// on. The PNG is made of stored DEFLATE blocks, so its bytes are the same in
+// every build.
+void write_shot(const char* folder, const char* name, const uint32_t* pixels, int stride, int width, int height,
+                const char* texts);
+// The shots due in this pass written (into DUSTMOOR_SCREENSHOTS; nothing
+// when it is unset) and forgotten.
+void write_due_shots(input_script* script, const uint32_t* pixels, int stride, int width, int height,
+                     const char* texts);

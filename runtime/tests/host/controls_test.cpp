@@ -449,8 +449,11 @@ TEST_F(controls_to_front_end, the_pause_key_asks_for_the_pause_only_in_a_game_an
     pump_events();
     EXPECT_TRUE(host.pause_request);
     EXPECT_TRUE(coin_play_active()) << "the gamepad's BACK is a COIN button while coins count";
+    push_key(SDL_SCANCODE_ESCAPE); // the menu's back: the game goes on
     run_pause_menu();
     EXPECT_FALSE(exit_requested());
+    EXPECT_FALSE(host.pause_request);
+    EXPECT_EQ(front_end.pause_action, 0);
 }
 
 TEST_F(controls_fixture, the_controls_screen_takes_the_next_key_and_escape_cancels)

@@ -209,3 +209,149 @@ TEST_F(script_file, a_missing_file_cannot_be_read)
 }
 
 } // namespace
+
+// ---- Host inputs and shots ----
+
+#include <SDL.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST_F(script_file, host_inputs_and_shots_are_read_by_their_names)
+{
+    struct {
+        const char* line;
+        const char* failure; // none: read
+        uint8_t source;
+        int32_t code;
+    } table[] = {
+        {"1 press key:Left_Alt", nullptr, source_key, SDL_SCANCODE_LALT},
+        {"1 hold key:Keypad_Enter", nullptr, source_key, SDL_SCANCODE_KP_ENTER},
+        {"1 press pad2:dpup 3", nullptr, source_pad + 1, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"1 release pad4:start", nullptr, source_pad + 3, SDL_CONTROLLER_BUTTON_START},
+        {"1 press key:Nokey", ":1: unknown key 'Nokey'", 0, 0},
+        {"1 press key:", ":1: unknown key ''", 0, 0},
+        {"1 press pad5:a", ":1: unknown input 'pad5:a'", 0, 0},
+        {"1 press pad1:zz", ":1: unknown button 'zz'", 0, 0},
+        {"1 shot ../up", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
+        {"1 shot .hidden", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
+        {"1 shot", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
+    };
+    for (auto& t : table) {
+        SCOPED_TRACE(t.line);
+        input_script* read_back = read(std::string(t.line) + "\n");
+        if (t.failure) {
+            EXPECT_EQ(read_back, nullptr);
+            EXPECT_EQ(std::string(message), path + t.failure);
+            continue;
+        }
+        ASSERT_NE(read_back, nullptr) << message;
+        EXPECT_TRUE(read_back->host_input);
+        EXPECT_EQ(read_back->events[0].source, t.source);
+        EXPECT_EQ(read_back->events[0].code, t.code);
+    }
+    ASSERT_NE(read("3 shot menu-1.a\n2 press pad3:b\n9 end\n"), nullptr) << message;
+    EXPECT_EQ(script->pads, 3) << "pads 1 to 3 are attached, so that pad 3 is the third player's";
+    EXPECT_STREQ(script->events[1].name, "menu-1.a");
+    EXPECT_EQ(script_end_frame(script), 10u);
+}
+
+TEST_F(script_file, a_script_of_keys_and_pads_takes_no_board_input_but_pokes_and_ends)
+{
+    EXPECT_EQ(read("1 press key:Z\n2 poke 104001 02\n5 press shoot1\n6 end\n"), nullptr);
+    EXPECT_EQ(std::string(message), path + ":3: a board input in a script of keys and pads");
+    EXPECT_EQ(read("# board first\n1 hold up1\n5 release pad1:a\n"), nullptr);
+    EXPECT_EQ(std::string(message), path + ":2: a board input in a script of keys and pads");
+    ASSERT_NE(read("1 press key:Z\n2 poke 104001 02\n6 end\n"), nullptr) << message;
+    EXPECT_FALSE(read("1 press shoot1\n2 shot board\n")->host_input) << "shots alone keep a board script";
+}
+
+struct host_script_file : script_file {
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    void SetUp() override
+    {
+        script_file::SetUp();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        std::fill(std::begin(script_keys_down), std::end(script_keys_down), false);
+    }
+    // The key events in SDL's queue, "+NAME" down and "-NAME" up, with
+    // " alt" when an Alt key is held.
+    std::string key_events()
+    {
+        std::string seen;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+                continue;
+            seen += (event.type == SDL_KEYDOWN ? "+" : "-") +
+                    std::string(SDL_GetScancodeName(event.key.keysym.scancode)) +
+                    ((event.key.keysym.mod & KMOD_ALT) ? " alt " : " ");
+        }
+        return seen;
+    }
+};
+
+TEST_F(host_script_file, keys_send_their_events_and_stay_held_for_the_controls)
+{
+    ASSERT_NE(read("1 hold key:Left_Alt\n2 press key:Return 2\n3 press key:Return 2\n6 release key:Left_Alt\n"),
+              nullptr)
+        << message;
+    std::vector<std::string> seen;
+    for (uint64_t pass = 1; pass <= 7; ++pass) {
+        feed_script(script, pass);
+        seen.push_back(key_events() + (script_keys_down[SDL_SCANCODE_RETURN] ? "[Return held]" : ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"+Left Alt alt ", "+Return alt [Return held]",
+                                              "[Return held]", "[Return held]", "-Return alt ", "-Left Alt ",
+                                              ""}))
+        << "a press during a press moves its release, with no second event";
+}
+
+TEST_F(host_script_file, shots_due_are_written_into_the_screenshots_folder)
+{
+    char name[] = "/tmp/dustmoor_shots_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string folder = name;
+    ASSERT_NE(read("2 shot first\n2 shot second\n3 press key:A\n"), nullptr) << message;
+    const uint32_t pixels[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0}; // 2 x 2, a stride of 2
+    feed_script(script, 1);
+    EXPECT_EQ(script->shot_count, 0);
+    feed_script(script, 2);
+    EXPECT_EQ(script->shot_count, 2);
+    unsetenv("DUSTMOOR_SCREENSHOTS");
+    write_due_shots(script, pixels, 2, 2, 2, "1 2 1 1000003 HELLO\n");
+    EXPECT_EQ(script->shot_count, 0) << "without the folder nothing is written and the shots are gone";
+    struct stat info;
+    EXPECT_NE(stat((folder + "/first.png").c_str(), &info), 0);
+
+    feed_script(script, 0);
+    script->next = 0;
+    feed_script(script, 2);
+    setenv("DUSTMOOR_SCREENSHOTS", folder.c_str(), 1);
+    write_due_shots(script, pixels, 2, 1, 2, "1 2 1 1000003 HELLO\n");
+    unsetenv("DUSTMOOR_SCREENSHOTS");
+    for (const char* shot : {"first", "second"}) {
+        std::FILE* file = std::fopen((folder + "/" + shot + ".png").c_str(), "rb");
+        ASSERT_NE(file, nullptr) << shot;
+        unsigned char head[33] = {};
+        EXPECT_EQ(std::fread(head, 1, 33, file), 33u);
+        std::fclose(file);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR");
+        EXPECT_EQ(head[19], 1) << "width 1";
+        EXPECT_EQ(head[23], 2) << "height 2";
+        EXPECT_EQ(head[25], 2) << "RGB";
+        file = std::fopen((folder + "/" + shot + ".txt").c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        char text[64] = {};
+        EXPECT_EQ(std::fread(text, 1, sizeof text - 1, file), 20u);
+        std::fclose(file);
+        EXPECT_STREQ(text, "1 2 1 1000003 HELLO\n");
+        std::remove((folder + "/" + shot + ".png").c_str());
+        std::remove((folder + "/" + shot + ".txt").c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+} // namespace

@@ -208,11 +208,12 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 constexpr uint64_t board_digest = 0x7845AB2362DA1573;
 constexpr uint64_t video_digest = 0xEA86FB38A8C21DBC;
 constexpr uint64_t sound_digest = 0xDDA05FD6C14F3CF5;
-// The extended edition's digests of the same run: its front end puts its
-// settings into the attract and holds the ports, so the run is its own.
-constexpr uint64_t extended_board_digest = 0xE40764DD8A7532D6;
-constexpr uint64_t extended_video_digest = 0xB25028E0E733BE7C;
-constexpr uint64_t extended_sound_digest = 0x2C581F7BC1C1699B;
+// The extended edition's digests of the same run: its front end opens on
+// its splash, puts its settings into the attract and holds the ports, so
+// the run is its own.
+constexpr uint64_t extended_board_digest = 0xDCDBFE1951D988BF;
+constexpr uint64_t extended_video_digest = 0xCAD5F42D0FE973A7;
+constexpr uint64_t extended_sound_digest = 0x7C809A8722C055C9;
 
 struct object_stage_program_runs : testing::Test {
     static std::string folder;

@@ -245,6 +245,32 @@ std::string poke_line(int frame, uint32_t address, uint8_t value, const char* no
 
 std::string stage_6_poke_line(int frame, const char* note) { return poke_line(frame, stage_number, 6, note); }
 
+std::string rider_game_lines(const rider_game_inputs& inputs, int shift)
+{
+    auto at = [shift](int frame) { return std::to_string(frame + shift) + " "; };
+    auto two = [&](int frame, const char* action, const char* const names[2]) {
+        return at(frame) + action + " " + names[0] + "\n" + at(frame) + action + " " + names[1] + "\n";
+    };
+    std::string s = stage_6_poke_line(rider_stage_poke_frame + shift, "stand-in: the stage to play, 6");
+    s += "# under control: right held, jumps and shots for both\n";
+    s += two(rider_hold_right_frame, "hold", inputs.right);
+    s += at(rider_jump_frames[0]) + "press " + inputs.jump[0] + "\n";
+    s += at(rider_jump_frames[1]) + "press " + inputs.jump[1] + "\n";
+    s += at(rider_shot_frames[0]) + "press " + inputs.shoot[0] + "\n";
+    s += at(rider_shot_frames[1]) + "press " + inputs.shoot[1] + "\n";
+    s += two(rider_release_right_frame, "release", inputs.right);
+    s += at(rider_release_right_frame + 50) + "press " + inputs.jump[0] + "\n";
+    s += two(rider_release_right_frame + 100, "press", inputs.shoot);
+    s += poke_line(rider_boss_defeat_frame + shift, game_phase_step, 1,
+                   "stand-in: the boss is defeated (game_phase_step 1)");
+    s += poke_line(rider_scene_event_frame + shift, scene_event_105830, 1,
+                   "stand-in: the boss's scene object signals its event");
+    s += poke_line(rider_death_end_frame + shift, game_phase_step, 3,
+                   "stand-in: the boss's death sequence ends (game_phase_step 3)");
+    s += std::to_string(int(rider_script_frames) - 1) + " end\n";
+    return s;
+}
+
 std::string rider_script()
 {
     auto at = [](int frame) { return std::to_string(frame) + " "; };
@@ -253,22 +279,6 @@ std::string rider_script()
     s += at(rider_coin_frame + 10) + "press coin2\n";
     s += at(rider_coin_frame + 30) + "press shoot1\n";
     s += at(rider_coin_frame + 40) + "press shoot2\n";
-    s += stage_6_poke_line(rider_stage_poke_frame, "stand-in: the stage to play, 6");
-    s += "# under control: right held, jumps and shots for both\n";
-    s += at(rider_hold_right_frame) + "hold right1\n";
-    s += at(rider_hold_right_frame) + "hold right2\n";
-    s += at(rider_jump_frames[0]) + "press jump1\n";
-    s += at(rider_jump_frames[1]) + "press jump2\n";
-    s += at(rider_shot_frames[0]) + "press shoot1\n";
-    s += at(rider_shot_frames[1]) + "press shoot2\n";
-    s += at(rider_release_right_frame) + "release right1\n";
-    s += at(rider_release_right_frame) + "release right2\n";
-    s += at(rider_release_right_frame + 50) + "press jump1\n";
-    s += at(rider_release_right_frame + 100) + "press shoot1\n";
-    s += at(rider_release_right_frame + 100) + "press shoot2\n";
-    s += poke_line(rider_boss_defeat_frame, game_phase_step, 1, "stand-in: the boss is defeated (game_phase_step 1)");
-    s += poke_line(rider_scene_event_frame, scene_event_105830, 1, "stand-in: the boss's scene object signals its event");
-    s += poke_line(rider_death_end_frame, game_phase_step, 3, "stand-in: the boss's death sequence ends (game_phase_step 3)");
-    s += at(int(rider_script_frames) - 1) + "end\n";
+    s += rider_game_lines({{"right1", "right2"}, {"jump1", "jump2"}, {"shoot1", "shoot2"}}, 0);
     return s;
 }

@@ -42,6 +42,17 @@ constexpr int rider_death_end_frame = 1400;
 // boss's defeat and its scene object lead through the stage's end.
 std::string rider_script();
 
+// The two players' inputs that the game's lines of the rider script use.
+struct rider_game_inputs {
+    const char* right[2];
+    const char* jump[2];
+    const char* shoot[2];
+};
+// The rider script's lines from the stage poke on (right held, the jumps and
+// shots, the stand-in pokes of the stage's end, the end), `shift` frames
+// later, on the given inputs.
+std::string rider_game_lines(const rider_game_inputs& inputs, int shift);
+
 // A script line that pokes a work-RAM byte at a frame: "F poke AAAAAA VV",
 // with " # note" when a note is given.
 std::string poke_line(int frame, uint32_t address, uint8_t value, const char* note = nullptr);

@@ -19,6 +19,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "tests/support/child_process.h"
@@ -469,10 +470,11 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 constexpr uint64_t board_digest = 0xCF5665BB1D1844D7;
 constexpr uint64_t video_digest = 0xBCB83507737473B1;
 constexpr uint64_t sound_digest = 0x1961E0859A11591A;
-// The extended edition's digests of the same run.
-constexpr uint64_t extended_board_digest = 0x6CD78525A3332248;
-constexpr uint64_t extended_video_digest = 0xE90A06E10C64A613;
-constexpr uint64_t extended_sound_digest = 0x2C581F7BC1C1699B;
+// The extended edition's digests of the same game, reached through its
+// splash, ARCADE and the rider choice (rider_menu_script).
+constexpr uint64_t extended_board_digest = 0xA8DA4EAA446A1C09;
+constexpr uint64_t extended_video_digest = 0x4E334B8FC4ED6EFC;
+constexpr uint64_t extended_sound_digest = 0x8E438AA031876A08;
 
 struct rider_program_runs : testing::Test {
     static std::string folder;
@@ -485,12 +487,13 @@ struct rider_program_runs : testing::Test {
         const char* message = write_rider_pack(pack.c_str());
         ASSERT_EQ(message, nullptr) << message;
         write_text(folder + "/riders.script", rider_script());
+        write_text(folder + "/riders_menu.script", rider_menu_script());
     }
     static void TearDownTestSuite() { remove_folder(folder); }
 
-    static program_hashes hashed_run(const std::string& program)
+    static program_hashes hashed_run(const std::string& program, const char* script = "/riders.script")
     {
-        return hashed_program_run(program, pack, folder + "/riders.script", folder, rider_script_frames);
+        return hashed_program_run(program, pack, folder + script, folder, rider_script_frames);
     }
 };
 
@@ -504,13 +507,21 @@ TEST_F(rider_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_ride
     expect_kept_digests(first, board_digest, video_digest, sound_digest);
 }
 
-// The extended edition's run of the same script: its front end holds the
-// ports in its presentation (the script's riders never join) and puts its
-// settings into the attract, so the run is its own; it repeats exactly.
-TEST_F(rider_program_runs, the_extended_edition_repeats_its_own_hash_files_of_the_rider_script_and_keeps_their_digests)
+// The extended edition's run of the same game reached as a player reaches
+// it, by keys: the splash left, ARCADE, both riders chosen, then the same
+// inputs and stand-in pokes later by the menus' frames. It repeats exactly.
+TEST_F(rider_program_runs, the_extended_edition_reaches_the_rider_game_through_its_menus_and_keeps_its_digests)
 {
-    program_hashes first = hashed_run(extended_program);
-    expect_same_hashes(first, hashed_run(extended_program), "two runs");
+    program_hashes first = hashed_run(extended_program, "/riders_menu.script");
+    expect_same_hashes(first, hashed_run(extended_program, "/riders_menu.script"), "two runs");
+    // From the jumps through the stage's end the riders' game is the arcade
+    // edition's, picture for picture, 60 frames later.
+    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program).video);
+    ASSERT_EQ(ours.size(), arcade.size());
+    for (size_t frame = size_t(rider_jump_frames[0]) + 10; frame < 2100; ++frame)
+        ASSERT_EQ(ours[frame + 60 - 1].substr(ours[frame + 60 - 1].find(' ')),
+                  arcade[frame - 1].substr(arcade[frame - 1].find(' ')))
+            << "frame " << frame;
     expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
 }
 

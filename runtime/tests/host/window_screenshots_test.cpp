@@ -193,6 +193,11 @@ struct window_run : testing::Test {
     // renderer starts.
     void start_on_picture_pack(const std::string& program, const char* title, unsigned long* window)
     {
+        // The extended edition's splash keeps its picture black until the
+        // game's attract begins, which the boot screen never reaches: its
+        // frames-a-second count, drawn over everything, is the lit picture.
+        if (program == extended_program)
+            write_text(data + "dustmoor.ini", "fps=1\nvsync=0\n");
         std::string pack = folder + "/picture.assets";
         ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
         run = start_program(&server, program, {"--assets", pack, "--service"}, folder, data);
@@ -280,13 +285,14 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     ASSERT_EQ((lit.top - wy) % 3, 0);
     rectangle board_lit{(lit.left - wx) / 3, (lit.top - wy) / 3, (lit.right + 1 - wx) / 3 - 1,
                         (lit.bottom + 1 - wy) / 3 - 1};
-    // The boot screen's texts stand inside the board's picture.
+    // The frames-a-second count stands inside the board's picture.
     EXPECT_GE(board_lit.left, 0);
     EXPECT_LT(board_lit.right, 288);
     EXPECT_LT(board_lit.bottom, 224);
-    // Sharp pixels: the texts are white and yellow on black, nothing between.
+    // Sharp pixels: the count is one grey on black, nothing between.
+    const size_t sharp_colours = 2;
     uint32_t white = brightest(first, lit);
-    EXPECT_EQ(colour_count(first, lit), 3u);
+    EXPECT_EQ(colour_count(first, lit), sharp_colours);
 
     struct size_case {
         int w, h;
@@ -316,7 +322,7 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     screenshot whole = shoot("extended_1000x500_integer");
     rectangle whole_lit = lit_of(whole);
     expect_near(whole_lit, expected_lit(board_lit, {wx + 212, wy + 26, 576, 448}, 288), 0, "integer scale");
-    EXPECT_EQ(colour_count(whole, whole_lit), 3u);
+    EXPECT_EQ(colour_count(whole, whole_lit), sharp_colours);
     send_key(server, window, "F4");
     pause_for(500);
 
@@ -325,7 +331,7 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     picture_geometry fitted = {wx + 179, wy, 642, 500};
     rectangle fitted_lit = expected_lit(board_lit, fitted, 288);
     screenshot sharp = shoot("extended_1000x500_sharp");
-    EXPECT_EQ(colour_count(sharp, lit_of(sharp)), 3u);
+    EXPECT_EQ(colour_count(sharp, lit_of(sharp)), sharp_colours);
     const char* filters[] = {"smooth", "bilinear", "crt"};
     for (const char* filter : filters) {
         send_key(server, window, "F3");

@@ -1,0 +1,324 @@
+// The real extended edition walked as a player walks it, headless (SDL's
+// dummy video driver), by host-input scripts: the splash, every menu screen
+// with a value changed on each, the rider choice, a game, PAUSE, QUIT GAME
+// and EXIT, once by keys and once by the first gamepad. Each screen's shot
+// (a PNG of the composed picture and the overlay's texts) is checked and
+// kept in the screenshots folder; the settings the walk changed are in
+// dustmoor.ini after EXIT and a second run reads them back.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/tests/host/front_end_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+const std::string extended_program = DUSTMOOR_PROGRAM;
+const std::string kept_shots = SCREENSHOT_FOLDER;
+
+// A shot's picture: its RGB pixels.
+struct shot_picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const
+    {
+        const uint8_t* p = &rgb[3 * (size_t(y) * width + size_t(x))];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+uint32_t be32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// Reads an RGB PNG of one IDAT chunk with filter 0 on every row (as the
+// program writes them); empty on anything else.
+shot_picture read_shot_png(const std::string& path)
+{
+    shot_picture picture;
+    std::string bytes = read_text(path);
+    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0 || bytes[25] != 2)
+        return picture;
+    uint32_t width = be32(bytes, 16), height = be32(bytes, 20);
+    size_t idat = bytes.find("IDAT");
+    if (idat == std::string::npos)
+        return picture;
+    uint32_t length = be32(bytes, idat - 4);
+    std::vector<uint8_t> raw(size_t(height) * (1 + 3 * size_t(width)));
+    uLongf size = uLongf(raw.size());
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(bytes.data() + idat + 4), length) != Z_OK ||
+        size != raw.size())
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = raw.data() + size_t(y) * (1 + 3 * size_t(width));
+        if (row[0] != 0)
+            return {};
+        picture.rgb.insert(picture.rgb.end(), row + 1, row + 1 + 3 * size_t(width));
+    }
+    return picture;
+}
+
+
+struct front_end_runs : testing::Test {
+    static std::string folder;
+    static std::string pack;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("front_end_runs");
+        pack = folder + "/front_end.assets";
+        const char* message = write_front_end_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+    }
+    static void TearDownTestSuite() { remove_folder(folder); }
+
+    // A --fast run of the script in a data folder of its own (made afresh
+    // unless `keep_data`), shots into `shots`.
+    static run_result walk(const std::string& name, const std::string& script, const std::string& data,
+                           const std::string& shots, bool keep_data = false)
+    {
+        if (!keep_data)
+            std::system(("rm -rf " + data).c_str());
+        std::system(("mkdir -p " + data + " " + shots).c_str());
+        write_text(folder + "/" + name + ".script", script);
+        run_settings settings;
+        settings.data_folder = data + "/";
+        setenv("DUSTMOOR_SCREENSHOTS", shots.c_str(), 1);
+        run_result result = run(extended_program,
+                                {"--assets", pack, "--script", folder + "/" + name + ".script", "--fast",
+                                 "--hashes", data + "/hashes.txt"},
+                                data, settings);
+        unsetenv("DUSTMOOR_SCREENSHOTS");
+        return result;
+    }
+};
+
+std::string front_end_runs::folder;
+std::string front_end_runs::pack;
+
+// The texts each shot's overlay drew (the keys' walk and the pad's alike).
+const std::map<std::string, std::vector<std::string>> expected_texts = {
+    {"splash", {}},
+    {"main_menu",
+     {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER",
+      "116 140 1 1000006 OPTIONS", "128 154 1 1000006 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+    {"velkor_code",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 1 >", "48 100 1 1000006 LIVES",
+      "160 100 1 1000005 < NORMAL >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >",
+      "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000006 SAME RIDER",
+      "184 142 1 1000005 < OFF >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
+    {"velkor_code_stage",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 2 >", "48 100 1 1000006 LIVES",
+      "160 100 1 1000005 < NORMAL >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >",
+      "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000006 SAME RIDER",
+      "184 142 1 1000005 < OFF >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
+    {"bounty_hunt",
+     {"56 48 2 1000004 BOUNTY HUNT", "108 80 1 1000006 FREE PLAY", "108 94 1 1000003 BOSS RUSH",
+      "96 108 1 1000006 BONUS STAGES", "104 122 1 1000006 LONE RIDER", "128 136 1 1000006 BACK",
+      "16 164 1 1000005 THE WANTED MEN ONE AFTER ANOTHER", "64 178 1 1000005 EACH FROM HIS POSTER"}},
+    {"options",
+     {"88 40 2 1000004 OPTIONS", "48 64 1 1000006 CONTROLS", "48 78 1 1000006 DIFFICULTY",
+      "136 78 1 1000005 < VERY EASY >", "48 92 1 1000006 LIVES", "200 92 1 1000005 < 4 >",
+      "48 106 1 1000003 CONTINUES", "200 106 1 1000003 < 9 >", "48 120 1 1000006 VIDEO", "48 134 1 1000006 SOUND",
+      "48 148 1 1000006 COINS", "136 148 1 1000005 < UNLIMITED >", "48 176 1 1000006 BACK"}},
+    {"controls",
+     {"80 14 2 1000004 CONTROLS", "48 36 1 1000006 PLAYER", "200 36 1 1000005 < 2 >", "48 56 1 1000006 UP",
+      "48 72 1 1000006 DOWN", "48 88 1 1000006 LEFT", "48 104 1 1000006 RIGHT", "48 120 1 1000006 SHOOT",
+      "48 136 1 1000006 JUMP", "48 152 1 1000006 START", "48 168 1 1000006 COIN", "48 182 1 1000003 AUTO SHOOT",
+      "192 182 1 1000003 < ON >", "48 196 1 1000006 DEFAULTS", "48 214 1 1000006 BACK"}},
+    {"video",
+     {"104 24 2 1000004 VIDEO", "48 52 1 1000006 WINDOW", "192 52 1 1000005 < X4 >", "48 66 1 1000006 FULL SCREEN",
+      "184 66 1 1000005 < OFF >", "48 80 1 1000006 PIXELS", "160 80 1 1000005 < SMOOTH >",
+      "48 94 1 1000006 INTEGER SCALE", "184 94 1 1000005 < OFF >", "48 108 1 1000006 WIDE",
+      "144 108 1 1000005 < AUTO OFF >", "48 122 1 1000003 VSYNC", "184 122 1 1000003 < OFF >",
+      "48 136 1 1000006 FPS", "184 136 1 1000005 < OFF >", "48 150 1 1000006 SCREEN",
+      "160 150 1 1000005 < NORMAL >", "48 178 1 1000006 BACK"}},
+    {"sound",
+     {"104 48 2 1000004 SOUND", "48 80 1 1000006 DEMO SOUND", "192 80 1 1000005 < ON >", "48 94 1 1000006 VOLUME",
+      "200 94 1 1000005 < 4 >", "48 108 1 1000003 OUTPUT", "176 108 1 1000003 < MONO >",
+      "48 122 1 1000006 SOUND TEST", "48 150 1 1000006 BACK"}},
+    {"sound_test",
+     {"64 48 2 1000004 SOUND TEST", "48 80 1 1000006 MUSIC", "112 80 1 1000005 < RIDER SELECT >",
+      "48 94 1 1000003 EFFECT", "192 94 1 1000003 < 26 >", "48 108 1 1000006 STOP", "48 136 1 1000006 BACK"}},
+    {"rider_choice", {"28 52 1 FF5050 1P", "76 188 1 1000006 CHOOSE YOUR RIDER"}},
+    {"pause",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000003 CONTINUE", "116 114 1 1000006 RESTART",
+      "108 128 1 1000006 QUIT GAME"}},
+    {"pause_quit_game",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000006 CONTINUE", "116 114 1 1000006 RESTART",
+      "108 128 1 1000003 QUIT GAME"}},
+    {"menu_after_game",
+     {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER",
+      "116 140 1 1000006 OPTIONS", "100 154 1 1000006 VELKOR CODE", "128 168 1 1000006 EXIT",
+      "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+    {"exit",
+     {"120 98 1 1000006 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER",
+      "116 140 1 1000006 OPTIONS", "100 154 1 1000006 VELKOR CODE", "128 168 1 1000003 EXIT",
+      "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+};
+
+// The screens drawn over the whole canvas dimmed, by their factor: no pixel
+// of the band above the title is brighter than the factor lets it be.
+const std::map<std::string, int> dimmed_by = {
+    {"velkor_code", 48}, {"bounty_hunt", 48}, {"options", 64}, {"controls", 48}, {"video", 48},
+    {"sound", 48},       {"sound_test", 48},  {"pause", 96},   {"pause_quit_game", 96},
+};
+
+uint32_t rgb_of_palette_word(uint16_t word)
+{
+    auto channel = [&](int shift) {
+        uint32_t c = (word >> shift) & 0x1F;
+        return (c << 3) | (c >> 2);
+    };
+    return channel(0) << 16 | channel(5) << 8 | channel(10);
+}
+
+// How many pixels of the colour the text line's cells (8 pixels high from
+// its y, as wide as its text) hold.
+int pixels_of_colour(const shot_picture& picture, const std::string& line, uint32_t colour)
+{
+    int x = 0, y = 0, size = 0;
+    char text[80] = {};
+    if (std::sscanf(line.c_str(), "%d %d %d %*x %79[^\n]", &x, &y, &size, text) != 4)
+        return 0;
+    int width = int(std::strlen(text)) * (size >= 2 ? 16 : 8), height = size >= 2 ? 16 : 8;
+    int count = 0;
+    for (int row = y; row < y + height && row < int(picture.height); ++row)
+        for (int column = x; column < x + width && column < int(picture.width); ++column)
+            count += picture.at(column, row) == colour;
+    return count;
+}
+
+int brightest_channel(const shot_picture& picture, int y0, int y1)
+{
+    int brightest = 0;
+    for (int y = y0; y < y1; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x)
+            for (int shift = 0; shift <= 16; shift += 8)
+                brightest = std::max(brightest, int(picture.at(int(x), y) >> shift & 0xFF));
+    return brightest;
+}
+
+struct walked : front_end_runs {
+    static run_result keys, pad;
+    static void SetUpTestSuite()
+    {
+        front_end_runs::SetUpTestSuite();
+        keys = walk("keys", menu_walk_script(walk_device::keys, true), folder + "/keys", kept_shots + "/keys");
+        pad = walk("pad", menu_walk_script(walk_device::pad, true), folder + "/pad", kept_shots + "/pad");
+    }
+};
+run_result walked::keys, walked::pad;
+
+// The walk's board frames until EXIT ends it: fewer than the script's host
+// passes (the PAUSE menu's passes run no frame, and EXIT comes before the
+// script's end); without its shots the walk is shorter.
+constexpr size_t walk_board_frames = 1489;
+constexpr size_t kept_walk_board_frames = 1437;
+
+TEST_F(walked, keys_and_pad_reach_every_screen_alike_and_exit)
+{
+    for (const run_result* r : {&keys, &pad}) {
+        ASSERT_EQ(r->status, 0) << r->err;
+        EXPECT_EQ(r->err.find("68000 stopped"), std::string::npos) << r->err;
+    }
+    std::string key_hashes = read_text(folder + "/keys/hashes.txt");
+    EXPECT_TRUE(key_hashes == read_text(folder + "/pad/hashes.txt")) << "the two walks' boards differ";
+    EXPECT_EQ(lines_of(key_hashes).size(), walk_board_frames) << "EXIT ends the run";
+    for (const walk_shot& shot : menu_walk_shots()) {
+        SCOPED_TRACE(shot.name);
+        std::string key_text = read_text(kept_shots + "/keys/" + shot.name + ".txt");
+        EXPECT_EQ(key_text, read_text(kept_shots + "/pad/" + shot.name + ".txt"));
+        EXPECT_TRUE(read_text(kept_shots + "/keys/" + shot.name + ".png") ==
+                    read_text(kept_shots + "/pad/" + shot.name + ".png"))
+            << "the two walks' pictures differ";
+        auto expected = expected_texts.find(shot.name);
+        ASSERT_NE(expected, expected_texts.end());
+        EXPECT_EQ(lines_of(key_text), expected->second);
+    }
+}
+
+TEST_F(walked, each_screen_is_dimmed_and_shows_its_highlighted_row_in_its_colour)
+{
+    const uint32_t highlighted = rgb_of_palette_word(walk_highlighted_colour);
+    const uint32_t normal = rgb_of_palette_word(walk_normal_colour);
+    for (const walk_shot& shot : menu_walk_shots()) {
+        SCOPED_TRACE(shot.name);
+        shot_picture picture = read_shot_png(kept_shots + "/keys/" + shot.name + ".png");
+        ASSERT_EQ(picture.width, 288u);
+        ASSERT_EQ(picture.height, 224u);
+        auto dimmed = dimmed_by.find(shot.name);
+        if (dimmed != dimmed_by.end()) {
+            EXPECT_LE(brightest_channel(picture, 0, 12), 255 * dimmed->second / 256);
+        }
+        for (const std::string& line : lines_of(read_text(kept_shots + "/keys/" + shot.name + ".txt"))) {
+            if (line.find(" 1000003 ") != std::string::npos) {
+                EXPECT_GT(pixels_of_colour(picture, line, highlighted), 0) << line;
+                EXPECT_EQ(pixels_of_colour(picture, line, normal), 0) << line;
+            } else if (line.find(" 1000006 ") != std::string::npos) {
+                EXPECT_GT(pixels_of_colour(picture, line, normal), 0) << line;
+                EXPECT_EQ(pixels_of_colour(picture, line, highlighted), 0) << line;
+            }
+        }
+    }
+}
+
+TEST_F(walked, the_settings_changed_are_in_dustmoor_ini_and_a_second_run_reads_them_back)
+{
+    const std::string ini = folder + "/keys/dustmoor.ini";
+    std::string text = read_text(ini);
+    for (const char* line : {"window_scale=4", "pixels=smooth", "vsync=0", "volume=4", "sound=mono", "difficulty=2",
+                             "lives=4", "continues=9", "velkor_code=1", "auto_shoot=2"})
+        EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << " in\n" << text;
+    EXPECT_FALSE(file_exists(ini + ".new"));
+
+    run_result again = walk("read_back", settings_check_script(walk_device::keys), folder + "/keys",
+                            kept_shots + "/read_back", true);
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto shown = [&](const char* name) { return read_text(kept_shots + "/read_back/" + name + ".txt"); };
+    for (const char* value : {"< VERY EASY >", "200 92 1 1000005 < 4 >", "< 9 >"})
+        EXPECT_NE(shown("options_read_back").find(value), std::string::npos) << value;
+    for (const char* value : {"< X4 >", "< SMOOTH >", "184 122 1 1000005 < OFF >"})
+        EXPECT_NE(shown("video_read_back").find(value), std::string::npos) << value;
+    for (const char* value : {"200 94 1 1000005 < 4 >", "< MONO >"})
+        EXPECT_NE(shown("sound_read_back").find(value), std::string::npos) << value;
+    EXPECT_EQ(read_text(ini), text) << "nothing changed, nothing written";
+}
+
+// The walk without shots is the kept end-to-end run menus_extended: its hash
+// files repeat exactly and keep their digests. A change to the front end's
+// behaviour changes them: record them again, on purpose, from the failure's
+// message.
+constexpr uint64_t menus_board_digest = 0x528EAD48072B27DF;
+constexpr uint64_t menus_video_digest = 0x02EC5337EBB81FDC;
+constexpr uint64_t menus_sound_digest = 0xA04EACA06F2E28AF;
+
+TEST_F(front_end_runs, the_kept_walk_repeats_its_hash_files_and_keeps_their_digests)
+{
+    write_text(folder + "/menus.script", menu_walk_script(walk_device::keys, false));
+    auto hashed_walk = [&] {
+        std::string data = folder + "/kept";
+        std::system(("rm -rf " + data + " && mkdir -p " + data).c_str());
+        return hashed_program_run(extended_program, pack, folder + "/menus.script", data, kept_walk_board_frames);
+    };
+    program_hashes first = hashed_walk();
+    expect_same_hashes(first, hashed_walk(), "two runs");
+    expect_kept_digests(first, menus_board_digest, menus_video_digest, menus_sound_digest);
+}
+
+} // namespace
