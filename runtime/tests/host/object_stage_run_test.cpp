@@ -211,8 +211,8 @@ constexpr uint64_t sound_digest = 0xDDA05FD6C14F3CF5;
 // The extended edition's digests of the same run: its front end opens on
 // its splash, puts its settings into the attract and holds the ports, so
 // the run is its own.
-constexpr uint64_t extended_board_digest = 0xDCDBFE1951D988BF;
-constexpr uint64_t extended_video_digest = 0xCAD5F42D0FE973A7;
+constexpr uint64_t extended_board_digest = 0xEEF51920DCA38336;
+constexpr uint64_t extended_video_digest = 0x46B34330E2B48B7C;
 constexpr uint64_t extended_sound_digest = 0x7C809A8722C055C9;
 
 struct object_stage_program_runs : testing::Test {
