@@ -23,8 +23,9 @@
 #include "dustmoor/objects/object_records.h"
 #include "dustmoor/types/boss_steps.h"
 
-// The state byte +0x73 within the mode.
-inline void set_state(uint32_t record, uint8_t value) { set_object_byte(record, object_field::state, value); }
+// The state byte +0x73 within the mode: set_state (boss_steps.h), and the
+// next state, +0x73 plus one (modulo 256).
+inline void next_state(uint32_t record) { set_state(record, uint8_t(object_byte(record, object_field::state) + 1)); }
 
 // Part k of an object: the record k × 0x80 after its head (part 0 the head).
 constexpr uint32_t part_record(uint32_t head, uint32_t k) { return head + object_record_size * k; }
