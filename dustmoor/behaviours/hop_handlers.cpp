@@ -39,20 +39,6 @@ void hop_up(uint32_t record, int16_t hop_speed)
     set_velocity_from_angle(0, hop_speed, record);
 }
 
-void land_pose_11(uint32_t record, const motion_probe_record& probe, void (*no_floor)(uint32_t))
-{
-    priority_step(record, probe);
-    object_probe_result ground = probe_ground(record, probe);
-    if (!ground.contact || ground.code == 5) {
-        no_floor(record);
-        return;
-    }
-    advance_state(record);
-    raise_y(record, ground.depth);
-    set_object_pose(record, 11);
-    set_object_byte(record, draw_layer, 16);
-}
-
 void hop_when_animation_ends(uint32_t record, const motion_probe_record& probe, void (*no_floor)(uint32_t))
 {
     priority_step(record, probe);
@@ -123,11 +109,11 @@ void hop_after_animation_1600(uint32_t record, const motion_probe_record& probe)
 
 } // namespace
 
-void hop_land_pose_11(uint32_t record, const motion_probe_record& probe) { land_pose_11(record, probe, switch_to_mode_7); }
+void hop_land_pose_11(uint32_t record, const motion_probe_record& probe) { land_with_pose(record, probe, 11, switch_to_mode_7); }
 
 void hop_land_pose_11_2(uint32_t record, const motion_probe_record& probe)
 {
-    land_pose_11(record, probe, set_mode_7_and_stop);
+    land_with_pose(record, probe, 11, set_mode_7_and_stop);
 }
 
 void hop_launch_after_animation(uint32_t record, const motion_probe_record& probe)

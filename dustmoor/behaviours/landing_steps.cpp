@@ -272,3 +272,18 @@ void fall_and_land_sort_32(uint32_t record, const motion_probe_record& probe)
     clear_animation_ended_of_two(record);
     set_byte_of_three(record, draw_layer, sort_high);
 }
+
+void land_with_pose(uint32_t record, const motion_probe_record& probe, uint8_t landing_pose,
+                    void (*no_floor)(uint32_t))
+{
+    priority_step(record, probe);
+    object_probe_result ground = probe_ground(record, probe);
+    if (!ground.contact || ground.code == 5) {
+        no_floor(record);
+        return;
+    }
+    advance_state(record);
+    raise_y(record, ground.depth);
+    set_object_pose(record, landing_pose);
+    set_object_byte(record, draw_layer, 16);
+}

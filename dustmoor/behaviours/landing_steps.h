@@ -60,3 +60,9 @@ void fall_and_land_sort_8(uint32_t record, const motion_probe_record& probe);
 // Lands with the animation bits of two records cleared and the sort byte
 // 0x20 on three.
 void fall_and_land_sort_32(uint32_t record, const motion_probe_record& probe);
+
+// The priority step, then on a floor at the ground point (not result 5) the
+// next state, the height step, the landing pose and the sort byte 16; without
+// one, `no_floor` (the family's mode-7 setter).
+void land_with_pose(uint32_t record, const motion_probe_record& probe, uint8_t landing_pose,
+                    void (*no_floor)(uint32_t));

@@ -34,21 +34,6 @@ struct leap_steps {
     void (*react)(uint32_t, const motion_probe_record&);
 };
 
-void land_with_pose(uint32_t record, const motion_probe_record& probe, uint8_t landing_pose,
-                    void (*no_floor)(uint32_t))
-{
-    priority_step(record, probe);
-    object_probe_result ground = probe_ground(record, probe);
-    if (!ground.contact || ground.code == 5) {
-        no_floor(record);
-        return;
-    }
-    advance_state(record);
-    raise_y(record, ground.depth);
-    set_object_pose(record, landing_pose);
-    set_object_byte(record, draw_layer, 16);
-}
-
 void launch_when_animation_ends(uint32_t record, const motion_probe_record& probe)
 {
     priority_step(record, probe);

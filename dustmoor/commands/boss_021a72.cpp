@@ -29,7 +29,6 @@ constexpr uint32_t aimed_part = 7 * object_record_size;
 constexpr uint32_t aimed_parts = 3;
 
 constexpr uint8_t defeated = 0x80;
-constexpr uint8_t fire_allowed = 0x10;
 constexpr uint8_t defeat_pose = 12;
 constexpr uint8_t sound_jump = 19, sound_fire = 10;
 constexpr uint16_t jump_speed = 512;
@@ -87,11 +86,6 @@ void aim_at_target(uint32_t record)
     set_object_byte(record, aim_angle, held);
     set_object_byte(record, angle, held);
     set_byte_of_records(record + aimed_part, aimed_parts, angle, held);
-}
-
-void allow_fire(uint32_t record)
-{
-    set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | fire_allowed));
 }
 
 void choose_mode_1(uint32_t record)
@@ -290,8 +284,7 @@ void object_021a72_mode_3(uint32_t record)
         set_object_byte(record, countdown_72, rank_table_byte(first_aim_countdowns));
         break;
     case 1:
-        target_nearest_player(record);
-        if (object_byte(record, target_player) != 0)
+        if (target_live_rider(record))
             set_state(record, 2);
         else
             choose_mode_1(record);
@@ -310,8 +303,7 @@ void object_021a72_mode_3(uint32_t record)
         if (!count_down_72(record))
             return;
         set_state(record, 7);
-        target_nearest_player(record);
-        if (object_byte(record, target_player) == 0)
+        if (!target_live_rider(record))
             set_state(record, 5);
         break;
     case 7: aim_again_021a72(record); break;

@@ -68,8 +68,6 @@ bool ground_ahead(uint32_t record, const fall_probe_record& probe, int16_t raise
 
 bool rising(uint32_t record) { return int16_t(object_word(record, y_speed)) >= 0; }
 
-void next_state(uint32_t record) { set_state(record, uint8_t(object_byte(record, state) + 1)); }
-
 // Modes 2 to 5: pose 2 and stance 0, or pose 3 and stance 1.
 void take_stance(uint32_t record, uint8_t stance_number)
 {

@@ -26,14 +26,8 @@ constexpr uint32_t death_attack_record_0158c4 = 0x0158C4;
 // difficulty rank.
 constexpr uint32_t shot_delays = 0x015A9C;
 
-constexpr uint8_t fire_allowed = 0x10;
 constexpr uint8_t redraw = 0x01;
 constexpr uint8_t pose_request = 0x02;
-
-void allow_fire(uint32_t record)
-{
-    set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | fire_allowed));
-}
 
 // The part's attack record is armed again by the attack step next frame.
 void arm_attack(uint32_t record, uint32_t attack)

@@ -98,8 +98,6 @@ void countdown_with_seed(uint32_t record, uint16_t seed)
     set_random_countdown_by_difficulty(record);
 }
 
-void next_state(uint32_t record) { set_state(record, uint8_t(object_byte(record, state) + 1)); }
-
 // Mode m, cleared: the mode, state 0 and the four speed words 0.
 void enter_mode_cleared(uint32_t record, uint8_t mode_number)
 {
@@ -120,29 +118,12 @@ bool near_player(uint32_t record) { return is_any_player_within_40(record).conta
 // The target after target_nearest_player: none, or its head.
 player_pick nearest_target(uint32_t record)
 {
-    target_nearest_player(record);
-    if (object_byte(record, target_player) == 0)
+    if (!target_live_rider(record))
         return {false, 0};
     return get_target_player_object(record);
 }
 
 bool target_on_ground(const player_pick& target) { return !target.found || !stands_raised(target.head); }
-
-void clear_byte_bits(uint32_t record, uint32_t offset, uint8_t bits)
-{
-    set_object_byte(record, offset, uint8_t(object_byte(record, offset) & ~bits));
-}
-
-void set_byte_bits(uint32_t record, uint32_t offset, uint8_t bits)
-{
-    set_object_byte(record, offset, uint8_t(object_byte(record, offset) | bits));
-}
-
-void clear_bits_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t bits)
-{
-    for (uint32_t k = 0; k < count; ++k)
-        clear_byte_bits(part_record(record, k), offset, bits);
-}
 
 void add_to_y(uint32_t record, int32_t rise)
 {
@@ -802,8 +783,7 @@ void start_attack_when_on_screen(uint32_t record)
     }
     set_object_long(record, attack_record, aimed_attack);
     set_object_pose(record, 4);
-    target_nearest_player(record);
-    if (object_byte(record, target_player) == 0) {
+    if (!target_live_rider(record)) {
         pick_attack_mode_toward_player(record);
         return;
     }

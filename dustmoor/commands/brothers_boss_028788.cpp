@@ -24,8 +24,6 @@ constexpr uint32_t ending_script = 0x028B66;
 constexpr uint8_t script_over = 15;
 constexpr uint16_t ground_y = 96;
 
-void set_state(uint32_t record, uint8_t value) { set_object_byte(record, state, value); }
-
 uint8_t signal() { return read_work_byte(scene_signal_106185); }
 
 // Open to the riders and their shots, into the fight (mode 2) with a pose.
@@ -34,14 +32,6 @@ void enter_fight(uint32_t record, uint8_t pose_number)
     set_bits_of_records(record, 1, contact, 0xC0);
     enter_boss_mode(record, 2);
     set_object_pose(record, pose_number);
-}
-
-// A word countdown lowered by one: true in the call in which it was 1.
-bool count_down_34(uint32_t record)
-{
-    uint16_t count = object_word(record, countdown_34);
-    set_object_word(record, countdown_34, uint16_t(count - 1));
-    return count == 1;
 }
 
 } // namespace
@@ -261,13 +251,9 @@ void object_028788_mode_3_state_4(uint32_t record)
 // 40 frames in, the four records are hidden; the script runs to its end.
 void object_028788_mode_3_state_5(uint32_t record)
 {
-    uint8_t count = object_byte(record, countdown_32);
-    set_object_byte(record, countdown_32, uint8_t(count - 1));
-    if (count == 1)
-        for (uint32_t k = 0; k < four_records; ++k) {
-            uint32_t part = record + object_record_size * k;
-            set_object_byte(part, status, uint8_t(object_byte(part, status) & 0x7F));
-        }
+    if (count_down_byte(record, countdown_32))
+        for (uint32_t k = 0; k < four_records; ++k)
+            set_record_drawn(record + object_record_size * k, false);
     if (step_object_script_entry(record).value != script_over)
         return;
     set_object_word(record, countdown_34, 40);
@@ -276,7 +262,7 @@ void object_028788_mode_3_state_5(uint32_t record)
 
 void object_028788_mode_3_state_6(uint32_t record)
 {
-    if (!count_down_34(record))
+    if (!count_down_word(record, countdown_34))
         return;
     set_object_word(record, countdown_34, 300);
     set_state(record, 7);
@@ -285,7 +271,7 @@ void object_028788_mode_3_state_6(uint32_t record)
 
 void object_028788_mode_3_state_7(uint32_t record)
 {
-    if (!count_down_34(record))
+    if (!count_down_word(record, countdown_34))
         return;
     set_state(record, 8);
     write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));

@@ -25,8 +25,9 @@
 #include "dustmoor/types/boss_steps.h"
 #include "runtime/src/ram_access.h"
 
-// The state byte +0x73 within the mode.
-inline void set_state(uint32_t record, uint8_t value) { set_object_byte(record, object_field::state, value); }
+// The state byte +0x73 within the mode: set_state (boss_steps.h), and the
+// next state, +0x73 plus one (modulo 256).
+inline void next_state(uint32_t record) { set_state(record, uint8_t(object_byte(record, object_field::state) + 1)); }
 
 // The word countdown +0x34 lowered by one (modulo 65536): true in the call
 // in which it was 1.

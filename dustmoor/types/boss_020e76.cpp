@@ -41,14 +41,11 @@ constexpr uint32_t three_records = 3;
 constexpr uint8_t aim_least = 80, aim_most = 176;
 
 constexpr uint8_t script_over = 15;
-constexpr uint8_t fire_allowed = 0x10;
 constexpr uint8_t redraw = 0x01;
 constexpr uint8_t tested_against_shots = 0x40;
 
 uint8_t group_counter(uint32_t group) { return read_work_byte(spawn_group_counters + group); }
 bool both_groups_alive() { return group_counter(1) != 0 && group_counter(2) != 0; }
-
-void set_state(uint32_t record, uint8_t value) { set_object_byte(record, state, value); }
 
 // The head drawn in group 8, parts 1 and 2 in group 32.
 void draw_parts_in_front(uint32_t record)
@@ -73,13 +70,6 @@ void aim_at_target_over_arc(uint32_t record)
     if (target.found)
         aim_angle_toward_object(record, record, target.head);
     aim_records(record, three_records, clamped_aim(object_byte(record, aim_angle)));
-}
-
-// Reports whether a live rider was found for the target.
-bool target_live_rider(uint32_t record)
-{
-    target_nearest_player(record);
-    return object_byte(record, target_player) != 0;
 }
 
 uint32_t summoning_script() { return group_counter(1) == 0 ? summon_script_group_1 : summon_script_group_2; }
@@ -218,7 +208,7 @@ void object_020f3e_mode_1_state_1(uint32_t record)
     aim_at_target_over_arc(record);
     if (count_down_72(record)) {
         set_state(record, 2);
-        set_bits_of_records(record, 1, signal_bits, fire_allowed);
+        allow_fire(record);
     } else {
         // The aim turns every frame and the countdown runs every other frame.
         set_state(record, 0);
@@ -250,7 +240,7 @@ void object_020f3e_mode_1_state_6(uint32_t record)
     aim_at_target_over_arc(record);
     set_object_pose(record, 4);
     set_state(record, 2);
-    set_bits_of_records(record, 1, signal_bits, fire_allowed);
+    allow_fire(record);
 }
 
 void object_020f3e_mode_2(uint32_t record)

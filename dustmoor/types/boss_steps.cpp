@@ -14,45 +14,49 @@ constexpr uint8_t step_or_wall = 3;
 constexpr uint16_t gravity = 0xFFC0;
 constexpr int16_t bounce_speed = 1152;
 constexpr uint8_t landing_sound = 78;
+constexpr uint8_t fire_allowed = 0x10;
 
 } // namespace
-
-bool count_down_72(uint32_t record)
-{
-    uint8_t count = object_byte(record, countdown_72);
-    set_object_byte(record, countdown_72, uint8_t(count - 1));
-    return count == 1;
-}
 
 bool animation_has_ended(uint32_t record)
 {
     return (object_byte(record, stream_flags) & stream_flag_animation_ended) != 0;
 }
 
-void set_byte_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t value)
+void set_byte_bits(uint32_t record, uint32_t offset, uint8_t bits)
 {
-    for (uint32_t k = 0; k < count; ++k)
-        set_object_byte(record + object_record_size * k, offset, value);
+    set_object_byte(record, offset, uint8_t(object_byte(record, offset) | bits));
+}
+
+void clear_byte_bits(uint32_t record, uint32_t offset, uint8_t bits)
+{
+    set_object_byte(record, offset, uint8_t(object_byte(record, offset) & ~bits));
 }
 
 void set_bits_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t bits)
 {
-    for (uint32_t k = 0; k < count; ++k) {
-        uint32_t part = record + object_record_size * k;
-        set_object_byte(part, offset, uint8_t(object_byte(part, offset) | bits));
-    }
+    for (uint32_t k = 0; k < count; ++k)
+        set_byte_bits(record + object_record_size * k, offset, bits);
 }
 
-void resume_records(uint32_t record, uint32_t count)
+void clear_bits_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t bits)
 {
     for (uint32_t k = 0; k < count; ++k)
-        clear_animation_ended(record + object_record_size * k);
+        clear_byte_bits(record + object_record_size * k, offset, bits);
 }
+
+void allow_fire(uint32_t record) { set_byte_bits(record, signal_bits, fire_allowed); }
 
 void aim_records(uint32_t record, uint32_t count, uint8_t direction)
 {
     set_object_byte(record, aim_angle, direction);
     set_byte_of_records(record, count, angle, direction);
+}
+
+bool target_live_rider(uint32_t record)
+{
+    target_nearest_player(record);
+    return object_byte(record, target_player) != 0;
 }
 
 bool take_signal_bits(uint32_t record, uint8_t bits)

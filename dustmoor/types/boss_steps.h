@@ -6,19 +6,32 @@
 
 #include <cstdint>
 
+#include "dustmoor/objects/object_records.h"
+#include "dustmoor/types/stage_object_steps.h"
+
+// The state byte +0x73 within the mode.
+inline void set_state(uint32_t record, uint8_t value) { set_object_byte(record, object_field::state, value); }
+
 // +0x72 lowered by one: true in the call in which it was 1.
-bool count_down_72(uint32_t record);
+inline bool count_down_72(uint32_t record) { return count_down_byte(record, object_field::countdown_72); }
 // +0x16 bit 2 of the record: its animation has ended.
 bool animation_has_ended(uint32_t record);
 
-// The byte at `offset` = value in `count` records from `record` on.
-void set_byte_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t value);
-// The bits ORed into the byte at `offset` of `count` records from `record` on.
+// set_byte_of_records and resume_records come from stage_object_steps.h.
+// The bits ORed into, or cleared from, the byte at `offset` of the record.
+void set_byte_bits(uint32_t record, uint32_t offset, uint8_t bits);
+void clear_byte_bits(uint32_t record, uint32_t offset, uint8_t bits);
+// The same in `count` records from `record` on.
 void set_bits_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t bits);
-// +0x16 bit 2 cleared in `count` records from `record` on.
-void resume_records(uint32_t record, uint32_t count);
+void clear_bits_of_records(uint32_t record, uint32_t count, uint32_t offset, uint8_t bits);
+// The attack marks +0x39 bit 4 set: the part attack step may fire.
+void allow_fire(uint32_t record);
 // +0x28 = the angle, and +0x26 = the angle in `count` records from `record` on.
 void aim_records(uint32_t record, uint32_t count, uint8_t angle);
+
+// The nearest live rider made the target (target_nearest_player): true when
+// one was found (+0x12 not 0).
+bool target_live_rider(uint32_t record);
 
 // Reads and clears bits of the attack marks +0x39: true when any was set.
 bool take_signal_bits(uint32_t record, uint8_t bits);

@@ -1,6 +1,6 @@
-// Small steps that the stage obstacles and the stage event's objects share:
-// the type state counted on, byte countdowns and the fields written on
-// several records of a chain.
+// Small steps that the stage obstacles, the stage event's objects and the
+// bosses share: the type state counted on, byte and word countdowns and the
+// fields written on several records of a chain.
 #pragma once
 
 #include <cstdint>
