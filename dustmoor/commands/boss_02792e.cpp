@@ -69,11 +69,6 @@ void turn_four(uint32_t record, uint8_t direction) { set_byte_of_records(record,
 // 64 (rightward) left of x 256, else 192.
 uint8_t direction_to_middle(uint32_t record) { return object_word(record, x) < 256 ? 64 : 192; }
 
-void allow_fire(uint32_t record)
-{
-    set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | fire_allowed));
-}
-
 // Marked, state `next` and firing allowed: the part attack step fires.
 void fire_series(uint32_t record, uint8_t next)
 {

@@ -49,11 +49,6 @@ void set_contact_bits(uint32_t record, uint8_t bits, bool set)
     set_object_byte(record, contact, set ? uint8_t(flags | bits) : uint8_t(flags & ~bits));
 }
 
-void allow_fire(uint32_t record)
-{
-    set_object_byte(record, signal_bits, uint8_t(object_byte(record, signal_bits) | fire_allowed));
-}
-
 bool low(uint32_t record) { return object_word(record, y) < high_ground; }
 
 // Within -reach..reach-1 of `centre`: the biased difference below 2 × reach.
