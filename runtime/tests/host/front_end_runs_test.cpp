@@ -219,11 +219,21 @@ struct walked : front_end_runs {
     static void SetUpTestSuite()
     {
         front_end_runs::SetUpTestSuite();
-        keys = walk("keys", menu_walk_script(walk_device::keys, true), folder + "/keys", kept_shots + "/keys");
-        pad = walk("pad", menu_walk_script(walk_device::pad, true), folder + "/pad", kept_shots + "/pad");
+        shots = folder + "/shots";
+        keys = walk("keys", menu_walk_script(walk_device::keys, true), folder + "/keys", shots + "/keys");
+        pad = walk("pad", menu_walk_script(walk_device::pad, true), folder + "/pad", shots + "/pad");
+        keep_shots(shots);
+    }
+    // Each test program walks on its own and reads its own shots (ctest runs
+    // the cases as processes side by side); copies go to the kept folder.
+    static std::string shots;
+    static void keep_shots(const std::string& from)
+    {
+        std::system(("mkdir -p " + kept_shots + " && cp -r " + from + "/. " + kept_shots + "/").c_str());
     }
 };
 run_result walked::keys, walked::pad;
+std::string walked::shots;
 
 // The walk's board frames until EXIT ends it: fewer than the script's host
 // passes (the PAUSE menu's passes run no frame, and EXIT comes before the
@@ -242,10 +252,10 @@ TEST_F(walked, keys_and_pad_reach_every_screen_alike_and_exit)
     EXPECT_EQ(lines_of(key_hashes).size(), walk_board_frames) << "EXIT ends the run";
     for (const walk_shot& shot : menu_walk_shots()) {
         SCOPED_TRACE(shot.name);
-        std::string key_text = read_text(kept_shots + "/keys/" + shot.name + ".txt");
-        EXPECT_EQ(key_text, read_text(kept_shots + "/pad/" + shot.name + ".txt"));
-        EXPECT_TRUE(read_text(kept_shots + "/keys/" + shot.name + ".png") ==
-                    read_text(kept_shots + "/pad/" + shot.name + ".png"))
+        std::string key_text = read_text(shots + "/keys/" + shot.name + ".txt");
+        EXPECT_EQ(key_text, read_text(shots + "/pad/" + shot.name + ".txt"));
+        EXPECT_TRUE(read_text(shots + "/keys/" + shot.name + ".png") ==
+                    read_text(shots + "/pad/" + shot.name + ".png"))
             << "the two walks' pictures differ";
         auto expected = expected_texts.find(shot.name);
         ASSERT_NE(expected, expected_texts.end());
@@ -259,14 +269,14 @@ TEST_F(walked, each_screen_is_dimmed_and_shows_its_highlighted_row_in_its_colour
     const uint32_t normal = rgb_of_palette_word(walk_normal_colour);
     for (const walk_shot& shot : menu_walk_shots()) {
         SCOPED_TRACE(shot.name);
-        shot_picture picture = read_shot_png(kept_shots + "/keys/" + shot.name + ".png");
+        shot_picture picture = read_shot_png(shots + "/keys/" + shot.name + ".png");
         ASSERT_EQ(picture.width, 288u);
         ASSERT_EQ(picture.height, 224u);
         auto dimmed = dimmed_by.find(shot.name);
         if (dimmed != dimmed_by.end()) {
             EXPECT_LE(brightest_channel(picture, 0, 12), 255 * dimmed->second / 256);
         }
-        for (const std::string& line : lines_of(read_text(kept_shots + "/keys/" + shot.name + ".txt"))) {
+        for (const std::string& line : lines_of(read_text(shots + "/keys/" + shot.name + ".txt"))) {
             if (line.find(" 1000003 ") != std::string::npos) {
                 EXPECT_GT(pixels_of_colour(picture, line, highlighted), 0) << line;
                 EXPECT_EQ(pixels_of_colour(picture, line, normal), 0) << line;
@@ -288,9 +298,10 @@ TEST_F(walked, the_settings_changed_are_in_dustmoor_ini_and_a_second_run_reads_t
     EXPECT_FALSE(file_exists(ini + ".new"));
 
     run_result again = walk("read_back", settings_check_script(walk_device::keys), folder + "/keys",
-                            kept_shots + "/read_back", true);
+                            shots + "/read_back", true);
+    keep_shots(shots);
     ASSERT_EQ(again.status, 0) << again.err;
-    auto shown = [&](const char* name) { return read_text(kept_shots + "/read_back/" + name + ".txt"); };
+    auto shown = [&](const char* name) { return read_text(shots + "/read_back/" + name + ".txt"); };
     for (const char* value : {"< VERY EASY >", "200 92 1 1000005 < 4 >", "< 9 >"})
         EXPECT_NE(shown("options_read_back").find(value), std::string::npos) << value;
     for (const char* value : {"< X4 >", "< SMOOTH >", "184 122 1 1000005 < OFF >"})
