@@ -1,6 +1,8 @@
 # Source lists of the two editions. Shared sources are compiled once; game
 # sources (the 68000 program, the host shell, the extended edition) are compiled
-# once for dustmoor and once for dustmoor-arcade with DUSTMOOR_ARCADE=1.
+# once for dustmoor and once for dustmoor-arcade with DUSTMOOR_ARCADE=1, except
+# those that do not depend on the edition (dustmoor_edition_free_sources),
+# which are compiled once for both.
 set_property(GLOBAL PROPERTY DUSTMOOR_SHARED_SOURCES "")
 set_property(GLOBAL PROPERTY DUSTMOOR_GAME_SOURCES "")
 set_property(GLOBAL PROPERTY DUSTMOOR_EXTENDED_SOURCES "")
@@ -24,14 +26,106 @@ function(dustmoor_extended_sources)
   endforeach()
 endfunction()
 
+# What one file says of the edition: whether it names DUSTMOOR_ARCADE or has an
+# #include "..." that is found neither beside it nor from the project's root
+# (names_result), and the project files it includes (includes_result). Kept in
+# global properties: each file is read once.
+function(dustmoor_file_facts file names_result includes_result)
+  get_property(known GLOBAL PROPERTY "DUSTMOOR_NAMES_EDITION_${file}" SET)
+  if(NOT known)
+    set(names FALSE)
+    set(includes "")
+    file(STRINGS "${file}" lines REGEX "DUSTMOOR_ARCADE|^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(folder "${file}" DIRECTORY)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "DUSTMOOR_ARCADE")
+        set(names TRUE)
+        break()
+      endif()
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+        continue() # the rest of a line cut at a semicolon
+      endif()
+      set(name "${CMAKE_MATCH_1}")
+      set(found "")
+      foreach(base "${folder}" "${PROJECT_SOURCE_DIR}")
+        if(EXISTS "${base}/${name}")
+          get_filename_component(found "${base}/${name}" ABSOLUTE)
+          break()
+        endif()
+      endforeach()
+      if(found STREQUAL "")
+        set(names TRUE)
+        break()
+      endif()
+      list(APPEND includes "${found}")
+    endforeach()
+    set_property(GLOBAL PROPERTY "DUSTMOOR_NAMES_EDITION_${file}" ${names})
+    set_property(GLOBAL PROPERTY "DUSTMOOR_INCLUDES_${file}" "${includes}")
+  endif()
+  get_property(names GLOBAL PROPERTY "DUSTMOOR_NAMES_EDITION_${file}")
+  get_property(includes GLOBAL PROPERTY "DUSTMOOR_INCLUDES_${file}")
+  set(${names_result} ${names} PARENT_SCOPE)
+  set(${includes_result} "${includes}" PARENT_SCOPE)
+endfunction()
+
+# Whether a source or any file it includes, however deep, names the edition.
+function(dustmoor_names_edition source result)
+  set(pending "${source}")
+  set(seen "${source}")
+  while(pending)
+    list(POP_FRONT pending file)
+    dustmoor_file_facts("${file}" names includes)
+    if(names)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    foreach(found IN LISTS includes)
+      if(NOT found IN_LIST seen)
+        list(APPEND seen "${found}")
+        list(APPEND pending "${found}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# Splits the game sources into those that depend on the edition and those
+# that do not. The independent ones are built with cmake/edition_free.h
+# forced in, which makes any later use of the macro in them (or in a header
+# they include) a compile error until cmake runs again: an edition's program
+# can never get the other edition's code from a stale split.
+function(dustmoor_edition_free_sources game free_result bound_result)
+  set(free "")
+  set(bound "")
+  foreach(file IN LISTS game)
+    dustmoor_names_edition("${file}" names)
+    if(names)
+      list(APPEND bound "${file}")
+    else()
+      list(APPEND free "${file}")
+    endif()
+  endforeach()
+  set(${free_result} ${free} PARENT_SCOPE)
+  set(${bound_result} ${bound} PARENT_SCOPE)
+endfunction()
+
 function(dustmoor_make_editions)
   get_property(shared GLOBAL PROPERTY DUSTMOOR_SHARED_SOURCES)
-  get_property(game GLOBAL PROPERTY DUSTMOOR_GAME_SOURCES)
+  get_property(all_game GLOBAL PROPERTY DUSTMOOR_GAME_SOURCES)
   get_property(extended GLOBAL PROPERTY DUSTMOOR_EXTENDED_SOURCES)
 
   add_library(dustmoor_shared OBJECT ${shared})
   target_include_directories(dustmoor_shared PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(dustmoor_shared PUBLIC PkgConfig::SDL2 PkgConfig::LIBARCHIVE)
+
+  dustmoor_edition_free_sources("${all_game}" free game)
+  list(LENGTH free free_count)
+  list(LENGTH all_game game_count)
+  message(STATUS "Game sources: ${free_count} of ${game_count} do not depend on the edition and are compiled once")
+  add_library(dustmoor_common_game OBJECT ${free})
+  target_include_directories(dustmoor_common_game PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(dustmoor_common_game PUBLIC PkgConfig::SDL2 PkgConfig::LIBARCHIVE Threads::Threads)
+  target_compile_options(dustmoor_common_game PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/edition_free.h)
 
   foreach(edition extended arcade)
     set(files ${game})
@@ -45,7 +139,7 @@ function(dustmoor_make_editions)
       target_compile_definitions(dustmoor_${edition}_game PUBLIC DUSTMOOR_ARCADE=1)
     endif()
     add_library(dustmoor_${edition}_core STATIC
-      $<TARGET_OBJECTS:dustmoor_shared> $<TARGET_OBJECTS:dustmoor_${edition}_game>)
+      $<TARGET_OBJECTS:dustmoor_shared> $<TARGET_OBJECTS:dustmoor_common_game> $<TARGET_OBJECTS:dustmoor_${edition}_game>)
     target_include_directories(dustmoor_${edition}_core PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(dustmoor_${edition}_core PUBLIC PkgConfig::SDL2 PkgConfig::LIBARCHIVE Threads::Threads)
     if(edition STREQUAL "arcade")
@@ -67,6 +161,7 @@ function(dustmoor_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE dustmoor_test_support ${core} ${T_LIBS} GTest::gtest GTest::gtest_main)
+  dustmoor_use_test_pch(${name})
   foreach(symbol IN LISTS T_WRAP)
     target_link_options(${name} PRIVATE "-Wl,--wrap=${symbol}")
   endforeach()
@@ -76,4 +171,46 @@ function(dustmoor_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
+endfunction()
+
+# The test programs' precompiled header: GoogleTest's, built once and used by
+# every test source (it takes a third or more of a test source's compile).
+# The test sources do not depend on it: each includes what it uses. Only in
+# builds without optimisation (the sanitizer build): with -O2, gcc 12 reports
+# false -Warray-bounds errors inside libstdc++'s string code of sources that
+# use the precompiled header, which it does not report without it. ccache
+# caches a compile that uses a precompiled header only with the sloppiness
+# below, so a ccache launcher gets it for these targets.
+option(DUSTMOOR_TEST_PCH "Build the tests with a precompiled GoogleTest header (Debug builds)" ON)
+
+function(dustmoor_make_test_pch)
+  if(NOT DUSTMOOR_TEST_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  add_library(dustmoor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(dustmoor_test_pch PRIVATE dustmoor_extended_core GTest::gtest)
+  target_precompile_headers(dustmoor_test_pch PRIVATE <gtest/gtest.h>)
+  set(launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+  if(launcher)
+    list(GET launcher 0 program)
+    get_filename_component(program "${program}" NAME)
+    if(program STREQUAL "ccache")
+      set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${launcher})
+    endif()
+    set_property(GLOBAL PROPERTY DUSTMOOR_TEST_PCH_LAUNCHER "${launcher}")
+    set_target_properties(dustmoor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+  endif()
+endfunction()
+
+# A target whose sources are test code (it links GoogleTest) compiles with
+# the tests' precompiled header.
+function(dustmoor_use_test_pch target)
+  if(NOT TARGET dustmoor_test_pch)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM dustmoor_test_pch)
+  get_property(launcher GLOBAL PROPERTY DUSTMOOR_TEST_PCH_LAUNCHER)
+  if(launcher)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+  endif()
 endfunction()

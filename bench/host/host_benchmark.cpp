@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -123,23 +124,34 @@ run_result run_program(const std::string& program, const std::string& folder, co
     std::string errors = folder + "/err.txt";
     for (const std::string& path : hashes)
         std::remove(path.c_str());
+    // Started with posix_spawn, not fork: a forked child's CPU time would
+    // hold the tear-down of its copy of this process at exec, about a third
+    // of a short run's.
+    std::vector<std::string> args = {program, "--assets", pack.path, "--script", script, "--fast"};
+    if (hash_files)
+        args.insert(args.end(), {"--hashes", hashes[0], "--video-hashes", hashes[1], "--sound-hashes", hashes[2]});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment_text = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+            environment_text.push_back(*e);
+    std::vector<char*> environment;
+    for (std::string& entry : environment_text)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     double start = now_seconds();
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || dup2(err, 2) < 0)
-            _exit(126);
-        const char* p = program.c_str();
-        if (hash_files)
-            execl(p, p, "--assets", pack.path.c_str(), "--script", script.c_str(), "--fast", "--hashes",
-                  hashes[0].c_str(), "--video-hashes", hashes[1].c_str(), "--sound-hashes", hashes[2].c_str(),
-                  static_cast<char*>(nullptr));
-        else
-            execl(p, p, "--assets", pack.path.c_str(), "--script", script.c_str(), "--fast",
-                  static_cast<char*>(nullptr));
-        _exit(127);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::printf("FAILED: %s cannot be started: %s\n", program.c_str(), std::strerror(spawned));
+        return {false, 0, 0};
     }
     int wait_status = 0;
     rusage usage{};
