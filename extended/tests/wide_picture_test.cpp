@@ -273,3 +273,100 @@ TEST_F(wide_picture_test, held_presentation_and_stage_1_end)
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32_t test_map = 0x0B1000, test_cells = 0x0B8000, second_index = 0x0B2000, second_entries = 0x0B2100;
+
+// Map views written by hand over program data: a map of one strip height
+// (8 block rows), byte entries all code 1 unless given, cell n k = (k, n).
+struct map_read_test : ::testing::Test {
+    synthetic_program program = base_program();
+    void SetUp() override
+    {
+        for (uint32_t code = 0; code < 8; ++code)
+            for (uint32_t k = 0; k < 16; ++k)
+                put_bytes(program, test_cells + 32 * code + 2 * k, {uint8_t(k), uint8_t(code)});
+        put_bytes(program, test_map, std::vector<uint8_t>(0x200, 1));
+    }
+    void start()
+    {
+        ASSERT_EQ(load_program(program), nullptr);
+        start_board_for_routines();
+    }
+    static map_view view(uint8_t flags = 0)
+    {
+        map_view v{};
+        v.flags = flags;
+        v.map_start = test_map;
+        v.map_end = test_map + 0x200;
+        v.cell_table = test_cells;
+        v.x = 336;
+        v.height = 1;
+        v.width = 0x1000;
+        return v;
+    }
+};
+
+TEST_F(map_read_test, sixteen_bit_entries_use_9_bits_and_cells_come_from_the_cell_table)
+{
+    // Block (1, 0) is entry 1: the word 0xFE03 reads as code 3.
+    put_bytes(program, test_map + 2, {0xFE, 0x03});
+    start();
+    map_view v = view(map_16bit_entries);
+    EXPECT_EQ(map_block(v, 1, 0), 3);
+    // Cell (6, 1) lies in block (1, 0) at k = 1 * 4 + 2.
+    EXPECT_EQ(map_cell(v, 6, 1), (map_cell_bytes{6, 3}));
+    EXPECT_EQ(map_block(v, 0, 8), no_block) << "below the map's rows";
+    v.map_end = test_map + 2;
+    EXPECT_EQ(map_block(v, 1, 0), no_block) << "at the map's end";
+}
+
+TEST_F(map_read_test, positions_off_the_map_and_missing_data_give_the_default_cell)
+{
+    start();
+    map_view v = view();
+    write_work_byte(stage_number, 2);
+    // Cell column -1 is block column -1 (rounded down), not 0.
+    EXPECT_EQ(map_cell(v, -1, 0), (map_cell_bytes{0, 16}));
+    EXPECT_EQ(map_cell(v, -4, 0), (map_cell_bytes{0, 16}));
+    EXPECT_EQ(map_cell(v, 0, 0), (map_cell_bytes{0, 1}));
+    write_work_byte(stage_number, 5);
+    v.layer = 1;
+    EXPECT_EQ(map_cell(v, -1, 0), (map_cell_bytes{5, 97}));
+    // A wrapping layer takes the block column modulo 16, also below 0.
+    v.flags = map_wraps;
+    EXPECT_EQ(map_block(v, -1, 0), map_block(v, 15, 0));
+    EXPECT_NE(map_block(v, -1, 0), no_block);
+    // A cell table or map the program data lacks, or an address beyond work
+    // RAM, reads as no data.
+    v.flags = 0;
+    v.cell_table = 0x0E0000;
+    EXPECT_EQ(map_cell(v, 0, 0), (map_cell_bytes{5, 97}));
+    v.map_start = 0x400000;
+    v.map_end = 0x500000;
+    EXPECT_EQ(map_block(v, 0, 0), no_block);
+}
+
+TEST_F(map_read_test, the_second_map_is_trusted_at_7_of_8_agreeing_blocks)
+{
+    // Both column groups use group 1 of the second entries, all code 1: the
+    // view's 9 columns x 8 rows agree but where an entry of column k > 0 is 2.
+    put_bytes(program, second_index, {1, 1});
+    put_bytes(program, second_entries, std::vector<uint8_t>(64, 1));
+    for (uint32_t n = 0; n < 9; ++n)
+        put_bytes(program, second_entries + (n % 8) * 8 + 1 + n / 8, {2});
+    start();
+    map_view v = view();
+    v.second_index = second_index;
+    v.second_entries = second_entries;
+    v.second_columns = 2;
+    EXPECT_TRUE(second_map_trusted(v)) << "63 of 72";
+    // One more differing block: 62 of 72.
+    *find_program_byte(second_entries + 7 * 8 + 5) = 2;
+    EXPECT_FALSE(second_map_trusted(v));
+    v.second_columns = 0;
+    EXPECT_FALSE(second_map_trusted(v)) << "no second map: nothing agrees";
+}
+
+} // namespace
