@@ -1,11 +1,22 @@
-// The hooks of the extended game modes and the wide picture that are not
-// built yet: each runs the game's own routine as the arcade edition does.
+// The hooks of the extended game modes and the wide picture: the wave hooks
+// widen where waves appear and park them while their objects find no room;
+// the others run the game's own routine as the arcade edition does.
 #include "extended/front_end_hooks.h"
 
 #include "dustmoor/flow/difficulty_rank.h"
 #include "dustmoor/flow/player_panels.h"
 #include "dustmoor/objects/collision_pass.h"
 #include "dustmoor/objects/hit_damage.h"
+#include "dustmoor/objects/object_records.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "assets/assets_loader.h"
+#include "dustmoor/memory/work_ram.h"
+#include "runtime/src/game_program/program_table_names.h"
+#include "runtime/src/game_program/program_tables.h"
+#include "runtime/src/ram_access.h"
 
 void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record)
 {
@@ -19,12 +30,164 @@ void collision_pass_hook() { run_collision_pass(); }
 uint16_t wide_left_margin = 0;
 uint16_t wide_right_margin = 0;
 
-wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, wave_walk walk)
+namespace {
+
+// Wave slot fields and flag bits.
+constexpr uint32_t slot_flags = 0x00, slot_delay = 0x03, slot_x = 0x04, slot_y = 0x08, slot_record = 0x0C;
+constexpr uint32_t slot_script_index = 0x16;
+constexpr uint8_t slot_active = 0x01, slot_own_rules = 0x02, slot_parked = 0x10;
+
+uint32_t slot_at(uint32_t i) { return wave_slots + wave_slot_size * i; }
+
+// The wave script of a (signed) index into wave_scripts.
+uint32_t wave_script(int16_t index) { return program_table_element(wave_scripts, uint32_t(int32_t(index))); }
+
+uint8_t script_byte(uint32_t script, uint32_t offset)
 {
-    return start_waves_at_scroll(list_tag, shift, position, walk);
+    const uint8_t* byte = find_program_byte(script + offset);
+    return byte ? *byte : 0;
 }
 
-void wave_scripts_hook() { run_wave_scripts(); }
+// Object types whose waves take no records of their own.
+bool needs_no_room(uint8_t type) { return type == 0 || type == 29 || type == 44 || type == 0xB5 || type == 0xBF; }
+
+// Records claimed by this frame's waves: a wave that found room keeps it
+// from the next one.
+struct room_claims {
+    uint32_t records[512];
+    uint32_t count;
+    bool claimed(uint32_t record) const
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            if (records[k] == record)
+                return true;
+        return false;
+    }
+};
+
+// Finds and claims a run of free records for the type in the slot group of
+// the spawn record; false when the group has none.
+bool claim_room(uint32_t spawn, room_claims& claims)
+{
+    uint8_t type = script_byte(spawn, 1);
+    if (needs_no_room(type))
+        return true;
+    uint32_t group = script_byte(spawn, 0) & 0x0Fu;
+    uint32_t start = program_table_element(object_slot_run_starts, group * 2);
+    uint32_t end = program_table_element(object_slot_run_ends, group * 2);
+    uint32_t needed = program_table_element(object_part_counts, uint32_t(int32_t(int8_t(type))));
+    if (needed == 0)
+        needed = 256; // the game's search counts a byte: 0 asks for 256 records
+    uint32_t run = 0;
+    for (uint32_t record = start; record + object_record_size <= end; record += object_record_size) {
+        bool free = !(object_byte(record, object_field::status) & 0x01) && !claims.claimed(record);
+        run = free ? run + 1 : 0;
+        if (run == needed) {
+            for (uint32_t k = 0; k < needed && claims.count < std::size(claims.records); ++k)
+                claims.records[claims.count++] = record - object_record_size * k;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A parked wave keeps its place on the map: its x and y follow the scroll
+// as the flags F allow.
+void follow_scroll(uint32_t slot, uint8_t flags)
+{
+    if (!(flags & 0x20))
+        return;
+    if (!(flags & 0x40))
+        write_work_word(slot + slot_x, uint16_t(read_work_word(slot + slot_x) - read_work_word(scroll_delta_104114)));
+    if (!(flags & 0x80))
+        write_work_word(slot + slot_y, uint16_t(read_work_word(slot + slot_y) + read_work_word(scroll_delta_104116)));
+}
+
+} // namespace
+
+wave_walk wave_appear_hook(uint8_t list_tag, uint8_t shift, uint32_t position, wave_walk walk)
+{
+    int left = std::min<int>(wide_left_margin, 112), right = wide_right_margin;
+    bool special = read_work_byte(stage_number) == 1 && list_tag == 0x40;
+    int d = left + right;
+    if (special) {
+        d = right + std::min(left, 80);
+        const uint8_t* index = find_program_byte(walk.list_pointer + 2);
+        const uint8_t* low = find_program_byte(walk.list_pointer + 3);
+        if (index && low) {
+            uint32_t script = wave_script(int16_t(uint16_t(*index << 8 | *low)) >> 6);
+            if (script_byte(script, 0) & 0x08)
+                position += uint32_t((std::min(left, 80) - right) * 65536);
+        }
+    }
+    bool was_free[wave_slot_total];
+    for (uint32_t i = 0; i < wave_slot_total; ++i)
+        was_free[i] = read_work_byte(slot_at(i) + slot_flags) == 0;
+    walk = start_waves_at_scroll(list_tag, shift, position, walk);
+    if (d == 0)
+        return walk;
+    for (uint32_t i = 0; i < wave_slot_total; ++i) {
+        uint32_t slot = slot_at(i);
+        if (!was_free[i] || read_work_byte(slot + slot_flags) == 0)
+            continue;
+        uint32_t script = wave_script(int16_t(read_work_word(slot + slot_script_index)));
+        if (!(script_byte(script, 0) & 0x08))
+            continue;
+        int t = 0;
+        if (script_byte(script, 6) != 0) {
+            int8_t angle = int8_t(uint8_t(script_byte(script, 8) << 2 | script_byte(script, 9) >> 6));
+            t = (angle * 2) & ~3; // rounded down to a multiple of 4
+        }
+        int x = int16_t(read_work_word(slot + slot_x));
+        int v = x - 352;
+        if (!special && t >= -72 && t <= 7)
+            v = x - 360 + t;
+        write_work_word(slot + slot_x, uint16_t(x - std::min(d, std::max(v, 0))));
+    }
+    return walk;
+}
+
+void wave_scripts_hook()
+{
+    if (read_work_byte(stage_number) != 1 || (wide_left_margin == 0 && wide_right_margin == 0)) {
+        run_wave_scripts();
+        return;
+    }
+    room_claims claims{};
+    bool parked_now[wave_slot_total] = {};
+    for (uint32_t i = 0; i < wave_slot_total; ++i) {
+        uint32_t slot = slot_at(i);
+        uint8_t flags = read_work_byte(slot + slot_flags);
+        if (!(flags & slot_active))
+            continue;
+        uint32_t script = wave_script(int16_t(read_work_word(slot + slot_script_index)));
+        bool own_rules = flags & slot_own_rules;
+        uint32_t spawn = 0;
+        if (own_rules) {
+            if (script_byte(script, 4) == 0)
+                spawn = script + 5;
+        } else if (read_work_byte(slot + slot_delay) == 1) {
+            spawn = read_work_long(slot + slot_record);
+        } else {
+            write_work_byte(slot + slot_flags, uint8_t(flags & ~slot_parked));
+            continue;
+        }
+        bool room = spawn == 0 || claim_room(spawn, claims);
+        if (!room && script_byte(script, 2) == 0 && script_byte(script, 3) == 1) {
+            if (!own_rules || (flags & slot_parked))
+                follow_scroll(slot, own_rules ? script_byte(script, 0) : flags);
+            write_work_byte(slot + slot_flags, uint8_t((read_work_byte(slot + slot_flags) & ~slot_active) | slot_parked));
+            parked_now[i] = true;
+        } else if (own_rules && (flags & slot_parked)) {
+            follow_scroll(slot, script_byte(script, 0));
+            write_work_byte(slot + slot_flags, uint8_t(flags & ~slot_parked));
+        }
+    }
+    run_wave_scripts();
+    for (uint32_t i = 0; i < wave_slot_total; ++i)
+        if (parked_now[i])
+            write_work_byte(slot_at(i) + slot_flags, uint8_t(read_work_byte(slot_at(i) + slot_flags) | slot_active));
+}
 
 void object_damage_hook(uint32_t head) { apply_hit_damage(head); }
 

@@ -13,6 +13,7 @@
 #include "dustmoor/flow/vblank.h"
 #include "dustmoor/memory/work_ram.h"
 #include "extended/front_end.h"
+#include "extended/wide_picture.h"
 #include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
@@ -34,7 +35,6 @@ constexpr uint32_t splash_palette_ram = 0x140480;
 constexpr uint32_t splash_rider_records = 0x180300;
 constexpr int splash_watch_frames = 600;
 constexpr int splash_picture_frames = 160;
-constexpr int wide_extra_widths[4] = {0, 55, 105, 35};
 
 // The texts drawn since start_overlay_text_log; a longer list is cut.
 struct text_log_record {
@@ -201,12 +201,6 @@ const int splash_rider_frames[8][4] = {
     {0x10C0, 0xD100, 0x110A, -48}, {0x10E0, 0xD100, 0x110C, -40},
 };
 const int splash_rider_sway[8] = {0, 1, 2, 3, 2, 1, 0, -1};
-
-int current_extra_width()
-{
-    int mode = current_wide_mode();
-    return mode >= 0 && mode < 4 ? wide_extra_widths[mode] : 0;
-}
 
 void restore_short_attract_flag() { write_work_byte(front_end_flag_104160, splash_state.saved_flag); }
 

@@ -13,6 +13,8 @@ struct frame_canvas_view {
 
 // Front end.
 bool reset_front_end(const char* folder);
+// The extra pixels per side of wide modes 0 (off), 1 16:9, 2 20:9, 3 16:10.
+extern const int wide_extra_widths[4];
 int current_wide_mode();
 void set_auto_wide_mode(int mode);
 void update_wide_picture();

@@ -45,8 +45,6 @@ SDL_Texture* create_frame_texture(int width)
 
 #if !DUSTMOOR_ARCADE
 
-constexpr int wide_extra_widths[4] = {0, 55, 105, 35};
-
 // The upscale texture of the smooth and crt filters, with its whole factor.
 SDL_Texture* upscale_texture;
 int upscale_factor = -1;

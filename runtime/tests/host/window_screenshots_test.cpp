@@ -196,8 +196,10 @@ struct window_run : testing::Test {
         // The extended edition's splash keeps its picture black until the
         // game's attract begins, which the boot screen never reaches: its
         // frames-a-second count, drawn over everything, is the lit picture.
+        // The picture is the board's 288 columns: WIDE is off, or auto would
+        // widen it by the screen's ratio.
         if (program == extended_program)
-            write_text(data + "dustmoor.ini", "fps=1\nvsync=0\n");
+            write_text(data + "dustmoor.ini", "fps=1\nvsync=0\nwide=off\n");
         std::string pack = folder + "/picture.assets";
         ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
         run = start_program(&server, program, {"--assets", pack, "--service"}, folder, data);
