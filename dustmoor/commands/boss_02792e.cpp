@@ -40,7 +40,6 @@ constexpr uint32_t cover_slots_first = 0x180200, cover_slots_last = 0x180880;
 constexpr uint32_t cover_list_entries = 6, cover_scan_entries = 4;
 
 constexpr uint8_t hittable = 0x40, touches_riders = 0x80;
-constexpr uint8_t fire_allowed = 0x10;
 constexpr uint8_t redraw = 0x01;
 constexpr uint16_t gravity = 0xFFC0;
 constexpr uint16_t fall_cap = 0xF900;
