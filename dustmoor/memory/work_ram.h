@@ -170,6 +170,8 @@
     X(spawn_flags_105841, 0x105841, 1) /* the creator's flags: bit 6 goes into a created head's +0x03 */ \
     X(spawn_base_x, 0x105844, 4) /* base x (16.16) of create_object_in_slot_group */ \
     X(spawn_base_y, 0x105848, 4) /* base y (16.16) */ \
+    X(collapse_piece_count_105850, 0x105850, 1) /* the collapsing platform row: copies created so far (cleared with the scene) */ \
+    X(collapse_started_105851, 0x105851, 1) /* set by the row's copy 0 when the release begins */ \
     X(set_piece_pointer_105852, 0x105852, 4) /* the set-piece object the riders travel with; 0 = none */ \
     X(carrier_boarded_105856, 0x105856, 1) /* 1 once every rider has boarded the carrier */ \
     X(demo_timer, 0x105858, 2) /* the demo's frames left (word) */ \

@@ -18,11 +18,6 @@ namespace {
 
 using namespace object_field;
 
-// Work RAM of the row (cleared with the scene): the copies created so far,
-// and the flag that copy 0 sets when the release begins.
-constexpr uint32_t collapse_piece_count_105850 = 0x105850;
-constexpr uint32_t collapse_started_105851 = 0x105851;
-
 // A copy's number, then its release countdown, then its sinking countdown.
 constexpr uint32_t copy_timer = 0x30;
 

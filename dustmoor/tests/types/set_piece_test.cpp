@@ -552,7 +552,6 @@ TEST_F(simple_piece_test, pieces_freed_by_an_animation_end_or_a_flag)
 // ------------------------------------------------------- the collapsing row
 
 constexpr int8_t row_type = 0x30;
-constexpr uint32_t collapse_count = 0x105850, collapse_started = 0x105851;
 uint32_t copy_record(uint32_t n) { return piece + 0x80 * n; }
 
 struct collapse_test : set_piece_test {
@@ -583,7 +582,7 @@ TEST_F(collapse_test, copies_number_themselves_and_take_their_offsets)
 {
     start();
     create_copies(0, 3);
-    EXPECT_EQ(read_work_byte(collapse_count), 3);
+    EXPECT_EQ(read_work_byte(collapse_piece_count_105850), 3);
     for (uint32_t n = 0; n < 3; ++n) {
         EXPECT_EQ(record_byte(copy_record(n), 0x30), n);
         EXPECT_EQ(record_byte(copy_record(n), 0x06), 32);
@@ -605,7 +604,7 @@ TEST_F(collapse_test, the_release_begins_at_map_1752_and_each_copy_waits_its_del
         EXPECT_EQ(state(n), 1);
     write_work_word(map_scroll_x, 1752);
     run_type_frames(1);
-    EXPECT_EQ(read_work_byte(collapse_started), 1);
+    EXPECT_EQ(read_work_byte(collapse_started_105851), 1);
     for (uint32_t n = 0; n < 3; ++n)
         EXPECT_EQ(state(n), 2) << "every copy in the same frame";
     // Delays 2, 5, 1.
@@ -630,7 +629,7 @@ TEST_F(collapse_test, a_row_whose_copy_0_was_culled_never_falls)
     EXPECT_FALSE(live(copy_record(0)));
     write_work_word(map_scroll_x, 2000);
     run_type_frames(30);
-    EXPECT_EQ(read_work_byte(collapse_started), 0);
+    EXPECT_EQ(read_work_byte(collapse_started_105851), 0);
     EXPECT_EQ(state(1), 1);
     EXPECT_EQ(state(2), 1);
 }
@@ -640,7 +639,7 @@ TEST_F(collapse_test, a_second_row_numbers_on_past_the_tables_and_reads_the_prog
     start();
     create_copies(0, 3);
     create_copies(3, 6);
-    EXPECT_EQ(read_work_byte(collapse_count), 9);
+    EXPECT_EQ(read_work_byte(collapse_piece_count_105850), 9);
     for (uint32_t n = 3; n < 9; ++n)
         EXPECT_EQ(record_byte(copy_record(n), 0x30), n);
     // Bytes 3-7 past the offsets lie in a gap of the assets (0); byte 8 is
