@@ -104,7 +104,9 @@ bool run_menu_picture()
         if (phase() == 4) {
             if (front_end.picture_timer < scenery_settle_frames)
                 ++front_end.picture_timer;
-            // The game's texts taken off the fixed layer, every frame.
+            // The game's texts taken off the fixed layer, every frame. The
+            // chip takes a word write in each cell's attribute lane, so the
+            // cells keep their codes in attribute 0.
             if (front_end.picture_timer >= scenery_settle_frames)
                 for (uint32_t address = fixed_layer_texts; address < fixed_layer_texts_end; address += 2)
                     bus_write_word(address, blank_cell, lane_both);
