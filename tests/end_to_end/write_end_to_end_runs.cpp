@@ -40,6 +40,7 @@ const script_text scripts[] = {
     {"riders.script", rider_script()},
     {"riders_menu.script", rider_menu_script()},
     {"menus.script", menu_walk_script(walk_device::keys, false)},
+    {"front_end_extended.script", extended_walk_script()},
 };
 
 // One line a run.
@@ -59,6 +60,7 @@ const end_to_end_run runs[] = {
     {"riders_arcade", "dustmoor-arcade", "riders.assets", "riders.script"},
     {"riders_extended", "dustmoor", "riders.assets", "riders_menu.script"},
     {"menus_extended", "dustmoor", "front_end.assets", "menus.script"},
+    {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
 };
 
 } // namespace
