@@ -131,13 +131,13 @@ void put_shooters(synthetic_program& program)
     put_long(program, death_table + 4 * 2, 0x01C500);
     put_long(program, death_table + 4 * 3, 0x01C574);
 
-    // The program: facing left, a wait, aim the gun at the nearest rider,
+    // The program: facing left, a wait of 4-8 frames, aim the gun at the nearest rider,
     // fire a burst and wait for its end, then again from the wait.
     put_object_program(program, stage_shooter_program, shooter_program_header, shooter_program_base,
                        {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38});
     const uint32_t b = shooter_program_base;
     put_step_entry(program, b + 0x00, 0x045702, {1, 192, 0x20, 1});
-    put_step_entry(program, b + 0x08, 0x045920, {0x00, 40, 0x00, 80});
+    put_step_entry(program, b + 0x08, 0x045920, {0x00, 4, 0x00, 8});
     put_step_entry(program, b + 0x10, 0x045830, {0x00, 0x00});
     put_step_entry(program, b + 0x18, 0x045858, {0x00, 0x80, 0x00, 0x01});
     put_step_entry(program, b + 0x20, 0x0458CC, {0x00, 0x80});
@@ -145,11 +145,11 @@ void put_shooters(synthetic_program& program)
     put_step_entry(program, b + 0x30, 0x0456F6, {0x00, 0xFB}); // given up: back 5 steps
     put_step_entry(program, b + 0x38, 0x0456F6, {0x00, 0xFA}); // finished: back 6 steps
 
-    // The gun's attack: the first shot 30 frames after the signal, bursts
+    // The gun's attack: the first shot 4 frames after the signal, bursts
     // of three 8 frames apart, one projectile each along the aim.
     attack_tables attack{};
     attack.kind = attack_kind_013882;
-    attack.delays = std::vector<uint16_t>(ranks, 0x1E08);
+    attack.delays = std::vector<uint16_t>(ranks, 0x0408);
     attack.bursts = std::vector<uint8_t>(ranks, 3);
     attack.parameters = std::vector<uint16_t>(ranks, 0x0200);
     attack.distances = std::vector<uint16_t>(ranks, 0);

@@ -208,6 +208,206 @@ struct stage_run : testing::Test {
 std::string stage_run::folder;
 child_result stage_run::result;
 
-TEST_F(stage_run, runs_to_the_end) { std::printf("%s\n", result.error_text.c_str()); }
+
+// The first frame from `from` on that satisfies `test`; 0 if none.
+template <typename Test> int first_frame(int from, Test test)
+{
+    for (int f = from; f <= record->frames; ++f)
+        if (test(record->states[f]))
+            return f;
+    return 0;
+}
+
+// One object's life in a slot: its type, the frame its head was taken, the
+// frame it was free again (0 if never) and what it went through.
+struct object_life {
+    uint32_t slot;
+    uint8_t type;
+    int created;
+    int freed;
+    int killed; // the first frame past the kill mark (type state 254), 0 if never
+    std::vector<uint8_t> modes; // the modes it took, in order
+};
+
+std::vector<object_life> lives()
+{
+    std::vector<object_life> found;
+    for (uint32_t k = 0; k < slots; ++k)
+        for (int f = 1; f <= record->frames; ++f) {
+            const slot_state& now = record->states[f].slot[k];
+            bool live = now.status != 0 && now.chain != 0;
+            bool was = record->states[f - 1].slot[k].status != 0 && record->states[f - 1].slot[k].chain != 0;
+            if (live && !was && now.type_state != 0 && record->states[f - 1].slot[k].status == 0)
+                found.push_back({k, now.type, f, 0, 0, {}});
+            if (found.empty())
+                continue;
+            for (object_life& l : found) {
+                if (l.slot != k || l.freed != 0 || f < l.created)
+                    continue;
+                if (now.status == 0) {
+                    l.freed = f;
+                    continue;
+                }
+                if (l.killed == 0 && now.type_state == 254)
+                    l.killed = f;
+                if (l.modes.empty() || l.modes.back() != now.mode)
+                    l.modes.push_back(now.mode);
+            }
+        }
+    std::sort(found.begin(), found.end(), [](const object_life& a, const object_life& b) { return a.created < b.created; });
+    return found;
+}
+
+std::vector<object_life> lives_of(uint8_t type)
+{
+    std::vector<object_life> all = lives(), of;
+    for (const object_life& l : all)
+        if (l.type == type)
+            of.push_back(l);
+    return of;
+}
+
+uint32_t total_score(const frame_state& s) { return s.score[0] + s.score[1]; }
+
+TEST_F(stage_run, the_waves_bring_shooters_that_fire_bursts_into_the_projectile_slots)
+{
+    const frame_state* states = record->states;
+    // Stage 0 plays from the game's start.
+    int play = first_frame(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 4; });
+    ASSERT_NE(play, 0);
+    EXPECT_EQ(states[play].stage, 0);
+    EXPECT_EQ(states[play].joined, 0x03);
+
+    // Each shooter wave's entry opens as the scroll reaches it (the list
+    // moves on) and its shooter comes the script's delay later.
+    std::vector<int> opened;
+    for (int f = play; f <= record->frames && states[f].stage == 0; ++f)
+        if (states[f].wave_list != states[f - 1].wave_list && states[f - 1].wave_list != 0)
+            opened.push_back(f);
+    ASSERT_GE(opened.size(), stage_shooter_wave_count + 1);
+    std::vector<object_life> shooters = lives_of(stage_shooter_type);
+    ASSERT_GE(shooters.size(), stage_shooter_wave_count);
+    for (size_t k = 0; k < stage_shooter_wave_count; ++k) {
+        SCOPED_TRACE("wave " + std::to_string(k));
+        EXPECT_EQ(shooters[k].created - opened[k], stage_wave_delay);
+        EXPECT_GE(states[opened[k]].odometer + 16, stage_shooter_wave_positions[k]);
+        // Its burst: projectiles of the pack's kind launched at the shooter.
+        int launched = first_frame(shooters[k].created, [](const frame_state& s) {
+            for (const projectile_state& p : s.projectile)
+                if (p.status && p.type == stage_projectile_kind)
+                    return true;
+            return false;
+        });
+        ASSERT_NE(launched, 0);
+        EXPECT_LT(launched, shooters[k].killed);
+    }
+    // Projectiles fly: one seen in two frames in a row has moved.
+    int moved = 0;
+    for (int f = play; f < record->frames; ++f)
+        for (uint32_t k = 0; k < projectile_slots; ++k) {
+            const projectile_state &a = states[f].projectile[k], &b = states[f + 1].projectile[k];
+            if (a.status && b.status && a.type == stage_projectile_kind && a.x != b.x)
+                ++moved;
+        }
+    EXPECT_GT(moved, 20);
+}
+
+TEST_F(stage_run, a_shot_shooter_dies_through_its_hit_mode_is_freed_and_its_killer_scores)
+{
+    const frame_state* states = record->states;
+    std::vector<object_life> shooters = lives_of(stage_shooter_type);
+    ASSERT_GE(shooters.size(), stage_shooter_wave_count);
+    for (size_t k = 0; k < stage_shooter_wave_count; ++k) {
+        SCOPED_TRACE("wave " + std::to_string(k));
+        const object_life& life = shooters[k];
+        ASSERT_NE(life.killed, 0) << "never shot";
+        ASSERT_NE(life.freed, 0) << "never freed";
+        // The kill mark: the hit points spent, the program stopped, the hit
+        // mode 2 or 3 whose death handler runs until the record is freed.
+        const slot_state& dead = states[life.killed].slot[life.slot];
+        EXPECT_EQ(dead.hit_points, 0);
+        EXPECT_EQ(dead.step, 1) << "the program stopped where it stood";
+        EXPECT_TRUE(dead.mode == 2 || dead.mode == 3) << int(dead.mode);
+        EXPECT_EQ(life.modes.back(), dead.mode);
+        EXPECT_GT(life.freed, life.killed + 12) << "the death pose, then the blinking";
+        // The killer's score rises in the frame of the kill.
+        EXPECT_GT(total_score(states[life.killed]), total_score(states[life.killed - 2]));
+    }
+}
+
+TEST_F(stage_run, the_boss_enters_summons_fires_and_falls_to_the_shots_of_two_players)
+{
+    const frame_state* states = record->states;
+    std::vector<object_life> bosses = lives_of(stage_boss_type);
+    ASSERT_EQ(bosses.size(), 1u);
+    const object_life& boss = bosses[0];
+    // Its modes: the entry, the summoning, the attack (and again), the death.
+    ASSERT_GE(boss.modes.size(), 4u);
+    EXPECT_EQ(boss.modes[0], 0);
+    EXPECT_EQ(boss.modes[1], 2);
+    EXPECT_EQ(boss.modes[2], 1);
+    EXPECT_EQ(boss.modes.back(), 3);
+    EXPECT_EQ(states[boss.created].slot[boss.slot].hit_points, stage_boss_hit_points) << "two players";
+
+    // The summonings fill spawn groups 1 and 2 with shooters beside it.
+    int summoned = first_frame(boss.created, [](const frame_state& s) { return s.groups[1] == 1 && s.groups[2] == 1; });
+    ASSERT_NE(summoned, 0);
+    EXPECT_LT(summoned, boss.killed);
+    EXPECT_GE(lives_of(stage_shooter_type).size(), stage_shooter_wave_count + 2);
+    // It fires in mode 1: projectiles launched from its position.
+    int fired = first_frame(summoned, [&](const frame_state& s) {
+        for (const projectile_state& p : s.projectile)
+            if (p.status && p.x == s.slot[boss.slot].x)
+                return s.slot[boss.slot].mode == 1;
+        return false;
+    });
+    EXPECT_NE(fired, 0);
+
+    // Its defeat: the flow's step 0 to 1 in the frame of the kill, mode 3.
+    ASSERT_NE(boss.killed, 0);
+    EXPECT_EQ(states[boss.killed - 1].phase_step, 0);
+    EXPECT_EQ(states[boss.killed].phase_step, 1);
+    EXPECT_EQ(states[boss.killed].slot[boss.slot].mode, 3);
+    // Mode 3 raises the scene event (state 7) and later the second advance.
+    int event = first_frame(boss.killed, [](const frame_state& s) { return s.scene_event != 0; });
+    ASSERT_NE(event, 0);
+    EXPECT_EQ(states[event].slot[boss.slot].state, 7);
+    int advanced = first_frame(event, [&](const frame_state& s) { return s.slot[boss.slot].state == 8; });
+    ASSERT_NE(advanced, 0);
+    EXPECT_EQ(states[advanced].phase_step, states[advanced - 1].phase_step + 1);
+}
+
+TEST_F(stage_run, the_stage_ends_through_the_tally_and_the_blank_out_into_stage_1)
+{
+    const frame_state* states = record->states;
+    std::vector<object_life> bosses = lives_of(stage_boss_type);
+    ASSERT_EQ(bosses.size(), 1u);
+    // The play phase's steps after the defeat, then phase 5 and its steps.
+    std::vector<std::pair<int, int>> steps;
+    int next = 0;
+    for (int f = bosses[0].killed; f <= record->frames && !next; ++f) {
+        std::pair<int, int> step = {states[f].phase, states[f].phase_step};
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+        if (states[f].phase == 2)
+            next = f;
+    }
+    const std::vector<std::pair<int, int>> expected = {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6},
+                                                       {5, 0}, {5, 1}, {5, 2}, {2, 0}};
+    EXPECT_EQ(steps, expected);
+    ASSERT_NE(next, 0);
+    // The tally pays the reward: the scores rise during step 4.
+    int tally = first_frame(bosses[0].killed, [](const frame_state& s) { return s.phase == 4 && s.phase_step == 4; });
+    ASSERT_NE(tally, 0);
+    EXPECT_GT(total_score(states[next]), total_score(states[tally]));
+    // Stage 1's title and then its play with both riders.
+    EXPECT_EQ(states[next].stage, 1);
+    int play = first_frame(next, [](const frame_state& s) { return s.phase == 4; });
+    ASSERT_NE(play, 0);
+    EXPECT_EQ(states[play].stage, 1);
+    EXPECT_EQ(states[record->frames].stage, 1);
+    EXPECT_NE(states[record->frames].rider_status[0], 0);
+    EXPECT_NE(states[record->frames].rider_status[1], 0);
+}
 
 } // namespace
