@@ -308,7 +308,7 @@ std::string stage_game_lines(const stage_game_inputs& inputs, int shift)
     s += two(stage_release_right_frame + stage_step_back_frames + 12, "release", inputs.right);
     for (int frame = stage_first_shot_frame; frame <= stage_last_shot_frame; frame += stage_shot_every)
         s += two(frame, "press", inputs.shoot);
-    s += std::to_string(int(stage_script_frames) - 1 + shift) + " end\n";
+    s += std::to_string(int(stage_script_frames) - 1) + " end\n";
     return s;
 }
 
@@ -321,5 +321,19 @@ std::string stage_script()
     s += at(stage_coin_frame + 30) + "press shoot1\n";
     s += at(stage_coin_frame + 40) + "press shoot2\n";
     s += stage_game_lines({{"right1", "right2"}, {"left1", "left2"}, {"jump1", "jump2"}, {"shoot1", "shoot2"}}, 0);
+    return s;
+}
+
+std::string stage_menu_script()
+{
+    // As the rider menu walk: the game starts 45 frames after the last lock.
+    std::string s = "# the splash left, ARCADE, two riders chosen by their shoot keys\n"
+                    "40 press key:Return\n"
+                    "90 press key:Return\n"
+                    "120 press key:Z\n"
+                    "130 press key:A\n"
+                    "140 press key:A\n";
+    s += stage_game_lines({{"key:Right", "key:G"}, {"key:Left", "key:D"}, {"key:X", "key:S"}, {"key:Z", "key:A"}},
+                          stage_menu_shift);
     return s;
 }

@@ -62,3 +62,8 @@ struct stage_game_inputs {
 std::string stage_game_lines(const stage_game_inputs& inputs, int shift);
 // Two players join with coins and their buttons, then the game's lines.
 std::string stage_script();
+// The extended edition's way into the same game, by keys: the splash left,
+// ARCADE, two riders chosen by their shoot keys, then the game's lines
+// later by the menus' frames (stage_menu_shift).
+constexpr int stage_menu_shift = 60;
+std::string stage_menu_script();

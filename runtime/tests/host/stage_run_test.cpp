@@ -410,4 +410,77 @@ TEST_F(stage_run, the_stage_ends_through_the_tally_and_the_blank_out_into_stage_
     EXPECT_NE(states[record->frames].rider_status[1], 0);
 }
 
+// ---- The real programs ----
+
+const std::string extended_program = DUSTMOOR_PROGRAM;
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+// The digests of the hash files of the arcade edition's run of the stage
+// script: the board hashes carry the shooters, their projectiles, the boss
+// and the flow into stage 1, the picture hashes the objects on the stage,
+// the sound hashes their sounds and the boss's tune. A change to the run's
+// behaviour changes them: record them again, on purpose, from the failure's
+// message.
+constexpr uint64_t board_digest = 0xB0496CD4BC9C5FC6;
+constexpr uint64_t video_digest = 0xF43BBBE789422FE0;
+constexpr uint64_t sound_digest = 0xCFA2EF0EE86C99F8;
+// The extended edition's digests of the same game, reached through its
+// splash, ARCADE and the rider choice (stage_menu_script).
+constexpr uint64_t extended_board_digest = 0xD01F75FC42A8419D;
+constexpr uint64_t extended_video_digest = 0xA0291805612AEBF5;
+constexpr uint64_t extended_sound_digest = 0x360F59104439DC78;
+
+struct stage_program_runs : testing::Test {
+    static std::string folder;
+    static std::string pack;
+
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("stage_program_runs");
+        pack = folder + "/dustmoor.assets";
+        const char* message = write_stage_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        write_text(folder + "/stage.script", stage_script());
+        write_text(folder + "/stage_menu.script", stage_menu_script());
+    }
+    static void TearDownTestSuite() { remove_folder(folder); }
+
+    static program_hashes hashed_run(const std::string& program, const char* script = "/stage.script")
+    {
+        return hashed_program_run(program, pack, folder + script, folder, stage_script_frames);
+    }
+};
+
+std::string stage_program_runs::folder;
+std::string stage_program_runs::pack;
+
+TEST_F(stage_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_stage_exactly_and_keeps_their_digests)
+{
+    program_hashes first = hashed_run(arcade_program);
+    expect_same_hashes(first, hashed_run(arcade_program), "two runs");
+    expect_kept_digests(first, board_digest, video_digest, sound_digest);
+}
+
+// The extended edition's run of the same game, reached by keys through its
+// menus; it repeats exactly, and from the riders' walk through stage 1's
+// start its picture is the arcade edition's, the menus' frames later, but
+// for the frames of blinking (the riders' entries, the dying shooters, the
+// hurt boss), which follow the frame counter's own phase.
+TEST_F(stage_program_runs, the_extended_edition_reaches_the_stage_through_its_menus_and_keeps_its_digests)
+{
+    program_hashes first = hashed_run(extended_program, "/stage_menu.script");
+    expect_same_hashes(first, hashed_run(extended_program, "/stage_menu.script"), "two runs");
+    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program).video);
+    ASSERT_EQ(ours.size(), arcade.size());
+    size_t same = 0, compared = 0;
+    for (size_t frame = size_t(stage_hold_right_frame); frame + stage_menu_shift < ours.size(); ++frame, ++compared) {
+        const std::string& a = ours[frame + stage_menu_shift - 1];
+        const std::string& b = arcade[frame - 1];
+        same += a.substr(a.find(' ')) == b.substr(b.find(' ')) ? 1 : 0;
+    }
+    EXPECT_GT(same, compared * 19 / 20);
+    EXPECT_LT(same, compared) << "the blinking";
+    expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
+}
+
 } // namespace
