@@ -57,7 +57,6 @@ constexpr uint32_t projectile_list = 0x0BC580;
 
 constexpr int16_t shooter_wave_index = 12, boss_wave_index = 14;
 constexpr uint8_t wave_shift = 5; // list positions in pixels, even ones, up to 2046
-constexpr uint32_t stage_count = 8;
 constexpr uint32_t ranks = 8; // the rank tables' entries
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
@@ -268,7 +267,6 @@ void put_waves(synthetic_program& program)
     // Stage 0 has the waves; the others keep the list never reached.
     put_long(program, stage_wave_lists_address, wave_list);
     put_bytes(program, stage_wave_shifts_address, {wave_shift, 0});
-    static_assert(stage_count == 8);
 }
 
 } // namespace

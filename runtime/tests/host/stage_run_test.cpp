@@ -20,6 +20,7 @@
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -269,6 +270,7 @@ std::vector<object_life> lives_of(uint8_t type)
 
 uint32_t total_score(const frame_state& s) { return s.score[0] + s.score[1]; }
 
+
 TEST_F(stage_run, the_waves_bring_shooters_that_fire_bursts_into_the_projectile_slots)
 {
     const frame_state* states = record->states;
@@ -329,9 +331,14 @@ TEST_F(stage_run, a_shot_shooter_dies_through_its_hit_mode_is_freed_and_its_kill
         EXPECT_EQ(dead.step, 1) << "the program stopped where it stood";
         EXPECT_TRUE(dead.mode == 2 || dead.mode == 3) << int(dead.mode);
         EXPECT_EQ(life.modes.back(), dead.mode);
+        // The mode's death handler through table 0x01C4D8: mode 2's stands
+        // in pose 11, mode 3's falls in pose 12 (the gun on the first part),
+        // then it blinks away and is freed.
+        EXPECT_EQ(states[life.killed + 2].slot[life.slot].pose, dead.mode == 2 ? 11 : 12);
         EXPECT_GT(life.freed, life.killed + 12) << "the death pose, then the blinking";
-        // The killer's score rises in the frame of the kill.
-        EXPECT_GT(total_score(states[life.killed]), total_score(states[life.killed - 2]));
+        // The killer's score rises in the frame of the kill, the other's not.
+        const frame_state &before = states[life.killed - 2], &after = states[life.killed];
+        EXPECT_EQ((after.score[0] > before.score[0] ? 1 : 0) + (after.score[1] > before.score[1] ? 1 : 0), 1);
     }
 }
 
@@ -408,6 +415,21 @@ TEST_F(stage_run, the_stage_ends_through_the_tally_and_the_blank_out_into_stage_
     EXPECT_EQ(states[record->frames].stage, 1);
     EXPECT_NE(states[record->frames].rider_status[0], 0);
     EXPECT_NE(states[record->frames].rider_status[1], 0);
+}
+
+// The stage pack only adds to the rider pack: the riders, the flow and the
+// stage it is grown from keep every byte they had, but for stage 0's wave
+// lists and shift and the table entries that the rider pack held at 0 (the
+// empty slot group 0, the player slot table, the boss and projectile tables).
+TEST(stage_pack, keeps_every_byte_of_the_rider_pack_but_stage_0s_wave_lists_and_empty_entries)
+{
+    const synthetic_program riders = rider_program(), stage = stage_program();
+    for (uint32_t a = 0; a < riders.image.size(); ++a) {
+        if (!riders.presence[a] || (stage.presence[a] && stage.image[a] == riders.image[a]))
+            continue;
+        bool wave_lists = (a >= 0x016D9C && a < 0x016DA4) || a == 0x016DDC;
+        EXPECT_TRUE(stage.presence[a] && (wave_lists || riders.image[a] == 0)) << std::hex << a;
+    }
 }
 
 // ---- The real programs ----
