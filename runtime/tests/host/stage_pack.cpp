@@ -58,6 +58,9 @@ constexpr uint32_t projectile_list = 0x0BC580;
 constexpr int16_t shooter_wave_index = 12, boss_wave_index = 14;
 constexpr uint8_t wave_shift = 5; // list positions in pixels, even ones, up to 2046
 constexpr uint32_t ranks = 8; // the rank tables' entries
+// What a state table holds for a state with no routine of its own: code
+// bytes, no target of any routine.
+constexpr uint32_t no_target = 0x4E754E75;
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
@@ -117,7 +120,7 @@ void put_shooters(synthetic_program& program)
     put_score_index(program, int8_t(stage_shooter_type), stage_score_index);
     // Set-up, the living state (the program's), the hit mode, the death.
     put_state_table(program, shooter_state_table,
-                    {{0, 0x023E8C}, {1, 0x4E754E75}, {-1, 0x023F78}, {-2, 0x023FC2}});
+                    {{0, 0x023E8C}, {1, no_target}, {-1, 0x023F78}, {-2, 0x023FC2}});
     // The body can be struck by the riders' shots (1 hit for its 2 points);
     // the gun is a part without a box of its own in the collisions.
     const part_item body = {0x8020, 0x4000, 0x0002, 0x00, 0x00};
@@ -162,7 +165,7 @@ void put_boss(synthetic_program& program)
     put_type_entry(program, int8_t(stage_boss_type), 0x020E76);
     put_part_count(program, stage_boss_type, 3);
     put_score_index(program, int8_t(stage_boss_type), stage_score_index);
-    put_state_table(program, boss_state_table, {{0, 0x020E92}, {1, 0x020F0A}, {-1, 0x020F16}, {-2, 0x4E754E75}});
+    put_state_table(program, boss_state_table, {{0, 0x020E92}, {1, 0x020F0A}, {-1, 0x020F16}, {-2, no_target}});
     // Only the head can be struck (the command opens it to the shots); it
     // is spared the kill of its own defeat. Its hit points by player count.
     const part_item head = {0x8020, 0x0020, 0x0000, 0x00, 0x00};

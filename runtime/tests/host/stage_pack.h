@@ -39,7 +39,8 @@ synthetic_program stage_program();
 const char* write_stage_pack(const char* path);
 
 // The script's frames: coins and buttons, right held by both players while
-// the waves come, their shots, a jump each, a step back left before the boss.
+// the waves come, their shots, a jump each, a step back left before the
+// boss and a tap of right to face it again.
 constexpr int stage_coin_frame = 100;
 constexpr int stage_hold_right_frame = 520;
 constexpr int stage_release_right_frame = 1000;
