@@ -527,6 +527,7 @@ void handle_menu_input(int32_t flags)
 {
     int32_t state = front_end.state;
     int rows = row_count(state);
+    hold_wide_picture(); // the menus show the board's picture unwidened
     if (front_end.menu_hold_off >= 1) {
         --front_end.menu_hold_off;
         return;

@@ -10,8 +10,6 @@
 // restarted and quit, and EXIT.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
@@ -24,59 +22,13 @@
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
+#include "tests/support/png_files.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string kept_shots = SCREENSHOT_FOLDER;
-
-// A shot's picture: its RGB pixels.
-struct shot_picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const
-    {
-        const uint8_t* p = &rgb[3 * (size_t(y) * width + size_t(x))];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-uint32_t be32(const std::string& bytes, size_t at)
-{
-    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
-}
-
-// Reads an RGB PNG of one IDAT chunk with filter 0 on every row (as the
-// program writes them); empty on anything else.
-shot_picture read_shot_png(const std::string& path)
-{
-    shot_picture picture;
-    std::string bytes = read_text(path);
-    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0 || bytes[25] != 2)
-        return picture;
-    uint32_t width = be32(bytes, 16), height = be32(bytes, 20);
-    size_t idat = bytes.find("IDAT");
-    if (idat == std::string::npos)
-        return picture;
-    uint32_t length = be32(bytes, idat - 4);
-    std::vector<uint8_t> raw(size_t(height) * (1 + 3 * size_t(width)));
-    uLongf size = uLongf(raw.size());
-    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(bytes.data() + idat + 4), length) != Z_OK ||
-        size != raw.size())
-        return picture;
-    picture.width = width;
-    picture.height = height;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* row = raw.data() + size_t(y) * (1 + 3 * size_t(width));
-        if (row[0] != 0)
-            return {};
-        picture.rgb.insert(picture.rgb.end(), row + 1, row + 1 + 3 * size_t(width));
-    }
-    return picture;
-}
-
 
 struct front_end_runs : testing::Test {
     static std::string folder;
