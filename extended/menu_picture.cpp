@@ -105,11 +105,13 @@ bool run_menu_picture()
             if (front_end.picture_timer < scenery_settle_frames)
                 ++front_end.picture_timer;
             // The game's texts taken off the fixed layer, every frame. The
-            // chip takes a word write in each cell's attribute lane, so the
-            // cells keep their codes in attribute 0.
+            // chip takes a word write in one lane only (the attribute), so
+            // each cell gets its attribute and its code as two writes.
             if (front_end.picture_timer >= scenery_settle_frames)
-                for (uint32_t address = fixed_layer_texts; address < fixed_layer_texts_end; address += 2)
-                    bus_write_word(address, blank_cell, lane_both);
+                for (uint32_t address = fixed_layer_texts; address < fixed_layer_texts_end; address += 2) {
+                    bus_write_word(address, blank_cell, lane_high);
+                    bus_write_word(address, blank_cell, lane_low);
+                }
         }
     }
     return !menu_picture_ready();

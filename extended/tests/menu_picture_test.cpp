@@ -152,17 +152,16 @@ TEST_F(menu_picture_test, the_scenery_cuts_the_poster_short_settles_and_clears_t
     }
     EXPECT_FALSE(run_menu_picture());
     EXPECT_EQ(front_end.picture_timer, 180);
-    // quirk: the chip takes a word write in its attribute lane alone, so the
-    // word's 0x00 lands on each cell's attribute and the codes stay.
+    // Both the attribute and the code of every cell: the blank cell.
     for (uint32_t address : {0x600000u, 0x600100u, 0x600802u, 0x600FFEu})
-        EXPECT_EQ(cell_word(address), 0x0034) << std::hex << address;
+        EXPECT_EQ(cell_word(address), 0x0010) << std::hex << address;
     EXPECT_EQ(cell_word(0x601000), 0x1234) << "past the first 4 KB";
     EXPECT_FALSE(menu_picture_pending());
     EXPECT_FALSE(fast_forward_wanted());
     fill_cells(0x600400, 1, 0x12, 0x34);
     EXPECT_FALSE(run_menu_picture());
     EXPECT_EQ(front_end.picture_timer, 180);
-    EXPECT_EQ(cell_word(0x600400), 0x0034) << "every frame";
+    EXPECT_EQ(cell_word(0x600400), 0x0010) << "every frame";
 
     modes_canvas canvas;
     std::vector<std::string> lines = texts_drawn(draw_menu_picture_overlay, canvas);
