@@ -1,0 +1,242 @@
+// Walking enemies end to end: the enemy pack's waves bring in walkers on the
+// motion engines and on a behaviour table over a stage of a step, an edge and
+// a gap. First the program in this process under a frame probe, which logs
+// each enemy's modes; then the real arcade program, whose board, picture and
+// sound hash files must repeat exactly and match the digests kept here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/game_program/program_tables.h"
+#include "runtime/tests/host/enemy_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int max_frames = 6000;
+constexpr uint32_t first_slot = 8, slots = 32; // the slot group's records
+constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
+
+struct slot_state {
+    uint8_t status;
+    uint8_t mode;
+    uint8_t chain; // the head's record count
+    uint16_t program;
+    int16_t x, y;
+};
+struct run_record {
+    int frames;
+    bool halted;
+    slot_state states[max_frames + 1][slots];
+};
+run_record* record = nullptr;
+
+void on_frame(int frame)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    for (uint32_t k = 0; k < slots; ++k) {
+        uint32_t r = record_of(first_slot + k);
+        record->states[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x21),
+                                    read_sprite_word(r + 0x22),
+                                    int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+    }
+    record->frames = frame;
+}
+
+child_result run_stage(int frames)
+{
+    record->frames = 0;
+    record->halted = false;
+    return run_in_child([&] {
+        const char* message = load_boot_program(enemy_program());
+        if (!message)
+            message = load_program_tables();
+        if (message) {
+            std::fprintf(stderr, "%s\n", message);
+            std::exit(1);
+        }
+        run_boot(frames, on_frame, false, install_halt_watch);
+        record->halted = halt_watch.halted;
+    });
+}
+
+struct enemy_run : testing::Test {
+    static void SetUpTestSuite()
+    {
+        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
+        ASSERT_NE(record, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        unmap_shared_memory(record, sizeof(run_record));
+        record = nullptr;
+    }
+};
+
+// One enemy's life: its head's slot, the frames it lived and its modes in
+// order (each change once), with the height it stood at on entering each.
+struct enemy_life {
+    uint32_t slot;
+    uint16_t program;
+    int created = 0, freed = 0;
+    std::vector<uint8_t> modes;
+    std::vector<int16_t> heights;
+};
+
+std::vector<enemy_life> enemy_lives()
+{
+    std::vector<enemy_life> found;
+    for (uint32_t k = 0; k < slots; ++k) {
+        enemy_life* life = nullptr;
+        for (int f = 1; f <= record->frames; ++f) {
+            const slot_state& s = record->states[f][k];
+            const slot_state& before = record->states[f - 1][k];
+            if (s.status != 0 && before.status == 0 && s.chain == 3 && s.x != 0) { // the parts start at 0
+                found.push_back({k, s.program, f, 0, {}, {}});
+                life = &found.back();
+            }
+            if (life == nullptr)
+                continue;
+            if (s.status == 0) {
+                life->freed = f;
+                life = nullptr;
+                continue;
+            }
+            if (life->modes.empty() || life->modes.back() != s.mode) {
+                life->modes.push_back(s.mode);
+                life->heights.push_back(s.y);
+            }
+        }
+    }
+    return found;
+}
+
+std::string modes_text(const std::vector<uint8_t>& modes)
+{
+    std::string text;
+    for (uint8_t m : modes)
+        text += std::to_string(m) + " ";
+    return text;
+}
+
+// Whether `wanted` appears in `modes` in order (other modes may lie between).
+bool in_order(const std::vector<uint8_t>& modes, const std::vector<uint8_t>& wanted)
+{
+    size_t next = 0;
+    for (uint8_t m : modes)
+        if (next < wanted.size() && m == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+// Modes of the shared vocabulary.
+constexpr uint8_t start = 0, walk = 1, jump = 5, drop = 6, fall = 7, landed = 14;
+
+TEST_F(enemy_run, each_enemy_walks_jumps_at_the_step_drops_off_the_edge_and_the_gap_lands_and_walks_on)
+{
+    child_result result = run_stage(max_frames);
+    ASSERT_EQ(result.exit_status, 0) << result.error_text;
+    EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
+    EXPECT_FALSE(record->halted) << "frame " << record->frames;
+    ASSERT_EQ(record->frames, max_frames);
+
+    std::vector<enemy_life> lives = enemy_lives();
+    std::string all;
+    for (const enemy_life& l : lives)
+        all += std::to_string(l.slot) + " p" + std::to_string(l.program) + " f" + std::to_string(l.created) + "-" +
+               std::to_string(l.freed) + ": " + modes_text(l.modes) + "\n";
+    ASSERT_EQ(lives.size(), enemy_count) << all;
+    // By engine: the modes each enemy passes through, in order.
+    struct expected_modes {
+        const char* name;
+        std::vector<uint8_t> modes;
+    };
+    const expected_modes expected[enemy_count] = {
+        // Engine 0x04B894: along the ground, off the block's edge, into the
+        // gap and off the map's left end.
+        {"0x04B894", {start, walk, drop, landed, walk, drop, landed, walk, drop, landed, walk}},
+        // Engine 0x0490E6: along the ground and off the block's edge.
+        {"0x0490E6", {start, walk, drop, landed}},
+        // Engine 0x0459AA: up the step onto the block, off its edge, into the
+        // gap and off the map's left end.
+        {"0x0459AA", {start, jump, landed, walk, jump, landed, walk, drop, landed, walk, drop, landed, walk, drop,
+                      landed, walk}},
+        // The behaviour table: it falls from where the wave puts it, lands,
+        // walks and jumps at the step.
+        {"0x01CAF8", {start, drop, fall, landed, start, walk, jump}},
+    };
+    for (size_t k = 0; k < enemy_count; ++k) {
+        SCOPED_TRACE(expected[k].name);
+        const enemy_life& life = lives[k];
+        EXPECT_EQ(life.program, enemy_kinds[k].program_index) << "the waves bring the enemies in their order";
+        EXPECT_TRUE(in_order(life.modes, expected[k].modes)) << modes_text(life.modes);
+    }
+    // The walker of engine 0x0459AA stands on the step's block (its top 32
+    // pixels above the ground) after its second jump.
+    const enemy_life& climber = lives[2];
+    bool on_block = false;
+    for (size_t m = 1; m < climber.modes.size(); ++m)
+        on_block = on_block || (climber.modes[m] == landed && climber.heights[m] == 95);
+    EXPECT_TRUE(on_block) << modes_text(climber.modes);
+    // Those that leave by the map's left end are culled there.
+    for (size_t k : {size_t(0), size_t(2)}) {
+        ASSERT_NE(lives[k].freed, 0) << expected[k].name;
+        EXPECT_LE(record->states[lives[k].freed - 1][lives[k].slot].x, -63) << expected[k].name;
+    }
+}
+
+// ---- The real program ----
+
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+// The digests of the hash files of the arcade program's run: the board
+// hashes carry the enemies and the demo's riders, the picture hashes the
+// stage and the enemies' sprites, the sound hashes the riders' sounds. A
+// change to the run's behaviour changes them: record them again, on purpose,
+// from the failure's message.
+constexpr uint64_t board_digest = 0x4508957D2F5C8DF3;
+constexpr uint64_t video_digest = 0xF4EB75C074E1D59E;
+constexpr uint64_t sound_digest = 0xB095A0B30AF81E3F;
+
+struct enemy_program_runs : testing::Test {
+    static std::string folder;
+    static std::string pack;
+
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("enemy_runs");
+        pack = folder + "/dustmoor.assets";
+        const char* message = write_enemy_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        write_text(folder + "/enemies.script", enemy_script);
+    }
+    static void TearDownTestSuite() { remove_folder(folder); }
+
+    static program_hashes hashed_run()
+    {
+        return hashed_program_run(arcade_program, pack, folder + "/enemies.script", folder, enemy_script_frames);
+    }
+};
+
+std::string enemy_program_runs::folder;
+std::string enemy_program_runs::pack;
+
+TEST_F(enemy_program_runs, the_arcade_program_repeats_the_hash_files_of_the_enemy_stage_exactly_and_keeps_its_digests)
+{
+    program_hashes first = hashed_run();
+    expect_same_hashes(first, hashed_run(), "two runs");
+    expect_kept_digests(first, board_digest, video_digest, sound_digest);
+}
+
+} // namespace
