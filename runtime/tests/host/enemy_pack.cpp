@@ -32,10 +32,10 @@ void put_enemy_program(synthetic_program& program, const enemy_kind& kind)
     uint32_t header = programs + 0x40u * (kind.program_index - enemy_kinds[0].program_index);
     uint32_t base = header + 0x10;
     put_object_program(program, kind.program_index, header, base, {0x00, 0x08, 0x10, 0x8000});
-    // Facing left on every record, pose 1; the walking speed; then the
-    // engine, every frame from then on.
+    // Facing left, the direction on every record, pose 1; the walking
+    // speed; then the engine, every frame from then on.
     put_long(program, base, 0x045702);
-    put_bytes(program, base + 4, {1, 192, 0x20, 1});
+    put_bytes(program, base + 4, {1, kind.angle, 0x20, 1});
     put_long(program, base + 0x08, 0x04599A);
     put_word(program, base + 0x0C, enemy_walk_speed);
     put_long(program, base + 0x10, kind.command);
@@ -67,27 +67,35 @@ void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint
 // The map's metatile columns (32 pixels; once the camera stops, an object's
 // x is its map x) from right to left as the enemies walk: level ground from
 // column 12 on; a step up at the right of column 11 onto a block of two
-// columns, whose left side is an edge down to level ground; in column 8 a
+// columns, whose left side is an edge down to level ground; in column 6 a
 // gap whose top row is ground to fall through, onto ground 8 pixels lower;
-// from column 6 to 3 a level whose top two rows are marked for a jump up,
-// under a floor one metatile above; then level ground to the map's left end.
+// a second step at the right of column 5 (its face two rows deep, so that it
+// stops those from the gap too) onto a block of two columns with an edge at
+// its left; in columns 2 and 3 a level whose top two rows are marked for a
+// jump up, under an overhang three metatiles up and before a wall four
+// metatiles high in column 1; then the map's left end.
 void put_stage_features(synthetic_program& program)
 {
     constexpr uint8_t s = solid;
     put_attribute_set(program, set_step, {{s, s, s, face}, {s, s, s, face}, {s, s, s, face}, {s, s, s, face}});
-    put_attribute_set(program, set_floor_at_step, {{s, s, s, face}, {s, s, s, s}, {s, s, s, s}, {s, s, s, s}});
+    put_attribute_set(program, set_floor_at_step, {{s, s, s, face}, {s, s, s, face}, {s, s, s, s}, {s, s, s, s}});
     put_attribute_set(program, set_marked,
                       {{marked, marked, marked, marked}, {marked, marked, marked, marked}, {s, s, s, s}, {s, s, s, s}});
     put_attribute_set(program, set_gap, {{fall_through, fall_through, fall_through, fall_through}, {s, s, s, s},
                                          {s, s, s, s}, {s, s, s, s}});
-    put_map_set(program, 11, 5, set_step);
-    put_map_set(program, 11, 6, set_floor_at_step);
-    put_map_set(program, 10, 5, set_solid);
-    put_map_set(program, 8, 6, set_gap);
-    for (uint32_t column = 3; column <= 6; ++column) {
-        put_map_set(program, column, 6, set_marked);
-        put_map_set(program, column, 4, set_solid);
+    for (uint32_t step : {11u, 5u}) {
+        put_map_set(program, step, 5, set_step);
+        put_map_set(program, step, 6, set_floor_at_step);
+        put_map_set(program, step - 1, 5, set_solid);
     }
+    put_map_set(program, 6, 6, set_gap);
+    for (uint32_t column : {2u, 3u}) {
+        put_map_set(program, column, 6, set_marked);
+        put_map_set(program, column, 3, set_solid);
+    }
+    for (uint32_t row = 2; row <= 5; ++row)
+        put_map_set(program, 1, row, set_step);
+    put_map_set(program, 1, 6, set_floor_at_step);
 }
 
 // The camera stops once the waves have opened, so that the enemies walk the
@@ -135,8 +143,12 @@ void put_enemies(synthetic_program& program)
     for (size_t k = 0; k < enemy_count; ++k) {
         int16_t script = int16_t(first_wave_script + k);
         entries.push_back({at(enemy_wave_positions[k]), 9, script, 0});
-        put_wave_script(program, script, wave_scripts + 0x20 * uint32_t(k), 0x04, 0, 1,
-                        {{wave_creation(0x00, object_stage_type, int16_t(enemy_kinds[k].program_index), 0, 0), 0}});
+        // The delay counts every frame (0x04), and the slot holds its place
+        // in the picture while the camera still moves (0x40, 0x80), so that
+        // every enemy comes in where the camera has stopped.
+        const enemy_kind& kind = enemy_kinds[k];
+        put_wave_script(program, script, wave_scripts + 0x20 * uint32_t(k), 0xC4, 0, kind.delay,
+                        {{wave_creation(0x00, object_stage_type, int16_t(kind.program_index), kind.x_offset, 0), 0}});
     }
     entries.push_back(unreached_wave);
     put_wave_list(program, wave_list, entries);

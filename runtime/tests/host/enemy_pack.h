@@ -15,12 +15,17 @@
 struct enemy_kind {
     uint16_t program_index;
     uint32_t command; // the engine's or the behaviour entry's command
+    uint8_t delay;    // frames from the wave's opening to the enemy
+    int16_t x_offset; // pixels from the right of the picture (a multiple of 4)
+    // The direction angle: the engines walk along it (192 leftward); the
+    // behaviour table walks along the rightward 64 mirrored by the facing.
+    uint8_t angle;
 };
 constexpr enemy_kind enemy_kinds[] = {
-    {20, 0x04B894},
-    {21, 0x0490E6},
-    {22, 0x0459AA},
-    {23, 0x01CAF8},
+    {20, 0x04B894, 100, 0, 192},
+    {21, 0x0490E6, 160, 0, 192},
+    {22, 0x0459AA, 220, 0, 192},
+    {23, 0x01CAF8, 250, -192, 64},
 };
 constexpr size_t enemy_count = sizeof(enemy_kinds) / sizeof(enemy_kinds[0]);
 // The wave list's scroll positions: one enemy a wave.

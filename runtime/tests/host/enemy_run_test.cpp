@@ -92,6 +92,7 @@ struct enemy_life {
     int created = 0, freed = 0;
     std::vector<uint8_t> modes;
     std::vector<int16_t> heights;
+    std::vector<int16_t> places;
 };
 
 std::vector<enemy_life> enemy_lives()
@@ -103,7 +104,7 @@ std::vector<enemy_life> enemy_lives()
             const slot_state& s = record->states[f][k];
             const slot_state& before = record->states[f - 1][k];
             if (s.status != 0 && before.status == 0 && s.chain == 3 && s.x != 0) { // the parts start at 0
-                found.push_back({k, s.program, f, 0, {}, {}});
+                found.push_back({k, s.program, f, 0, {}, {}, {}});
                 life = &found.back();
             }
             if (life == nullptr)
@@ -116,34 +117,48 @@ std::vector<enemy_life> enemy_lives()
             if (life->modes.empty() || life->modes.back() != s.mode) {
                 life->modes.push_back(s.mode);
                 life->heights.push_back(s.y);
+                life->places.push_back(s.x);
             }
         }
     }
     return found;
 }
 
-std::string modes_text(const std::vector<uint8_t>& modes)
-{
-    std::string text;
-    for (uint8_t m : modes)
-        text += std::to_string(m) + " ";
-    return text;
-}
+// A mode an enemy enters, at the height it stands at then (any when none).
+struct mode_at {
+    uint8_t mode;
+    int16_t y = any_height;
+    static constexpr int16_t any_height = -1000;
+};
 
-// Whether `wanted` appears in `modes` in order (other modes may lie between).
-bool in_order(const std::vector<uint8_t>& modes, const std::vector<uint8_t>& wanted)
+// Whether `wanted` appears in the life's modes in order (other modes may lie
+// between).
+bool in_order(const enemy_life& life, const std::vector<mode_at>& wanted)
 {
     size_t next = 0;
-    for (uint8_t m : modes)
-        if (next < wanted.size() && m == wanted[next])
+    for (size_t m = 0; m < life.modes.size() && next < wanted.size(); ++m)
+        if (life.modes[m] == wanted[next].mode &&
+            (wanted[next].y == mode_at::any_height || life.heights[m] == wanted[next].y))
             ++next;
     return next == wanted.size();
 }
 
-// Modes of the shared vocabulary.
-constexpr uint8_t start = 0, walk = 1, jump = 5, drop = 6, fall = 7, landed = 14;
+std::string life_text(const enemy_life& life)
+{
+    std::string text;
+    for (size_t m = 0; m < life.modes.size(); ++m)
+        text += std::to_string(life.modes[m]) + "@" + std::to_string(life.places[m]) + "," +
+                std::to_string(life.heights[m]) + " ";
+    return text;
+}
 
-TEST_F(enemy_run, each_enemy_walks_jumps_at_the_step_drops_off_the_edge_and_the_gap_lands_and_walks_on)
+// Modes of the shared vocabulary.
+constexpr uint8_t walk = 1, jump = 5, drop = 6, fall = 7, jump_up = 8, landed = 14;
+// Heights the enemies stand at: the ground, the gap's floor 8 lower, the
+// blocks' tops, the overhang's and the wall's.
+constexpr int16_t ground = 63, in_gap = 55, on_block = 95, on_overhang = 159, on_wall = 191;
+
+TEST_F(enemy_run, each_enemy_walks_jumps_at_the_steps_drops_off_the_edges_falls_into_the_gap_and_lands)
 {
     child_result result = run_stage(max_frames);
     ASSERT_EQ(result.exit_status, 0) << result.error_text;
@@ -152,47 +167,47 @@ TEST_F(enemy_run, each_enemy_walks_jumps_at_the_step_drops_off_the_edge_and_the_
     ASSERT_EQ(record->frames, max_frames);
 
     std::vector<enemy_life> lives = enemy_lives();
-    std::string all;
-    for (const enemy_life& l : lives)
-        all += std::to_string(l.slot) + " p" + std::to_string(l.program) + " f" + std::to_string(l.created) + "-" +
-               std::to_string(l.freed) + ": " + modes_text(l.modes) + "\n";
-    ASSERT_EQ(lives.size(), enemy_count) << all;
-    // By engine: the modes each enemy passes through, in order.
+    ASSERT_EQ(lives.size(), enemy_count);
+    // Each starts above the ground: it drops, falls and lands. Then the
+    // walk: the jump at the first step onto its block, the drop off the
+    // block's edge, the gap, the second step and its edge, the marked level.
+    const std::vector<mode_at> from_the_start = {{fall}, {landed, ground}, {walk}};
+    const std::vector<mode_at> over_the_first_block = {{jump, ground}, {landed, on_block}, {walk},
+                                                       {drop, on_block}, {landed, ground}, {walk}};
+    const std::vector<mode_at> into_the_gap = {{drop, ground}, {landed, in_gap}, {walk}};
+    const std::vector<mode_at> over_the_second_block = {{jump}, {landed, on_block}, {walk}, {drop, on_block},
+                                                        {landed}, {walk}};
+    auto join = [](std::initializer_list<std::vector<mode_at>> parts) {
+        std::vector<mode_at> all;
+        for (const std::vector<mode_at>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
     struct expected_modes {
         const char* name;
-        std::vector<uint8_t> modes;
+        std::vector<mode_at> modes;
     };
     const expected_modes expected[enemy_count] = {
-        // Engine 0x04B894: along the ground, off the block's edge, into the
-        // gap and off the map's left end.
-        {"0x04B894", {start, walk, drop, landed, walk, drop, landed, walk, drop, landed, walk}},
-        // Engine 0x0490E6: along the ground and off the block's edge.
-        {"0x0490E6", {start, walk, drop, landed}},
-        // Engine 0x0459AA: up the step onto the block, off its edge, into the
-        // gap and off the map's left end.
-        {"0x0459AA", {start, jump, landed, walk, jump, landed, walk, drop, landed, walk, drop, landed, walk, drop,
-                      landed, walk}},
-        // The behaviour table: it falls from where the wave puts it, lands,
-        // walks and jumps at the step.
-        {"0x01CAF8", {start, drop, fall, landed, start, walk, jump}},
+        {"engine 0x04B894", join({from_the_start, over_the_first_block, into_the_gap, over_the_second_block})},
+        // This engine walks on over ground to fall through.
+        {"engine 0x0490E6", join({from_the_start, over_the_first_block, over_the_second_block})},
+        // This engine jumps up from the marked level onto the overhang, and
+        // from there at the wall onto its top.
+        {"engine 0x0459AA", join({from_the_start, over_the_first_block, into_the_gap, over_the_second_block,
+                                  {{jump_up, ground}, {walk, on_overhang}, {jump}, {landed, on_wall}}})},
+        // The behaviour table comes in between the first block and the gap:
+        // ground to fall through is a fall for it; at the marked level it
+        // leaps onto the overhang and lands walking there.
+        {"table 0x01CB3C", join({from_the_start, {{fall, ground}, {landed, in_gap}, {walk}}, over_the_second_block,
+                                 {{jump_up, ground}, {walk, on_overhang}, {jump}, {landed, on_wall}}})},
     };
     for (size_t k = 0; k < enemy_count; ++k) {
         SCOPED_TRACE(expected[k].name);
         const enemy_life& life = lives[k];
         EXPECT_EQ(life.program, enemy_kinds[k].program_index) << "the waves bring the enemies in their order";
-        EXPECT_TRUE(in_order(life.modes, expected[k].modes)) << modes_text(life.modes);
-    }
-    // The walker of engine 0x0459AA stands on the step's block (its top 32
-    // pixels above the ground) after its second jump.
-    const enemy_life& climber = lives[2];
-    bool on_block = false;
-    for (size_t m = 1; m < climber.modes.size(); ++m)
-        on_block = on_block || (climber.modes[m] == landed && climber.heights[m] == 95);
-    EXPECT_TRUE(on_block) << modes_text(climber.modes);
-    // Those that leave by the map's left end are culled there.
-    for (size_t k : {size_t(0), size_t(2)}) {
-        ASSERT_NE(lives[k].freed, 0) << expected[k].name;
-        EXPECT_LE(record->states[lives[k].freed - 1][lives[k].slot].x, -63) << expected[k].name;
+        EXPECT_TRUE(in_order(life, expected[k].modes)) << life_text(life);
+        // Sooner or later each walks out of the cull rectangle.
+        EXPECT_NE(life.freed, 0) << life_text(life);
     }
 }
 
@@ -205,9 +220,9 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // stage and the enemies' sprites, the sound hashes the riders' sounds. A
 // change to the run's behaviour changes them: record them again, on purpose,
 // from the failure's message.
-constexpr uint64_t board_digest = 0x4508957D2F5C8DF3;
-constexpr uint64_t video_digest = 0xF4EB75C074E1D59E;
-constexpr uint64_t sound_digest = 0xB095A0B30AF81E3F;
+constexpr uint64_t board_digest = 0x840964252A86558E;
+constexpr uint64_t video_digest = 0x130A4EA9921FF959;
+constexpr uint64_t sound_digest = 0xC8D48118AC0A6D8B;
 
 struct enemy_program_runs : testing::Test {
     static std::string folder;
