@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -26,6 +27,7 @@ const pack_maker packs[] = {
     {"song.assets", write_song_pack},
     {"riders.assets", write_rider_pack},
     {"front_end.assets", write_front_end_pack},
+    {"enemies.assets", write_enemy_pack},
 };
 
 struct script_text {
@@ -40,6 +42,7 @@ const script_text scripts[] = {
     {"riders.script", rider_script()},
     {"riders_menu.script", rider_menu_script()},
     {"menus.script", menu_walk_script(walk_device::keys, false)},
+    {"enemies.script", enemy_script},
 };
 
 // One line a run.
@@ -59,6 +62,7 @@ const end_to_end_run runs[] = {
     {"riders_arcade", "dustmoor-arcade", "riders.assets", "riders.script"},
     {"riders_extended", "dustmoor", "riders.assets", "riders_menu.script"},
     {"menus_extended", "dustmoor", "front_end.assets", "menus.script"},
+    {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
 };
 
 } // namespace

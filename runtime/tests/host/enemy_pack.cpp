@@ -24,6 +24,7 @@ constexpr uint32_t stage_count = 8;
 constexpr uint8_t wave_shift = 5;
 constexpr uint32_t poses = 48;
 constexpr uint8_t camera_stop = 96; // pixels of layer A's odometer
+constexpr uint8_t enemy_entry_y8 = 9; // eights of pixels: 72, above the ground's 63
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
@@ -128,10 +129,17 @@ void put_enemies(synthetic_program& program)
         put_word(program, 0x04720E + 2 * k, 0);
     for (const enemy_kind& kind : enemy_kinds)
         put_enemy_program(program, kind);
-    put_engine_probe(program, engine_04b894, {0, 0, 8, 0});
-    put_engine_probe(program, engine_0490e6, {0, 0, 8, 0});
-    put_engine_probe(program, engine_0459aa, {0, 0, 8, 0});
-    put_behaviour_probe(program, behaviour_01cb3c.probe_record, {0, 0, 8, 0});
+    // The ground point at the feet, the look-ahead point 8 pixels ahead at
+    // the same height: level ground holds both, a step's face meets the
+    // look-ahead first and an edge leaves it without ground.
+    const motion_probe_record probe{0, 0, 8, 0};
+    for (const motion_engine_data* engine : {&engine_04b894, &engine_0490e6, &engine_0459aa})
+        put_engine_probe(program, *engine, probe);
+    put_behaviour_probe(program, behaviour_01cb3c.probe_record, probe);
+    // The behaviour table by mode: start, the two walks, the jump (5), the
+    // jump off an edge (6), the fall (7), the leap up (8), the jump down (9),
+    // the two landings (14, 15), the step-up jump (22) and the second leap
+    // (23). The other modes have no handler: they do nothing.
     put_handler_table(program, behaviour_01cb3c.table,
                       {0x01CBD8, 0x01CD82, 0x01CFF2, 0, 0, 0x01D4AE, 0x01D6E8, 0x01D816, 0x01D894, 0x01D63A});
     put_handler_entry(program, behaviour_01cb3c.table, 14, 0x01DF1A);
@@ -142,7 +150,7 @@ void put_enemies(synthetic_program& program)
     std::vector<wave_entry> entries;
     for (size_t k = 0; k < enemy_count; ++k) {
         int16_t script = int16_t(first_wave_script + k);
-        entries.push_back({at(enemy_wave_positions[k]), 9, script, 0});
+        entries.push_back({at(enemy_wave_positions[k]), enemy_entry_y8, script, 0});
         // The delay counts every frame (0x04), and the slot holds its place
         // in the picture while the camera still moves (0x40, 0x80), so that
         // every enemy comes in where the camera has stopped.

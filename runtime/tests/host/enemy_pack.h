@@ -3,7 +3,9 @@
 // object programs stand on the motion engines 0x04B894, 0x0490E6 and
 // 0x0459AA and on the behaviour table 0x01CB3C. Each engine and the table
 // gets a probe record, and the stage's map gives them, from right to left
-// as they walk, level ground, a step, a marked level, an edge and a gap.
+// as they walk, level ground, steps onto blocks whose far sides are edges, a
+// gap, and a marked level under an overhang before a wall. The camera stops
+// before the enemies come in, so that the map keeps still under them.
 #pragma once
 
 #include <cstddef>
