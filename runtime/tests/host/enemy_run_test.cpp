@@ -5,6 +5,7 @@
 // sound hash files must repeat exactly and match the digests kept here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,7 +86,7 @@ struct enemy_run : testing::Test {
 };
 
 // One enemy's life: its head's slot, the frames it lived and its modes in
-// order (each change once), with the height it stood at on entering each.
+// order (each change once), with the place and height at entering each.
 struct enemy_life {
     uint32_t slot;
     uint16_t program;
@@ -121,6 +122,8 @@ std::vector<enemy_life> enemy_lives()
             }
         }
     }
+    std::sort(found.begin(), found.end(),
+              [](const enemy_life& a, const enemy_life& b) { return a.created < b.created; });
     return found;
 }
 
