@@ -1,6 +1,8 @@
-// The hooks of the extended game modes and the wide picture: the wave hooks
-// widen where waves appear and park them while their objects find no room;
-// the others run the game's own routine as the arcade edition does.
+// The hooks of the extended game modes and the wide picture: each runs the
+// game's own routine as the arcade edition does, with the modes' rules around
+// it (LONE RIDER's blank panels and player count, INVINCIBLE, 1 SHOT KILL and
+// BOSS RUSH's records); the wave hooks widen where waves appear and park them
+// while their objects find no room.
 #include "extended/front_end_hooks.h"
 
 #include "dustmoor/flow/difficulty_rank.h"
@@ -13,19 +15,68 @@
 #include <iterator>
 
 #include "assets/assets_loader.h"
+#include "dustmoor/flow/text_printing.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
+#include "extended/extended_modes.h"
+#include "extended/front_end.h"
 #include "runtime/src/game_program/program_table_names.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 
+namespace {
+
+// The blank tile that covers a LONE RIDER's other panels.
+constexpr uint8_t blank_panel_tile = 16;
+
+bool lone_rider_game() { return front_end.state == state_game && front_end.bounty_mode == mode_lone_rider; }
+
+void blank_cells(uint32_t address, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k)
+        address = put_tile(blank_panel_tile, address);
+}
+
+} // namespace
+
 void player_panel_hook(uint32_t tile_address, uint8_t player, uint32_t record)
 {
     draw_player_panel(tile_address, player, record);
+    if (!lone_rider_other_slot(player))
+        return;
+    blank_cells(tile_address, 9);
+    blank_cells(tile_address + 0x80, 9);
+    blank_cells(tile_address - 0x7A, 4);
 }
 
-uint8_t difficulty_rank_hook() { return update_difficulty_rank(); }
+uint8_t difficulty_rank_hook()
+{
+    uint8_t rank = update_difficulty_rank();
+    // LONE RIDER: the game goes on as if four players were present.
+    if (lone_rider_game() && read_work_byte(player_count) < 4)
+        write_work_byte(player_count, 4);
+    return rank;
+}
 
-void collision_pass_hook() { run_collision_pass(); }
+void collision_pass_hook()
+{
+    if (front_end.state != state_game || !front_end.velkor_code_game || !front_end.code_invincible) {
+        run_collision_pass();
+        return;
+    }
+    // INVINCIBLE: no player can be touched by objects during the pass.
+    uint8_t touchable[4];
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        uint8_t bits = object_byte(player_head(slot), object_field::contact);
+        touchable[slot] = bits & 0x80;
+        set_object_byte(player_head(slot), object_field::contact, uint8_t(bits & ~0x80));
+    }
+    run_collision_pass();
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        uint8_t bits = object_byte(player_head(slot), object_field::contact);
+        set_object_byte(player_head(slot), object_field::contact, uint8_t(((bits & ~0x81) | touchable[slot])));
+    }
+}
 
 uint16_t wide_left_margin = 0;
 uint16_t wide_right_margin = 0;
@@ -189,14 +240,20 @@ void wave_scripts_hook()
             write_work_byte(slot_at(i) + slot_flags, uint8_t(read_work_byte(slot_at(i) + slot_flags) | slot_active));
 }
 
-void object_damage_hook(uint32_t head) { apply_hit_damage(head); }
+void object_damage_hook(uint32_t head)
+{
+    apply_one_shot_kill(head);
+    apply_hit_damage(head);
+}
 
-void object_hit_hook(uint32_t record) { handle_object_hit(record); }
+void object_hit_hook(uint32_t record)
+{
+    apply_one_shot_kill(record);
+    handle_object_hit(record);
+}
 
 void hit_points_hook(uint32_t record, uint32_t table)
 {
     set_hit_points_by_player_count(record, table);
     restore_players_for_boss_change(table);
 }
-
-void restore_players_for_boss_change(uint32_t /*table*/) {} // not built yet

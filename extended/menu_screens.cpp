@@ -61,7 +61,6 @@ const char* const wide_names[4] = {"OFF", "16:9", "20:9", "16:10"};
 // WIDE steps through auto, off, 16:10, 16:9, 20:9.
 constexpr int wide_order[5] = {4, 0, 3, 1, 2};
 const char* const same_rider_names[5] = {"OFF", "DARRO", "JEBBO", "LUM", "ESTRAVO"};
-const char* const code_stage_labels[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "BONUS 1", "BONUS 2"};
 const char* const control_row_labels[8] = {"UP", "DOWN", "LEFT", "RIGHT", "SHOOT", "JUMP", "START", "COIN"};
 
 const char* const bounty_rows[5] = {"FREE PLAY", "BOSS RUSH", "BONUS STAGES", "LONE RIDER", "BACK"};
@@ -430,7 +429,10 @@ void draw_code_screen(const frame_canvas_view& canvas)
     int stage = front_end.code_stage >= 0 && front_end.code_stage < 10 ? front_end.code_stage : 0;
     int rider = front_end.code_same_rider >= 0 && front_end.code_same_rider < 5 ? front_end.code_same_rider : 0;
     draw_text_centred(canvas, 30, 2, colour_title, "VELKOR CODE");
-    draw_option_row(canvas, 66, 0, 0, "STAGE", code_stage_labels[stage]);
+    // The STAGE value is a wanted poster, in stage order: its label on the
+    // row and the outlaw's name centred below it.
+    draw_option_row(canvas, 66, 0, 0, "STAGE", poster_label(stage));
+    draw_text_centred(canvas, 80, 1, colour_value, poster_name(stage));
     draw_option_row(canvas, 100, 0, 1, "LIVES", front_end.code_infinite_lives ? "INFINITE" : "NORMAL");
     draw_option_row(canvas, 100, 1, 2, "INVINCIBLE", on_off(front_end.code_invincible));
     draw_option_row(canvas, 100, 2, 3, "1 SHOT KILL", on_off(front_end.code_one_shot_kill));
@@ -527,6 +529,7 @@ void handle_menu_input(int32_t flags)
 {
     int32_t state = front_end.state;
     int rows = row_count(state);
+    hold_wide_picture(); // the menus show the board's picture unwidened
     if (front_end.menu_hold_off >= 1) {
         --front_end.menu_hold_off;
         return;

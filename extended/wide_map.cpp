@@ -1,10 +1,13 @@
 #include "extended/wide_map.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "assets/assets_loader.h"
 #include "dustmoor/memory/work_ram.h"
+#include "extended/wide_picture.h"
 #include "runtime/src/board.h"
+#include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 
 namespace {
@@ -135,11 +138,166 @@ bool second_map_trusted(const map_view& view)
     return compared > 0 && agreeing * 8 >= compared * 7;
 }
 
-// not built yet: only a switched-off layer is trusted, so the wide picture
-// stays off in play until the map reads are built.
-bool map_matches_chip(const map_view& view) { return (view.flags & map_switched_off) != 0; }
+namespace {
 
-void fill_extra_columns(int /*layer*/) {}  // not built yet
-void clear_column_cache(int /*layer*/) {}  // not built yet
-void reset_layer_fill(int /*layer*/) {}    // not built yet
-void refresh_column_cache(int /*layer*/) {} // not built yet
+// A cell's place in tile RAM: layer number n's page holds 32 rows of 64
+// columns, the map's row b two rows down and its column a twelve across.
+uint32_t tile_cell_index(int layer, int a, int b)
+{
+    return uint32_t((layer + 1) * 0x800 + floor_mod(b + 2, 32) * 64 + floor_mod(a + 12, 64));
+}
+
+bool in_layer_page(int layer, uint32_t index)
+{
+    uint32_t first = uint32_t(layer + 1) * 0x800;
+    return index >= first && index - first < 0x800;
+}
+
+// The top cell row of the layer's view: rows count up from the map's bottom.
+int top_cell_row(const map_view& view) { return floor_div(view.height * 256 - view.y - 8, 8); }
+
+} // namespace
+
+bool map_matches_chip(const map_view& view)
+{
+    if (view.flags & map_switched_off)
+        return true;
+    int top = top_cell_row(view);
+    int compared = 0, differing = 0;
+    for (int a = floor_div(view.x - 329, 8) + 1; a <= floor_div(view.x - 48, 8) - 2; ++a)
+        for (int b = top + 1; b <= top + 25; b += 4) {
+            uint32_t index = tile_cell_index(view.layer, a, b);
+            map_cell_bytes cell = map_cell(view, a, b);
+            ++compared;
+            differing += board.tile_ram[index] != cell.attribute || board.tile_ram[0x2000 + index] != cell.code;
+        }
+    return 2 * differing <= compared;
+}
+
+namespace {
+
+constexpr int32_t no_column = -0x10000;
+
+struct layer_fill_record {
+    int32_t top_row;       // the top row last filled
+    uint32_t cell_table;   // the cell table last used
+    int32_t refresh;       // frames left of rewriting every column
+    int32_t last_position; // the view's map position last frame (x - 336)
+    bool defaults_only;    // stage 1's layer 1 far left: default cells only
+};
+
+layer_fill_record fill_state[2] = {{no_column, 0, 0, 0, false}, {no_column, 0, 0, 0, false}};
+// The cell column last written into each tile RAM column, or no_column.
+struct column_cache_record {
+    int32_t columns[64];
+};
+constexpr column_cache_record empty_cache()
+{
+    column_cache_record cache{};
+    for (int32_t& entry : cache.columns)
+        entry = no_column;
+    return cache;
+}
+column_cache_record column_cache[2] = {empty_cache(), empty_cache()};
+
+bool valid_layer(int layer) { return layer == 0 || layer == 1; }
+
+// Whether tile RAM column k is one the game has just redrawn: one of the 4
+// columns after the block under `x`.
+bool just_redrawn_after(int k, int x)
+{
+    int first = floor_mod(floor_div(x, 32) * 4, 64);
+    int d = floor_mod(k - first, 64);
+    return d >= 4 && d < 8;
+}
+
+void write_column(const map_view& view, int c, int u, bool defaults_only)
+{
+    for (int b = u; b <= u + 30; ++b) {
+        map_cell_bytes cell = defaults_only ? map_cell_bytes{0, 16} : map_cell(view, c, b);
+        uint32_t index = tile_cell_index(view.layer, c, b);
+        if (!in_layer_page(view.layer, index))
+            continue;
+        board.tile_ram[index] = cell.attribute;
+        board.tile_ram[0x2000 + index] = cell.code;
+    }
+}
+
+} // namespace
+
+void fill_extra_columns(int layer)
+{
+    if (!valid_layer(layer))
+        return;
+    layer_fill_record& f = fill_state[layer];
+    int32_t* cache = column_cache[layer].columns;
+    map_view view = load_map_view(layer);
+    uint8_t stage = read_work_byte(stage_number);
+    int p = view.x - 336;
+    int s = p - f.last_position;
+    if (s > 16 || s < -16)
+        s = 0;
+    f.last_position = p;
+    int m = floor_div(std::min(s, 0) - wide_state.bar_left - wide_state.wide_left + p, 8);
+    int t = floor_div(p + 287 + wide_state.wide_right + wide_state.bar_right + std::max(s, 0), 8);
+    int u = top_cell_row(view) - 1;
+    bool defaults_only = layer == 1 && stage == 1 && p <= -368;
+    if (defaults_only != f.defaults_only) {
+        f.defaults_only = defaults_only;
+        f.refresh = 3;
+    }
+    if (view.flags & map_switched_off)
+        return;
+    if ((view.flags & map_wraps) && (bus_read_byte(0x603900) >> (3 * layer + 1) & 1)) {
+        m = t >= 64 ? t - 63 : std::min(m, 0);
+        t = m + 63;
+    }
+    if (t - m > 63) {
+        if (s > 0)
+            m = t - 63;
+        else
+            t = m + 63;
+    }
+    if (view.cell_table != f.cell_table || u != f.top_row)
+        f.refresh = 3;
+    f.cell_table = view.cell_table;
+    f.top_row = u;
+    if (f.refresh > 0) {
+        --f.refresh;
+        clear_column_cache(layer);
+    }
+    bool long_stage_0 = stage == 0 && read_work_word(map_width_a) == 0xC00;
+    for (int c = m; c <= t; ++c) {
+        int k = floor_mod(c + 12, 64);
+        if (p < 8 * c + 8 && 8 * c < p + 288) {
+            cache[k] = c; // under the board's own view: the game's column
+            continue;
+        }
+        if (cache[k] == c && !just_redrawn_after(k, view.x) && !just_redrawn_after(k, view.x - 384) &&
+            !(long_stage_0 && c >= 384))
+            continue;
+        write_column(view, c, u, defaults_only);
+        cache[k] = c;
+    }
+}
+
+void clear_column_cache(int layer)
+{
+    if (!valid_layer(layer))
+        return;
+    column_cache[layer] = empty_cache();
+}
+
+void reset_layer_fill(int layer)
+{
+    if (!valid_layer(layer))
+        return;
+    fill_state[layer] = {no_column, 0, 0, 0, false};
+    clear_column_cache(layer);
+}
+
+void refresh_column_cache(int layer)
+{
+    if (valid_layer(layer))
+        fill_state[layer].refresh = 3;
+}

@@ -49,12 +49,13 @@ while read -r name program pack script; do
   pids=()
   for k in "${!builds[@]}"; do
     out="$work/$name/$k"
-    mkdir -p "$out/data"
+    mkdir -p "$out/data" "$out/shots"
     arguments=(--assets "$work/runs/$pack" --script "$work/runs/$script" --fast)
     for kind in "${kinds[@]}"; do
       arguments+=("${option[$kind]}" "$out/$kind.txt")
     done
-    (cd "$out/data" && BRIMVAULT_DATA="$out/data/" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    (cd "$out/data" && BRIMVAULT_DATA="$out/data/" DUSTMOOR_SCREENSHOTS="$out/shots" \
+      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       "${paths[$k]}/bin/$program" "${arguments[@]}" </dev/null 2>"$out/err.txt") &
     pids+=($!)
   done
@@ -84,12 +85,18 @@ while read -r name program pack script; do
         same=0
       fi
     done
+    if ! diff -rq "$first/shots" "$other/shots" >"$work/shots.diff"; then
+      echo "end-to-end $name: the shots of $build differ from ${builds[0]}'s:"
+      sed 's/^/  /' "$work/shots.diff"
+      same=0
+    fi
   done
   if [ $same -eq 0 ]; then
     failed=1
   else
     frames=$(wc -l <"$first/board.txt")
-    echo "end-to-end $name: $program, $frames frames, the same board, video and sound hashes from ${builds[*]}"
+    shots=$(find "$first/shots" -name '*.png' | wc -l)
+    echo "end-to-end $name: $program, $frames frames, $shots shots, the same board, video and sound hashes and shots from ${builds[*]}"
   fi
 done <"$work/runs/runs.txt"
 exit $failed

@@ -1,9 +1,10 @@
 // The wide picture's extents, easing, bars and margins on a started board
 // with synthetic map views in work RAM and screen-bound records in the
-// program data; the map's trust test is a stand-in (--wrap) answering
-// `map_trusted`.
+// program data; the extents' map trust test is a stand-in (--wrap)
+// answering `map_trusted`, and the real one is tested on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "extended/host/settings.h"
 #include "extended/wide_map.h"
 #include "extended/wide_picture.h"
+#include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/ram_access.h"
 #include "runtime/src/video/renderer_state.h"
@@ -25,6 +27,7 @@ bool map_trusted = true;
 }
 
 extern "C" bool __wrap__Z16map_matches_chipRK8map_view(const map_view&) { return map_trusted; }
+extern "C" bool __real__Z16map_matches_chipRK8map_view(const map_view& view);
 
 namespace {
 
@@ -367,6 +370,297 @@ TEST_F(map_read_test, the_second_map_is_trusted_at_7_of_8_agreeing_blocks)
     EXPECT_FALSE(second_map_trusted(v));
     v.second_columns = 0;
     EXPECT_FALSE(second_map_trusted(v)) << "no second map: nothing agrees";
+}
+
+} // namespace
+
+namespace {
+
+// A layer's page of tile RAM: 0x800 cells, upper lanes from n * 0x800, lower
+// lanes 0x2000 further.
+uint32_t page_of(int layer) { return uint32_t(layer + 1) * 0x800; }
+// The tile RAM cell of map cell (a, b) for non-negative a and b.
+uint32_t cell_index(int layer, int a, int b) { return page_of(layer) + uint32_t((b + 2) % 32 * 64 + (a + 12) % 64); }
+map_cell_bytes chip_cell(uint32_t index) { return {board.tile_ram[index], board.tile_ram[0x2000 + index]}; }
+void put_chip_cell(uint32_t index, map_cell_bytes cell)
+{
+    board.tile_ram[index] = cell.attribute;
+    board.tile_ram[0x2000 + index] = cell.code;
+}
+constexpr map_cell_bytes marker{0xEE, 0xEE};
+void mark_page(int layer)
+{
+    for (uint32_t k = 0; k < 0x800; ++k)
+        put_chip_cell(page_of(layer) + k, marker);
+}
+
+TEST_F(map_read_test, the_chip_matches_while_at_most_half_of_the_sampled_cells_differ)
+{
+    start();
+    map_view v = view();
+    v.y = 240; // top row (256 - 240 - 8) / 8 = 1
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 32; ++b)
+            put_chip_cell(cell_index(0, a, b), map_cell(v, a, b));
+    EXPECT_TRUE(__real__Z16map_matches_chipRK8map_view(v));
+    // The sample: columns 1 to 34 of the view at x 336, rows 2, 6, ..., 26:
+    // 238 cells. Cells outside it do not count.
+    put_chip_cell(cell_index(0, 0, 2), marker);
+    put_chip_cell(cell_index(0, 35, 2), marker);
+    put_chip_cell(cell_index(0, 1, 3), marker);
+    EXPECT_TRUE(__real__Z16map_matches_chipRK8map_view(v));
+    // Exactly half differ (one only by its attribute, one only by its code).
+    int differing = 0;
+    for (int a = 1; a <= 34 && differing < 119; ++a)
+        for (int b = 2; b <= 26 && differing < 119; b += 4, ++differing) {
+            map_cell_bytes cell = map_cell(v, a, b);
+            if (differing == 0)
+                cell.attribute ^= 0x40;
+            else if (differing == 1)
+                cell.code ^= 0x01;
+            else
+                cell = marker;
+            put_chip_cell(cell_index(0, a, b), cell);
+        }
+    EXPECT_TRUE(__real__Z16map_matches_chipRK8map_view(v)) << "119 of 238";
+    put_chip_cell(cell_index(0, 34, 26), marker);
+    EXPECT_FALSE(__real__Z16map_matches_chipRK8map_view(v)) << "120 of 238";
+    v.flags = map_switched_off;
+    EXPECT_TRUE(__real__Z16map_matches_chipRK8map_view(v)) << "a switched-off layer always matches";
+}
+
+// The extra columns of a layer over the fixture's map (byte entries of code
+// 1) in work RAM: a map one strip group high at y 240, so that the top row
+// filled is 0; 55 extra pixels each side.
+struct column_fill_test : map_read_test {
+    void SetUp() override
+    {
+        map_read_test::SetUp();
+        start();
+        write_work_byte(stage_number, 2);
+        write_work_byte(layer_mode_106008, uint8_t(map_switched_off << 4));
+        wide_state = {};
+        wide_state.wide_left = wide_state.wide_right = 55;
+        reset_layer_fill(0);
+        reset_layer_fill(1);
+    }
+    static void place(int layer, uint8_t flags, int16_t x, uint32_t map_end = test_map + 0x200)
+    {
+        uint8_t mode = read_work_byte(layer_mode_106008);
+        mode = layer == 0 ? uint8_t((mode & 0xF0) | flags) : uint8_t((mode & 0x0F) | flags << 4);
+        write_work_byte(layer_mode_106008, mode);
+        write_work_long(layer == 0 ? map_start_a : map_start_b, test_map);
+        write_work_long(layer == 0 ? map_end_a : map_end_b, map_end);
+        write_work_long(layer == 0 ? metatile_base_a : metatile_base_b, test_cells);
+        write_work_word(layer == 0 ? layer_a_x : layer_b_x, uint16_t(x));
+        write_work_word(layer == 0 ? layer_a_y_sway : layer_b_y_sway, 240);
+        write_work_byte(layer == 0 ? map_height_a : map_height_b, 1);
+        write_work_word(layer == 0 ? map_width_a : map_width_b, 0x1000);
+    }
+    // The tile RAM columns whose row 1 the fill wrote (the marker is gone).
+    static std::vector<int> written_columns(int layer)
+    {
+        std::vector<int> columns;
+        for (int k = 0; k < 64; ++k)
+            if (chip_cell(page_of(layer) + 3 * 64 + uint32_t(k)) != marker)
+                columns.push_back(k);
+        return columns;
+    }
+};
+
+struct column_range {
+    int first, last; // cell columns
+};
+struct fill_case {
+    const char* name;
+    int layer;
+    uint8_t flags, scroll_mode;
+    int16_t previous_x, x; // x - 336 is the view's left edge on the map
+    int bar_left, bar_right, wide_left;
+    std::vector<column_range> written;
+};
+
+TEST_F(column_fill_test, a_frame_writes_the_columns_beside_the_view_within_64)
+{
+    // At p = x - 336 = 400 the board's view covers cell columns 50-85.
+    const fill_case cases[] = {
+        {"plain", 0, 0, 0, 736, 736, 0, 0, 55, {{43, 49}, {86, 92}}},
+        {"bars", 0, 0, 0, 736, 736, 10, 20, 55, {{41, 49}, {86, 95}}},
+        // The scroll step widens the side it moves to.
+        {"moving right 5", 0, 0, 0, 731, 736, 0, 0, 55, {{43, 49}, {86, 93}}},
+        {"moving left 9", 0, 0, 0, 745, 736, 0, 0, 55, {{42, 49}, {86, 92}}},
+        {"a jump of 20 is no step", 0, 0, 0, 716, 736, 0, 0, 55, {{43, 49}, {86, 92}}},
+        // A wrapping layer in the chip's scroll mode (bit 1, layer 1 bit 4)
+        // is filled over 64 columns ending at the last one.
+        {"wrapping, scroll mode", 0, map_wraps, 0x02, 736, 736, 0, 0, 55, {{29, 49}, {86, 92}}},
+        {"wrapping, other layer's bit", 0, map_wraps, 0x10, 736, 736, 0, 0, 55, {{43, 49}, {86, 92}}},
+        {"layer 1 wrapping, scroll mode", 1, map_wraps, 0x10, 736, 736, 0, 0, 55, {{29, 49}, {86, 92}}},
+        {"not wrapping, scroll mode", 0, 0, 0x02, 736, 736, 0, 0, 55, {{43, 49}, {86, 92}}},
+        // More than 64 columns: cut on the side the view does not move to.
+        {"over 64 still", 0, 0, 0, 736, 736, 50, 50, 112, {{29, 49}, {86, 92}}},
+        {"over 64 moving right", 0, 0, 0, 734, 736, 50, 50, 112, {{36, 49}, {86, 99}}},
+        {"switched off", 0, map_switched_off, 0, 736, 736, 0, 0, 55, {}},
+    };
+    for (const fill_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_layer_fill(c.layer);
+        bus_write_word(0x603900, uint16_t(c.scroll_mode << 8), lane_both);
+        wide_state.bar_left = c.bar_left;
+        wide_state.bar_right = c.bar_right;
+        wide_state.wide_left = c.wide_left;
+        // The frame before: the layer off, at the previous position.
+        place(c.layer, map_switched_off, c.previous_x);
+        fill_extra_columns(c.layer);
+        mark_page(c.layer);
+        mark_page(1 - c.layer);
+        place(c.layer, c.flags, c.x);
+        fill_extra_columns(c.layer);
+        std::vector<int> expected;
+        for (const column_range& range : c.written)
+            for (int column = range.first; column <= range.last; ++column)
+                expected.push_back((column + 12) % 64);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written_columns(c.layer), expected);
+        EXPECT_TRUE(written_columns(1 - c.layer).empty()) << "the other layer's page";
+    }
+}
+
+TEST_F(column_fill_test, columns_hold_the_map_cells_of_rows_0_to_30_and_defaults_past_the_map)
+{
+    // The map ends after its first strip group: cell columns 64 on are none.
+    place(0, 0, 736, test_map + 128);
+    mark_page(0);
+    fill_extra_columns(0);
+    for (int b = 0; b <= 30; ++b) {
+        EXPECT_EQ(chip_cell(cell_index(0, 43, b)), (map_cell_bytes{uint8_t(b % 4 * 4 + 43 % 4), 1})) << b;
+        EXPECT_EQ(chip_cell(cell_index(0, 90, b)), (map_cell_bytes{0, 16})) << b;
+    }
+    EXPECT_EQ(chip_cell(cell_index(0, 43, 31)), marker) << "31 rows a column";
+    // Stage 1's layer 1 far left of its map: default cells only.
+    write_work_byte(stage_number, 1);
+    place(1, 0, 336 - 368);
+    mark_page(1);
+    fill_extra_columns(1);
+    // p = -368: cell columns -53 to -47 lie left of the view (tile columns 23-29).
+    EXPECT_EQ(chip_cell(page_of(1) + 3 * 64 + 23), (map_cell_bytes{0, 16}));
+    place(1, 0, 336 + 400);
+    fill_extra_columns(1);
+    EXPECT_EQ(chip_cell(cell_index(1, 43, 1)), (map_cell_bytes{uint8_t(1 * 4 + 3), 1}));
+}
+
+TEST_F(column_fill_test, a_stage_start_left_of_the_map_writes_defaults_inside_the_layer_only)
+{
+    // x 0: p = -336, cell columns -49 to -43 and -6 to 0 beside the view.
+    write_work_byte(stage_number, 5);
+    place(0, 0, 0);
+    place(1, 0, 0);
+    mark_page(0);
+    mark_page(1);
+    board.tile_ram[0x7FF] = board.tile_ram[0x27FF] = 0x55; // the cell before layer 0's page
+    board.tile_ram[0x1800] = board.tile_ram[0x3800] = 0x55; // the cell after layer 1's page
+    fill_extra_columns(0);
+    fill_extra_columns(1);
+    // Column -49 is tile column 27; column -1 is 11; column 0 (the map's
+    // first) is 12; column -7 (the game's) is 5.
+    EXPECT_EQ(chip_cell(page_of(0) + 3 * 64 + 27), (map_cell_bytes{0, 16}));
+    EXPECT_EQ(chip_cell(page_of(0) + 3 * 64 + 11), (map_cell_bytes{0, 16}));
+    EXPECT_EQ(chip_cell(page_of(0) + 3 * 64 + 12), (map_cell_bytes{1 * 4, 1}));
+    EXPECT_EQ(chip_cell(page_of(0) + 3 * 64 + 5), marker);
+    EXPECT_EQ(chip_cell(page_of(1) + 3 * 64 + 27), (map_cell_bytes{5, 97})) << "stage 5's layer 1 default";
+    EXPECT_EQ(board.tile_ram[0x7FF], 0x55);
+    EXPECT_EQ(board.tile_ram[0x27FF], 0x55);
+    EXPECT_EQ(board.tile_ram[0x1800], 0x55);
+    EXPECT_EQ(board.tile_ram[0x3800], 0x55);
+}
+
+TEST_F(column_fill_test, cached_columns_stay_but_where_the_game_redraws_and_at_stage_0s_end)
+{
+    place(0, 0, 736);
+    fill_extra_columns(0);
+    fill_extra_columns(0); // the cell table's change rewrites 3 frames
+    fill_extra_columns(0);
+    fill_extra_columns(0);
+    auto mark_column = [](int a) {
+        for (int b = 0; b <= 30; ++b)
+            put_chip_cell(cell_index(0, a, b), marker);
+    };
+    // Scrolling left 3 pixels a frame: column 42 comes in at p 397, and is
+    // written once; 41 at p 391.
+    mark_column(42);
+    mark_column(45);
+    place(0, 0, 733);
+    fill_extra_columns(0);
+    EXPECT_NE(chip_cell(cell_index(0, 42, 5)), marker) << "the new column";
+    EXPECT_EQ(chip_cell(cell_index(0, 45, 5)), marker) << "cached";
+    mark_column(42);
+    place(0, 0, 730);
+    fill_extra_columns(0);
+    EXPECT_EQ(chip_cell(cell_index(0, 42, 5)), marker) << "written once";
+    place(0, 0, 727);
+    fill_extra_columns(0);
+    EXPECT_NE(chip_cell(cell_index(0, 41, 5)), marker);
+
+    // At x 736 the block under x starts at tile column 28: tile columns 32-35
+    // (cell columns 84-87) are the game's fresh ones and rewritten; 88 is not.
+    place(0, 0, 736);
+    fill_extra_columns(0);
+    mark_column(86);
+    mark_column(88);
+    fill_extra_columns(0);
+    EXPECT_EQ(chip_cell(cell_index(0, 86, 5)), (map_cell_bytes{1 * 4 + 2, 1}));
+    EXPECT_EQ(chip_cell(cell_index(0, 88, 5)), marker);
+    // Likewise after the block under x - 384, the game's left column: at x
+    // 1120 (p 784) with 105 pixels left, cell columns 84-87 are the first
+    // four left of the view; 89 is not one of them.
+    wide_state.wide_left = 105;
+    place(0, 0, 1120);
+    for (int k = 0; k < 4; ++k)
+        fill_extra_columns(0);
+    mark_column(85);
+    mark_column(89);
+    fill_extra_columns(0);
+    EXPECT_NE(chip_cell(cell_index(0, 85, 5)), marker);
+    EXPECT_EQ(chip_cell(cell_index(0, 89, 5)), marker);
+    wide_state.wide_left = 55;
+
+    // Stage 0's 0xC00-wide map: columns from 384 on are rewritten each frame.
+    write_work_byte(stage_number, 0);
+    place(0, 0, 3336);
+    write_work_word(map_width_a, 0xC00);
+    for (int k = 0; k < 4; ++k)
+        fill_extra_columns(0);
+    mark_column(370);
+    mark_column(415);
+    fill_extra_columns(0);
+    EXPECT_EQ(chip_cell(cell_index(0, 370, 5)), marker);
+    EXPECT_NE(chip_cell(cell_index(0, 415, 5)), marker);
+}
+
+TEST_F(column_fill_test, a_new_cell_table_top_row_or_refresh_rewrites_every_column_for_3_frames)
+{
+    place(0, 0, 736);
+    for (int k = 0; k < 4; ++k)
+        fill_extra_columns(0);
+    auto marked_after_frames = [](int frames) {
+        for (int k = 0; k < frames; ++k) {
+            put_chip_cell(cell_index(0, 45, 5), marker);
+            fill_extra_columns(0);
+        }
+        return chip_cell(cell_index(0, 45, 5)) == marker;
+    };
+    EXPECT_TRUE(marked_after_frames(1));
+    refresh_column_cache(0);
+    EXPECT_FALSE(marked_after_frames(3));
+    EXPECT_TRUE(marked_after_frames(1));
+    write_work_long(metatile_base_a, test_cells + 32);
+    EXPECT_FALSE(marked_after_frames(3));
+    EXPECT_EQ(chip_cell(cell_index(0, 45, 5)), (map_cell_bytes{1 * 4 + 1, 2})) << "the new table's cells";
+    EXPECT_TRUE(marked_after_frames(1));
+    write_work_word(layer_a_y_sway, 232); // top row 2
+    EXPECT_FALSE(marked_after_frames(3));
+    EXPECT_TRUE(marked_after_frames(1));
+    clear_column_cache(0);
+    EXPECT_FALSE(marked_after_frames(1));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/wide_runs.h"
+#include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
 
 namespace {
@@ -27,6 +29,8 @@ const pack_maker packs[] = {
     {"song.assets", write_song_pack},
     {"riders.assets", write_rider_pack},
     {"front_end.assets", write_front_end_pack},
+    {"wide_stage.assets", write_wide_stage_pack},
+    {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
 };
 
@@ -42,6 +46,10 @@ const script_text scripts[] = {
     {"riders.script", rider_script()},
     {"riders_menu.script", rider_menu_script()},
     {"menus.script", menu_walk_script(walk_device::keys, false)},
+    {"wide.script", wide_play_script({"16:9", "20:9"}, false)},
+    {"stage.script", stage_script()},
+    {"stage_menu.script", stage_menu_script()},
+    {"front_end_extended.script", extended_walk_script()},
     {"enemies.script", enemy_script},
 };
 
@@ -62,6 +70,10 @@ const end_to_end_run runs[] = {
     {"riders_arcade", "dustmoor-arcade", "riders.assets", "riders.script"},
     {"riders_extended", "dustmoor", "riders.assets", "riders_menu.script"},
     {"menus_extended", "dustmoor", "front_end.assets", "menus.script"},
+    {"wide_extended", "dustmoor", "wide_stage.assets", "wide.script"},
+    {"stage_arcade", "dustmoor-arcade", "stage.assets", "stage.script"},
+    {"stage_extended", "dustmoor", "stage.assets", "stage_menu.script"},
+    {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
 };
 

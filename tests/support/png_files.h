@@ -2,7 +2,9 @@
 // pictures a person looks at to the damaged files a reader must refuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct png_contents {
@@ -20,3 +22,18 @@ struct png_contents {
 // The signature, IHDR, PLTE, one IDAT of the compressed rows and IEND; empty
 // when zlib cannot compress the rows.
 std::vector<uint8_t> png_bytes(const png_contents& contents);
+
+// A shot's picture: its RGB pixels.
+struct shot_picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const
+    {
+        const uint8_t* p = &rgb[3 * (size_t(y) * width + size_t(x))];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+// Reads an RGB PNG of one IDAT chunk with filter 0 on every row (as the
+// program writes its shots); empty on anything else.
+shot_picture read_shot_png(const std::string& path);

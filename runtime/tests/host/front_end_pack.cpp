@@ -289,3 +289,131 @@ std::string rider_menu_script()
     w.text += rider_game_lines({{"key:Right", "key:G"}, {"key:X", "key:S"}, {"key:Z", "key:A"}}, 60);
     return w.text;
 }
+
+namespace {
+
+std::vector<walk_shot> extended_shots;
+// Host passes the walk waits (the game's stage start takes some 300 frames
+// from the start pulses to play; BOSS RUSH's run-up runs its 12000 frames
+// unpaced without a boss, as one pass each).
+constexpr int splash_and_attract_passes = 900;
+constexpr int code_start_passes = 200;
+constexpr int code_play_passes = 300;
+constexpr int rush_start_passes = 400;
+constexpr int rush_run_up_passes = 13000;
+constexpr int bonus_start_passes = 100;
+constexpr int bonus_stage_passes = 1000;
+constexpr int second_bonus_passes = 100;
+constexpr int bonus_quit_passes = 600;
+constexpr int game_start_passes = 700;
+
+} // namespace
+
+std::string extended_walk_script()
+{
+    walk_writer w{key_names, true, 0, {}};
+    extended_shots.clear();
+    auto shot = [&](const char* name, int state) {
+        w.shot(name);
+        extended_shots.push_back({name, state});
+    };
+    const device_names& n = w.names;
+    w.text = "# the extended edition walked end to end\n";
+    w.wait(20);
+    shot("splash", state_presentation);
+    w.wait(splash_and_attract_passes);
+    shot("attract", state_attract);
+    w.press(n.accept, 10);
+    shot("main_menu", state_menu);
+    const char* by_code[8] = {nullptr, n.up, n.down, n.left, n.right, n.shoot, n.back, n.accept};
+    for (uint8_t code : velkor_code_sequence)
+        w.press(by_code[code]);
+    shot("velkor_code", state_velkor_code);
+    w.press(n.right);
+    w.press(n.down);
+    w.press(n.right); // LIVES INFINITE
+    w.presses(n.down, 3);
+    w.press(n.right); // SAME RIDER DARRO
+    w.press(n.right); // JEBBO
+    shot("velkor_code_options", state_velkor_code);
+    w.press(n.accept, 30);
+    shot("code_rider_choice", state_rider_choice);
+    w.press(n.shoot, code_start_passes);
+    shot("code_stage_start", state_game);
+    w.wait(code_play_passes);
+    shot("code_game", state_game);
+    w.press(n.accept, 10);
+    w.presses(n.down, 2);
+    shot("code_pause_quit", state_game);
+    w.press(n.shoot, 20);
+    shot("menu_after_code_game", state_menu);
+    // BOUNTY HUNT: BOSS RUSH's run-up behind its banner.
+    w.press(n.down);
+    w.press(n.accept);
+    shot("bounty_hunt", state_bounty_hunt);
+    w.press(n.down);
+    w.press(n.accept, 30);
+    w.press(n.shoot, rush_start_passes);
+    shot("boss_rush_banner", state_game);
+    w.wait(rush_run_up_passes);
+    shot("boss_rush_game", state_game);
+    w.press(n.accept, 10);
+    w.presses(n.down, 2);
+    w.press(n.shoot, 20);
+    shot("bounty_after_boss_rush", state_bounty_hunt);
+    // BONUS STAGES: the first bonus stage's run-up behind its banner.
+    w.press(n.down);
+    w.press(n.accept, 30);
+    w.press(n.shoot, bonus_start_passes);
+    shot("bonus_stages_banner", state_starting);
+    // The first stage is ended 30 frames into play and its bonus stage
+    // begins; a poke stands in for the bonus stage played to its end.
+    w.wait(bonus_stage_passes);
+    w.line("poke 104007 02 # stand-in: the bonus stage is over (game_phase_step 2)");
+    w.wait(second_bonus_passes);
+    shot("bonus_stages_banner_2", state_game);
+    w.wait(bonus_stage_passes);
+    w.line("poke 104007 02 # stand-in: the second bonus stage is over");
+    w.wait(bonus_quit_passes);
+    shot("bounty_after_bonus_stages", state_bounty_hunt);
+    // LONE RIDER: its band under the rider choice, a game with the other
+    // panels blank, quit from PAUSE.
+    w.press(n.down);
+    w.press(n.accept, 30);
+    shot("lone_rider_choice", state_rider_choice);
+    w.press(n.shoot, game_start_passes);
+    shot("lone_rider_game", state_game);
+    w.press(n.accept, 10);
+    w.presses(n.down, 2);
+    shot("lone_rider_pause", state_game);
+    w.press(n.shoot, 20);
+    shot("bounty_after_lone_rider", state_bounty_hunt);
+    // An ARCADE game: RESTART from PAUSE, then QUIT GAME.
+    w.press(n.back);
+    w.press(n.up);
+    w.press(n.accept, 30);
+    w.press(n.shoot, game_start_passes);
+    shot("arcade_game", state_game);
+    w.press(n.accept, 10);
+    w.press(n.down);
+    shot("arcade_pause_restart", state_game);
+    w.press(n.shoot, game_start_passes);
+    shot("arcade_restarted", state_game);
+    w.press(n.accept, 10);
+    w.presses(n.down, 2);
+    shot("arcade_pause_quit", state_game);
+    w.press(n.shoot, 20);
+    shot("menu_after_arcade", state_menu);
+    w.press(n.up);
+    shot("exit", state_menu);
+    w.press(n.accept);
+    w.line("end");
+    return w.text;
+}
+
+const std::vector<walk_shot>& extended_walk_shots()
+{
+    if (extended_shots.empty())
+        extended_walk_script();
+    return extended_shots;
+}

@@ -42,3 +42,12 @@ std::string settings_check_script(walk_device device);
 // rider script's inputs on their keys, with its stand-in pokes, shifted to
 // the game's start.
 std::string rider_menu_script();
+
+// The whole extended edition in one walk by keys: the splash run to its end,
+// the attract, the main menu, the secret code, a VELKOR CODE game started on
+// a chosen stage, BOUNTY HUNT with the BOSS RUSH, BONUS STAGES and LONE RIDER
+// banners and a LONE RIDER game quit from PAUSE, an ARCADE game restarted
+// and quit from PAUSE, and EXIT. Every screen gets a "FRAME shot NAME" line.
+std::string extended_walk_script();
+// The extended walk's shots in order.
+const std::vector<walk_shot>& extended_walk_shots();

@@ -4,10 +4,11 @@
 // and EXIT, once by keys and once by the first gamepad. Each screen's shot
 // (a PNG of the composed picture and the overlay's texts) is checked and
 // kept in the screenshots folder; the settings the walk changed are in
-// dustmoor.ini after EXIT and a second run reads them back.
+// dustmoor.ini after EXIT and a second run reads them back. A second walk
+// goes through the whole edition: the attract, the secret code and a VELKOR
+// CODE game, the BOUNTY HUNT modes behind their banners, an ARCADE game
+// restarted and quit, and EXIT.
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <algorithm>
@@ -21,59 +22,13 @@
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
+#include "tests/support/png_files.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string kept_shots = SCREENSHOT_FOLDER;
-
-// A shot's picture: its RGB pixels.
-struct shot_picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const
-    {
-        const uint8_t* p = &rgb[3 * (size_t(y) * width + size_t(x))];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-uint32_t be32(const std::string& bytes, size_t at)
-{
-    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
-}
-
-// Reads an RGB PNG of one IDAT chunk with filter 0 on every row (as the
-// program writes them); empty on anything else.
-shot_picture read_shot_png(const std::string& path)
-{
-    shot_picture picture;
-    std::string bytes = read_text(path);
-    if (bytes.size() < 33 || bytes.compare(12, 4, "IHDR") != 0 || bytes[25] != 2)
-        return picture;
-    uint32_t width = be32(bytes, 16), height = be32(bytes, 20);
-    size_t idat = bytes.find("IDAT");
-    if (idat == std::string::npos)
-        return picture;
-    uint32_t length = be32(bytes, idat - 4);
-    std::vector<uint8_t> raw(size_t(height) * (1 + 3 * size_t(width)));
-    uLongf size = uLongf(raw.size());
-    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(bytes.data() + idat + 4), length) != Z_OK ||
-        size != raw.size())
-        return picture;
-    picture.width = width;
-    picture.height = height;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* row = raw.data() + size_t(y) * (1 + 3 * size_t(width));
-        if (row[0] != 0)
-            return {};
-        picture.rgb.insert(picture.rgb.end(), row + 1, row + 1 + 3 * size_t(width));
-    }
-    return picture;
-}
-
 
 struct front_end_runs : testing::Test {
     static std::string folder;
@@ -118,12 +73,12 @@ const std::map<std::string, std::vector<std::string>> expected_texts = {
      {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER",
       "116 140 1 1000006 OPTIONS", "128 154 1 1000006 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
     {"velkor_code",
-     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 1 >", "48 100 1 1000006 LIVES",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 1 >", "96 80 1 1000005 MORTON VASKE", "48 100 1 1000006 LIVES",
       "160 100 1 1000005 < NORMAL >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >",
       "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000006 SAME RIDER",
       "184 142 1 1000005 < OFF >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
     {"velkor_code_stage",
-     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 2 >", "48 100 1 1000006 LIVES",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 2 >", "68 80 1 1000005 SQUINT JORY HALBECK", "48 100 1 1000006 LIVES",
       "160 100 1 1000005 < NORMAL >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >",
       "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000006 SAME RIDER",
       "184 142 1 1000005 < OFF >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
@@ -315,9 +270,9 @@ TEST_F(walked, the_settings_changed_are_in_dustmoor_ini_and_a_second_run_reads_t
 // files repeat exactly and keep their digests. A change to the front end's
 // behaviour changes them: record them again, on purpose, from the failure's
 // message.
-constexpr uint64_t menus_board_digest = 0x528EAD48072B27DF;
-constexpr uint64_t menus_video_digest = 0x02EC5337EBB81FDC;
-constexpr uint64_t menus_sound_digest = 0xA04EACA06F2E28AF;
+constexpr uint64_t menus_board_digest = 0x7F814C16775CD756;
+constexpr uint64_t menus_video_digest = 0x8EB6EBD3C6E99282;
+constexpr uint64_t menus_sound_digest = 0xF36DC4FEEF130C6A;
 
 TEST_F(front_end_runs, the_kept_walk_repeats_its_hash_files_and_keeps_their_digests)
 {
@@ -330,6 +285,171 @@ TEST_F(front_end_runs, the_kept_walk_repeats_its_hash_files_and_keeps_their_dige
     program_hashes first = hashed_walk();
     expect_same_hashes(first, hashed_walk(), "two runs");
     expect_kept_digests(first, menus_board_digest, menus_video_digest, menus_sound_digest);
+}
+
+// ---- The whole edition in one walk ----
+
+// The texts each shot of the extended walk drew.
+const std::map<std::string, std::vector<std::string>> extended_texts = {
+    {"splash", {}},
+    {"attract", {}},
+    {"main_menu",
+     {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER", "116 140 1 1000006 OPTIONS", "128 154 1 1000006 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+    {"velkor_code",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000003 STAGE", "200 66 1 1000003 < 1 >", "96 80 1 1000005 MORTON VASKE", "48 100 1 1000006 LIVES", "160 100 1 1000005 < NORMAL >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >", "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000006 SAME RIDER", "184 142 1 1000005 < OFF >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
+    {"velkor_code_options",
+     {"56 30 2 1000004 VELKOR CODE", "48 66 1 1000006 STAGE", "200 66 1 1000005 < 2 >", "68 80 1 1000005 SQUINT JORY HALBECK", "48 100 1 1000006 LIVES", "144 100 1 1000005 < INFINITE >", "48 114 1 1000006 INVINCIBLE", "184 114 1 1000005 < OFF >", "48 128 1 1000006 1 SHOT KILL", "184 128 1 1000005 < OFF >", "48 142 1 1000003 SAME RIDER", "168 142 1 1000003 < JEBBO >", "48 164 1 1000006 START", "48 178 1 1000006 BACK"}},
+    {"code_rider_choice",
+     {"76 188 1 1000006 CHOOSE YOUR RIDER", "68 204 1 1000006 PRESS START TO JOIN"}},
+    {"code_stage_start", {}},
+    {"code_game", {}},
+    {"code_pause_quit",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000006 CONTINUE", "116 114 1 1000006 RESTART", "108 128 1 1000003 QUIT GAME"}},
+    {"menu_after_code_game",
+     {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER", "116 140 1 1000006 OPTIONS", "100 154 1 1000006 VELKOR CODE", "128 168 1 1000006 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+    {"bounty_hunt",
+     {"56 48 2 1000004 BOUNTY HUNT", "108 80 1 1000003 FREE PLAY", "108 94 1 1000006 BOSS RUSH", "96 108 1 1000006 BONUS STAGES", "104 122 1 1000006 LONE RIDER", "128 136 1 1000006 BACK", "84 164 1 1000005 THE WHOLE GAME,", "28 178 1 1000005 AS MANY CONTINUES AS YOU LIKE"}},
+    {"boss_rush_banner",
+     {"72 64 2 F7E700 BOSS RUSH", "100 96 1 1000006 BOSS 1 OF 8", "96 120 1 F7E700 MORTON VASKE"}},
+    {"boss_rush_game", {}},
+    {"bounty_after_boss_rush",
+     {"56 48 2 1000004 BOUNTY HUNT", "108 80 1 1000006 FREE PLAY", "108 94 1 1000003 BOSS RUSH", "96 108 1 1000006 BONUS STAGES", "104 122 1 1000006 LONE RIDER", "128 136 1 1000006 BACK", "16 164 1 1000005 THE WANTED MEN ONE AFTER ANOTHER", "64 178 1 1000005 EACH FROM HIS POSTER"}},
+    {"bonus_stages_banner",
+     {"48 64 2 F7E700 BONUS STAGES", "120 96 1 1000006 1 OF 2", "92 120 1 F7E700 SHOOT ENEMIES"}},
+    {"bonus_stages_banner_2",
+     {"48 64 2 F7E700 BONUS STAGES", "120 96 1 1000006 2 OF 2", "92 120 1 F7E700 SHOOT ENEMIES"}},
+    {"bounty_after_bonus_stages",
+     {"56 48 2 1000004 BOUNTY HUNT", "108 80 1 1000006 FREE PLAY", "108 94 1 1000006 BOSS RUSH", "96 108 1 1000003 BONUS STAGES", "104 122 1 1000006 LONE RIDER", "128 136 1 1000006 BACK", "40 164 1 1000005 BOTH BONUS STAGES IN A ROW", "88 178 1 1000005 1 TO 4 PLAYERS"}},
+    {"lone_rider_choice",
+     {"76 188 1 1000006 CHOOSE YOUR RIDER", "68 204 1 1000006 PRESS START TO JOIN", "104 202 1 F7E700 LONE RIDER"}},
+    {"lone_rider_game", {}},
+    {"lone_rider_pause",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000006 CONTINUE", "116 114 1 1000006 RESTART", "108 128 1 1000003 QUIT GAME"}},
+    {"bounty_after_lone_rider",
+     {"56 48 2 1000004 BOUNTY HUNT", "108 80 1 1000006 FREE PLAY", "108 94 1 1000006 BOSS RUSH", "96 108 1 1000006 BONUS STAGES", "104 122 1 1000003 LONE RIDER", "128 136 1 1000006 BACK", "36 164 1 1000005 ONE PLAYER, THE WHOLE GAME,", "32 178 1 1000005 AGAINST WHAT FOUR WOULD FACE"}},
+    {"arcade_game", {}},
+    {"arcade_pause_restart",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000006 CONTINUE", "116 114 1 1000003 RESTART", "108 128 1 1000006 QUIT GAME"}},
+    {"arcade_restarted", {}},
+    {"arcade_pause_quit",
+     {"104 64 2 1000004 PAUSE", "112 100 1 1000006 CONTINUE", "116 114 1 1000006 RESTART", "108 128 1 1000003 QUIT GAME"}},
+    {"menu_after_arcade",
+     {"120 98 1 1000003 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER", "116 140 1 1000006 OPTIONS", "100 154 1 1000006 VELKOR CODE", "128 168 1 1000006 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+    {"exit",
+     {"120 98 1 1000006 ARCADE", "100 112 1 1000006 BOUNTY HUNT", "100 126 1 1000006 MULTIPLAYER", "116 140 1 1000006 OPTIONS", "100 154 1 1000006 VELKOR CODE", "128 168 1 1000003 EXIT", "113 215 0 D0D0D0 @tarnwick  V1.0.3"}},
+};
+
+// The extended walk's board frames until EXIT: BOSS RUSH's run-up and the
+// bonus set-ups run unpaced and write no hash lines, and the PAUSE menu's
+// passes run no frame.
+constexpr size_t extended_walk_board_frames = 7707;
+
+struct extended_walked : front_end_runs {
+    static run_result result;
+    static std::string shots;
+    static void SetUpTestSuite()
+    {
+        front_end_runs::SetUpTestSuite();
+        shots = folder + "/extended_shots";
+        result = walk("extended", extended_walk_script(), folder + "/extended", shots);
+        std::system(("mkdir -p " + kept_shots + "/extended && cp -r " + shots + "/. " + kept_shots + "/extended/")
+                        .c_str());
+    }
+    static shot_picture picture(const std::string& name) { return read_shot_png(shots + "/" + name + ".png"); }
+    static std::vector<std::string> texts(const std::string& name)
+    {
+        return lines_of(read_text(shots + "/" + name + ".txt"));
+    }
+};
+run_result extended_walked::result;
+std::string extended_walked::shots;
+
+TEST_F(extended_walked, the_walk_reaches_every_screen_with_its_texts_and_exits)
+{
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("68000 stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(lines_of(read_text(folder + "/extended/hashes.txt")).size(), extended_walk_board_frames)
+        << "EXIT ends the run";
+    ASSERT_EQ(extended_walk_shots().size(), extended_texts.size());
+    for (const walk_shot& shot : extended_walk_shots()) {
+        SCOPED_TRACE(shot.name);
+        auto expected = extended_texts.find(shot.name);
+        ASSERT_NE(expected, extended_texts.end());
+        EXPECT_EQ(texts(shot.name), expected->second);
+        shot_picture p = picture(shot.name);
+        EXPECT_EQ(p.width, 288u);
+        EXPECT_EQ(p.height, 224u);
+    }
+}
+
+// The pixels of the text line's cells (as pixels_of_colour reads a line)
+// that are not black.
+int lit_pixels(const shot_picture& picture, const std::string& line)
+{
+    int x = 0, y = 0, size = 0;
+    char text[80] = {};
+    if (std::sscanf(line.c_str(), "%d %d %d %*x %79[^\n]", &x, &y, &size, text) != 4)
+        return 0;
+    int width = int(std::strlen(text)) * (size >= 2 ? 16 : 8), height = size >= 2 ? 16 : 8;
+    int count = 0;
+    for (int row = y; row < y + height && row < int(picture.height); ++row)
+        for (int column = x; column < x + width && column < int(picture.width); ++column)
+            count += picture.at(column, row) != 0;
+    return count;
+}
+
+TEST_F(extended_walked, the_set_up_banners_stand_on_black_and_the_lone_riders_band_under_the_choice)
+{
+    for (const char* name : {"boss_rush_banner", "bonus_stages_banner", "bonus_stages_banner_2"}) {
+        SCOPED_TRACE(name);
+        shot_picture p = picture(name);
+        ASSERT_EQ(p.width, 288u);
+        EXPECT_EQ(brightest_channel(p, 0, 60), 0) << "the unpaced game hidden";
+        EXPECT_EQ(brightest_channel(p, 140, 224), 0);
+        std::vector<std::string> lines = texts(name);
+        ASSERT_EQ(lines.size(), 3u);
+        for (const std::string& line : lines)
+            EXPECT_GT(lit_pixels(p, line), 0) << line;
+    }
+    shot_picture choice = picture("lone_rider_choice");
+    ASSERT_EQ(choice.width, 288u);
+    for (int y : {200, 213})
+        for (int x : {0, 287})
+            EXPECT_EQ(choice.at(x, y), 0u) << x << " " << y;
+    EXPECT_NE(choice.at(0, 199), 0u) << "the band is 14 lines high";
+    EXPECT_GT(lit_pixels(choice, "104 202 1 F7E700 LONE RIDER"), 0);
+    // The VELKOR CODE game's shots are the game's own: no card over them.
+    EXPECT_GT(brightest_channel(picture("code_stage_start"), 0, 224), 0);
+}
+
+// The extended walk is the kept end-to-end run front_end_extended: its hash
+// files and its shots repeat exactly and the hash files keep their digests.
+constexpr uint64_t extended_board_digest = 0xBE0EE1A5F688B4B1;
+constexpr uint64_t extended_video_digest = 0x9E15D4E509FE5CCB;
+constexpr uint64_t extended_sound_digest = 0xE9096DC0643D2312;
+
+TEST_F(front_end_runs, the_kept_extended_walk_repeats_its_hash_files_and_shots)
+{
+    write_text(folder + "/extended.script", extended_walk_script());
+    auto hashed_walk = [&](const std::string& name) {
+        std::string data = folder + "/" + name;
+        std::system(("rm -rf " + data + " && mkdir -p " + data + "/shots").c_str());
+        setenv("DUSTMOOR_SCREENSHOTS", (data + "/shots").c_str(), 1);
+        program_hashes hashes =
+            hashed_program_run(extended_program, pack, folder + "/extended.script", data, extended_walk_board_frames);
+        unsetenv("DUSTMOOR_SCREENSHOTS");
+        return hashes;
+    };
+    program_hashes first = hashed_walk("kept_a");
+    expect_same_hashes(first, hashed_walk("kept_b"), "two runs");
+    for (const walk_shot& shot : extended_walk_shots())
+        for (const char* kind : {".png", ".txt"}) {
+            std::string path = folder + "/kept_a/shots/" + shot.name + kind;
+            EXPECT_TRUE(file_exists(path)) << path;
+            std::string a = read_text(path);
+            EXPECT_TRUE(a == read_text(folder + "/kept_b/shots/" + shot.name + kind)) << shot.name << kind;
+        }
+    expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
 }
 
 } // namespace

@@ -130,6 +130,12 @@ struct rectangle {
     int left, top, right, bottom; // inclusive
 };
 
+bool is_near(const rectangle& seen, const rectangle& expected, int slack)
+{
+    return std::abs(seen.left - expected.left) <= slack && std::abs(seen.top - expected.top) <= slack &&
+           std::abs(seen.right - expected.right) <= slack && std::abs(seen.bottom - expected.bottom) <= slack;
+}
+
 struct window_run : testing::Test {
     x_server server{};
     std::string folder, data;
@@ -171,6 +177,22 @@ struct window_run : testing::Test {
         return shot;
     }
     std::string log() { return read_text(run.err_path); }
+    // A settled screenshot whose lit rectangle lies where `expected` says.
+    // The lit picture is the frames-a-second count, whose digits change
+    // when frames slow (a loaded machine): shots are taken again, for a
+    // few seconds, until the count has the extent of the first shot's.
+    screenshot shoot_placed(const std::string& name, const rectangle& expected, int slack)
+    {
+        screenshot shot;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            shot = shoot(name);
+            rectangle seen{};
+            if (lit_bounds(shot, &seen.left, &seen.top, &seen.right, &seen.bottom) && is_near(seen, expected, slack))
+                break;
+            pause_for(300);
+        }
+        return shot;
+    }
 
     // Waits (at most 20 s) until the boot screen's texts show, and a little more.
     void wait_for_picture()
@@ -309,8 +331,8 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
         resize_window(server, window, c.w, c.h);
         pause_for(700);
         std::string name = "extended_" + std::to_string(c.w) + "x" + std::to_string(c.h);
-        screenshot shot = shoot(name);
         picture_geometry place = {wx + c.fitted.x, wy + c.fitted.y, c.fitted.w, c.fitted.h};
+        screenshot shot = shoot_placed(name, expected_lit(board_lit, place, 288), 2);
         expect_near(lit_of(shot), expected_lit(board_lit, place, 288), 2, name);
         // Nothing is drawn outside the window: the bars and the rest are black.
         EXPECT_EQ(shot.pixel(wx + c.w, wy + c.h / 2), 0u) << name;
@@ -321,9 +343,10 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     pause_for(500);
     send_key(server, window, "F4");
     pause_for(700);
-    screenshot whole = shoot("extended_1000x500_integer");
+    rectangle whole_place = expected_lit(board_lit, {wx + 212, wy + 26, 576, 448}, 288);
+    screenshot whole = shoot_placed("extended_1000x500_integer", whole_place, 0);
     rectangle whole_lit = lit_of(whole);
-    expect_near(whole_lit, expected_lit(board_lit, {wx + 212, wy + 26, 576, 448}, 288), 0, "integer scale");
+    expect_near(whole_lit, whole_place, 0, "integer scale");
     EXPECT_EQ(colour_count(whole, whole_lit), sharp_colours);
     send_key(server, window, "F4");
     pause_for(500);
@@ -339,7 +362,7 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
         send_key(server, window, "F3");
         pause_for(700);
         std::string name = std::string("extended_1000x500_") + filter;
-        screenshot shot = shoot(name);
+        screenshot shot = shoot_placed(name, fitted_lit, 3);
         rectangle seen = lit_of(shot);
         expect_near(seen, fitted_lit, 3, name);
         EXPECT_GT(colour_count(shot, seen), 4u) << name;
@@ -379,8 +402,9 @@ TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
     ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
     EXPECT_EQ(ww, 1280);
     EXPECT_EQ(wh, 800);
-    screenshot full = shoot("extended_full_screen");
-    expect_near(lit_of(full), expected_lit(board_lit, {wx + 126, wy, 1028, 800}, 288), 2, "full screen");
+    rectangle full_place = expected_lit(board_lit, {wx + 126, wy, 1028, 800}, 288);
+    screenshot full = shoot_placed("extended_full_screen", full_place, 2);
+    expect_near(lit_of(full), full_place, 2, "full screen");
 
 
     // Alt+Return: back to the window, at its scale.
