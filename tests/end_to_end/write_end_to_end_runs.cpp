@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/wide_runs.h"
@@ -30,6 +31,7 @@ const pack_maker packs[] = {
     {"front_end.assets", write_front_end_pack},
     {"wide_stage.assets", write_wide_stage_pack},
     {"stage.assets", write_stage_pack},
+    {"enemies.assets", write_enemy_pack},
 };
 
 struct script_text {
@@ -48,6 +50,7 @@ const script_text scripts[] = {
     {"stage.script", stage_script()},
     {"stage_menu.script", stage_menu_script()},
     {"front_end_extended.script", extended_walk_script()},
+    {"enemies.script", enemy_script},
 };
 
 // One line a run.
@@ -71,6 +74,7 @@ const end_to_end_run runs[] = {
     {"stage_arcade", "dustmoor-arcade", "stage.assets", "stage.script"},
     {"stage_extended", "dustmoor", "stage.assets", "stage_menu.script"},
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
+    {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
 };
 
 } // namespace

@@ -1,0 +1,260 @@
+// Walking enemies end to end: the enemy pack's waves bring in walkers on the
+// motion engines and on a behaviour table over a stage of a step, an edge and
+// a gap. First the program in this process under a frame probe, which logs
+// each enemy's modes; then the real arcade program, whose board, picture and
+// sound hash files must repeat exactly and match the digests kept here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/game_program/program_tables.h"
+#include "runtime/tests/host/enemy_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int max_frames = 6000;
+constexpr uint32_t first_slot = 8, slots = 32; // the slot group's records
+constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
+
+struct slot_state {
+    uint8_t status;
+    uint8_t mode;
+    uint8_t chain; // the head's record count
+    uint16_t program;
+    int16_t x, y;
+};
+struct run_record {
+    int frames;
+    bool halted;
+    slot_state states[max_frames + 1][slots];
+};
+run_record* record = nullptr;
+
+void on_frame(int frame)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    for (uint32_t k = 0; k < slots; ++k) {
+        uint32_t r = record_of(first_slot + k);
+        record->states[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x21),
+                                    read_sprite_word(r + 0x22),
+                                    int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+    }
+    record->frames = frame;
+}
+
+child_result run_stage(int frames)
+{
+    record->frames = 0;
+    record->halted = false;
+    return run_in_child([&] {
+        const char* message = load_boot_program(enemy_program());
+        if (!message)
+            message = load_program_tables();
+        if (message) {
+            std::fprintf(stderr, "%s\n", message);
+            std::exit(1);
+        }
+        run_boot(frames, on_frame, false, install_halt_watch);
+        record->halted = halt_watch.halted;
+    });
+}
+
+struct enemy_run : testing::Test {
+    static void SetUpTestSuite()
+    {
+        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
+        ASSERT_NE(record, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        unmap_shared_memory(record, sizeof(run_record));
+        record = nullptr;
+    }
+};
+
+// One enemy's life: its head's slot, the frames it lived and its modes in
+// order (each change once), with the place and height at entering each.
+struct enemy_life {
+    uint32_t slot;
+    uint16_t program;
+    int created = 0, freed = 0;
+    std::vector<uint8_t> modes;
+    std::vector<int16_t> heights;
+    std::vector<int16_t> places;
+};
+
+std::vector<enemy_life> enemy_lives()
+{
+    std::vector<enemy_life> found;
+    for (uint32_t k = 0; k < slots; ++k) {
+        enemy_life* life = nullptr;
+        for (int f = 1; f <= record->frames; ++f) {
+            const slot_state& s = record->states[f][k];
+            const slot_state& before = record->states[f - 1][k];
+            if (s.status != 0 && before.status == 0 && s.chain == 3 && s.x != 0) { // the parts start at 0
+                found.push_back({k, s.program, f, 0, {}, {}, {}});
+                life = &found.back();
+            }
+            if (life == nullptr)
+                continue;
+            if (s.status == 0) {
+                life->freed = f;
+                life = nullptr;
+                continue;
+            }
+            if (life->modes.empty() || life->modes.back() != s.mode) {
+                life->modes.push_back(s.mode);
+                life->heights.push_back(s.y);
+                life->places.push_back(s.x);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const enemy_life& a, const enemy_life& b) { return a.created < b.created; });
+    return found;
+}
+
+// A mode an enemy enters, at the height it stands at then (any when none).
+struct mode_at {
+    uint8_t mode;
+    int16_t y = any_height;
+    static constexpr int16_t any_height = -1000;
+};
+
+// Whether `wanted` appears in the life's modes in order (other modes may lie
+// between).
+bool in_order(const enemy_life& life, const std::vector<mode_at>& wanted)
+{
+    size_t next = 0;
+    for (size_t m = 0; m < life.modes.size() && next < wanted.size(); ++m)
+        if (life.modes[m] == wanted[next].mode &&
+            (wanted[next].y == mode_at::any_height || life.heights[m] == wanted[next].y))
+            ++next;
+    return next == wanted.size();
+}
+
+std::string life_text(const enemy_life& life)
+{
+    std::string text;
+    for (size_t m = 0; m < life.modes.size(); ++m)
+        text += std::to_string(life.modes[m]) + "@" + std::to_string(life.places[m]) + "," +
+                std::to_string(life.heights[m]) + " ";
+    return text;
+}
+
+// Modes of the shared vocabulary.
+constexpr uint8_t walk = 1, jump = 5, drop = 6, fall = 7, jump_up = 8, landed = 14;
+// Heights the enemies stand at: the ground, the gap's floor 8 lower, the
+// blocks' tops, the overhang's and the wall's.
+constexpr int16_t ground = 63, in_gap = 55, on_block = 95, on_overhang = 159, on_wall = 191;
+
+TEST_F(enemy_run, each_enemy_walks_jumps_at_the_steps_drops_off_the_edges_falls_into_the_gap_and_lands)
+{
+    child_result result = run_stage(max_frames);
+    ASSERT_EQ(result.exit_status, 0) << result.error_text;
+    EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
+    EXPECT_FALSE(record->halted) << "frame " << record->frames;
+    ASSERT_EQ(record->frames, max_frames);
+
+    std::vector<enemy_life> lives = enemy_lives();
+    ASSERT_EQ(lives.size(), enemy_count);
+    // Each starts above the ground: it drops, falls and lands. Then the
+    // walk: the jump at the first step onto its block, the drop off the
+    // block's edge, the gap, the second step and its edge, the marked level.
+    const std::vector<mode_at> from_the_start = {{fall}, {landed, ground}, {walk}};
+    const std::vector<mode_at> over_the_first_block = {{jump, ground}, {landed, on_block}, {walk},
+                                                       {drop, on_block}, {landed, ground}, {walk}};
+    const std::vector<mode_at> into_the_gap = {{drop, ground}, {landed, in_gap}, {walk}};
+    const std::vector<mode_at> over_the_second_block = {{jump}, {landed, on_block}, {walk}, {drop, on_block},
+                                                        {landed}, {walk}};
+    auto join = [](std::initializer_list<std::vector<mode_at>> parts) {
+        std::vector<mode_at> all;
+        for (const std::vector<mode_at>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct expected_modes {
+        const char* name;
+        std::vector<mode_at> modes;
+    };
+    const expected_modes expected[enemy_count] = {
+        {"engine 0x04B894", join({from_the_start, over_the_first_block, into_the_gap, over_the_second_block})},
+        // This engine walks on over ground to fall through.
+        {"engine 0x0490E6", join({from_the_start, over_the_first_block, over_the_second_block})},
+        // This engine jumps up from the marked level onto the overhang, and
+        // from there at the wall onto its top.
+        {"engine 0x0459AA", join({from_the_start, over_the_first_block, into_the_gap, over_the_second_block,
+                                  {{jump_up, ground}, {walk, on_overhang}, {jump}, {landed, on_wall}}})},
+        // The behaviour table comes in between the first block and the gap:
+        // ground to fall through is a fall for it; at the marked level it
+        // leaps onto the overhang and lands walking there.
+        {"table 0x01CB3C", join({from_the_start, {{fall, ground}, {landed, in_gap}, {walk}}, over_the_second_block,
+                                 {{jump_up, ground}, {walk, on_overhang}, {jump}, {landed, on_wall}}})},
+    };
+    for (size_t k = 0; k < enemy_count; ++k) {
+        SCOPED_TRACE(expected[k].name);
+        const enemy_life& life = lives[k];
+        EXPECT_EQ(life.program, enemy_kinds[k].program_index) << "the waves bring the enemies in their order";
+        EXPECT_TRUE(in_order(life, expected[k].modes)) << life_text(life);
+        // Sooner or later each walks out of the cull rectangle.
+        EXPECT_NE(life.freed, 0) << life_text(life);
+    }
+}
+
+// ---- The real program ----
+
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+// The digests of the hash files of the arcade program's run: the board
+// hashes carry the enemies and the demo's riders, the picture hashes the
+// stage and the enemies' sprites, the sound hashes the riders' sounds. A
+// change to the run's behaviour changes them: record them again, on purpose,
+// from the failure's message.
+constexpr uint64_t board_digest = 0x840964252A86558E;
+constexpr uint64_t video_digest = 0x130A4EA9921FF959;
+constexpr uint64_t sound_digest = 0xC8D48118AC0A6D8B;
+
+struct enemy_program_runs : testing::Test {
+    static std::string folder;
+    static std::string pack;
+
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("enemy_runs");
+        pack = folder + "/dustmoor.assets";
+        const char* message = write_enemy_pack(pack.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        write_text(folder + "/enemies.script", enemy_script);
+    }
+    static void TearDownTestSuite() { remove_folder(folder); }
+
+    static program_hashes hashed_run()
+    {
+        return hashed_program_run(arcade_program, pack, folder + "/enemies.script", folder, enemy_script_frames);
+    }
+};
+
+std::string enemy_program_runs::folder;
+std::string enemy_program_runs::pack;
+
+TEST_F(enemy_program_runs, the_arcade_program_repeats_the_hash_files_of_the_enemy_stage_exactly_and_keeps_its_digests)
+{
+    program_hashes first = hashed_run();
+    expect_same_hashes(first, hashed_run(), "two runs");
+    expect_kept_digests(first, board_digest, video_digest, sound_digest);
+}
+
+} // namespace
