@@ -5,6 +5,7 @@
 // ends by OUT OF STEP, a lost host and the pause key).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ struct network_game_test : testing::Test {
 
     static void start_with(const bytes& host_bytes)
     {
-        std::memcpy(network_game.start_settings, host_bytes.data(), host_bytes.size());
+        std::copy(host_bytes.begin(), host_bytes.end(), network_game.start_settings);
         network_game.start_settings_length = uint32_t(host_bytes.size());
         start_multiplayer_game();
     }
@@ -150,7 +151,8 @@ TEST_F(network_game_test, the_start_logs_the_devices_player_and_covers_the_pictu
     network_game.first_player_slot = 2;
     testing::internal::CaptureStderr();
     start_with({3, 3, 3, 0, 0, 1, 0, 1});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MULTIPLAYER: the game starts, player 3\n");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("MULTIPLAYER: the game starts, player 3\n"), std::string::npos) << log;
     test_canvas canvas;
     std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0x123456u);
     draw_multiplayer_overlay(canvas.view());

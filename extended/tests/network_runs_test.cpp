@@ -375,6 +375,7 @@ void lockstep_game(network_runs& t, int devices, const char* name)
     }
     EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over\n"), std::string::npos) << t.devices[0].err;
     // The riders were chosen and the game played.
+    ASSERT_TRUE(file_exists(t.devices[0].folder + "/in_game.png"));
     std::string in_game = read_text(t.devices[0].folder + "/in_game.txt");
     EXPECT_EQ(in_game.find("CHOOSE YOUR RIDER"), std::string::npos) << in_game;
     t.keep(t.devices[0].folder, "in_game", std::string("in_game_") + name);

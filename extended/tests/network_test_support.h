@@ -19,8 +19,8 @@ uint16_t choose_network_port();
 // The configuration of the test's sessions (network_config() with the port).
 netplay_config network_test_config();
 
-// Ticks each session (and the lobby's frames when `lobby_frames`) until
-// `done` holds, at most `ticks` times; whether it held.
+// Ticks each session until `done` holds, at most `ticks` times; whether it
+// held.
 template <typename F> bool tick_until(const std::vector<netplay_session*>& sessions, uint32_t ticks, F done)
 {
     for (uint32_t k = 0; k < ticks; ++k) {
@@ -38,8 +38,8 @@ struct test_room {
     netplay_session* member;
 };
 test_room make_test_room(const char* host_name, const char* member_name);
-// The host starts a game with these settings; both sessions play, and the
-// start is taken from each (settings, length and first slot of `which`).
+// The host starts a game with these settings; both sessions then play (the
+// start is still to be taken from each).
 void start_test_game(const test_room& room, const std::vector<uint8_t>& settings);
 
 // The frame canvas of the board's picture and the texts an overlay drew on
