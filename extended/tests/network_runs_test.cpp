@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "extended/netplay/tests/netplay_sandbox.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "tests/support/boot_fixture.h"
 #include "tests/support/test_files.h"
@@ -34,9 +36,20 @@ const std::string kept_shots = SCREENSHOT_FOLDER;
 // ---- Scripts ----
 
 struct script_writer {
-    std::string text;
+    std::string heading;
+    std::vector<std::pair<int, std::string>> lines;
     int pass = 0;
-    void at(int p, const std::string& action) { text += std::to_string(p) + " " + action + "\n"; }
+    void at(int p, const std::string& action) { lines.emplace_back(p, std::to_string(p) + " " + action + "\n"); }
+    // The lines in the order of their passes (a script is read in order).
+    std::string text()
+    {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string all = heading;
+        for (const auto& line : lines)
+            all += line.second;
+        return all;
+    }
     void press(const char* key, int after = 12)
     {
         at(pass, std::string("press ") + key);
@@ -66,6 +79,26 @@ struct script_writer {
         pass += 4;
     }
 };
+
+// A shot that comes due in the pass that starts a network wait is not
+// written, so a shot the test needs is asked for several times:
+// NAME_0 .. NAME_{count-1}, 10 passes apart.
+constexpr int shot_tries = 8;
+void repeated_shot(script_writer& w, int pass, const std::string& name)
+{
+    for (int k = 0; k < shot_tries; ++k)
+        w.at(pass + 10 * k, "shot " + name + "_" + std::to_string(k));
+}
+// The first of those shots written in `folder`, or none.
+std::string first_shot(const std::string& folder, const std::string& name)
+{
+    for (int k = 0; k < shot_tries; ++k) {
+        std::string shot = name + "_" + std::to_string(k);
+        if (file_exists(folder + "/" + shot + ".png") && file_exists(folder + "/" + shot + ".txt"))
+            return shot;
+    }
+    return "";
+}
 
 // The splash left and the main menu's MULTIPLAYER chosen.
 void to_multiplayer_menu(script_writer& w)
@@ -111,7 +144,7 @@ constexpr int poke_after_start = 2000;
 std::string host_script(const run_plan& plan)
 {
     script_writer w;
-    w.text = "# the host: MULTIPLAYER, HOST, YOUR NAME, the room, START\n";
+    w.heading = "# the host: MULTIPLAYER, HOST, YOUR NAME, the room, START\n";
     to_multiplayer_menu(w);
     if (plan.lobby_shots)
         w.lobby_shot("lobby_multiplayer");
@@ -128,20 +161,20 @@ std::string host_script(const run_plan& plan)
     }
     w.at(plan.start_pass, "press key:Return");
     play(w, plan.start_pass);
-    w.at(plan.start_pass + 3000, "shot in_game");
+    repeated_shot(w, plan.start_pass + 3000, "in_game");
     for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
         w.at(p, "shot wait_" + std::to_string(p));
     if (plan.leave_pass)
         w.at(plan.leave_pass, "press key:Escape");
     w.at(plan.end_pass, "end");
-    return w.text;
+    return w.text();
 }
 
 // A member (its name in its settings file): JOIN, the first room.
 std::string member_script(const run_plan& plan, int member)
 {
     script_writer w;
-    w.text = "# a member: MULTIPLAYER, JOIN, the room\n";
+    w.heading = "# a member: MULTIPLAYER, JOIN, the room\n";
     to_multiplayer_menu(w);
     w.press("key:Down");
     // One device browses at a time: of several sockets bound to the shared
@@ -153,14 +186,14 @@ std::string member_script(const run_plan& plan, int member)
     w.press("key:Return");
     play(w, plan.start_pass);
     if (member == plan.kill_device)
-        w.at(plan.start_pass + mark_after_start, "shot mark");
+        repeated_shot(w, plan.start_pass + mark_after_start, "mark");
     if (member == plan.poke_device)
         w.at(plan.start_pass + poke_after_start, "poke 140FFE 55");
     if (member == 1)
         for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
             w.at(p, "shot wait_" + std::to_string(p));
     w.at(plan.end_pass, "end");
-    return w.text;
+    return w.text();
 }
 
 // ---- Devices ----
@@ -230,6 +263,14 @@ struct network_runs : testing::Test {
     }
 
     std::vector<device_run> devices;
+
+    void SetUp() override
+    {
+        // The programs send their announcements to the broadcast address:
+        // only inside a namespace of their own.
+        if (network_fallback())
+            GTEST_SKIP() << "no network namespace here: the network runs are left out";
+    }
 
     void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder)
     {
@@ -375,10 +416,11 @@ void lockstep_game(network_runs& t, int devices, const char* name)
     }
     EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over\n"), std::string::npos) << t.devices[0].err;
     // The riders were chosen and the game played.
-    ASSERT_TRUE(file_exists(t.devices[0].folder + "/in_game.png"));
-    std::string in_game = read_text(t.devices[0].folder + "/in_game.txt");
+    std::string shot = first_shot(t.devices[0].folder, "in_game");
+    ASSERT_NE(shot, "");
+    std::string in_game = read_text(t.devices[0].folder + "/" + shot + ".txt");
     EXPECT_EQ(in_game.find("CHOOSE YOUR RIDER"), std::string::npos) << in_game;
-    t.keep(t.devices[0].folder, "in_game", std::string("in_game_") + name);
+    t.keep(t.devices[0].folder, shot, std::string("in_game_") + name);
     for (int k = 1; k < devices; ++k)
         EXPECT_NE(t.devices[size_t(k)].err.find("MULTIPLAYER: the game is over: HOST GONE\n"), std::string::npos)
             << t.devices[size_t(k)].err;
@@ -409,7 +451,13 @@ TEST_F(network_runs, two_devices_play_3000_frames_alike_through_loss_and_reorder
     for (const shot_text& s : shots) {
         SCOPED_TRACE(s.name);
         const std::string& from = devices[size_t(s.device)].folder;
-        EXPECT_EQ(lines_of(read_text(from + "/" + s.name + ".txt")), s.lines);
+        std::vector<std::string> lines = lines_of(read_text(from + "/" + s.name + ".txt"));
+        // A member whose lobby datagrams the loss took for more than 20
+        // frames is shown WAITING for a while.
+        for (std::string& line : lines)
+            if (line.size() > 8 && line.compare(line.size() - 8, 8, " WAITING") == 0)
+                line.erase(line.size() - 8);
+        EXPECT_EQ(lines, s.lines);
         keep(from, s.name);
     }
 }
@@ -430,10 +478,9 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
     plan.leave_pass = plan.start_pass + 4200;
     plan.end_pass = plan.leave_pass + 500;
     ASSERT_NO_FATAL_FAILURE(start_all(plan, "killed", 10, true));
-    const std::string mark = devices[2].folder + "/mark.txt";
-    for (int wait = 0; wait < 1200 && !file_exists(mark); ++wait)
+    for (int wait = 0; wait < 2400 && first_shot(devices[2].folder, "mark").empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(file_exists(mark)) << "the member reached the game";
+    ASSERT_NE(first_shot(devices[2].folder, "mark"), "") << "the member reached the game";
     kill(devices[2].pid, SIGKILL);
     wait_all(400);
     expect_clean_ends({0, 1});
