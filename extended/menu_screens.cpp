@@ -12,6 +12,7 @@
 #include "extended/extended_modes.h"
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
+#include "extended/lobby_screens.h"
 #include "extended/menu_picture.h"
 #include "extended/network_game.h"
 #include "extended/overlay.h"
