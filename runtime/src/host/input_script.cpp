@@ -401,7 +401,8 @@ void feed_script(input_script* script, uint64_t frame)
     }
     if (script->host_input)
         end_due_host_presses(script, frame);
-    script->shot_count = 0;
+    // Shots due stay due until a picture is written: a pass that composes
+    // none (a network game's wait, a pause menu left) hands them on.
     while (script->next < script->count && script->events[script->next].frame <= frame) {
         size_t index = script->next++;
         const script_event& event = script->events[index];
@@ -433,7 +434,7 @@ void feed_script(input_script* script, uint64_t frame)
             if (script->shot_count < script_shots_at_once)
                 script->shots[script->shot_count++] = index;
             else
-                std::fprintf(stderr, "Script: line %u: more than %d shots in one frame, this one not taken\n",
+                std::fprintf(stderr, "Script: line %u: more than %d shots due at once, this one not taken\n",
                              unsigned(event.line), script_shots_at_once);
             break;
         default:

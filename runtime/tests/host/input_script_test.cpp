@@ -320,6 +320,8 @@ TEST_F(host_script_file, shots_due_are_written_into_the_screenshots_folder)
     EXPECT_EQ(script->shot_count, 0);
     feed_script(script, 2);
     EXPECT_EQ(script->shot_count, 2);
+    feed_script(script, 3);
+    EXPECT_EQ(script->shot_count, 2) << "a pass that writes no picture keeps the shots due";
     unsetenv("DUSTMOOR_SCREENSHOTS");
     write_due_shots(script, pixels, 2, 2, 2, "1 2 1 1000003 HELLO\n");
     EXPECT_EQ(script->shot_count, 0) << "without the folder nothing is written and the shots are gone";
