@@ -155,9 +155,12 @@ void write_slot_lines(const captured_frame& slot)
 // ---- The hashing threads ----
 
 // Two threads keep up with a frame a core; eight slots let a slow frame's
-// hashes overlap the next frames.
+// hashes overlap the next frames. The threads are woken once four slots wait
+// (or when the main thread must wait for one): waking a sleeping thread for
+// every frame cost the main thread more than the copy.
 constexpr int hash_thread_count = 2;
 constexpr uint64_t slot_count = 8;
+constexpr uint64_t wake_batch = 4;
 
 struct hashing_record {
     std::mutex lock;
@@ -222,6 +225,8 @@ void write_hashed_slots(uint64_t wait_for)
         }
         if (h.written >= wait_for)
             return;
+        if (h.claimed < h.queued)
+            h.work_queued.notify_all(); // slots not yet woken for
         h.work_hashed.wait(held);
     }
 }
@@ -286,11 +291,14 @@ void write_hash_lines()
     if (h.queued - h.written == slot_count)
         write_hashed_slots(h.written + 1);
     capture_frame(h.slots[h.queued % slot_count], h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
+    bool wake;
     {
         std::lock_guard<std::mutex> held(h.lock);
         ++h.queued;
+        wake = h.queued - h.claimed >= wake_batch;
     }
-    h.work_queued.notify_one();
+    if (wake)
+        h.work_queued.notify_all();
     write_hashed_slots(0);
 }
 
