@@ -23,8 +23,10 @@ step() { echo "== $* ($(date +%T))"; }
 
 sanitizer_tests() {
   step "the sanitizer build and its tests (build-asan/)"
+  # Line tables only (-g1): the sanitizers' reports still give file and line,
+  # and the build compiles and links a good part faster than with full -g.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSTMOOR_WERROR=ON -DDUSTMOOR_SANITIZE=ON \
-        -DDUSTMOOR_BENCHMARKS=OFF "${launcher[@]}"
+        -DDUSTMOOR_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}"
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
 }

@@ -154,11 +154,13 @@ void write_slot_lines(const captured_frame& slot)
 
 // ---- The hashing threads ----
 
-// Two threads keep up with a frame a core; eight slots let a slow frame's
-// hashes overlap the next frames. The threads are woken once four slots wait
-// (or when the main thread must wait for one): waking a sleeping thread for
-// every frame cost the main thread more than the copy.
-constexpr int hash_thread_count = 2;
+// A frame whose picture changed takes a hashing thread longer than the main
+// thread takes for the frame: up to three threads, each on a core the main
+// thread leaves (one on a machine of one or two cores). Eight slots let a
+// slow frame's hashes overlap the next frames. The threads are woken once
+// four slots wait (or when the main thread must wait for one): waking a
+// sleeping thread for every frame cost the main thread more than the copy.
+constexpr int max_hash_threads = 3;
 constexpr uint64_t slot_count = 8;
 constexpr uint64_t wake_batch = 4;
 
@@ -174,8 +176,9 @@ struct hashing_record {
     uint64_t written; // slots whose lines are written
     bool stopping;
     bool started;
-    std::thread threads[hash_thread_count];
-    double thread_cpu_seconds[hash_thread_count];
+    int thread_count;
+    std::thread threads[max_hash_threads];
+    double thread_cpu_seconds[max_hash_threads];
 };
 
 hashing_record* hashing;
@@ -243,8 +246,8 @@ void stop_hashing()
         h.stopping = true;
     }
     h.work_queued.notify_all();
-    for (std::thread& thread : h.threads)
-        thread.join();
+    for (int i = 0; i < h.thread_count; ++i)
+        h.threads[i].join();
     h.started = false;
     h.stopping = false;
 }
@@ -259,7 +262,9 @@ void start_hashing()
     }
     hashing_record& h = *hashing;
     h.pictures = {}; // a new run of hash lines
-    for (int i = 0; i < hash_thread_count; ++i)
+    const int cores = int(std::thread::hardware_concurrency());
+    h.thread_count = cores - 1 < 1 ? 1 : cores - 1 > max_hash_threads ? max_hash_threads : cores - 1;
+    for (int i = 0; i < h.thread_count; ++i)
         h.threads[i] = std::thread(hashing_thread, i);
     h.started = true;
 }
