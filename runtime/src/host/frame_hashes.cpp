@@ -73,8 +73,10 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
     slot.picture = picture_wanted;
     slot.sound = sound_wanted;
     slot.picture_repeats = false;
-    if (board_wanted)
-        copy_chain_bytes(board_state_chain(), slot.board_bytes);
+    if (board_wanted) {
+        slot.board_bytes.resize(board_state_size);
+        gather_board_state(slot.board_bytes.data());
+    }
     if (picture_wanted) {
         const bool kept = frame_output_kept() && frame == last_rendered_frame();
         const size_t bytes = frame_pixel_count * sizeof(uint32_t);
