@@ -165,6 +165,11 @@ function(dustmoor_test name)
   foreach(symbol IN LISTS T_WRAP)
     target_link_options(${name} PRIVATE "-Wl,--wrap=${symbol}")
   endforeach()
+  # The stand-ins are written for GNU ld's --wrap, which leaves a call inside
+  # the object that defines the routine to the routine itself; lld wraps it too.
+  if(T_WRAP AND DUSTMOOR_LLD_PROGRAM)
+    target_link_options(${name} PRIVATE -fuse-ld=bfd)
+  endif()
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)

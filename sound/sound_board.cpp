@@ -61,8 +61,12 @@ struct output_record {
 };
 output_record output = {nullptr, 0, 0};
 
-// The copies made by the last table resolution, released at the next one.
-uint8_t* table_copies[sound_table_count];
+// The copy made by the last table resolution, released at the next one: the
+// bytes the reader gives from the lowest table's address to 0xEFFF (0 where
+// it gives none) and four zero bytes. Every table's copy is its part of it,
+// from its own address on.
+uint8_t* table_copy;
+uint32_t table_copy_start;
 
 [[noreturn]] void out_of_sample_memory()
 {
@@ -96,12 +100,28 @@ inline void append_sample(sample_stream& stream, const int16_t value[2])
     stream.produced_total++;
 }
 
-void release_table_copies()
+void release_table_copy()
 {
-    for (uint8_t*& copy : table_copies) {
-        std::free(copy);
-        copy = nullptr;
-    }
+    std::free(table_copy);
+    table_copy = nullptr;
+}
+
+// The shared copy, made at the first table that needs one.
+const uint8_t* shared_table_copy(sound_rom_reader_function reader)
+{
+    if (table_copy)
+        return table_copy;
+    uint32_t start = 0xF000;
+    for (const sound_table_record& table : sound_table_records)
+        start = table.address < start ? table.address : start;
+    table_copy = static_cast<uint8_t*>(std::calloc(0xF004 - start, 1));
+    if (!table_copy)
+        return nullptr;
+    table_copy_start = start;
+    for (uint32_t z = start; z < 0xF000; ++z)
+        if (const uint8_t* byte = reader(z))
+            table_copy[z - start] = *byte;
+    return table_copy;
 }
 
 const char* resolve_sound_table(int index)
@@ -122,14 +142,10 @@ const char* resolve_sound_table(int index)
     // The table's bytes begin at its start, at the latest its 257th address.
     if (!reader(start))
         return "a sound table is in no asset";
-    uint8_t* copy = static_cast<uint8_t*>(std::calloc(0xF004 - address, 1));
+    const uint8_t* copy = shared_table_copy(reader);
     if (!copy)
         return "no memory for the sound program's tables";
-    for (uint32_t z = address; z < 0xF000; ++z)
-        if (const uint8_t* byte = reader(z))
-            copy[z - address] = *byte;
-    table_copies[index] = copy;
-    sound_table_pointers[index] = copy;
+    sound_table_pointers[index] = copy + (address - table_copy_start);
     return nullptr;
 }
 
@@ -237,7 +253,7 @@ const char* reset_sound_board()
         std::fputs("Sound board: the assets hold no sound data, so it plays silence\n", stderr);
     }
 
-    release_table_copies();
+    release_table_copy();
     for (int i = 0; i < sound_table_count; ++i)
         if (const char* message = resolve_sound_table(i))
             return message;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing
 # (clang builds the programs a second time and the fuzz targets, with
-# libclang-rt-14-dev's libFuzzer).
+# libclang-rt-14-dev's libFuzzer; lld links every build, see DUSTMOOR_LLD).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libarchive-dev zlib1g-dev
           libgtest-dev libbenchmark-dev zip unzip 7zip imagemagick sox midicsv optipng xvfb libx11-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,10 +21,17 @@ fi
 
 step() { echo "== $* ($(date +%T))"; }
 
+# The gcc and clang builds with line tables only (-g1) in place of full debug
+# information: the same code (gcc's -g never changes it) and failures still
+# name file and line, for about a third less compile time of a test source.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 sanitizer_tests() {
   step "the sanitizer build and its tests (build-asan/)"
+  # Line tables only (-g1): the sanitizers' reports still give file and line,
+  # and the build compiles and links a good part faster than with full -g.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSTMOOR_WERROR=ON -DDUSTMOOR_SANITIZE=ON \
-        -DDUSTMOOR_BENCHMARKS=OFF "${launcher[@]}"
+        -DDUSTMOOR_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}"
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
 }
@@ -35,7 +42,7 @@ if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
 fi
 
 step "the gcc build and its tests (build/)"
-cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${launcher[@]}"
+cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${line_tables[@]}" "${launcher[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
@@ -43,7 +50,7 @@ sanitizer_tests
 
 step "the programs built with clang (build-clang/)"
 CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DDUSTMOOR_WERROR=ON -DDUSTMOOR_TESTS=OFF \
-      -DDUSTMOOR_BENCHMARKS=OFF "${launcher[@]}"
+      -DDUSTMOOR_BENCHMARKS=OFF "${line_tables[@]}" "${launcher[@]}"
 cmake --build build-clang -j "$jobs" --target dustmoor dustmoor-arcade
 
 step "the end-to-end runs with gcc's, clang's and the sanitizer build's programs"

@@ -178,3 +178,8 @@ void fnv1a_add_chains(fnv1a_chain* chains, int count);
 // The chain of board_state_hash, its bytes gathered into a buffer of its own
 // (valid until the next call).
 fnv1a_chain board_state_chain();
+
+// The bytes board_state_hash covers, in its order, written to `out`
+// (board_state_size bytes): for a caller that keeps them.
+extern const size_t board_state_size;
+void gather_board_state(uint8_t* out);

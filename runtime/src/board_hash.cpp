@@ -159,9 +159,10 @@ void fnv1a_add_chains(fnv1a_chain* chains, int count)
     }
 }
 
-fnv1a_chain board_state_chain()
+const size_t board_state_size = board_hash_size;
+
+void gather_board_state(uint8_t* out)
 {
-    uint8_t* out = board_hash_bytes;
     auto put = [&out](const uint8_t* bytes, size_t count) {
         std::memcpy(out, bytes, count);
         out += count;
@@ -194,6 +195,11 @@ fnv1a_chain board_state_chain()
     put(board.priority_registers, sizeof board.priority_registers);
     put(board.io_ram_1c0500, sizeof board.io_ram_1c0500);
     put(board.eeprom_image, sizeof board.eeprom_image);
+}
+
+fnv1a_chain board_state_chain()
+{
+    gather_board_state(board_hash_bytes);
     return {fnv1a_basis, {board_hash_bytes, nullptr}, {board_hash_size, 0}, nullptr, 0};
 }
 

@@ -237,6 +237,32 @@ TEST_F(sound_table_test, a_reader_gives_copies_that_may_begin_at_the_257th_addre
     EXPECT_EQ(last[0], sound_rom[0x6531]);
 }
 
+// Every table reads, at each offset of its copy, the byte the reader gives at
+// that address (0 where it gives none) up to 0xEFFF, then four zero bytes,
+// whatever the gaps between and inside the tables.
+TEST_F(sound_table_test, every_tables_copy_holds_the_readers_bytes_to_its_end)
+{
+    fill_sound_rom();
+    for (uint32_t a = 0; a < sizeof reader_present; ++a)
+        reader_present[a] = (a / 7) % 5 != 0 && !(a >= 0x4000 && a < 0x4700);
+    board.sound_rom_reader = presence_reader;
+    ASSERT_EQ(reset_sound_board(), nullptr);
+    for (int i = 0; i < sound_table_count; ++i) {
+        const uint32_t address = sound_table_records[i].address;
+        const uint8_t* table = sound_table_pointers[i];
+        ASSERT_NE(table, nullptr) << i;
+        for (uint32_t z = address; z < 0xF004; ++z) {
+            uint8_t expected = z < 0xF000 && reader_present[z] ? sound_rom[z] : 0;
+            ASSERT_EQ(table[z - address], expected) << sound_table_records[i].name << " at " << z;
+        }
+    }
+    // A second reset copies again from the assets as they are then.
+    sound_rom[0x6531] ^= 0xFF;
+    reader_present[0x6531] = 1;
+    ASSERT_EQ(reset_sound_board(), nullptr);
+    EXPECT_EQ(sound_table_pointers[sound_table_count - 1][0], sound_rom[0x6531]);
+}
+
 TEST_F(sound_table_test, a_table_with_no_byte_in_its_first_257_addresses_is_in_no_asset)
 {
     fill_sound_rom();

@@ -73,8 +73,10 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
     slot.picture = picture_wanted;
     slot.sound = sound_wanted;
     slot.picture_repeats = false;
-    if (board_wanted)
-        copy_chain_bytes(board_state_chain(), slot.board_bytes);
+    if (board_wanted) {
+        slot.board_bytes.resize(board_state_size);
+        gather_board_state(slot.board_bytes.data());
+    }
     if (picture_wanted) {
         const bool kept = frame_output_kept() && frame == last_rendered_frame();
         const size_t bytes = frame_pixel_count * sizeof(uint32_t);
@@ -154,10 +156,15 @@ void write_slot_lines(const captured_frame& slot)
 
 // ---- The hashing threads ----
 
-// Two threads keep up with a frame a core; eight slots let a slow frame's
-// hashes overlap the next frames.
-constexpr int hash_thread_count = 2;
+// A frame whose picture changed takes a hashing thread longer than the main
+// thread takes for the frame: up to three threads, each on a core the main
+// thread leaves (one on a machine of one or two cores). Eight slots let a
+// slow frame's hashes overlap the next frames. The threads are woken once
+// four slots wait (or when the main thread must wait for one): waking a
+// sleeping thread for every frame cost the main thread more than the copy.
+constexpr int max_hash_threads = 3;
 constexpr uint64_t slot_count = 8;
+constexpr uint64_t wake_batch = 4;
 
 struct hashing_record {
     std::mutex lock;
@@ -171,8 +178,9 @@ struct hashing_record {
     uint64_t written; // slots whose lines are written
     bool stopping;
     bool started;
-    std::thread threads[hash_thread_count];
-    double thread_cpu_seconds[hash_thread_count];
+    int thread_count;
+    std::thread threads[max_hash_threads];
+    double thread_cpu_seconds[max_hash_threads];
 };
 
 hashing_record* hashing;
@@ -222,6 +230,8 @@ void write_hashed_slots(uint64_t wait_for)
         }
         if (h.written >= wait_for)
             return;
+        if (h.claimed < h.queued)
+            h.work_queued.notify_all(); // slots not yet woken for
         h.work_hashed.wait(held);
     }
 }
@@ -238,8 +248,8 @@ void stop_hashing()
         h.stopping = true;
     }
     h.work_queued.notify_all();
-    for (std::thread& thread : h.threads)
-        thread.join();
+    for (int i = 0; i < h.thread_count; ++i)
+        h.threads[i].join();
     h.started = false;
     h.stopping = false;
 }
@@ -254,7 +264,9 @@ void start_hashing()
     }
     hashing_record& h = *hashing;
     h.pictures = {}; // a new run of hash lines
-    for (int i = 0; i < hash_thread_count; ++i)
+    const int cores = int(std::thread::hardware_concurrency());
+    h.thread_count = cores - 1 < 1 ? 1 : cores - 1 > max_hash_threads ? max_hash_threads : cores - 1;
+    for (int i = 0; i < h.thread_count; ++i)
         h.threads[i] = std::thread(hashing_thread, i);
     h.started = true;
 }
@@ -286,11 +298,14 @@ void write_hash_lines()
     if (h.queued - h.written == slot_count)
         write_hashed_slots(h.written + 1);
     capture_frame(h.slots[h.queued % slot_count], h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
+    bool wake;
     {
         std::lock_guard<std::mutex> held(h.lock);
         ++h.queued;
+        wake = h.queued - h.claimed >= wake_batch;
     }
-    h.work_queued.notify_one();
+    if (wake)
+        h.work_queued.notify_all();
     write_hashed_slots(0);
 }
 
