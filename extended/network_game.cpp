@@ -11,6 +11,7 @@
 
 #include "extended/front_end.h"
 #include "extended/menu_picture.h"
+#include "extended/netplay/netplay_holdback.h"
 #include "extended/netplay/netplay_internal.h"
 #include "extended/overlay.h"
 #include "extended/wide_picture.h"
@@ -41,18 +42,8 @@ bool environment_number(const char* name, unsigned long lo, unsigned long hi, un
 }
 
 // Datagrams that the reordering aid holds back, each until its tick comes.
-struct held_datagram {
-    udp_socket socket;
-    uint64_t endpoint;
-    uint32_t release;
-    uint32_t length;
-    uint8_t bytes[netplay_datagram_size];
-};
-constexpr uint32_t max_held_datagrams = 256;
-held_datagram held_datagrams[max_held_datagrams];
-uint32_t held_count = 0;
-uint32_t reorder_tick = 0;
-uint32_t reorder_seed = 0x2545F491u;
+// (Zero until the aid is set up, so that it takes no room in the program.)
+datagram_holdback holdback;
 datagram_send_hook send_after_reorder = nullptr;
 
 bool send_on(udp_socket socket, uint64_t endpoint, const uint8_t* bytes, size_t length)
@@ -63,31 +54,13 @@ bool send_on(udp_socket socket, uint64_t endpoint, const uint8_t* bytes, size_t 
 
 bool reordering_send(udp_socket socket, uint64_t endpoint, const uint8_t* bytes, size_t length)
 {
-    reorder_seed = reorder_seed * 1664525u + 1013904223u;
-    uint32_t delay = (reorder_seed >> 16) % 6;
-    if (delay == 0 || held_count == max_held_datagrams || length > sizeof held_datagrams[0].bytes)
-        return send_on(socket, endpoint, bytes, length);
-    held_datagram& h = held_datagrams[held_count++];
-    h.socket = socket;
-    h.endpoint = endpoint;
-    h.release = reorder_tick + delay;
-    h.length = uint32_t(length);
-    std::memcpy(h.bytes, bytes, length);
-    return true;
+    return hold_back_datagram(&holdback, socket, endpoint, bytes, length) || send_on(socket, endpoint, bytes, length);
 }
 
 void send_due_datagrams()
 {
-    ++reorder_tick;
-    for (uint32_t i = 0; i < held_count;) {
-        if (int32_t(held_datagrams[i].release - reorder_tick) <= 0) {
-            const held_datagram& h = held_datagrams[i];
-            send_on(h.socket, h.endpoint, h.bytes, h.length);
-            held_datagrams[i] = held_datagrams[--held_count];
-        } else {
-            ++i;
-        }
-    }
+    ++holdback.tick;
+    release_held_datagrams(&holdback, false, send_on);
 }
 
 void put_settings_back()
@@ -138,6 +111,7 @@ netplay_config network_config()
     if (reorder && *reorder && std::strcmp(reorder, "0") != 0 && netplay_send_hook != reordering_send) {
         send_after_reorder = netplay_send_hook;
         netplay_send_hook = reordering_send;
+        holdback.seed = 0x2545F491u;
     }
     return config;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "extended/netplay/netplay_holdback.h"
 #include "extended/netplay/netplay_internal.h"
 #include "extended/netplay/tools/probe_support.h"
 
@@ -31,18 +32,9 @@ struct probe_options {
 probe_options options;
 
 // Datagrams held back by --reorder, each until its tick comes.
-struct held_datagram {
-    udp_socket socket;
-    uint64_t endpoint;
-    uint32_t release;
-    uint32_t length;
-    uint8_t bytes[netplay_datagram_size];
-};
-constexpr uint32_t max_held = 1024;
-held_datagram held[max_held];
-uint32_t held_count = 0;
+datagram_holdback holdback;
 uint32_t probe_tick = 0;
-uint32_t reorder_seed = 0;
+
 
 bool allowed_destination(uint64_t endpoint)
 {
@@ -60,33 +52,16 @@ bool probe_send(udp_socket socket, uint64_t endpoint, const uint8_t* bytes, size
     if (!allowed_destination(endpoint)) {
         return false;
     }
-    if (!options.reorder || length > netplay_datagram_size) {
-        return send_datagram_now(socket, endpoint, bytes, length);
+    if (options.reorder && hold_back_datagram(&holdback, socket, endpoint, bytes, length)) {
+        return true;
     }
-    reorder_seed = reorder_seed * 1664525u + 1013904223u;
-    uint32_t delay = (reorder_seed >> 16) % 6;
-    if (delay == 0 || held_count == max_held) {
-        return send_datagram_now(socket, endpoint, bytes, length);
-    }
-    held_datagram& h = held[held_count++];
-    h.socket = socket;
-    h.endpoint = endpoint;
-    h.release = probe_tick + delay;
-    h.length = uint32_t(length);
-    std::memcpy(h.bytes, bytes, length);
-    return true;
+    return send_datagram_now(socket, endpoint, bytes, length);
 }
 
 void release_held(bool all)
 {
-    for (uint32_t i = 0; i < held_count;) {
-        if (all || held[i].release <= probe_tick) {
-            send_datagram_now(held[i].socket, held[i].endpoint, held[i].bytes, held[i].length);
-            held[i] = held[--held_count];
-        } else {
-            ++i;
-        }
-    }
+    holdback.tick = probe_tick;
+    release_held_datagrams(&holdback, all, send_datagram_now);
 }
 
 [[noreturn]] void usage()
@@ -193,7 +168,7 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     read_options(argc, argv);
-    reorder_seed = options.seed * 2654435761u + 1;
+    holdback.seed = options.seed * 2654435761u + 1;
     netplay_send_hook = probe_send;
 
     netplay_config config = netplay_shipped_config;
