@@ -1,9 +1,13 @@
 #include "tests/support/boot_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "runtime/src/game_program/program_tables.h"
 
 namespace {
 
@@ -399,4 +403,16 @@ synthetic_program test_mode_program()
         put_bytes(program, record + 4, {0x00, uint8_t('A' + n - 8), '?'});
     }
     return program;
+}
+
+void load_boot_program_or_exit(const synthetic_program& program, const char* failure)
+{
+    if (!failure)
+        failure = load_boot_program(program);
+    if (!failure)
+        failure = load_program_tables();
+    if (failure) {
+        std::fprintf(stderr, "%s\n", failure);
+        std::exit(1);
+    }
 }

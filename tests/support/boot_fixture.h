@@ -66,6 +66,10 @@ uint8_t boot_font_row(char character, int row);
 // board's factory image, which every start copies into the EEPROM.
 const char* load_boot_program(const synthetic_program& program);
 const char* load_boot_program(const synthetic_program& program, const std::array<uint8_t, 128>& eeprom);
+// For a run in a child process: loads the program and its program tables,
+// or, when either fails (or `failure`, an earlier step's, is given), prints
+// the failure and ends the child with status 1.
+void load_boot_program_or_exit(const synthetic_program& program, const char* failure = nullptr);
 
 // Starts the board with start_game_program (no sound board), for tests that
 // call routines directly on the main task.

@@ -171,13 +171,7 @@ child_result run_attract(int frames, const std::vector<coin_moment>& coins)
     for (uint32_t& c : record->cells)
         c = 0;
     return run_in_child([&] {
-        const char* message = load_boot_program(attract_program());
-        if (!message)
-            message = load_program_tables();
-        if (message) {
-            std::fprintf(stderr, "%s\n", message);
-            std::exit(1);
-        }
+        load_boot_program_or_exit(attract_program());
         int count = coins.size() < size_t(max_coins) ? int(coins.size()) : max_coins;
         coin_script = {coins.data(), count, 0, 0xFF, 0, 0};
         run_boot(frames, on_frame, false, install_watches);

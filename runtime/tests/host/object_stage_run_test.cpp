@@ -76,13 +76,7 @@ child_result run_stage(int frames)
     record->frames = 0;
     record->halted = false;
     return run_in_child([&] {
-        const char* message = load_boot_program(object_stage_program());
-        if (!message)
-            message = load_program_tables();
-        if (message) {
-            std::fprintf(stderr, "%s\n", message);
-            std::exit(1);
-        }
+        load_boot_program_or_exit(object_stage_program());
         run_boot(frames, on_frame, false, install_halt_watch);
         record->halted = halt_watch.halted;
     });

@@ -132,14 +132,7 @@ child_result run_riders(const std::string& folder, int frames, const synthetic_p
             script = read_script((folder + "/riders.script").c_str(), message, sizeof message);
             failure = script ? nullptr : message;
         }
-        if (!failure)
-            failure = load_boot_program(program);
-        if (!failure)
-            failure = load_program_tables();
-        if (failure) {
-            std::fprintf(stderr, "%s\n", failure);
-            std::exit(1);
-        }
+        load_boot_program_or_exit(program, failure);
         run_boot(frames, on_frame, false, install_halt_watch);
         record->halted = halt_watch.halted;
     });

@@ -134,14 +134,7 @@ child_result run_stage(const std::string& folder, int frames)
         write_text(folder + "/stage.script", stage_script());
         script = read_script((folder + "/stage.script").c_str(), message, sizeof message);
         const char* failure = script ? nullptr : message;
-        if (!failure)
-            failure = load_boot_program(stage_program());
-        if (!failure)
-            failure = load_program_tables();
-        if (failure) {
-            std::fprintf(stderr, "%s\n", failure);
-            std::exit(1);
-        }
+        load_boot_program_or_exit(stage_program(), failure);
         run_boot(frames, on_frame, false, install_halt_watch);
         record->halted = halt_watch.halted;
     });
