@@ -1,5 +1,6 @@
-// Recording stand-ins for the front end's routines that are not built yet
-// and for the game's routines that its hooks call.
+// Recording stand-ins for what the front end's flow calls: the game's frame
+// routines and the menu picture's and game modes' steps (each tested on its
+// own), so that these tests see the flow alone.
 #include "dustmoor/memory/work_ram.h"
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
