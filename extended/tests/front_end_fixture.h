@@ -1,8 +1,7 @@
 // The front end on a started board: the answers of the recording stand-ins
 // that replace the menu picture's and game modes' steps and the game's frame
-// routines, and
-// a fixture that starts each test from the program's first front-end record,
-// the default settings, an empty sound ring and game_mode 1.
+// routines, and a fixture that starts each test from the program's first
+// front-end record, the default settings, an empty sound ring and game_mode 1.
 #pragma once
 
 #include <gtest/gtest.h>
