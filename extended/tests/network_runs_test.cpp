@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -135,6 +136,7 @@ struct run_plan {
     int poke_device = -1;   // the member that pokes the palette in the game
     int waiting_shots_from = 0, waiting_shots_to = 0;
     bool lobby_shots = false;
+    bool member_by_pad = false; // the first member's lobby and game by its gamepad
 };
 
 constexpr int mark_after_start = 2000;
@@ -170,6 +172,20 @@ std::string host_script(const run_plan& plan)
     return w.text();
 }
 
+// A script's keys as the first gamepad's buttons: in the menus START
+// accepts and the d-pad moves; in the game A shoots and B jumps.
+std::string by_pad(std::string text)
+{
+    const std::pair<const char*, const char*> buttons[] = {
+        {"key:Return", "pad1:start"}, {"key:Down", "pad1:dpdown"}, {"key:Right", "pad1:dpright"},
+        {"key:Z", "pad1:a"},          {"key:X", "pad1:b"},
+    };
+    for (const auto& [key, button] : buttons)
+        for (size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, std::strlen(key), button);
+    return text;
+}
+
 // A member (its name in its settings file): JOIN, the first room.
 std::string member_script(const run_plan& plan, int member)
 {
@@ -193,7 +209,7 @@ std::string member_script(const run_plan& plan, int member)
         for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
             w.at(p, "shot wait_" + std::to_string(p));
     w.at(plan.end_pass, "end");
-    return w.text();
+    return plan.member_by_pad && member == 1 ? by_pad(w.text()) : w.text();
 }
 
 // ---- Devices ----
@@ -401,6 +417,8 @@ void lockstep_game(network_runs& t, int devices, const char* name)
     plan.leave_pass = plan.start_pass + play_passes(devices);
     plan.end_pass = plan.leave_pass + 700;
     plan.lobby_shots = devices == 2;
+    // Of two devices, the member reaches the lobby and plays by its gamepad.
+    plan.member_by_pad = devices == 2;
     ASSERT_NO_FATAL_FAILURE(t.start_all(plan, name, 30, true));
     t.wait_all(560);
     std::vector<int> all;
