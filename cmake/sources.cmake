@@ -174,7 +174,10 @@ function(dustmoor_test name)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Each case is a ctest entry named after its program, so that
+  # `ctest -R PROGRAM` runs one program's cases and the arcade and extended
+  # programs of one test source have names of their own.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
 endfunction()
 
