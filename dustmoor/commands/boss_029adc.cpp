@@ -2,6 +2,7 @@
 
 #include "dustmoor/commands/command_frame.h"
 #include "dustmoor/commands/mode_commands.h"
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/register_cells.h"
@@ -1324,5 +1325,5 @@ void count_down_then_next_phase(uint32_t record)
     if (left != 1)
         return;
     set_state(record, 8);
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
 }

@@ -1,6 +1,7 @@
 #include "dustmoor/commands/brothers_boss_028788.h"
 
 #include "dustmoor/commands/mode_commands.h"
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
@@ -274,5 +275,5 @@ void object_028788_mode_3_state_7(uint32_t record)
     if (!count_down_word(record, countdown_34))
         return;
     set_state(record, 8);
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/objects/object_records.h"
@@ -36,12 +37,6 @@ inline bool count_down_34(uint32_t record)
     uint16_t before = object_word(record, object_field::countdown_34);
     set_object_word(record, object_field::countdown_34, uint16_t(before - 1));
     return before == 1;
-}
-
-// The game flow's step within its phase + 1: a boss's defeat hands on.
-inline void advance_game_phase_step()
-{
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
 }
 
 // Part k of an object: the record k × 0x80 after its head (part 0 the head).

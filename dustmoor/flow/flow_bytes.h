@@ -19,6 +19,9 @@ inline bool count_down(uint32_t address)
     set_byte(address, uint8_t(left - 1));
     return left == 1;
 }
+// The game flow's step within its phase + 1 (a phase's steps hand on, and
+// a boss's defeat hands its stage on).
+inline void advance_game_phase_step() { add_to_byte(game_phase_step, 1); }
 // The scene sequences' timer and step (the story's and the ending's).
 inline void set_sequence_timer(uint8_t frames) { set_byte(sequence_timer, frames); }
 inline void advance_sequence_step() { add_to_byte(sequence_step, 1); }

@@ -102,8 +102,6 @@ void set_entering(uint32_t player, bool entering)
     write_work_byte(initials_entering_players, uint8_t(entering ? bits | bit : bits & ~bit));
 }
 
-void next_phase_step() { write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1)); }
-
 // The four players' scores are cleared from their panels.
 void queue_score_clears()
 {
@@ -233,7 +231,7 @@ void check_high_scores()
             queue_sound_code(sound_entry_tune);
         } else {
             queue_score_clears();
-            next_phase_step();
+            advance_game_phase_step();
             write_work_byte(phase_countdown, 0);
             write_work_word(flow_byte_104008, 0);
             write_work_word(sequence_timer, 0);
@@ -322,7 +320,7 @@ void store_initials()
         if (player_entered(player))
             store_player_initials(place_of(player), initials_entry_record(player));
     queue_score_clears();
-    next_phase_step();
+    advance_game_phase_step();
     write_work_byte(phase_countdown, 0);
     for (uint32_t a = flow_byte_104008; a < job_queue_write; a += 2)
         write_work_word(a, 0);

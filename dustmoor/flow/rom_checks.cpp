@@ -1,4 +1,5 @@
 // The ROM check: the tile-ROM sums of job 18 and the page's display step.
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/flow/rom_checks.h"
 
 #include "dustmoor/flow/board_io.h"
@@ -79,7 +80,7 @@ void run_rom_check_countdown()
     if (read_work_byte(rom_check_running) != 0 || !(bus_read_byte(sound_reply) & 0x80))
         return;
 
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
     uint8_t failures = 0;
     for (uint32_t i = 0; i < 4; ++i)
         if (read_work_word(rom_check_sums + 2 * i) != m68k_read_word(expected_graphics_sums + 2 * i))

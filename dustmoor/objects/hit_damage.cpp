@@ -1,3 +1,4 @@
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/objects/hit_damage.h"
 
 #include "dustmoor/flow/main_loop.h"
@@ -192,7 +193,7 @@ void finish_boss_on_kill_mark(uint32_t record)
     queue_sound_code(sound_boss_end_a);
     queue_sound_code(sound_boss_end_b);
     set_object_byte(record, type_state, 254);
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
     write_work_byte(object_flag_104317, 1);
     write_work_byte(stage_flag_104308, 1);
 }

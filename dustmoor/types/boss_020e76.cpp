@@ -1,3 +1,4 @@
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/types/boss_020e76.h"
 
 #include "dustmoor/flow/sound_queue.h"
@@ -328,7 +329,7 @@ void object_020f3e_mode_3(uint32_t record)
         if (!count_down_72(record))
             return;
         set_state(record, 8);
-        write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+        advance_game_phase_step();
         break;
     default: break;
     }

@@ -1,3 +1,4 @@
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/types/boss_steps.h"
 
 #include "dustmoor/flow/sound_queue.h"
@@ -78,7 +79,7 @@ shot_report take_shot_report(uint32_t record)
 void hand_boss_defeat_to_flow(uint32_t record, uint8_t death_mode)
 {
     set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) - 1));
-    write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+    advance_game_phase_step();
     write_work_byte(object_flag_104317, 1);
     write_work_byte(stage_flag_104308, 1);
     enter_boss_mode(record, death_mode);

@@ -1,3 +1,4 @@
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/types/bosses.h"
 
 #include "dustmoor/flow/sound_queue.h"
@@ -112,7 +113,7 @@ void boss_type_0299c2(uint32_t state4, uint32_t record)
         write_work_byte(object_flag_104317, 1);
         write_work_byte(stage_flag_104308, 1);
         if (object_byte(record + object_record_size, kind_byte_43) != 0) {
-            write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+            advance_game_phase_step();
             enter_boss_mode(record, 12);
             queue_sound_code(254);
         } else {

@@ -1,3 +1,4 @@
+#include "dustmoor/flow/flow_bytes.h"
 #include "dustmoor/types/brothers_bosses.h"
 
 #include "dustmoor/memory/work_ram.h"
@@ -70,7 +71,7 @@ void object_state_028758(uint32_t record)
 {
     set_object_byte(record, type_state, uint8_t(object_byte(record, type_state) - 1));
     if (read_work_byte(scene_signal_106185) != 0) {
-        write_work_byte(game_phase_step, uint8_t(read_work_byte(game_phase_step) + 1));
+        advance_game_phase_step();
         write_work_byte(object_flag_104317, 1);
         write_work_byte(stage_flag_104308, 1);
     }
