@@ -319,6 +319,12 @@ void show_attract_sprites(synthetic_program& program)
 
 } // namespace
 
+void put_play_text(synthetic_program& program, uint32_t at)
+{
+    put_long(program, 0x009D74 + 4 * 3, at);
+    put_bytes(program, at, {0x00, 0x60, 0x06, 0x20, 0x02, 'G', 'O', '?'});
+}
+
 synthetic_program attract_program()
 {
     synthetic_program program = boot_program();

@@ -10,6 +10,11 @@
 
 synthetic_program attract_program();
 
+// The stage-start text that a game (not the demo) prints, big text 3: "GO"
+// in the middle of the picture, its record at `at`. Without it the text job
+// takes its tile address from the program's first bytes.
+void put_play_text(synthetic_program& program, uint32_t at);
+
 // The pack's graphics: framed tiles and solid sprite squares.
 void paint_attract_graphics(uint8_t* const* images);
 

@@ -214,9 +214,7 @@ void put_scores(synthetic_program& program)
 synthetic_program rider_program()
 {
     synthetic_program program = attract_program();
-    // The play text (big text 3): "GO" in the middle of the picture.
-    put_long(program, 0x009D74 + 4 * 3, play_text);
-    put_bytes(program, play_text, {0x00, 0x60, 0x06, 0x20, 0x02, 'G', 'O', '?'});
+    put_play_text(program, play_text);
     // The player bits of the bounty's winner.
     put_bytes(program, 0x005302, {0x01, 0x02, 0x04, 0x08});
     // The stages' tunes: none.

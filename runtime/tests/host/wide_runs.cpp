@@ -6,9 +6,8 @@
 
 namespace {
 
-// The stage-start text that a game (not the demo) prints: text 3 of the
-// text table; without it the text job would read its tile address from
-// the program's first bytes and write into work RAM.
+// Where the game's stage-start text stands (put_play_text): past the
+// object-stage program's data.
 constexpr uint32_t play_text = 0x0BCF00;
 
 // The VIDEO screen's WIDE values, from its first (AUTO) by RIGHT presses.
@@ -44,8 +43,7 @@ struct script_writer {
 const char* write_wide_stage_pack(const char* path)
 {
     synthetic_program program = object_stage_program(false);
-    put_long(program, 0x009D74 + 4 * 3, play_text);
-    put_bytes(program, play_text, {0x00, 0x60, 0x06, 0x20, 0x02, 'G', 'O', '?'});
+    put_play_text(program, play_text);
     return write_program_pack(path, program, paint_attract_graphics);
 }
 
