@@ -112,6 +112,12 @@ void set_front_end_state(int32_t state)
     front_end.binding_row = -1;
 }
 
+void set_front_end_state(int32_t state, int32_t cursor)
+{
+    set_front_end_state(state);
+    front_end.cursor = cursor;
+}
+
 void set_attract_step(uint8_t step)
 {
     write_work_byte(game_mode_step, step);

@@ -102,6 +102,8 @@ extern const front_end_record initial_front_end;
 // Enters a state: cursor, frames, idle frames and menu input cleared, no
 // binding waiting.
 void set_front_end_state(int32_t state);
+// The same, with the cursor on `cursor`.
+void set_front_end_state(int32_t state, int32_t cursor);
 // The attract sequence's step, with the mode's countdowns and sequence bytes
 // (0x104004-0x10400F) cleared.
 void set_attract_step(uint8_t step);

@@ -23,12 +23,6 @@ constexpr int name_cells = 10;
 constexpr uint8_t letter_sound = 37;
 constexpr int32_t accept_flags = menu_accept | menu_press;
 
-void go_to(int32_t state, int32_t cursor)
-{
-    set_front_end_state(state);
-    front_end.cursor = cursor;
-}
-
 bool name_set() { return settings.name[0] != 0; }
 
 const char* device_name() { return name_set() ? settings.name : "PLAYER"; }
@@ -48,7 +42,7 @@ void multiplayer_menu(int32_t flags)
     bool accepted = (flags & accept_flags) != 0;
     if ((flags & menu_back) || (accepted && front_end.cursor == 3)) {
         leave_session();
-        go_to(state_menu, 2);
+        set_front_end_state(state_menu, 2);
         return;
     }
     if (flags & menu_up)
@@ -67,7 +61,7 @@ void multiplayer_menu(int32_t flags)
         open_name_entry(-1);
     } else {
         leave_session();
-        go_to(state_menu, 2);
+        set_front_end_state(state_menu, 2);
     }
 }
 
@@ -83,7 +77,7 @@ void room_list(int32_t flags)
 {
     netplay_session* session = network_game.session;
     if (!session || netplay_state(session) != netplay_browsing) {
-        go_to(state_multiplayer, 1);
+        set_front_end_state(state_multiplayer, 1);
         return;
     }
     room_entry rooms[netplay_max_rooms];
@@ -99,7 +93,7 @@ void room_list(int32_t flags)
     bool accepted = (flags & accept_flags) != 0;
     if ((flags & menu_back) || (accepted && front_end.cursor == n)) {
         netplay_leave(session);
-        go_to(state_multiplayer, 1);
+        set_front_end_state(state_multiplayer, 1);
         return;
     }
     if (!accepted)
@@ -109,7 +103,7 @@ void room_list(int32_t flags)
         return;
     network_game.status_text = nullptr;
     if (netplay_join(session, &room))
-        go_to(state_multiplayer_room, 0);
+        set_front_end_state(state_multiplayer_room, 0);
 }
 
 void send_game_start()
@@ -137,7 +131,7 @@ void room_screen(int32_t flags)
     netplay_session* session = network_game.session;
     uint8_t state = netplay_state(session);
     if (state != netplay_in_room && state != netplay_joining) {
-        go_to(state_multiplayer, 0);
+        set_front_end_state(state_multiplayer, 0);
         return;
     }
     int32_t rows = netplay_is_host(session) ? 2 : 1;
@@ -150,7 +144,7 @@ void room_screen(int32_t flags)
     bool accepted = (flags & accept_flags) != 0;
     if ((flags & menu_back) || (accepted && front_end.cursor == rows - 1)) {
         netplay_leave(session);
-        go_to(state_multiplayer, 0);
+        set_front_end_state(state_multiplayer, 0);
         return;
     }
     if (accepted && rows == 2 && front_end.cursor == 0 && can_start_network_game())
@@ -222,7 +216,7 @@ void draw_room_list(const frame_canvas_view& canvas)
 
 } // namespace
 
-void open_multiplayer_menu() { go_to(state_multiplayer, 0); }
+void open_multiplayer_menu() { set_front_end_state(state_multiplayer, 0); }
 
 void open_lobby_session(int row)
 {
@@ -239,22 +233,22 @@ void open_lobby_session(int row)
             g.status_text = netplay_take_message(g.session);
         }
         if (netplay_state(g.session) == netplay_browsing)
-            go_to(state_multiplayer_join, 0);
+            set_front_end_state(state_multiplayer_join, 0);
         else
-            go_to(state_multiplayer, 1);
+            set_front_end_state(state_multiplayer, 1);
         return;
     }
     if (g.session && netplay_host(g.session))
-        go_to(state_multiplayer_room, 0);
+        set_front_end_state(state_multiplayer_room, 0);
     else
-        go_to(state_multiplayer, 0);
+        set_front_end_state(state_multiplayer, 0);
 }
 
 void open_name_entry(int row)
 {
     std::snprintf(network_game.name_edit, sizeof network_game.name_edit, "%-*s", name_cells, settings.name);
     network_game.name_position = 0;
-    go_to(state_multiplayer_name, 0);
+    set_front_end_state(state_multiplayer_name, 0);
     front_end.name_cursor = row;
 }
 
@@ -263,7 +257,7 @@ void handle_name_entry(int32_t flags, bool accepted)
     network_game_record& g = network_game;
     if (flags & menu_back) {
         int32_t row = front_end.name_cursor;
-        go_to(state_multiplayer, row >= 0 ? row : 2);
+        set_front_end_state(state_multiplayer, row >= 0 ? row : 2);
         front_end.name_cursor = -1;
         return;
     }
@@ -288,7 +282,7 @@ void handle_name_entry(int32_t flags, bool accepted)
         if (former == 0 || former == 1)
             open_lobby_session(former);
         else
-            go_to(state_multiplayer, 2);
+            set_front_end_state(state_multiplayer, 2);
         return;
     }
     if (flags & (menu_up | menu_down)) {

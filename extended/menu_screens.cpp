@@ -100,12 +100,6 @@ int32_t wrap_step(int32_t value, int step, int32_t lo, int32_t hi)
 
 uint8_t toggled(uint8_t value, int step) { return step != 0 ? uint8_t(value ? 0 : 1) : value; }
 
-void go_to(int32_t state, int32_t cursor)
-{
-    set_front_end_state(state);
-    front_end.cursor = cursor;
-}
-
 void setting_changed()
 {
     settings.settings_dirty = 1;
@@ -140,7 +134,7 @@ void bounty_row(int row, bool chosen)
     if (!chosen)
         return;
     if (row == 4)
-        go_to(state_menu, 1);
+        set_front_end_state(state_menu, 1);
     else
         open_rider_choice(false, row + 1);
 }
@@ -151,7 +145,7 @@ void options_row(int row, int step, bool chosen)
     case 0: if (chosen) set_front_end_state(state_controls); return;
     case 4: if (chosen) set_front_end_state(state_video); return;
     case 5: if (chosen) set_front_end_state(state_sound); return;
-    case 7: if (chosen) go_to(state_menu, 3); return;
+    case 7: if (chosen) set_front_end_state(state_menu, 3); return;
     default: break;
     }
     if (step == 0)
@@ -188,7 +182,7 @@ void controls_row(int row, int step, bool chosen)
             settings.settings_dirty = 1;
         }
     } else if (chosen) {
-        go_to(state_options, 0);
+        set_front_end_state(state_options, 0);
     }
 }
 
@@ -204,7 +198,7 @@ void video_row(int row, int step)
 {
     if (row == 8) {
         if (step != 0)
-            go_to(state_options, 4);
+            set_front_end_state(state_options, 4);
         return;
     }
     if (step == 0)
@@ -226,7 +220,7 @@ void sound_row(int row, int step, bool chosen)
 {
     switch (row) {
     case 3: if (chosen) set_front_end_state(state_sound_test); return;
-    case 4: if (chosen) go_to(state_options, 5); return;
+    case 4: if (chosen) set_front_end_state(state_options, 5); return;
     default: break;
     }
     if (step == 0)
@@ -248,7 +242,7 @@ void code_row(int row, int step, int32_t flags)
         return;
     }
     if (shoot && row == 6) {
-        go_to(state_menu, 4);
+        set_front_end_state(state_menu, 4);
         return;
     }
     if (step == 0 && shoot)
@@ -287,7 +281,7 @@ void sound_test_row(int row, int step, bool chosen)
     default:
         if (chosen) {
             push_sound_code(0);
-            go_to(state_sound, 3);
+            set_front_end_state(state_sound, 3);
         }
         break;
     }
@@ -297,15 +291,15 @@ void sound_test_row(int row, int step, bool chosen)
 bool go_back(int32_t state)
 {
     switch (state) {
-    case state_bounty_hunt: go_to(state_menu, 1); return true;
-    case state_options: go_to(state_menu, 3); return true;
-    case state_controls: go_to(state_options, 0); return true;
-    case state_video: go_to(state_options, 4); return true;
-    case state_sound: go_to(state_options, 5); return true;
-    case state_velkor_code: go_to(state_menu, 4); return true;
+    case state_bounty_hunt: set_front_end_state(state_menu, 1); return true;
+    case state_options: set_front_end_state(state_menu, 3); return true;
+    case state_controls: set_front_end_state(state_options, 0); return true;
+    case state_video: set_front_end_state(state_options, 4); return true;
+    case state_sound: set_front_end_state(state_options, 5); return true;
+    case state_velkor_code: set_front_end_state(state_menu, 4); return true;
     case state_sound_test:
         push_sound_code(0);
-        go_to(state_sound, 3);
+        set_front_end_state(state_sound, 3);
         return true;
     default: return false;
     }
@@ -677,7 +671,7 @@ void return_to_menu()
     if (front_end.bounty_mode != mode_arcade) {
         back_to_bounty_menu();
     } else {
-        go_to(state_menu, front_end.velkor_code_game ? 4 : 0);
+        set_front_end_state(state_menu, front_end.velkor_code_game ? 4 : 0);
     }
     start_menu_picture();
 }
