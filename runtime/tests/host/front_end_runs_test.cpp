@@ -143,9 +143,9 @@ uint32_t rgb_of_palette_word(uint16_t word)
     return channel(0) << 16 | channel(5) << 8 | channel(10);
 }
 
-// How many pixels of the colour the text line's cells (8 pixels high from
-// its y, as wide as its text) hold.
-int pixels_of_colour(const shot_picture& picture, const std::string& line, uint32_t colour)
+// How many pixels of the text line's cells (8 pixels high from its y, as
+// wide as its text) are of the colour (with `same`) or of any other.
+int pixels_in_line(const shot_picture& picture, const std::string& line, uint32_t colour, bool same)
 {
     int x = 0, y = 0, size = 0;
     char text[80] = {};
@@ -155,8 +155,13 @@ int pixels_of_colour(const shot_picture& picture, const std::string& line, uint3
     int count = 0;
     for (int row = y; row < y + height && row < int(picture.height); ++row)
         for (int column = x; column < x + width && column < int(picture.width); ++column)
-            count += picture.at(column, row) == colour;
+            count += (picture.at(column, row) == colour) == same;
     return count;
+}
+
+int pixels_of_colour(const shot_picture& picture, const std::string& line, uint32_t colour)
+{
+    return pixels_in_line(picture, line, colour, true);
 }
 
 int brightest_channel(const shot_picture& picture, int y0, int y1)
@@ -382,21 +387,8 @@ TEST_F(extended_walked, the_walk_reaches_every_screen_with_its_texts_and_exits)
     }
 }
 
-// The pixels of the text line's cells (as pixels_of_colour reads a line)
-// that are not black.
-int lit_pixels(const shot_picture& picture, const std::string& line)
-{
-    int x = 0, y = 0, size = 0;
-    char text[80] = {};
-    if (std::sscanf(line.c_str(), "%d %d %d %*x %79[^\n]", &x, &y, &size, text) != 4)
-        return 0;
-    int width = int(std::strlen(text)) * (size >= 2 ? 16 : 8), height = size >= 2 ? 16 : 8;
-    int count = 0;
-    for (int row = y; row < y + height && row < int(picture.height); ++row)
-        for (int column = x; column < x + width && column < int(picture.width); ++column)
-            count += picture.at(column, row) != 0;
-    return count;
-}
+// The pixels of the text line's cells that are not black.
+int lit_pixels(const shot_picture& picture, const std::string& line) { return pixels_in_line(picture, line, 0, false); }
 
 TEST_F(extended_walked, the_set_up_banners_stand_on_black_and_the_lone_riders_band_under_the_choice)
 {
