@@ -2,11 +2,10 @@
 // that checks the archive's frame, writes the files and maps the results.
 #include "assets/rom_set_7z.h"
 
+#include "assets/archive_library.h"
 #include "assets/assets_paths.h"
 #include "assets/rom_set.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,11 +27,15 @@ const char message_unreadable[] = "the 7z archive cannot be read";
 const char message_cannot_open[] = "the 7z archive cannot be opened";
 const char message_too_many[] = "the 7z archive has too many files for a ROM set";
 const char message_cannot_write[] = "the 7z archive's files cannot be written";
+const char message_no_library[] = "libarchive cannot be loaded to read the 7z archive";
 
 const char* const wrong_set_messages[] = {message_crc, message_method, message_not_whole,
                                           message_not_7z, message_unreadable, message_too_many};
 
 constexpr size_t look_ahead_size = 0x40000;
+
+// libarchive's calls, for the extraction under way.
+const archive_library* library = nullptr;
 
 uint64_t read_le(const uint8_t* p, int bytes)
 {
@@ -130,10 +133,10 @@ int recorded_name(const extraction_record& record, const char* name)
 
 const char* describe_read_failure(struct archive* reader, struct archive_entry* entry)
 {
-    if (archive_entry_is_encrypted(entry))
+    if (library->entry_is_encrypted(entry))
         return message_method;
-    int error = archive_errno(reader);
-    const char* text = archive_error_string(reader);
+    int error = library->error_number(reader);
+    const char* text = library->error_string(reader);
     if (error == ENOMEM)
         return message_no_memory;
     if (text && (std::strstr(text, "nsupported") || std::strstr(text, "ncrypt") || std::strstr(text, "codec")))
@@ -154,7 +157,7 @@ long read_entry(struct archive* reader, struct archive_entry* entry, uint8_t* by
     size_t total = 0;
     for (;;) {
         size_t kept = total < room ? total : 0; // past the room, later bytes are dropped
-        la_ssize_t got = archive_read_data(reader, bytes + kept, room - kept);
+        la_ssize_t got = library->read_data(reader, bytes + kept, room - kept);
         if (got == 0)
             return long(total);
         if (got == ARCHIVE_WARN) {
@@ -199,20 +202,20 @@ const char* extract_files(struct archive* reader, int folder_fd, extraction_reco
 {
     struct archive_entry* entry;
     for (;;) {
-        int result = archive_read_next_header(reader, &entry);
+        int result = library->read_next_header(reader, &entry);
         if (result == ARCHIVE_EOF)
             return nullptr;
-        if (result == ARCHIVE_WARN && archive_errno(reader) == ENOMEM)
+        if (result == ARCHIVE_WARN && library->error_number(reader) == ENOMEM)
             return message_no_memory;
         if (result < ARCHIVE_WARN)
             return describe_read_failure(reader, entry);
-        if (archive_entry_filetype(entry) != AE_IFREG)
+        if (library->entry_filetype(entry) != AE_IFREG)
             continue;
         char name[64];
         // No file of the set is larger than largest_rom_file.
-        bool usable = flat_name(archive_entry_pathname_w(entry), name) &&
-                      !(archive_entry_size_is_set(entry) && archive_entry_size(entry) > la_int64_t(largest_rom_file));
-        bool encrypted = archive_entry_is_encrypted(entry);
+        bool usable = flat_name(library->entry_pathname_w(entry), name) &&
+                      !(library->entry_size_is_set(entry) && library->entry_size(entry) > la_int64_t(largest_rom_file));
+        bool encrypted = library->entry_is_encrypted(entry);
         if (!usable && encrypted)
             continue; // not decoded, so not read through either
         int already = usable ? recorded_name(record, name) : -1;
@@ -250,19 +253,22 @@ const char* extract_7z_archive(const char* archive_path, const char* folder, ext
         return path_too_long_message(folder);
     if (const char* message = check_7z_frame(archive_path))
         return message;
+    library = load_archive_library();
+    if (!library)
+        return message_no_library;
 
-    struct archive* reader = archive_read_new();
+    struct archive* reader = library->read_new();
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(largest_rom_file + 1));
     if (!reader || !bytes) {
         if (reader)
-            archive_read_free(reader);
+            library->read_free(reader);
         std::free(bytes);
         return message_no_memory;
     }
     const char* message = nullptr;
-    archive_read_support_format_7zip(reader);
-    if (archive_read_open_filename(reader, archive_path, look_ahead_size) != ARCHIVE_OK) {
-        message = archive_errno(reader) == ENOMEM ? message_no_memory : message_unreadable;
+    library->read_support_format_7zip(reader);
+    if (library->read_open_filename(reader, archive_path, look_ahead_size) != ARCHIVE_OK) {
+        message = library->error_number(reader) == ENOMEM ? message_no_memory : message_unreadable;
     } else {
         char bare[assets_path_size];
         int folder_fd = -1;
@@ -281,7 +287,7 @@ const char* extract_7z_archive(const char* archive_path, const char* folder, ext
         if (folder_fd >= 0)
             close(folder_fd);
     }
-    archive_read_free(reader);
+    library->read_free(reader);
     std::free(bytes);
     if (message)
         remove_extracted_files(record);

@@ -1,4 +1,5 @@
 // 7z sets made by 7-Zip's 7zz: extracted flat, read as a folder, removed.
+#include "assets/archive_library.h"
 #include "assets/rom_set.h"
 #include "assets/rom_set_7z.h"
 #include "assets/tests/forged_rom_set.h"
@@ -111,6 +112,31 @@ TEST_F(seven_zip_set, refusals)
     }
     EXPECT_EQ(extract_7z_archive(good.c_str(), extraction.c_str(), record), nullptr);
     remove_extracted_files(record);
+}
+
+// libarchive is loaded when the first archive is read; without it the
+// archive is refused with its own message and nothing is extracted. In a
+// fresh process, since a library once loaded stays.
+TEST_F(seven_zip_set, without_libarchive)
+{
+    std::string stage = folder + "/stage";
+    run_shell("mkdir -p '" + stage + "'");
+    write_loose_rows(stage, 1u << 4);
+    std::string path = archive(stage, "-mx=1", "good.7z");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            archive_library_file = "libarchive-not-here.so.0";
+            const char* message = extract_7z_archive(path.c_str(), extraction.c_str(), record);
+            bool refused = message && std::strcmp(message, "libarchive cannot be loaded to read the 7z archive") == 0 &&
+                           !file_exists(extraction + rom_rows[4].name);
+            archive_library_file = "libarchive.so.13";
+            bool then_read = refused && !extract_7z_archive(path.c_str(), extraction.c_str(), record) &&
+                             file_exists(extraction + rom_rows[4].name);
+            remove_extracted_files(record);
+            std::exit(then_read ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "libarchive-not-here.so.0 cannot be loaded");
 }
 
 TEST_F(seven_zip_set, at_most_64_files)
