@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
 #include "tests/support/boot_fixture.h"
+#include "tests/support/child_process.h"
 
 struct boot_probe_record {
     int frames;                 // frame callbacks so far
@@ -24,6 +27,40 @@ extern boot_probe_record boot_probe;
 // the halt watch (when before_reset installs it) notices a halt.
 void run_boot(int max_frames, void (*on_frame)(int) = nullptr, bool service = false,
               void (*before_reset)() = nullptr);
+
+// A probed run's body in its child process: loads the program (or ends the
+// child with the failure, `failure` first when given), then runs run_boot
+// with `watches` installed before reset (the halt watch at least); whether
+// the halt watch saw a halt.
+bool run_watched_boot(const synthetic_program& program, int max_frames, void (*on_frame)(int),
+                      const char* failure = nullptr, void (*watches)() = install_halt_watch);
+
+// Whether a probed run went through: its child exited with 0 and without the
+// 68000 runtime's stop, the board did not halt, and `frames` of the
+// `expected` frames were probed.
+testing::AssertionResult ran_every_frame(const child_result& result, bool halted, int frames, int expected);
+
+// A suite whose probed runs write their frames, from their child process,
+// into `*record`: memory shared with the children, mapped for the suite.
+template <typename record_type, record_type** record>
+struct shared_record_suite : testing::Test {
+    static void SetUpTestSuite()
+    {
+        *record = static_cast<record_type*>(map_shared_memory(sizeof(record_type)));
+        ASSERT_NE(*record, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        if (*record)
+            unmap_shared_memory(*record, sizeof(record_type));
+        *record = nullptr;
+    }
+};
+
+// With the environment's `variable` set to FIRST:LAST:EVERY, prints the
+// recorded frames FIRST to LAST (at most `frames`), every EVERY-th, through
+// `print`: to see what a changed run does.
+void print_traced_frames(const char* variable, int frames, void (*print)(int frame));
 
 inline uint8_t tile_byte(uint32_t address) { return bus_read_byte(address); }
 inline uint8_t current_game_mode() { return read_work_byte(game_mode); }

@@ -19,6 +19,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/test_files.h"
 #include "tests/support/child_process.h"
 #if !DUSTMOOR_ARCADE
@@ -171,11 +172,9 @@ child_result run_attract(int frames, const std::vector<coin_moment>& coins)
     for (uint32_t& c : record->cells)
         c = 0;
     return run_in_child([&] {
-        load_boot_program_or_exit(attract_program());
         int count = coins.size() < size_t(max_coins) ? int(coins.size()) : max_coins;
         coin_script = {coins.data(), count, 0, 0xFF, 0, 0};
-        run_boot(frames, on_frame, false, install_watches);
-        record->halted = halt_watch.halted;
+        record->halted = run_watched_boot(attract_program(), frames, on_frame, nullptr, install_watches);
         note_cells();
     });
 }
@@ -199,17 +198,7 @@ int first_frame_of_step(uint8_t step, int from)
     return 0;
 }
 
-struct attract_run : testing::Test {
-    static void SetUpTestSuite()
-    {
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
-    }
+struct attract_run : shared_record_suite<run_record, &record> {
 #if !DUSTMOOR_ARCADE
     // The extended edition's front end puts its settings into the attract:
     // with coins counting its free-play byte is the fixture's own (none).
@@ -219,10 +208,7 @@ struct attract_run : testing::Test {
 
     void expect_clean_run(const child_result& result, int frames)
     {
-        ASSERT_EQ(result.exit_status, 0) << result.error_text;
-        EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-        EXPECT_FALSE(record->halted) << "frame " << record->frames;
-        ASSERT_EQ(record->frames, frames);
+        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, frames));
         // Power-on takes three game frames after the first frame end; from
         // then on no game and no test mode.
         EXPECT_EQ(record->states[4].mode, 1);
@@ -354,19 +340,11 @@ TEST_F(attract_run, a_coin_brings_back_the_credit_screen_from_the_story_the_titl
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
-struct attract_program_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
-
+struct attract_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("attract_runs");
-        pack = folder + "/dustmoor.assets";
-        const char* message = write_attract_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/coins.script", attract_coin_script);
+        write_run_files("attract_runs", "dustmoor.assets", write_attract_pack, {{"coins.script", attract_coin_script}});
     }
-    static void TearDownTestSuite() { remove_folder(folder); }
 
     // A --fast run of a script; the board and picture hash files' texts.
     run_result hashed_run(const std::string& program, const char* script, std::string* board_hashes,
@@ -402,8 +380,6 @@ struct attract_program_runs : testing::Test {
     }
 };
 
-std::string attract_program_runs::folder;
-std::string attract_program_runs::pack;
 
 TEST_F(attract_program_runs, the_arcade_edition_holds_attract_mode_under_coins_and_repeats_its_hashes_exactly)
 {

@@ -60,24 +60,11 @@ child_result run_stage(int frames)
     record->frames = 0;
     record->halted = false;
     return run_in_child([&] {
-        load_boot_program_or_exit(enemy_program());
-        run_boot(frames, on_frame, false, install_halt_watch);
-        record->halted = halt_watch.halted;
+        record->halted = run_watched_boot(enemy_program(), frames, on_frame);
     });
 }
 
-struct enemy_run : testing::Test {
-    static void SetUpTestSuite()
-    {
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
-    }
-};
+struct enemy_run : shared_record_suite<run_record, &record> {};
 
 // One enemy's life: its head's slot, the frames it lived and its modes in
 // order (each change once), with the place and height at entering each.
@@ -158,10 +145,7 @@ constexpr int16_t ground = 63, in_gap = 55, on_block = 95, on_overhang = 159, on
 TEST_F(enemy_run, each_enemy_walks_jumps_at_the_steps_drops_off_the_edges_falls_into_the_gap_and_lands)
 {
     child_result result = run_stage(max_frames);
-    ASSERT_EQ(result.exit_status, 0) << result.error_text;
-    EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-    EXPECT_FALSE(record->halted) << "frame " << record->frames;
-    ASSERT_EQ(record->frames, max_frames);
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
 
     std::vector<enemy_life> lives = enemy_lives();
     ASSERT_EQ(lives.size(), enemy_count);
@@ -221,28 +205,16 @@ constexpr uint64_t board_digest = 0x840964252A86558E;
 constexpr uint64_t video_digest = 0x130A4EA9921FF959;
 constexpr uint64_t sound_digest = 0xC8D48118AC0A6D8B;
 
-struct enemy_program_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
-
+struct enemy_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("enemy_runs");
-        pack = folder + "/dustmoor.assets";
-        const char* message = write_enemy_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/enemies.script", enemy_script);
+        write_run_files("enemy_runs", "dustmoor.assets", write_enemy_pack, {{"enemies.script", enemy_script}});
     }
-    static void TearDownTestSuite() { remove_folder(folder); }
-
     static program_hashes hashed_run()
     {
-        return hashed_program_run(arcade_program, pack, folder + "/enemies.script", folder, enemy_script_frames);
+        return kept_run_suite::hashed_run(arcade_program, "enemies.script", enemy_script_frames);
     }
 };
-
-std::string enemy_program_runs::folder;
-std::string enemy_program_runs::pack;
 
 TEST_F(enemy_program_runs, the_arcade_program_repeats_the_hash_files_of_the_enemy_stage_exactly_and_keeps_its_digests)
 {

@@ -30,17 +30,8 @@ namespace {
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string kept_shots = SCREENSHOT_FOLDER;
 
-struct front_end_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("front_end_runs");
-        pack = folder + "/front_end.assets";
-        const char* message = write_front_end_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
-    }
-    static void TearDownTestSuite() { remove_folder(folder); }
+struct front_end_runs : kept_run_suite {
+    static void SetUpTestSuite() { write_run_files("front_end_runs", "front_end.assets", write_front_end_pack); }
 
     // A --fast run of the script in a data folder of its own (made afresh
     // unless `keep_data`), shots into `shots`.
@@ -63,8 +54,6 @@ struct front_end_runs : testing::Test {
     }
 };
 
-std::string front_end_runs::folder;
-std::string front_end_runs::pack;
 
 // The texts each shot's overlay drew (the keys' walk and the pad's alike).
 const std::map<std::string, std::vector<std::string>> expected_texts = {

@@ -28,6 +28,27 @@ program_hashes hashed_program_run(const std::string& program, const std::string&
     return hashes;
 }
 
+std::string kept_run_suite::folder;
+std::string kept_run_suite::pack;
+
+void kept_run_suite::write_run_files(const char* folder_name, const char* pack_name,
+                                     const char* (*write)(const char* path), std::initializer_list<script_file> scripts)
+{
+    folder = make_test_folder(folder_name);
+    pack = folder + "/" + pack_name;
+    const char* message = write(pack.c_str());
+    ASSERT_EQ(message, nullptr) << message;
+    for (const script_file& script : scripts)
+        write_text(folder + "/" + script.name, script.text);
+}
+
+void kept_run_suite::TearDownTestSuite() { remove_folder(folder); }
+
+program_hashes kept_run_suite::hashed_run(const std::string& program, const std::string& script, size_t frames)
+{
+    return hashed_program_run(program, pack, folder + "/" + script, folder, frames);
+}
+
 void expect_same_hashes(const program_hashes& a, const program_hashes& b, const std::string& what)
 {
     EXPECT_TRUE(a.board == b.board) << "the board hashes of " << what << " differ";

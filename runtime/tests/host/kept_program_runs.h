@@ -6,8 +6,11 @@
 // failure's message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 struct program_hashes {
@@ -27,6 +30,24 @@ void expect_same_hashes(const program_hashes& a, const program_hashes& b, const 
 
 // Expects the digests of the three files to be the kept ones.
 void expect_kept_digests(const program_hashes& hashes, uint64_t board, uint64_t video, uint64_t sound);
+
+// A suite of runs of the real programs on one pack: a folder made for the
+// suite holds the pack and the scripts, and is removed after it.
+struct kept_run_suite : testing::Test {
+    static std::string folder, pack;
+
+    struct script_file {
+        const char* name;
+        std::string text;
+    };
+    // Makes the folder (make_test_folder(folder_name)) and writes into it the
+    // pack, by `write`, as `pack_name`, and each script under its name.
+    static void write_run_files(const char* folder_name, const char* pack_name, const char* (*write)(const char* path),
+                                std::initializer_list<script_file> scripts = {});
+    static void TearDownTestSuite();
+    // hashed_program_run of `program` on the pack with the folder's `script`.
+    static program_hashes hashed_run(const std::string& program, const std::string& script, size_t frames);
+};
 
 uint64_t text_digest(const std::string& text);
 std::string hex_digest(uint64_t value);

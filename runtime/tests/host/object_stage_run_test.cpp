@@ -76,24 +76,11 @@ child_result run_stage(int frames)
     record->frames = 0;
     record->halted = false;
     return run_in_child([&] {
-        load_boot_program_or_exit(object_stage_program());
-        run_boot(frames, on_frame, false, install_halt_watch);
-        record->halted = halt_watch.halted;
+        record->halted = run_watched_boot(object_stage_program(), frames, on_frame);
     });
 }
 
-struct object_stage_run : testing::Test {
-    static void SetUpTestSuite()
-    {
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
-    }
-};
+struct object_stage_run : shared_record_suite<run_record, &record> {};
 
 // One object's life in a slot, from the frame its head was taken to the
 // frame it was free again.
@@ -124,10 +111,7 @@ std::vector<object_life> lives()
 TEST_F(object_stage_run, the_waves_bring_objects_that_animate_cross_the_picture_leftward_and_are_culled)
 {
     child_result result = run_stage(max_frames);
-    ASSERT_EQ(result.exit_status, 0) << result.error_text;
-    EXPECT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-    EXPECT_FALSE(record->halted) << "frame " << record->frames;
-    ASSERT_EQ(record->frames, max_frames);
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
 
     // Each wave list entry opens as the stage reaches it (the list moves on
     // by an entry) and its object comes after the script's delay.
@@ -209,32 +193,24 @@ constexpr uint64_t extended_board_digest = 0xEEF51920DCA38336;
 constexpr uint64_t extended_video_digest = 0x46B34330E2B48B7C;
 constexpr uint64_t extended_sound_digest = 0x7C809A8722C055C9;
 
-struct object_stage_program_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
+struct object_stage_program_runs : kept_run_suite {
     static std::string pack_without_waves;
 
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("object_stage_runs");
-        pack = folder + "/dustmoor.assets";
+        write_run_files("object_stage_runs", "dustmoor.assets",
+                        [](const char* path) { return write_object_stage_pack(path); },
+                        {{"plain.script", object_stage_script}});
         pack_without_waves = folder + "/no_waves.assets";
-        const char* message = write_object_stage_pack(pack.c_str());
+        const char* message = write_object_stage_pack(pack_without_waves.c_str(), false);
         ASSERT_EQ(message, nullptr) << message;
-        message = write_object_stage_pack(pack_without_waves.c_str(), false);
-        ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/plain.script", object_stage_script);
     }
-    static void TearDownTestSuite() { remove_folder(folder); }
-
     static program_hashes hashed_run(const std::string& program, const std::string& assets = pack)
     {
         return hashed_program_run(program, assets, folder + "/plain.script", folder, object_stage_script_frames);
     }
 };
 
-std::string object_stage_program_runs::folder;
-std::string object_stage_program_runs::pack;
 std::string object_stage_program_runs::pack_without_waves;
 
 TEST_F(object_stage_program_runs, each_edition_repeats_the_hash_files_of_the_stage_exactly_and_keeps_its_digests)

@@ -132,9 +132,7 @@ child_result run_riders(const std::string& folder, int frames, const synthetic_p
             script = read_script((folder + "/riders.script").c_str(), message, sizeof message);
             failure = script ? nullptr : message;
         }
-        load_boot_program_or_exit(program, failure);
-        run_boot(frames, on_frame, false, install_halt_watch);
-        record->halted = halt_watch.halted;
+        record->halted = run_watched_boot(program, frames, on_frame, failure);
     });
 }
 
@@ -157,38 +155,28 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct rider_run : testing::Test {
+struct rider_run : shared_record_suite<run_record, &record> {
     static std::string folder;
     static child_result result;
     static void SetUpTestSuite()
     {
         folder = make_test_folder("rider_run");
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
+        shared_record_suite::SetUpTestSuite();
+        if (!record)
+            return;
         result = run_riders(folder, max_frames, rider_program());
-        // DUSTMOOR_RIDER_TRACE=FIRST:LAST:EVERY prints recorded frames, to
-        // see what a changed run does.
-        if (const char* trace = std::getenv("DUSTMOOR_RIDER_TRACE")) {
-            int first = 1, last = max_frames, every = 1;
-            std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
-            for (int f = std::max(first, 1); f <= std::min(last, record->frames); f += std::max(every, 1))
-                print_frame(f);
-        }
+        print_traced_frames("DUSTMOOR_RIDER_TRACE", record->frames, print_frame);
     }
     static void TearDownTestSuite()
     {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
+        shared_record_suite::TearDownTestSuite();
         remove_folder(folder);
     }
     // Every test reads the one run: it ran all its frames without a stop.
     void SetUp() override
     {
         ASSERT_NE(record, nullptr);
-        ASSERT_EQ(result.exit_status, 0) << result.error_text;
-        ASSERT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-        ASSERT_FALSE(record->halted) << "frame " << record->frames;
-        ASSERT_EQ(record->frames, max_frames);
+        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     }
 };
 std::string rider_run::folder;
@@ -397,28 +385,20 @@ synthetic_program demo_program()
     return program;
 }
 
-struct attract_demo_riders : testing::Test {
+struct attract_demo_riders : shared_record_suite<run_record, &record> {
     static child_result result;
     static void SetUpTestSuite()
     {
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
-        result = run_riders("", max_frames, demo_program());
-    }
-    static void TearDownTestSuite()
-    {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
+        shared_record_suite::SetUpTestSuite();
+        if (record)
+            result = run_riders("", max_frames, demo_program());
     }
 };
 child_result attract_demo_riders::result;
 
 TEST_F(attract_demo_riders, the_riders_follow_the_recorded_input)
 {
-    ASSERT_EQ(result.exit_status, 0) << result.error_text;
-    ASSERT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-    ASSERT_FALSE(record->halted) << "frame " << record->frames;
-    ASSERT_EQ(record->frames, max_frames);
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     const frame_state* states = record->states;
 
     // The demo plays without a game; player 1 holds right as recorded.
@@ -469,29 +449,17 @@ constexpr uint64_t extended_board_digest = 0xA8DA4EAA446A1C09;
 constexpr uint64_t extended_video_digest = 0x4E334B8FC4ED6EFC;
 constexpr uint64_t extended_sound_digest = 0x8E438AA031876A08;
 
-struct rider_program_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
-
+struct rider_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("rider_program_runs");
-        pack = folder + "/dustmoor.assets";
-        const char* message = write_rider_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/riders.script", rider_script());
-        write_text(folder + "/riders_menu.script", rider_menu_script());
+        write_run_files("rider_program_runs", "dustmoor.assets", write_rider_pack,
+                        {{"riders.script", rider_script()}, {"riders_menu.script", rider_menu_script()}});
     }
-    static void TearDownTestSuite() { remove_folder(folder); }
-
-    static program_hashes hashed_run(const std::string& program, const char* script = "/riders.script")
+    static program_hashes hashed_run(const std::string& program, const char* script = "riders.script")
     {
-        return hashed_program_run(program, pack, folder + script, folder, rider_script_frames);
+        return kept_run_suite::hashed_run(program, script, rider_script_frames);
     }
 };
-
-std::string rider_program_runs::folder;
-std::string rider_program_runs::pack;
 
 TEST_F(rider_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_rider_game_exactly_and_keeps_their_digests)
 {
@@ -505,8 +473,8 @@ TEST_F(rider_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_ride
 // inputs and stand-in pokes later by the menus' frames. It repeats exactly.
 TEST_F(rider_program_runs, the_extended_edition_reaches_the_rider_game_through_its_menus_and_keeps_its_digests)
 {
-    program_hashes first = hashed_run(extended_program, "/riders_menu.script");
-    expect_same_hashes(first, hashed_run(extended_program, "/riders_menu.script"), "two runs");
+    program_hashes first = hashed_run(extended_program, "riders_menu.script");
+    expect_same_hashes(first, hashed_run(extended_program, "riders_menu.script"), "two runs");
     // From the jumps through the stage's end the riders' game is the arcade
     // edition's, picture for picture, 60 frames later.
     std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program).video);

@@ -134,9 +134,7 @@ child_result run_stage(const std::string& folder, int frames)
         write_text(folder + "/stage.script", stage_script());
         script = read_script((folder + "/stage.script").c_str(), message, sizeof message);
         const char* failure = script ? nullptr : message;
-        load_boot_program_or_exit(stage_program(), failure);
-        run_boot(frames, on_frame, false, install_halt_watch);
-        record->halted = halt_watch.halted;
+        record->halted = run_watched_boot(stage_program(), frames, on_frame, failure);
     });
 }
 
@@ -165,38 +163,28 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct stage_run : testing::Test {
+struct stage_run : shared_record_suite<run_record, &record> {
     static std::string folder;
     static child_result result;
     static void SetUpTestSuite()
     {
         folder = make_test_folder("stage_run");
-        record = static_cast<run_record*>(map_shared_memory(sizeof(run_record)));
-        ASSERT_NE(record, nullptr);
+        shared_record_suite::SetUpTestSuite();
+        if (!record)
+            return;
         result = run_stage(folder, max_frames);
-        // DUSTMOOR_STAGE_TRACE=FIRST:LAST:EVERY prints recorded frames, to
-        // see what a changed run does.
-        if (const char* trace = std::getenv("DUSTMOOR_STAGE_TRACE")) {
-            int first = 1, last = max_frames, every = 1;
-            std::sscanf(trace, "%d:%d:%d", &first, &last, &every);
-            for (int f = std::max(first, 1); f <= std::min(last, record->frames); f += std::max(every, 1))
-                print_frame(f);
-        }
+        print_traced_frames("DUSTMOOR_STAGE_TRACE", record->frames, print_frame);
     }
     static void TearDownTestSuite()
     {
-        unmap_shared_memory(record, sizeof(run_record));
-        record = nullptr;
+        shared_record_suite::TearDownTestSuite();
         remove_folder(folder);
     }
     // Every test reads the one run: it ran all its frames without a stop.
     void SetUp() override
     {
         ASSERT_NE(record, nullptr);
-        ASSERT_EQ(result.exit_status, 0) << result.error_text;
-        ASSERT_EQ(result.error_text.find("68000 stopped"), std::string::npos) << result.error_text;
-        ASSERT_FALSE(record->halted) << "frame " << record->frames;
-        ASSERT_EQ(record->frames, max_frames);
+        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     }
 };
 std::string stage_run::folder;
@@ -445,29 +433,17 @@ constexpr uint64_t extended_board_digest = 0xD01F75FC42A8419D;
 constexpr uint64_t extended_video_digest = 0xA0291805612AEBF5;
 constexpr uint64_t extended_sound_digest = 0x360F59104439DC78;
 
-struct stage_program_runs : testing::Test {
-    static std::string folder;
-    static std::string pack;
-
+struct stage_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("stage_program_runs");
-        pack = folder + "/dustmoor.assets";
-        const char* message = write_stage_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
-        write_text(folder + "/stage.script", stage_script());
-        write_text(folder + "/stage_menu.script", stage_menu_script());
+        write_run_files("stage_program_runs", "dustmoor.assets", write_stage_pack,
+                        {{"stage.script", stage_script()}, {"stage_menu.script", stage_menu_script()}});
     }
-    static void TearDownTestSuite() { remove_folder(folder); }
-
-    static program_hashes hashed_run(const std::string& program, const char* script = "/stage.script")
+    static program_hashes hashed_run(const std::string& program, const char* script = "stage.script")
     {
-        return hashed_program_run(program, pack, folder + script, folder, stage_script_frames);
+        return kept_run_suite::hashed_run(program, script, stage_script_frames);
     }
 };
-
-std::string stage_program_runs::folder;
-std::string stage_program_runs::pack;
 
 TEST_F(stage_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_stage_exactly_and_keeps_their_digests)
 {
@@ -483,8 +459,8 @@ TEST_F(stage_program_runs, the_arcade_edition_repeats_the_hash_files_of_the_stag
 // hurt boss), which follow the frame counter's own phase.
 TEST_F(stage_program_runs, the_extended_edition_reaches_the_stage_through_its_menus_and_keeps_its_digests)
 {
-    program_hashes first = hashed_run(extended_program, "/stage_menu.script");
-    expect_same_hashes(first, hashed_run(extended_program, "/stage_menu.script"), "two runs");
+    program_hashes first = hashed_run(extended_program, "stage_menu.script");
+    expect_same_hashes(first, hashed_run(extended_program, "stage_menu.script"), "two runs");
     std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program).video);
     ASSERT_EQ(ours.size(), arcade.size());
     size_t same = 0, compared = 0;

@@ -32,15 +32,13 @@ const wide_mode_run mode_runs[] = {
     {"16:10", "16_10", 358},
 };
 
-struct wide_runs : testing::Test {
-    static std::string folder, pack;
+struct wide_runs : kept_run_suite {
     static run_result results[3];
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("wide_runs");
-        pack = folder + "/wide_stage.assets";
-        const char* message = write_wide_stage_pack(pack.c_str());
-        ASSERT_EQ(message, nullptr) << message;
+        write_run_files("wide_runs", "wide_stage.assets", write_wide_stage_pack);
+        if (HasFatalFailure())
+            return;
         for (int i = 0; i < 3; ++i) {
             const wide_mode_run& r = mode_runs[i];
             std::string data = folder + "/" + r.name, shots = folder + "/shots/" + r.name;
@@ -61,7 +59,6 @@ struct wide_runs : testing::Test {
         return read_shot_png(folder + "/shots/" + mode_runs[run].name + "/wide_0_" + std::to_string(k) + ".png");
     }
 };
-std::string wide_runs::folder, wide_runs::pack;
 run_result wide_runs::results[3];
 
 // A shot's columns: the black bars at its edges (columns black from top to
