@@ -64,15 +64,6 @@ constexpr uint32_t no_target = 0x4E754E75;
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
-// A stream that shows `frame` for 12 frames and marks its end, then again
-// every 12 frames while the pose holds (a cleared end comes back).
-void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
-{
-    put_bytes(program, at,
-              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
-                    command_entry(0x40, {long_bytes(at + 2)})}));
-}
-
 // The objects' frames: 0 and 1 the shooters' body (a 24 x 128 box from the lower floor up past the upper one), 2 a
 // small one for their gun and the projectiles, 3 the boss's body (48 x 96).
 void put_frames(synthetic_program& program)
