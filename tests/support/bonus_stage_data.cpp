@@ -174,7 +174,8 @@ void put_scripts(synthetic_program& program)
 }
 
 // The tally's headings, the players' hit lines (their colour byte is the
-// line's), the every-target lines, the payment heading and lines.
+// line's), the every-target lines, the payment heading and lines. The font
+// has no blank: '.' leaves a gap.
 void put_tally_texts(synthetic_program& program)
 {
     const char* const headings[5] = {"BONUS", "HIT", "THE", "MEN", "TALLY"};
@@ -182,8 +183,8 @@ void put_tally_texts(synthetic_program& program)
     for (uint32_t k = 0; k < 5; ++k)
         put_font_text(program, heading_at[k], text_cell(k == 0 ? 3 : k == 4 ? 7 : 5, k == 0 || k == 4 ? 14 : 4 * k + 6),
                       1, 0, headings[k]);
-    const char* const hit_lines[4] = {"1P HITS", "2P HITS", "3P HITS", "4P HITS"};
-    const char* const all_lines[4] = {"1P ALL", "2P ALL", "3P ALL", "4P ALL"};
+    const char* const hit_lines[4] = {"1P.HITS", "2P.HITS", "3P.HITS", "4P.HITS"};
+    const char* const all_lines[4] = {"1P.ALL", "2P.ALL", "3P.ALL", "4P.ALL"};
     const char* const payment_lines[4] = {"1", "2", "3", "4"};
     for (uint32_t n = 0; n < 4; ++n) {
         put_font_text(program, 0x006DDC + 14 * n, text_cell(10 + 2 * n, 8), uint8_t(n + 1), 0, hit_lines[n]);

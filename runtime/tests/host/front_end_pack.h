@@ -1,8 +1,8 @@
 // The front end as a player walks it: the rider pack with the game's font
-// (tiles 0-43 and a large-font table drawn from the window font's glyphs)
-// and the bonus stage's data,
-// and host-input scripts that walk the splash, every menu screen, the rider
-// choice, a game and its PAUSE menu by keys or by the first gamepad.
+// (tiles 0-43 and a large-font table drawn from the window font's glyphs) and
+// the bonus stage's data, and host-input scripts that walk the splash, every
+// menu screen, the rider choice, a game and its PAUSE menu by keys or by the
+// first gamepad.
 #pragma once
 
 #include <cstddef>
