@@ -24,16 +24,17 @@ constexpr uint32_t bonus_pictures[2] = {0x0A56A4, 0x0A59F0};
 constexpr uint32_t rider_idle = 0x007A90, rider_set_up = 0x007A92, rider_rise = 0x007AA0;
 constexpr uint32_t rider_descent = 0x007BD8, rider_end = 0x007C0E, rider_hit = 0x007C3C, rider_hide = 0x007C40;
 
-// This data's own tables.
+// This data's own tables (each animation takes 0x200 bytes from its table
+// - 8).
 constexpr uint32_t sight_animation(uint32_t n) { return 0x0B6010 + 0x200 * n; }
 constexpr uint32_t scenery_animation(uint32_t k) { return 0x0B6810 + 0x200 * k; }
 constexpr uint32_t score_animation = 0x0B6C10;
-constexpr uint32_t aim_lists = 0x0B6E00;     // 0x20 a player: 8 (x, y)
-constexpr uint32_t miss_lists = 0x0B6E80;    // 0x20 a player
-constexpr uint32_t scenery_records = 0x0B6F00; // 16 bytes an object
-constexpr uint32_t score_places = 0x0B6F40;  // 16 bytes a player
-constexpr uint32_t scripts = 0x0B6FC0;       // 0x20 a script
-constexpr uint32_t intro_texts = 0x0B7000;   // 0x20 a text
+constexpr uint32_t aim_lists = 0x0B6F00;     // 0x20 a player: 8 (x, y)
+constexpr uint32_t miss_lists = 0x0B6F80;    // 0x20 a player
+constexpr uint32_t scenery_records = 0x0B7000; // 16 bytes an object
+constexpr uint32_t score_places = 0x0B7040;  // 16 bytes a player
+constexpr uint32_t scripts = 0x0B7080;       // 0x20 a script
+constexpr uint32_t intro_texts = 0x0B7100;   // 0x20 a text
 
 // A place's x on the screen, and the height of the targets and the sights.
 constexpr uint16_t place_x(uint32_t p) { return uint16_t(40 + 30 * p); }

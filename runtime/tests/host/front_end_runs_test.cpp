@@ -532,7 +532,7 @@ TEST_F(bonus_watched, the_shots_at_the_targets_count_on_the_score_display_while_
 
 // The extended walk is the kept end-to-end run front_end_extended: its hash
 // files and its shots repeat exactly and the hash files keep their digests.
-constexpr uint64_t extended_board_digest = 0x347E16E6A533559B;
+constexpr uint64_t extended_board_digest = 0xF29D87B4CF9D8BAF;
 constexpr uint64_t extended_video_digest = 0x9A7D8D673A7AF421;
 constexpr uint64_t extended_sound_digest = 0x66DEC5C42BF9FB6B;
 
