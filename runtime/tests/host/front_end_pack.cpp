@@ -304,9 +304,12 @@ constexpr int code_play_passes = 300;
 constexpr int rush_start_passes = 400;
 constexpr int rush_run_up_passes = 13000;
 constexpr int bonus_start_passes = 100;
-// A bonus stage from its banner: the run-up and the set-up, then the play
-// from about this pass on, right held and shoot tapped while its targets
-// come out, then its tally; the next banner while the next run-up runs.
+// A bonus stage from its banner: the run-up and the set-up, then from about
+// this pass on the play, right held and shoot tapped while its targets come
+// out, then its tally, whose payments run at the tally's pass. The second
+// banner comes while the second run-up runs, as many passes after the first
+// as the second bonus stage comes after the first; the game is quit at the
+// start of the stage after the second.
 constexpr int bonus_aim_passes = 650;
 constexpr int bonus_shots = 26;
 constexpr int bonus_shot_every = 16;
