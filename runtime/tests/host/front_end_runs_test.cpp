@@ -6,8 +6,10 @@
 // kept in the screenshots folder; the settings the walk changed are in
 // dustmoor.ini after EXIT and a second run reads them back. A second walk
 // goes through the whole edition: the attract, the secret code and a VELKOR
-// CODE game, the BOUNTY HUNT modes behind their banners, an ARCADE game
-// restarted and quit, and EXIT.
+// CODE game, the BOUNTY HUNT modes behind their banners with both bonus
+// stages played through (followed by the board writes the program's watch
+// reports: the picture's shadow level and a score display's hit count), an
+// ARCADE game restarted and quit, and EXIT.
 #include <gtest/gtest.h>
 
 #include <cstdint>
