@@ -35,6 +35,15 @@ void run_boot(int max_frames, void (*on_frame)(int), bool service, void (*before
     board.write_observer_hook = nullptr;
 }
 
+bool frame_to_record(int frame, int max_frames)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return false;
+    }
+    return true;
+}
+
 bool run_watched_boot(const synthetic_program& program, int max_frames, void (*on_frame)(int), const char* failure,
                       void (*watches)())
 {

@@ -28,6 +28,18 @@ extern boot_probe_record boot_probe;
 void run_boot(int max_frames, void (*on_frame)(int) = nullptr, bool service = false,
               void (*before_reset)() = nullptr);
 
+// The frame probe's first test: past `max_frames` it ends the run (false);
+// otherwise the frame is one to record (true).
+bool frame_to_record(int frame, int max_frames);
+
+// The record of a probed run: the frames the probe saw, whether the board
+// halted, and what each frame left (frames 1 to `max_frames`).
+template <typename frame_state, int max_frames> struct probed_run_record {
+    int frames;
+    bool halted;
+    frame_state states[max_frames + 1];
+};
+
 // A probed run's body in its child process: loads the program (or ends the
 // child with the failure, `failure` first when given), then runs run_boot
 // with `watches` installed before reset (the halt watch at least); whether

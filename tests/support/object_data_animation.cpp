@@ -140,6 +140,13 @@ std::vector<uint8_t> sprite_frame(uint8_t duration, uint8_t bits, uint8_t colour
 std::vector<uint8_t> sprite_jump(uint32_t target) { return join({{0x80, 0x00}, long_bytes(target)}); }
 std::vector<uint8_t> sprite_end() { return {0xFF, 0x00}; }
 
+void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
+{
+    put_bytes(program, at,
+              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
+                    command_entry(0x40, {long_bytes(at + 2)})}));
+}
+
 void put_still_animation(synthetic_program& program, uint32_t table, uint32_t records)
 {
     uint32_t frames = table + 0x40, description = table + 0x50, list = table + 0xC0;

@@ -69,6 +69,10 @@ std::vector<uint8_t> sprite_frame(uint8_t duration, uint8_t bits, uint8_t colour
 std::vector<uint8_t> sprite_jump(uint32_t target);
 std::vector<uint8_t> sprite_end();
 
+// A stream at `at` that shows `frame` for 12 frames and marks its end, then
+// again every 12 frames while the pose holds (a cleared end comes back).
+void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame);
+
 // A simple animation for records that only need to show something: the
 // stream table at `table` whose every pose (0-7) lists `records` items of a
 // stream that shows frame 0 for 255 frames and loops; frame 0 a pointer-form

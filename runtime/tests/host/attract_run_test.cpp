@@ -91,10 +91,8 @@ coin_script_record coin_script;
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
-        boot_probe.done = true;
+    if (!frame_to_record(frame, max_frames))
         return;
-    }
     frame_state& s = record->states[frame];
     s.mode = current_game_mode();
     s.step = read_work_byte(game_mode_step);

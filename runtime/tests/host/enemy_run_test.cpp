@@ -42,10 +42,8 @@ run_record* record = nullptr;
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
-        boot_probe.done = true;
+    if (!frame_to_record(frame, max_frames))
         return;
-    }
     for (uint32_t k = 0; k < slots; ++k) {
         uint32_t r = record_of(first_slot + k);
         record->states[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x21),

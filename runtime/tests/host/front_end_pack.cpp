@@ -10,6 +10,7 @@
 #include "extended/menu_screens.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "tests/support/bonus_stage_data.h"
 #include "tests/support/boot_pack.h"
 #include "tools/pictures/window_font_glyphs.h"
 
@@ -85,6 +86,7 @@ synthetic_program front_end_program()
         for (uint32_t k = 0; k < 4; ++k)
             put_word(program, large_font_table + 8 * uint32_t(c) + 2 * k, uint16_t(first + k));
     }
+    put_bonus_stage_data(program);
     return program;
 }
 
@@ -302,10 +304,32 @@ constexpr int code_play_passes = 300;
 constexpr int rush_start_passes = 400;
 constexpr int rush_run_up_passes = 13000;
 constexpr int bonus_start_passes = 100;
-constexpr int bonus_stage_passes = 1000;
-constexpr int second_bonus_passes = 100;
-constexpr int bonus_quit_passes = 600;
+// A bonus stage from its banner: the run-up and the set-up, then from about
+// this pass on the play, right held and shoot tapped while its targets come
+// out, then its tally, whose payments run at the tally's pass. The second
+// banner comes while the second run-up runs, as many passes after the first
+// as the second bonus stage comes after the first; the game is quit at the
+// start of the stage after the second.
+constexpr int bonus_aim_passes = 650;
+constexpr int bonus_shots = 26;
+constexpr int bonus_shot_every = 16;
+constexpr int bonus_tally_passes = 1340;
+constexpr int bonus_next_banner_passes = 1512;
+constexpr int bonus_quit_passes = 304;
 constexpr int game_start_passes = 700;
+
+// A bonus stage played from its banner on: right held and shoot tapped
+// while the targets come out; the walk waits at the tally.
+void play_bonus_stage(walk_writer& w)
+{
+    const int from = w.frame;
+    w.wait(bonus_aim_passes);
+    w.line("hold key:Right");
+    for (int k = 0; k < bonus_shots; ++k)
+        w.press("key:Z", bonus_shot_every);
+    w.line("release key:Right");
+    w.wait(bonus_tally_passes - (w.frame - from));
+}
 
 } // namespace
 
@@ -366,14 +390,12 @@ std::string extended_walk_script()
     w.press(n.accept, 30);
     w.press(n.shoot, bonus_start_passes);
     shot("bonus_stages_banner", state_starting);
-    // The first stage is ended 30 frames into play and its bonus stage
-    // begins; a poke stands in for the bonus stage played to its end.
-    w.wait(bonus_stage_passes);
-    w.line("poke 104007 02 # stand-in: the bonus stage is over (game_phase_step 2)");
-    w.wait(second_bonus_passes);
+    const int bonus_from = w.frame;
+    // Stage 1 is ended 30 frames into play and its bonus stage follows.
+    play_bonus_stage(w);
+    w.wait(bonus_next_banner_passes - (w.frame - bonus_from));
     shot("bonus_stages_banner_2", state_game);
-    w.wait(bonus_stage_passes);
-    w.line("poke 104007 02 # stand-in: the second bonus stage is over");
+    play_bonus_stage(w);
     w.wait(bonus_quit_passes);
     shot("bounty_after_bonus_stages", state_bounty_hunt);
     // LONE RIDER: its band under the rider choice, a game with the other

@@ -1,7 +1,8 @@
 // The front end as a player walks it: the rider pack with the game's font
-// (tiles 0-43 and a large-font table drawn from the window font's glyphs),
-// and host-input scripts that walk the splash, every menu screen, the rider
-// choice, a game and its PAUSE menu by keys or by the first gamepad.
+// (tiles 0-43 and a large-font table drawn from the window font's glyphs) and
+// the bonus stage's data, and host-input scripts that walk the splash, every
+// menu screen, the rider choice, a game and its PAUSE menu by keys or by the
+// first gamepad.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,8 @@ std::string rider_menu_script();
 // The whole extended edition in one walk by keys: the splash run to its end,
 // the attract, the main menu, the secret code, a VELKOR CODE game started on
 // a chosen stage, BOUNTY HUNT with the BOSS RUSH, BONUS STAGES and LONE RIDER
-// banners and a LONE RIDER game quit from PAUSE, an ARCADE game restarted
+// banners, both bonus stages played through (right held and shoot tapped at
+// their targets) and a LONE RIDER game quit from PAUSE, an ARCADE game restarted
 // and quit from PAUSE, and EXIT. Every screen gets a "FRAME shot NAME" line.
 std::string extended_walk_script();
 // The extended walk's shots in order.

@@ -6,8 +6,10 @@
 // kept in the screenshots folder; the settings the walk changed are in
 // dustmoor.ini after EXIT and a second run reads them back. A second walk
 // goes through the whole edition: the attract, the secret code and a VELKOR
-// CODE game, the BOUNTY HUNT modes behind their banners, an ARCADE game
-// restarted and quit, and EXIT.
+// CODE game, the BOUNTY HUNT modes behind their banners with both bonus
+// stages played through (followed by the board writes the program's watch
+// reports: the picture's shadow level and a score display's hit count), an
+// ARCADE game restarted and quit, and EXIT.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "tests/support/bonus_stage_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_files.h"
 #include "tests/support/test_files.h"
@@ -336,7 +339,7 @@ const std::map<std::string, std::vector<std::string>> extended_texts = {
 // The extended walk's board frames until EXIT: BOSS RUSH's run-up and the
 // bonus set-ups run unpaced and write no hash lines, and the PAUSE menu's
 // passes run no frame.
-constexpr size_t extended_walk_board_frames = 7707;
+constexpr size_t extended_walk_board_frames = 8163;
 
 struct extended_walked : front_end_runs {
     static run_result result;
@@ -403,11 +406,137 @@ TEST_F(extended_walked, the_set_up_banners_stand_on_black_and_the_lone_riders_ba
     EXPECT_GT(brightest_channel(picture("code_stage_start"), 0, 224), 0);
 }
 
+// ---- BONUS STAGES played through ----
+
+// What the program wrote to a watched board address through a walk, from its
+// watch lines ("write VALUE (mask LANES) at ADDRESS (frame F)"): the last
+// byte written in each frame, kept where it differs from the one before.
+struct written_byte {
+    uint64_t frame;
+    unsigned value;
+};
+std::vector<written_byte> written_changes(const std::string& err)
+{
+    std::vector<written_byte> last_in_frame;
+    for (const std::string& line : lines_of(err)) {
+        unsigned value = 0, lanes = 0, address = 0;
+        unsigned long long frame = 0;
+        if (std::sscanf(line.c_str(), "write %x (mask %x) at %x (frame %llu)", &value, &lanes, &address, &frame) != 4)
+            continue;
+        if (!last_in_frame.empty() && last_in_frame.back().frame == frame)
+            last_in_frame.back().value = value & 0xFF;
+        else
+            last_in_frame.push_back({frame, value & 0xFF});
+    }
+    std::vector<written_byte> changes;
+    for (const written_byte& w : last_in_frame)
+        if (changes.empty() || changes.back().value != w.value)
+            changes.push_back(w);
+    return changes;
+}
+
+// The extended walk twice more, each with one board address watched: the
+// shadow level of the picture (the port 0x1C0301) and the first player's
+// hit count on the score display.
+struct bonus_watched : front_end_runs {
+    static run_result levels, hits;
+    static run_result watched_walk(const std::string& name, uint32_t address)
+    {
+        char watched[16];
+        std::snprintf(watched, sizeof watched, "%06X", unsigned(address));
+        setenv("DUSTMOOR_WATCH", watched, 1);
+        setenv("DUSTMOOR_WATCH_ALL", "1", 1);
+        run_result r = walk(name, extended_walk_script(), folder + "/" + name, folder + "/" + name + "/shots");
+        unsetenv("DUSTMOOR_WATCH");
+        unsetenv("DUSTMOOR_WATCH_ALL");
+        return r;
+    }
+    static void SetUpTestSuite()
+    {
+        front_end_runs::SetUpTestSuite();
+        levels = watched_walk("bonus_levels", 0x1C0301);
+        hits = watched_walk("bonus_hits", bonus_hit_count_cell(0) + 1); // the cell's code byte
+    }
+};
+run_result bonus_watched::levels, bonus_watched::hits;
+
+// The frames from a bonus stage's play to its tally at the least: the
+// script's targets, then 96 and 64 frames after its end.
+constexpr uint64_t bonus_play_frames =
+    bonus_first_target_frames + (bonus_script_targets - 1) * bonus_target_every + 96 + 64;
+
+TEST_F(bonus_watched, both_bonus_stages_are_set_up_played_tallied_and_left_in_order)
+{
+    ASSERT_EQ(levels.status, 0) << levels.err;
+    EXPECT_EQ(levels.err.find("68000 stopped"), std::string::npos) << levels.err;
+    std::vector<written_byte> changes = written_changes(levels.err);
+    while (!changes.empty() && changes.front().value == 0)
+        changes.erase(changes.begin());
+    // Each bonus stage: its set-up darkens the picture to level 7 at once,
+    // its introduction brightens it a level at a time for the play, the
+    // tally darkens it a level at a time, and the next stage's screen is
+    // reset to level 0. Nothing else in the walk shades the picture.
+    const std::vector<unsigned> one_stage = {0x70, 0x60, 0x50, 0x40, 0x30, 0x20, 0x10, 0x00,
+                                             0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x00};
+    std::vector<unsigned> values;
+    for (const written_byte& w : changes)
+        values.push_back(w.value);
+    std::vector<unsigned> expected = one_stage;
+    expected.insert(expected.end(), one_stage.begin(), one_stage.end());
+    ASSERT_EQ(values, expected);
+    for (size_t b = 0; b < 2; ++b) {
+        SCOPED_TRACE("bonus stage " + std::to_string(b + 1));
+        const written_byte* stage = &changes[one_stage.size() * b];
+        EXPECT_GE(stage[8].frame - stage[7].frame, bonus_play_frames) << "the script plays to its end";
+        EXPECT_LT(stage[8].frame - stage[7].frame, bonus_play_frames + 10);
+    }
+    // After the second the game is quit to the BOUNTY HUNT menu.
+    std::string menu = read_text(folder + "/bonus_levels/shots/bounty_after_bonus_stages.txt");
+    EXPECT_NE(menu.find("1000003 BONUS STAGES"), std::string::npos) << menu;
+}
+
+TEST_F(bonus_watched, the_shots_at_the_targets_count_on_the_score_display_while_each_plays)
+{
+    ASSERT_EQ(hits.status, 0) << hits.err;
+    ASSERT_EQ(levels.status, 0) << levels.err;
+    std::vector<written_byte> levels_seen = written_changes(levels.err);
+    // The frames of each bonus stage's play: from the picture at level 0
+    // after the introduction to the tally's first darkening.
+    std::vector<std::pair<uint64_t, uint64_t>> plays;
+    for (size_t k = 1; k + 1 < levels_seen.size(); ++k)
+        if (levels_seen[k].value == 0x00 && levels_seen[k - 1].value == 0x10 && levels_seen[k + 1].value == 0x10)
+            plays.push_back({levels_seen[k].frame, levels_seen[k + 1].frame});
+    ASSERT_EQ(plays.size(), 2u);
+    // The count cell shows 0 as the display is set up, then one more at
+    // each hit; the digits are the font's tiles 0-9.
+    std::vector<std::vector<written_byte>> counts;
+    for (const written_byte& w : written_changes(hits.err)) {
+        if (w.value == 0)
+            counts.push_back({w});
+        else if (!counts.empty() && w.value == counts.back().back().value + 1)
+            counts.back().push_back(w);
+    }
+    std::string seen;
+    for (const std::vector<written_byte>& run : counts)
+        for (const written_byte& w : run)
+            seen += (w.value == 0 ? " | " : " ") + std::to_string(w.value) + "@" + std::to_string(w.frame);
+    ASSERT_EQ(counts.size(), 2u) << seen;
+    // Every target of the first comes out where the stick aims; the
+    // second's middle one comes out at a random place.
+    EXPECT_EQ(counts[0].size(), size_t(bonus_script_targets + 1)) << "every target hit";
+    EXPECT_GE(counts[1].size(), size_t(bonus_script_targets)) << "the aimed ones hit";
+    for (size_t b = 0; b < 2; ++b)
+        for (size_t k = 1; k < counts[b].size(); ++k) {
+            EXPECT_GT(counts[b][k].frame, plays[b].first) << "bonus " << b + 1 << " hit " << k;
+            EXPECT_LT(counts[b][k].frame, plays[b].second) << "bonus " << b + 1 << " hit " << k;
+        }
+}
+
 // The extended walk is the kept end-to-end run front_end_extended: its hash
 // files and its shots repeat exactly and the hash files keep their digests.
-constexpr uint64_t extended_board_digest = 0xBE0EE1A5F688B4B1;
-constexpr uint64_t extended_video_digest = 0x9E15D4E509FE5CCB;
-constexpr uint64_t extended_sound_digest = 0xE9096DC0643D2312;
+constexpr uint64_t extended_board_digest = 0xF29D87B4CF9D8BAF;
+constexpr uint64_t extended_video_digest = 0x9A7D8D673A7AF421;
+constexpr uint64_t extended_sound_digest = 0x66DEC5C42BF9FB6B;
 
 TEST_F(front_end_runs, the_kept_extended_walk_repeats_its_hash_files_and_shots)
 {

@@ -43,19 +43,13 @@ struct frame_state {
     uint32_t list;
     slot_state slot[slots];
 };
-struct run_record {
-    int frames;
-    bool halted;
-    frame_state states[max_frames + 1];
-};
+using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
-        boot_probe.done = true;
+    if (!frame_to_record(frame, max_frames))
         return;
-    }
     frame_state& s = record->states[frame];
     s.step = read_work_byte(game_mode_step);
     s.phase = read_work_byte(game_phase);

@@ -9,6 +9,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "tests/support/boot_pack.h"
+#include "tests/support/font_texts.h"
 #include "tests/support/object_data.h"
 #include "tests/support/rider_data_moves.h"
 #include "tests/support/rider_data_sequences.h"
@@ -146,21 +147,6 @@ void put_shot_launch(synthetic_program& program)
         put_bytes(program, launch_offsets + 6 * entry, {0x00, 10, 0x00, 0x00, 0x00, 0x00});
 }
 
-uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
-
-// A font text (tile address, colour, size 0, characters, the end mark) or a
-// list of one text record (tile address, attribute, characters, the end mark).
-void put_text(synthetic_program& program, uint32_t address, uint32_t cell, bool font, const char* text)
-{
-    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), 0x01};
-    if (font)
-        bytes.push_back(0x00);
-    for (const char* c = text; *c; ++c)
-        bytes.push_back(uint8_t(*c));
-    bytes.push_back('?');
-    put_bytes(program, address, bytes);
-}
-
 // The tally of a cleared stage: the winner's line and name, the stage's
 // reward, a line for each player's share and the line under them; a reward
 // of one unit in every stage.
@@ -176,13 +162,13 @@ void put_tally(synthetic_program& program)
         put_long(program, 0x00558C + 4 * stage, tally_texts + 0x20);
         put_bytes(program, 0x005720 + stage, {0x01});
     }
-    put_text(program, tally_texts, text_cell(6, 10), true, "WIN");
-    put_text(program, tally_texts + 0x10, text_cell(8, 10), true, "RIDER");
-    put_text(program, tally_texts + 0x20, text_cell(10, 10), true, "100");
+    put_font_text(program, tally_texts, text_cell(6, 10), 0x01, 0, "WIN");
+    put_font_text(program, tally_texts + 0x10, text_cell(8, 10), 0x01, 0, "RIDER");
+    put_font_text(program, tally_texts + 0x20, text_cell(10, 10), 0x01, 0, "100");
     const char* const share_lines[4] = {"P1", "P2", "P3", "P4"};
     for (uint32_t n = 0; n < 4; ++n)
-        put_text(program, 0x005678 + 10 * n, text_cell(12 + 2 * n, 10), false, share_lines[n]);
-    put_text(program, 0x00565E, text_cell(20, 10), false, "END");
+        put_text_record(program, 0x005678 + 10 * n, text_cell(12 + 2 * n, 10), 0x01, share_lines[n]);
+    put_text_record(program, 0x00565E, text_cell(20, 10), 0x01, "END");
 }
 
 // The scores: each player's score long in its player_stats record, the

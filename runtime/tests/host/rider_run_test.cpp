@@ -75,10 +75,8 @@ input_script* script = nullptr;
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
-        boot_probe.done = true;
+    if (!frame_to_record(frame, max_frames))
         return;
-    }
     frame_state& s = record->states[frame];
     s.mode = read_work_byte(game_mode);
     s.phase = read_work_byte(game_phase);

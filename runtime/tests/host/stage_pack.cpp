@@ -64,15 +64,6 @@ constexpr uint32_t no_target = 0x4E754E75;
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
-// A stream that shows `frame` for 12 frames and marks its end, then again
-// every 12 frames while the pose holds (a cleared end comes back).
-void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
-{
-    put_bytes(program, at,
-              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
-                    command_entry(0x40, {long_bytes(at + 2)})}));
-}
-
 // The objects' frames: 0 and 1 the shooters' body (a 24 x 128 box from the lower floor up past the upper one), 2 a
 // small one for their gun and the projectiles, 3 the boss's body (48 x 96).
 void put_frames(synthetic_program& program)
@@ -293,6 +284,11 @@ const char* write_stage_pack(const char* path)
 
 std::string stage_game_lines(const stage_game_inputs& inputs, int shift)
 {
+    return stage_play_lines(inputs, shift) + std::to_string(int(stage_script_frames) - 1) + " end\n";
+}
+
+std::string stage_play_lines(const stage_game_inputs& inputs, int shift)
+{
     auto at = [shift](int frame) { return std::to_string(frame + shift) + " "; };
     auto two = [&](int frame, const char* action, const char* const names[2]) {
         return at(frame) + action + " " + names[0] + "\n" + at(frame) + action + " " + names[1] + "\n";
@@ -309,11 +305,10 @@ std::string stage_game_lines(const stage_game_inputs& inputs, int shift)
     s += two(stage_release_right_frame + stage_step_back_frames + 12, "release", inputs.right);
     for (int frame = stage_first_shot_frame; frame <= stage_last_shot_frame; frame += stage_shot_every)
         s += two(frame, "press", inputs.shoot);
-    s += std::to_string(int(stage_script_frames) - 1) + " end\n";
     return s;
 }
 
-std::string stage_script()
+std::string stage_join_lines()
 {
     auto at = [](int frame) { return std::to_string(frame) + " "; };
     std::string s = "# two players join with coins and their buttons\n";
@@ -321,9 +316,10 @@ std::string stage_script()
     s += at(stage_coin_frame + 10) + "press coin2\n";
     s += at(stage_coin_frame + 30) + "press shoot1\n";
     s += at(stage_coin_frame + 40) + "press shoot2\n";
-    s += stage_game_lines({{"right1", "right2"}, {"left1", "left2"}, {"jump1", "jump2"}, {"shoot1", "shoot2"}}, 0);
     return s;
 }
+
+std::string stage_script() { return stage_join_lines() + stage_game_lines(stage_board_inputs, 0); }
 
 std::string stage_menu_script()
 {

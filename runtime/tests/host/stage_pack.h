@@ -58,10 +58,16 @@ struct stage_game_inputs {
     const char* jump[2];
     const char* shoot[2];
 };
+// The board's inputs of the two players.
+constexpr stage_game_inputs stage_board_inputs = {
+    {"right1", "right2"}, {"left1", "left2"}, {"jump1", "jump2"}, {"shoot1", "shoot2"}};
 // The stage script's lines from the walk on, `shift` frames later, on the
-// given inputs.
+// given inputs: the play's lines, then the end.
 std::string stage_game_lines(const stage_game_inputs& inputs, int shift);
-// Two players join with coins and their buttons, then the game's lines.
+std::string stage_play_lines(const stage_game_inputs& inputs, int shift);
+// Two players join with coins and their buttons.
+std::string stage_join_lines();
+// The join, then the game's lines.
 std::string stage_script();
 // The extended edition's way into the same game, by keys: the splash left,
 // ARCADE, two riders chosen by their shoot keys, then the game's lines

@@ -65,20 +65,14 @@ struct frame_state {
     projectile_state projectile[projectile_slots];
     projectile_state shot[2][8];
 };
-struct run_record {
-    int frames;
-    bool halted;
-    frame_state states[max_frames + 1];
-};
+using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
 input_script* script = nullptr;
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
-        boot_probe.done = true;
+    if (!frame_to_record(frame, max_frames))
         return;
-    }
     frame_state& s = record->states[frame];
     s.mode = read_work_byte(game_mode);
     s.phase = read_work_byte(game_phase);
