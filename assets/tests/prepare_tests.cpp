@@ -138,6 +138,35 @@ TEST_F(prepare_program, a_broken_pack_is_built_again)
     EXPECT_EQ(run("--prepare").output, already);
 }
 
+// A pack with a changed byte is never "Already built": without the set it
+// stays where it is, with it it is kept as .bad and made again.
+TEST_F(prepare_program, a_damaged_pack_is_kept_aside_and_built_again)
+{
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    ASSERT_EQ(run("--prepare --game=roms").status, 0);
+    const std::string pack = folder + "/dustmoor.assets";
+    const std::vector<uint8_t> good = read_file(pack);
+    std::vector<uint8_t> damaged = good;
+    damaged[good.size() / 2] ^= 0x01;
+    write_file(pack, damaged);
+
+    program_run without_set = run("--prepare");
+    EXPECT_EQ(without_set.status, 3);
+    EXPECT_EQ(without_set.output, "progress 0.1 Looking for the game's assets\n"
+                                  "--prepare takes the ROM set: --game=dustmoor.zip\n");
+    EXPECT_EQ(read_file(pack), damaged);
+    EXPECT_NE(read_text(folder + "/log").find("the assets pack " + pack + " is damaged (its "),
+              std::string::npos);
+
+    program_run with_set = run("--prepare --game=roms");
+    EXPECT_EQ(with_set.status, 0);
+    EXPECT_EQ(with_set.output, ready);
+    EXPECT_EQ(read_file(pack + ".bad"), damaged);
+    EXPECT_EQ(read_file(pack), good);
+    EXPECT_EQ(run("--prepare").output, already);
+}
+
 // The checked-in layout is what the tool writes from a finished load, here
 // that of a pack and of a set.
 TEST_F(prepare_program, the_layout_tool_reproduces_the_builds_layout)
