@@ -56,6 +56,8 @@ bool unfilter_rows(uint8_t* rows, uint64_t height, uint64_t row_length)
 
 } // namespace
 
+bool png_checksums_checked = true;
+
 void free_png_indexes(png_picture* picture)
 {
     std::free(picture->pixels);
@@ -83,7 +85,8 @@ const char* decode_png_indexes(const uint8_t* bytes, size_t size, png_picture* p
             return "is cut short";
         }
         // Each chunk's CRC-32 covers its type and data.
-        if (uint32_t(crc32(0, type, uInt(4 + size_t(length)))) != big_endian_32(data + length)) {
+        if (png_checksums_checked &&
+            uint32_t(crc32(0, type, uInt(4 + size_t(length)))) != big_endian_32(data + length)) {
             free_byte_buffer(stream);
             return "has a chunk whose checksum is wrong";
         }
@@ -140,8 +143,8 @@ const char* decode_png_indexes(const uint8_t* bytes, size_t size, png_picture* p
     // The zlib header (2 bytes) is passed over; the Adler-32 checksum of
     // the expanded bytes (its last 4) is checked.
     bool expanded = inflate_raw(stream.bytes + 2, stream.size - 6, filtered, size_t(filtered_size));
-    bool checked = expanded && adler32_z(1, filtered, size_t(filtered_size)) ==
-                                   big_endian_32(stream.bytes + stream.size - 4);
+    bool checked = expanded && (!png_checksums_checked || adler32_z(1, filtered, size_t(filtered_size)) ==
+                                                              big_endian_32(stream.bytes + stream.size - 4));
     free_byte_buffer(stream);
     const char* failure = !expanded ? "is damaged"
                           : !checked ? "has picture data whose checksum is wrong"
