@@ -84,7 +84,9 @@ bool is_assets_folder(const char* folder)
 
 const char* load_game_assets(const char* path)
 {
-    if (is_assets_pack(path))
+    // A file is read as a pack, so that its faults are named as a pack's;
+    // anything else is built as an assets folder.
+    if (is_regular_file(path, nullptr))
         return read_assets_pack(path);
     assets_region_target targets[assets_max_regions];
     board_region_targets(targets);

@@ -3,6 +3,8 @@
 #include "assets/assets_paths.h"
 #include "assets/rom_set.h"
 
+#include <zlib.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,37 @@ uint64_t region_byte_sum(const assets_layout_region& region)
 }
 
 uint64_t padded(uint64_t bytes) { return (bytes + 3) & ~uint64_t(3); }
+
+// A region's record in the pack: its count, its spans, their bytes and the
+// padding, which its CRC-32 covers (the CRC itself follows).
+uint64_t region_record_size(const assets_layout_region& region)
+{
+    return 4 + 8ull * region.span_count + padded(region_byte_sum(region));
+}
+
+// The whole pack of the layout: the header, then each region's record and
+// its CRC-32.
+uint64_t whole_pack_size(const assets_spec& spec)
+{
+    uint64_t size = 12;
+    for (int region = 0; region < spec.region_count; ++region)
+        size += region_record_size(spec.layout[region]) + 4;
+    return size;
+}
+
+// zlib's crc32 over any length (it takes at most 4 GB a call).
+uint32_t crc32_over(uint32_t crc, const uint8_t* bytes, uint64_t length)
+{
+    while (length > 0) {
+        uInt piece = length > 0x40000000u ? 0x40000000u : uInt(length);
+        crc = uint32_t(crc32(crc, bytes, piece));
+        bytes += piece;
+        length -= piece;
+    }
+    return crc;
+}
+
+char damaged_pack[assets_path_size];
 
 // A load that fails leaves no load in force: beginning one clears the
 // loaded flag (and the region images, which no longer count).
@@ -156,20 +189,56 @@ struct pack_source {
 
 constexpr const char* unreadable_pack = "the assets pack cannot be read";
 
-// Checks a pack's frame (tag, format, version and this game's layout) and
-// finds where each region's bytes lie in it; the failure's text, or none.
-const char* check_pack_frame(const assets_spec& spec, const pack_source& source, uint64_t* data_offsets)
+// `path` is the pack's file, or none for an image in memory.
+const char* damaged_message(const char* path, const assets_spec& spec, int region)
+{
+    // A file is remembered for the conversion that makes it again (a path
+    // too long to keep is not remembered).
+    if (path)
+        (void)format_path(damaged_pack, sizeof damaged_pack, "%s", path);
+    return fail("the assets pack %.300s is damaged (its %s region): it is made again when the game starts with the "
+                "ROM set beside it, or with --prepare --game=dustmoor.zip",
+                path ? path : "in memory", spec.regions[region].name);
+}
+
+// The CRC-32 of `length` bytes of the source from `offset`, read in pieces;
+// false when the source does not give them.
+bool source_crc(const pack_source& source, uint64_t offset, uint64_t length, uint32_t* crc)
+{
+    std::vector<uint8_t> piece(size_t(length < 0x10000 ? length : 0x10000));
+    while (length > 0) {
+        size_t count = size_t(length < piece.size() ? length : piece.size());
+        if (!source.read(offset, piece.data(), count))
+            return false;
+        *crc = uint32_t(crc32(*crc, piece.data(), uInt(count)));
+        offset += count;
+        length -= count;
+    }
+    return true;
+}
+
+// Checks a pack's frame (tag, format, version, size and this game's layout)
+// and finds where each region's record lies in it, with the CRC-32 of its
+// count and spans so far; the failure's text, or none.
+const char* check_pack_frame(const assets_spec& spec, const pack_source& source, const char* path,
+                             uint64_t* data_offsets, uint32_t* crcs)
 {
     if (!has_layout(spec))
         return no_layout_message(spec);
     const uint64_t size = source.size;
     uint8_t head[12];
-    if (size < 12)
-        return fail("the file is not an assets pack");
-    if (!source.read(0, head, 12))
+    if (!source.read(0, head, size < 12 ? size_t(size) : 12))
         return fail("%s", unreadable_pack);
-    if (std::memcmp(head, spec.tag, 4) != 0)
+    if (size < 4 || std::memcmp(head, spec.tag, 4) != 0)
         return fail("the file is not an assets pack");
+    // A pack is this game's size whatever its bytes say: a shorter one was cut.
+    const uint64_t whole = whole_pack_size(spec);
+    auto cut_short = [&] {
+        return fail("the assets pack is cut short at byte %llu (a whole one is %llu bytes long)",
+                    static_cast<unsigned long long>(size), static_cast<unsigned long long>(whole));
+    };
+    if (size < 12)
+        return cut_short();
     uint32_t format = read_32(head + 4);
     if (format != assets_pack_format)
         return fail("the assets pack is of another format (%u; this game reads %u): it is to be made again", format,
@@ -180,34 +249,39 @@ const char* check_pack_frame(const assets_spec& spec, const pack_source& source,
         return fail("the assets pack is of another version of the game (%08X; this one reads %08X): it is to be made "
                     "again from the ROM set",
                     version, build_version);
+    if (size < whole)
+        return cut_short();
+    if (size > whole)
+        return fail("the assets pack holds more than this game's layout");
 
     uint64_t offset = 12;
     std::vector<uint8_t> listed;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
-        uint8_t count[4];
-        if (size - offset < 4 || (size - offset - 4) / 8 < layout.span_count)
-            return fail("the assets pack does not hold this game's layout");
+        const uint64_t record = region_record_size(layout);
         listed.resize(4 + 8 * size_t(layout.span_count));
         if (!source.read(offset, listed.data(), listed.size()))
             return fail("%s", unreadable_pack);
-        std::memcpy(count, listed.data(), 4);
-        if (read_32(count) != layout.span_count)
-            return fail("the assets pack does not hold this game's layout");
-        for (uint32_t i = 0; i < layout.span_count; ++i) {
+        bool same = read_32(listed.data()) == layout.span_count;
+        for (uint32_t i = 0; same && i < layout.span_count; ++i) {
             const uint8_t* entry = listed.data() + 4 + 8 * size_t(i);
-            if (read_32(entry) != layout.spans[i].start || read_32(entry + 4) != layout.spans[i].length)
-                return fail("the assets pack does not hold this game's layout");
+            same = read_32(entry) == layout.spans[i].start && read_32(entry + 4) == layout.spans[i].length;
         }
-        offset += listed.size();
-        uint64_t region_bytes = padded(region_byte_sum(layout));
-        if (region_bytes > size - offset)
-            return fail("the assets pack is cut short");
-        data_offsets[region] = offset;
-        offset += region_bytes;
+        if (!same) {
+            // Spans of another layout under this build's version were
+            // damaged on the way, unless the region's CRC-32 vouches for them.
+            uint32_t crc = 0;
+            uint8_t stored[4];
+            if (!source_crc(source, offset, record, &crc) || !source.read(offset + record, stored, 4))
+                return fail("%s", unreadable_pack);
+            if (crc != read_32(stored))
+                return damaged_message(path, spec, region);
+            return fail("the assets pack does not hold this game's layout");
+        }
+        crcs[region] = uint32_t(crc32(0, listed.data(), uInt(listed.size())));
+        data_offsets[region] = offset + listed.size();
+        offset += record + 4;
     }
-    if (offset != size)
-        return fail("the assets pack holds more than this game's layout");
     return nullptr;
 }
 
@@ -235,13 +309,16 @@ void take_image_pages(const assets_spec& spec, const assets_region_target* targe
 // Loads a pack from its source: its frame checked first, then each span's
 // bytes read into the region's image where it has one (else through a buffer
 // into the loader's pieces).
-const char* load_pack(const assets_spec& spec, const pack_source& source, const assets_region_target* targets)
+const char* load_pack(const assets_spec& spec, const pack_source& source, const char* path,
+                      const assets_region_target* targets)
 {
     if (!valid_region_count(spec))
         return fail("a game of %d regions", spec.region_count);
-    // Where each region's bytes lie in the pack, once the whole frame is checked.
+    // Where each region's bytes lie in the pack, once the whole frame is
+    // checked, and the CRC-32 of each region's record as far as it is read.
     uint64_t data_offsets[assets_max_regions];
-    if (const char* message = check_pack_frame(spec, source, data_offsets)) {
+    uint32_t crcs[assets_max_regions];
+    if (const char* message = check_pack_frame(spec, source, path, data_offsets, crcs)) {
         drop_load(spec, targets);
         return message;
     }
@@ -272,7 +349,19 @@ const char* load_pack(const assets_spec& spec, const pack_source& source, const 
                 drop_load(spec, targets);
                 return message;
             }
+            crcs[region] = crc32_over(crcs[region], place, span.length);
             at += span.length;
+        }
+        // The padding, then the CRC-32 of the whole record.
+        uint8_t tail[8];
+        size_t padding = size_t(padded(at - data_offsets[region]) - (at - data_offsets[region]));
+        if (!source.read(at, tail, padding + 4)) {
+            drop_load(spec, targets);
+            return fail("%s", unreadable_pack);
+        }
+        if (uint32_t(crc32(crcs[region], tail, uInt(padding))) != read_32(tail + padding)) {
+            drop_load(spec, targets);
+            return damaged_message(path, spec, region);
         }
     }
     return finish_assets_load();
@@ -282,16 +371,17 @@ const char* load_pack(const assets_spec& spec, const pack_source& source, const 
 
 const char* read_pack_file(const assets_spec& spec, const char* path, const assets_region_target* targets)
 {
+    damaged_pack[0] = 0;
     // No pack is larger than the regions it can hold, its span lists aside.
     uint64_t size = 0;
     std::FILE* file = nullptr;
-    if (is_regular_file(path, &size) && size >= 1 && size <= largest_rom_archive)
+    if (is_regular_file(path, &size) && size <= largest_rom_archive)
         file = std::fopen(path, "rb");
     if (!file) {
         drop_load(spec, targets);
         return fail("%s", unreadable_pack);
     }
-    const char* message = load_pack(spec, {size, nullptr, file}, targets);
+    const char* message = load_pack(spec, {size, nullptr, file}, path, targets);
     std::fclose(file);
     return message;
 }
@@ -299,7 +389,7 @@ const char* read_pack_file(const assets_spec& spec, const char* path, const asse
 const char* load_pack_image(const assets_spec& spec, const uint8_t* bytes, size_t size,
                             const assets_region_target* targets)
 {
-    return load_pack(spec, {size, bytes, nullptr}, targets);
+    return load_pack(spec, {size, bytes, nullptr}, nullptr, targets);
 }
 
 uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, const void* context, size_t* size,
@@ -313,7 +403,6 @@ uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, con
         return report(fail("a game of %d regions", spec.region_count));
     if (!has_layout(spec))
         return report(no_layout_message(spec));
-    uint64_t total = 12;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
         uint64_t region_size = spec.regions[region].size;
@@ -323,8 +412,8 @@ uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, con
                 return report(fail("the assets' layout is past the %s region's end (%X)", spec.regions[region].name,
                                    span.start));
         }
-        total += 4 + 8ull * layout.span_count + padded(region_byte_sum(layout));
     }
+    uint64_t total = whole_pack_size(spec);
     uint8_t* image = total <= SIZE_MAX ? static_cast<uint8_t*>(std::calloc(size_t(total), 1)) : nullptr;
     if (!image)
         return report(fail("no memory for the assets pack"));
@@ -334,6 +423,7 @@ uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, con
     size_t offset = 12;
     for (int region = 0; region < spec.region_count; ++region) {
         const assets_layout_region& layout = spec.layout[region];
+        const size_t record = offset;
         write_32(image + offset, layout.span_count);
         offset += 4;
         for (uint32_t i = 0; i < layout.span_count; ++i, offset += 8) {
@@ -353,6 +443,8 @@ uint8_t* build_pack_image(const assets_spec& spec, pack_bytes_source source, con
             offset += span.length;
         }
         offset = start + size_t(padded(offset - start));
+        write_32(image + offset, crc32_over(0, image + record, offset - record));
+        offset += 4;
     }
     *size = offset;
     return image;
@@ -441,6 +533,21 @@ const char* load_from_region_images(const assets_spec& spec, uint8_t* const* ima
 }
 
 bool is_assets_pack(const char* path) { return has_pack_tag(assets_pack_spec, path); }
+
+const char* damaged_assets_pack() { return damaged_pack; }
+
+void set_aside_damaged_pack(const char* path)
+{
+    if (!damaged_pack[0] || std::strcmp(path, damaged_pack) != 0)
+        return;
+    damaged_pack[0] = 0;
+    char aside[assets_path_size];
+    if (!format_path(aside, sizeof aside, "%s.bad", path) || std::rename(path, aside) != 0) {
+        std::fprintf(stderr, "The damaged assets pack %s cannot be kept aside: it is written over\n", path);
+        return;
+    }
+    std::fprintf(stderr, "The damaged assets pack %s is kept as %s\n", path, aside);
+}
 
 const char* read_assets_pack(const char* path)
 {

@@ -55,9 +55,13 @@ int run_prepare(int argc, char** argv)
         report_wrong_input("The data folder's path is too long for the assets pack");
         return 2;
     }
-    if (can_open_for_reading(pack) && !load_game_assets(pack)) {
-        progress("progress 1 Already built\n");
-        return 0;
+    if (can_open_for_reading(pack)) {
+        const char* failure = load_game_assets(pack);
+        if (!failure) {
+            progress("progress 1 Already built\n");
+            return 0;
+        }
+        std::fprintf(stderr, "%s: %s\n", pack, failure);
     }
     if (!game) {
         progress("--prepare takes the ROM set: --game=dustmoor.zip\n");

@@ -76,6 +76,7 @@ bool convert_rom_set(const char* set_path, const char* pack_path, char* message,
         compose_failure(message, message_size, failure, nullptr);
         return false;
     }
+    set_aside_damaged_pack(pack_path);
     if (const char* written = write_assets_pack(pack_path)) {
         compose_failure(message, message_size, written, pack_path, assets_pack_write_reason);
         return false;

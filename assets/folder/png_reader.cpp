@@ -3,6 +3,8 @@
 #include "assets/folder/folder_files.h"
 #include "assets/inflate.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +56,8 @@ bool unfilter_rows(uint8_t* rows, uint64_t height, uint64_t row_length)
 
 } // namespace
 
+bool png_checksums_checked = true;
+
 void free_png_indexes(png_picture* picture)
 {
     std::free(picture->pixels);
@@ -79,6 +83,12 @@ const char* decode_png_indexes(const uint8_t* bytes, size_t size, png_picture* p
         if (length > size - offset - 12) {
             free_byte_buffer(stream);
             return "is cut short";
+        }
+        // Each chunk's CRC-32 covers its type and data.
+        if (png_checksums_checked &&
+            uint32_t(crc32(0, type, uInt(4 + size_t(length)))) != big_endian_32(data + length)) {
+            free_byte_buffer(stream);
+            return "has a chunk whose checksum is wrong";
         }
         if (std::memcmp(type, "IHDR", 4) == 0 && length > 12) {
             width = big_endian_32(data);
@@ -130,13 +140,20 @@ const char* decode_png_indexes(const uint8_t* bytes, size_t size, png_picture* p
         free_byte_buffer(stream);
         return "is too large";
     }
-    // The zlib header (2 bytes) and the Adler-32 checksum (4 bytes) are not read.
+    // The zlib header (2 bytes) is passed over; the Adler-32 checksum of
+    // the expanded bytes (its last 4) is checked.
     bool expanded = inflate_raw(stream.bytes + 2, stream.size - 6, filtered, size_t(filtered_size));
+    bool checked = expanded && (!png_checksums_checked || adler32_z(1, filtered, size_t(filtered_size)) ==
+                                                              big_endian_32(stream.bytes + stream.size - 4));
     free_byte_buffer(stream);
-    if (!expanded || !unfilter_rows(filtered, height, row_length)) {
+    const char* failure = !expanded ? "is damaged"
+                          : !checked ? "has picture data whose checksum is wrong"
+                          : !unfilter_rows(filtered, height, row_length) ? "is damaged"
+                                                                         : nullptr;
+    if (failure) {
         std::free(filtered);
         std::free(pixels);
-        return "is damaged";
+        return failure;
     }
 
     const unsigned per_byte = 8 / unsigned(bit_depth);

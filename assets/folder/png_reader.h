@@ -14,6 +14,11 @@ struct png_picture {
 // The largest width or height read; larger pictures are "too large".
 constexpr uint32_t png_largest_side = 65535;
 
+// Whether the chunks' CRC-32 and the picture data's Adler-32 are checked
+// (they are; the fuzz target turns them off too, to reach what lies behind
+// them with changed bytes).
+extern bool png_checksums_checked;
+
 // Fills the picture and returns none, or returns a static message meant to
 // follow the file's name ("is not a PNG") and leaves the picture empty.
 const char* read_png_indexes(const char* path, png_picture* picture);

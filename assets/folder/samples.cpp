@@ -258,13 +258,22 @@ const char* parse_wav_levels(const uint8_t* bytes, size_t size, const char* name
     *levels = nullptr;
     *count = 0;
     bool refused = size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0;
+    // Every chunk, the RIFF chunk that holds them first, lies within the
+    // file: a size that runs past its end is a file cut short or damaged.
+    // Bytes after the RIFF chunk are not read.
+    bool past_end = !refused && little_endian_32(bytes + 4) > size - 8;
+    const size_t end = refused || past_end ? 0 : 8 + size_t(little_endian_32(bytes + 4));
     unsigned channels = 0, bits = 0;
     const uint8_t* data = nullptr;
     size_t data_size = 0;
-    for (size_t offset = 12; !refused && size - offset >= 8;) {
+    for (size_t offset = 12; !refused && !past_end && end >= offset + 8;) {
         const uint8_t* id = bytes + offset;
         uint32_t chunk_size = little_endian_32(bytes + offset + 4);
-        size_t usable = chunk_size < size - offset - 8 ? chunk_size : size - offset - 8;
+        if (chunk_size > end - offset - 8) {
+            past_end = true;
+            break;
+        }
+        size_t usable = chunk_size;
         const uint8_t* chunk = bytes + offset + 8;
         if (std::memcmp(id, "fmt ", 4) == 0 && usable >= 16) {
             if (little_endian_16(chunk) != 1) {
@@ -278,9 +287,14 @@ const char* parse_wav_levels(const uint8_t* bytes, size_t size, const char* name
             data_size = usable;
         }
         uint64_t next = uint64_t(offset) + chunk_size + (chunk_size & 1) + 8;
-        if (next >= size)
+        if (next >= end)
             break;
         offset = size_t(next);
+    }
+    if (past_end) {
+        std::snprintf(message, sizeof message, "%.100s.wav: a chunk runs past the file's end (it is cut short or damaged)",
+                      name);
+        return message;
     }
     if (refused || !data || (bits != 8 && bits != 16) || channels != 1) {
         std::snprintf(message, sizeof message, "%.100s.wav: not a mono 8 or 16-bit PCM WAV", name);

@@ -1,5 +1,5 @@
-// The assets pack: written from a load, read back, and every refusal of a
-// pack that is not this build's.
+// The assets pack: written from a load, read back, every refusal of a pack
+// that is not this build's, and the damage its checksums find.
 #include "assets/assets_loader.h"
 #include "assets/assets_pack.h"
 #include "assets/rom_set.h"
@@ -9,24 +9,43 @@
 #include "runtime/src/board.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 
 namespace {
 
-// The pack of the build's layout: header, then per region its count, spans,
-// bytes and padding.
-uint64_t expected_pack_size()
+// Where a region of the build's layout lies in its pack: its record (count,
+// spans, bytes and padding), then the record's CRC-32.
+struct region_place {
+    size_t record;     // the span count's offset
+    size_t bytes;      // the first span's bytes
+    size_t byte_sum;   // the spans' bytes in all
+    size_t crc;        // the CRC-32's offset, right after the padding
+};
+
+std::vector<region_place> region_places()
 {
-    uint64_t size = 12;
+    std::vector<region_place> places;
+    size_t offset = 12;
     for (int region = 0; region < assets_pack_spec.region_count; ++region) {
         const assets_layout_region& layout = assets_layout[region];
-        uint64_t bytes = 0;
+        region_place place = {offset, offset + 4 + 8 * size_t(layout.span_count), 0, 0};
         for (uint32_t i = 0; i < layout.span_count; ++i)
-            bytes += layout.spans[i].length;
-        size += 4 + 8ull * layout.span_count + ((bytes + 3) & ~3ull);
+            place.byte_sum += layout.spans[i].length;
+        place.crc = place.bytes + ((place.byte_sum + 3) & ~size_t(3));
+        places.push_back(place);
+        offset = place.crc + 4;
     }
-    return size;
+    return places;
+}
+
+// The pack of the build's layout: the header, then per region its record and CRC.
+uint64_t expected_pack_size() { return region_places().back().crc + 4; }
+
+uint32_t get_32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
 }
 
 struct assets_pack : testing::Test {
@@ -64,7 +83,12 @@ void put_32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 TEST_F(assets_pack, reads_back_the_spans_and_bytes_written)
 {
     ASSERT_EQ(pack_bytes.size(), expected_pack_size());
-    EXPECT_EQ(std::memcmp(pack_bytes.data(), "DMAP\1\0\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(pack_bytes.data(), "DMAP\2\0\0\0", 8), 0);
+    // Each region's CRC-32 (zlib's) covers its record, padding included.
+    for (const region_place& place : region_places())
+        EXPECT_EQ(get_32(pack_bytes, place.crc),
+                  uint32_t(crc32(0, pack_bytes.data() + place.record, uInt(place.crc - place.record))))
+            << place.record;
     uint32_t version = pack_bytes[8] | pack_bytes[9] << 8 | pack_bytes[10] << 16 | uint32_t(pack_bytes[11]) << 24;
     EXPECT_EQ(version, assets_layout_version());
 
@@ -99,11 +123,11 @@ TEST_F(assets_pack, reads_back_the_spans_and_bytes_written)
 
 TEST_F(assets_pack, sound_region_is_padded_to_four_bytes)
 {
-    // The sound region follows the header and the program region.
+    // The sound region follows the header and the program region and its CRC.
     size_t program_bytes = 0;
     for (uint32_t i = 0; i < assets_layout[region_program].span_count; ++i)
         program_bytes += assets_layout[region_program].spans[i].length;
-    size_t sound = 12 + 4 + 8 * assets_layout[region_program].span_count + program_bytes;
+    size_t sound = 12 + 4 + 8 * assets_layout[region_program].span_count + program_bytes + 4;
     size_t sound_bytes = 0;
     for (uint32_t i = 0; i < assets_layout[region_sound].span_count; ++i)
         sound_bytes += assets_layout[region_sound].spans[i].length;
@@ -111,19 +135,31 @@ TEST_F(assets_pack, sound_region_is_padded_to_four_bytes)
     size_t padding = sound + 4 + 8 * assets_layout[region_sound].span_count + sound_bytes;
     EXPECT_EQ(pack_bytes[padding], 0);
     EXPECT_EQ(pack_bytes[padding + 1], 0);
-    EXPECT_EQ(pack_bytes[padding + 2], 1); // the tiles region's span count
+    EXPECT_EQ(padding + 2, region_places()[region_sound].crc);
+    EXPECT_EQ(get_32(pack_bytes, padding + 6), 1u); // the tiles region's span count
+}
+
+// The pack's regions table with the CRC-32 of a region record made right
+// again over what a test changed in it.
+void mend_crc(std::vector<uint8_t>& bytes, int region)
+{
+    const region_place place = region_places()[size_t(region)];
+    put_32(bytes, place.crc, uint32_t(crc32(0, bytes.data() + place.record, uInt(place.crc - place.record))));
 }
 
 TEST_F(assets_pack, refuses_what_is_not_this_builds_pack)
 {
     std::vector<uint8_t> other_format = pack_bytes;
-    put_32(other_format, 4, 2);
+    put_32(other_format, 4, 1);
     std::vector<uint8_t> other_version = pack_bytes;
     put_32(other_version, 8, assets_layout_version() ^ 1);
+    // Spans of another layout whose CRC-32 vouches for them.
     std::vector<uint8_t> other_count = pack_bytes;
     put_32(other_count, 12, assets_layout[0].span_count + 1);
+    mend_crc(other_count, 0);
     std::vector<uint8_t> other_span = pack_bytes;
     put_32(other_span, 12 + 4 + 4, assets_layout[0].spans[0].length + 1);
+    mend_crc(other_span, 0);
     std::vector<uint8_t> cut(pack_bytes.begin(), pack_bytes.end() - 1);
     std::vector<uint8_t> longer = pack_bytes;
     longer.insert(longer.end(), 4, 0);
@@ -136,31 +172,119 @@ TEST_F(assets_pack, refuses_what_is_not_this_builds_pack)
                   "the assets pack is of another version of the game (%08X; this one reads %08X): it is to be made "
                   "again from the ROM set",
                   assets_layout_version() ^ 1, assets_layout_version());
+    auto cut_at = [](size_t at) {
+        return "the assets pack is cut short at byte " + std::to_string(at) + " (a whole one is " +
+               std::to_string(expected_pack_size()) + " bytes long)";
+    };
     struct refusal {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* message;
+        std::string message;
     };
     const refusal cases[] = {
-        {"11 bytes", std::vector<uint8_t>(pack_bytes.begin(), pack_bytes.begin() + 11), "the file is not an assets pack"},
+        {"empty", {}, "the file is not an assets pack"},
+        {"3 bytes of the tag", {'D', 'M', 'A'}, "the file is not an assets pack"},
+        {"11 bytes", std::vector<uint8_t>(pack_bytes.begin(), pack_bytes.begin() + 11), cut_at(11)},
         {"another tag", other_tag, "the file is not an assets pack"},
-        {"format 2", other_format,
-         "the assets pack is of another format (2; this game reads 1): it is to be made again"},
+        {"format 1", other_format,
+         "the assets pack is of another format (1; this game reads 2): it is to be made again"},
         {"another version", other_version, version_message},
         {"another span count", other_count, "the assets pack does not hold this game's layout"},
         {"another span", other_span, "the assets pack does not hold this game's layout"},
-        {"span list cut", lists_only, "the assets pack does not hold this game's layout"},
-        {"last byte missing", cut, "the assets pack is cut short"},
+        {"span list cut", lists_only, cut_at(16)},
+        {"last byte missing", cut, cut_at(pack_bytes.size() - 1)},
         {"4 bytes more", longer, "the assets pack holds more than this game's layout"},
     };
     for (const refusal& c : cases) {
-        EXPECT_STREQ(read_variant(c.bytes), c.message) << c.what;
+        EXPECT_EQ(std::string(read_variant(c.bytes)), c.message) << c.what;
         EXPECT_EQ(count_program_spans(), 0u) << c.what << ": a refused pack leaves no load in force";
+        EXPECT_STREQ(damaged_assets_pack(), "") << c.what;
     }
     EXPECT_STREQ(read_assets_pack((folder + "/missing").c_str()), "the assets pack cannot be read");
     EXPECT_STREQ(read_assets_pack(folder.c_str()), "the assets pack cannot be read");
     EXPECT_FALSE(is_assets_pack(folder.c_str()));
     EXPECT_TRUE(is_assets_pack(pack.c_str()));
+}
+
+// One byte changed anywhere in a region's record or its CRC-32 refuses the
+// pack, naming the file and the region; one changed in the header is refused
+// for what that field says.
+TEST_F(assets_pack, a_changed_byte_is_refused_with_its_region)
+{
+    const std::vector<region_place> places = region_places();
+    struct flip {
+        int region;
+        const char* where;
+        size_t at;
+    };
+    std::vector<flip> flips;
+    for (int region = 0; region < assets_pack_spec.region_count; ++region) {
+        const region_place& p = places[size_t(region)];
+        flips.push_back({region, "span count", p.record});
+        flips.push_back({region, "a span's start", p.record + 4 + 2});
+        flips.push_back({region, "first byte", p.bytes});
+        flips.push_back({region, "middle byte", p.bytes + p.byte_sum / 2});
+        flips.push_back({region, "last byte", p.bytes + p.byte_sum - 1});
+        flips.push_back({region, "CRC-32", p.crc + 3});
+    }
+    flips.push_back({region_sound, "padding", places[region_sound].bytes + places[region_sound].byte_sum});
+    const std::string variant = folder + "/variant.assets";
+    for (const flip& f : flips) {
+        std::vector<uint8_t> bytes = pack_bytes;
+        bytes[f.at] ^= 0x10;
+        const std::string expected = "the assets pack " + variant + " is damaged (its " +
+                                     assets_pack_spec.regions[f.region].name +
+                                     " region): it is made again when the game starts with the ROM set beside it, "
+                                     "or with --prepare --game=dustmoor.zip";
+        EXPECT_EQ(std::string(read_variant(bytes)), expected) << f.where << " at " << f.at;
+        EXPECT_EQ(count_program_spans(), 0u) << f.where << ": a damaged pack leaves no load in force";
+        EXPECT_EQ(std::string(damaged_assets_pack()), variant) << f.where;
+    }
+
+    const struct {
+        size_t at;
+        const char* begins;
+    } header[] = {
+        {1, "the file is not an assets pack"},
+        {5, "the assets pack is of another format"},
+        {8, "the assets pack is of another version of the game"},
+        {11, "the assets pack is of another version of the game"},
+    };
+    for (const auto& h : header) {
+        std::vector<uint8_t> bytes = pack_bytes;
+        bytes[h.at] ^= 0x01;
+        std::string message = read_variant(bytes);
+        EXPECT_EQ(message.rfind(h.begins, 0), 0u) << h.at << ": " << message;
+        EXPECT_EQ(count_program_spans(), 0u) << h.at;
+    }
+    // The pack itself still reads, and a good read forgets the damaged one.
+    EXPECT_EQ(read_assets_pack(pack.c_str()), nullptr);
+    EXPECT_STREQ(damaged_assets_pack(), "");
+}
+
+// A damaged pack made again from the set is first kept aside as PATH.bad;
+// a pack that is only of another version is written over.
+TEST_F(assets_pack, a_damaged_pack_is_kept_aside_when_made_again)
+{
+    std::vector<uint8_t> damaged = pack_bytes;
+    damaged[region_places()[region_tiles].bytes + 100] ^= 0x01;
+    write_file(pack, damaged);
+    ASSERT_NE(read_assets_pack(pack.c_str()), nullptr);
+    std::string set = folder + "/set";
+    char message[700];
+    ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    EXPECT_EQ(read_file(pack + ".bad"), damaged);
+    EXPECT_EQ(read_file(pack), pack_bytes);
+    EXPECT_EQ(read_assets_pack(pack.c_str()), nullptr);
+
+    std::vector<uint8_t> older = pack_bytes;
+    put_32(older, 4, 1);
+    write_file(pack, older);
+    std::remove((pack + ".bad").c_str());
+    ASSERT_NE(read_assets_pack(pack.c_str()), nullptr);
+    ASSERT_TRUE(convert_rom_set(set.c_str(), pack.c_str(), message, sizeof message)) << message;
+    EXPECT_FALSE(file_exists(pack + ".bad"));
+    EXPECT_EQ(read_file(pack), pack_bytes);
 }
 
 TEST_F(assets_pack, a_build_without_a_layout)
@@ -246,8 +370,8 @@ TEST(assets_pack_building, layout_spans_must_be_there)
     size_t size = 0;
     uint8_t* image = build_pack_image(spec, test_source, nullptr, &size, message, sizeof message);
     ASSERT_NE(image, nullptr);
-    // 12 + (4 + 16 + 8) + (4 + 16 + 14 + 2 padding)
-    EXPECT_EQ(size, 76u);
+    // 12 + (4 + 16 + 8 + 4) + (4 + 16 + 14 + 2 padding + 4)
+    EXPECT_EQ(size, 84u);
     uint8_t target_image[0x10];
     assets_region_target targets[assets_max_regions] = {{nullptr, nullptr}, {target_image, nullptr}};
     EXPECT_EQ(load_pack_image(spec, image, size, targets), nullptr);

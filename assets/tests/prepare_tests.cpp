@@ -138,6 +138,62 @@ TEST_F(prepare_program, a_broken_pack_is_built_again)
     EXPECT_EQ(run("--prepare").output, already);
 }
 
+// A pack with a changed byte is never "Already built": without the set it
+// stays where it is, with it it is kept as .bad and made again.
+TEST_F(prepare_program, a_damaged_pack_is_kept_aside_and_built_again)
+{
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    ASSERT_EQ(run("--prepare --game=roms").status, 0);
+    const std::string pack = folder + "/dustmoor.assets";
+    const std::vector<uint8_t> good = read_file(pack);
+    std::vector<uint8_t> damaged = good;
+    damaged[good.size() / 2] ^= 0x01;
+    write_file(pack, damaged);
+
+    program_run without_set = run("--prepare");
+    EXPECT_EQ(without_set.status, 3);
+    EXPECT_EQ(without_set.output, "progress 0.1 Looking for the game's assets\n"
+                                  "--prepare takes the ROM set: --game=dustmoor.zip\n");
+    EXPECT_EQ(read_file(pack), damaged);
+    EXPECT_NE(read_text(folder + "/log").find("the assets pack " + pack + " is damaged (its "),
+              std::string::npos);
+
+    program_run with_set = run("--prepare --game=roms");
+    EXPECT_EQ(with_set.status, 0);
+    EXPECT_EQ(with_set.output, ready);
+    EXPECT_EQ(read_file(pack + ".bad"), damaged);
+    EXPECT_EQ(read_file(pack), good);
+    EXPECT_EQ(run("--prepare").output, already);
+}
+
+// The first start finds the damaged pack in the data folder and the set
+// beside it: the pack is kept as .bad and made again, and loads (the forged
+// set's program does not boot, so the start ends after its assets with
+// --write-pack, which writes what was loaded).
+TEST_F(prepare_program, the_first_start_makes_a_damaged_pack_again)
+{
+    run_shell("mkdir '" + folder + "/rom'");
+    write_loose_rows(folder + "/rom");
+    ASSERT_EQ(run("--prepare --game=rom").status, 0);
+    const std::string pack = folder + "/dustmoor.assets";
+    const std::vector<uint8_t> good = read_file(pack);
+    std::vector<uint8_t> damaged = good;
+    damaged[100] ^= 0x80;
+    write_file(pack, damaged);
+
+    program_run start = run("--write-pack loaded.assets");
+    EXPECT_EQ(start.status, 0) << read_text(folder + "/log");
+    EXPECT_EQ(read_file(pack + ".bad"), damaged);
+    EXPECT_EQ(read_file(pack), good);
+    EXPECT_EQ(read_file(folder + "/loaded.assets"), good);
+    const std::string log = read_text(folder + "/log");
+    EXPECT_NE(log.find(pack + ": the assets pack " + pack + " is damaged (its program region)"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The damaged assets pack " + pack + " is kept as " + pack + ".bad"), std::string::npos);
+    EXPECT_NE(log.find("Assets: " + pack), std::string::npos);
+}
+
 // The checked-in layout is what the tool writes from a finished load, here
 // that of a pack and of a set.
 TEST_F(prepare_program, the_layout_tool_reproduces_the_builds_layout)

@@ -174,7 +174,8 @@ TEST_F(rom_set_import, finds_the_pack_in_the_data_folder)
     EXPECT_EQ(load_message, nullptr);
     EXPECT_GT(count_program_spans(), 0u);
 
-    write_file(pack, {'D', 'M', 'A', 'P'});
+    const std::vector<uint8_t> good = read_file(pack);
+    write_file(pack, {'N', 'O', 'P', 'E'});
     EXPECT_FALSE(find_game_assets(nullptr, path, sizeof path, &load_message));
     EXPECT_STREQ(last_pack_message(), "the file is not an assets pack");
 
@@ -182,7 +183,42 @@ TEST_F(rom_set_import, finds_the_pack_in_the_data_folder)
     EXPECT_TRUE(find_game_assets(set.c_str(), path, sizeof path, &load_message));
     EXPECT_EQ(std::string(path), pack);
     EXPECT_EQ(load_message, nullptr);
+    EXPECT_FALSE(file_exists(pack + ".bad")) << "a pack that is not one is not kept";
+
+    // A damaged pack without the set is refused with its region and kept;
+    // with the set at hand it is kept aside as .bad and made again.
+    std::vector<uint8_t> damaged = good;
+    damaged[good.size() - 100] ^= 0x40;
+    write_file(pack, damaged);
+    EXPECT_FALSE(find_game_assets(nullptr, path, sizeof path, &load_message));
+    EXPECT_EQ(std::string(last_pack_message()).rfind("the assets pack " + pack + " is damaged (its eeprom region)", 0),
+              0u)
+        << last_pack_message();
+    EXPECT_EQ(read_file(pack), damaged);
+    EXPECT_TRUE(find_game_assets(set.c_str(), path, sizeof path, &load_message));
+    EXPECT_EQ(load_message, nullptr);
+    EXPECT_EQ(read_file(pack + ".bad"), damaged);
+    EXPECT_EQ(read_file(pack), good);
     unsetenv("BRIMVAULT_DATA");
+}
+
+// A file is read as a pack whatever its first bytes, so its faults are a
+// pack's; only a folder is built as an assets folder.
+TEST_F(rom_set_import, a_file_is_read_as_a_pack)
+{
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } files[] = {
+        {{}, "the file is not an assets pack"},
+        {{'P', 'K', 3, 4, 0, 0}, "the file is not an assets pack"},
+    };
+    for (const auto& f : files) {
+        write_file(pack, f.bytes);
+        EXPECT_STREQ(load_game_assets(pack.c_str()), f.message) << f.bytes.size();
+    }
+    std::string message = load_game_assets(folder.c_str());
+    EXPECT_NE(message.find("data/layout.txt"), std::string::npos) << message;
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // the four-player script (bench/riders/four_player_script.h, 6,700 frames).
 //
 // Start-up first: the CPU time and the wall time of a two-frame run of the
-// boot pack (its start and end). Then for each pack: the real
+// boot pack (its start and end), then in this process the boot pack's read
+// (checks and all) and the part of it that its checksums take: one CRC-32
+// pass over the pack's bytes in memory. Then for each pack: the real
 // dustmoor-arcade --fast on a script of that many frames, with no hash file
 // and with all three, in frames a second, and the run's CPU time against its
 // wall time (the hashing threads' share shows as CPU time over the wall time);
@@ -31,6 +33,7 @@
 //   host_benchmark --pack PATH      writes the boot pack and exits
 //   host_benchmark --attract-pack PATH  writes the attract pack and exits
 #include <SDL.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -217,6 +220,27 @@ void print_figure(const char* label, const char* unit, const figure_runs& runs, 
                     b.median != 0 ? a.median / b.median : 0, r.least, r.most);
     }
     std::printf("\n");
+}
+
+// The pack's read in this process, and one CRC-32 pass over its bytes in
+// memory (what its checks add to the read); false when the pack does not load.
+bool time_pack_read(const std::string& pack, int runs, figure_runs& read, figure_runs& check, size_t* size)
+{
+    std::string bytes = read_file_text(pack);
+    *size = bytes.size();
+    for (int run = 0; run < runs; ++run) {
+        double start = now_seconds();
+        if (const char* message = load_game_assets(pack.c_str())) {
+            std::printf("FAILED: %s: %s\n", pack.c_str(), message);
+            return false;
+        }
+        read.ours.push_back(now_seconds() - start);
+        start = now_seconds();
+        volatile uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+        (void)crc;
+        check.ours.push_back(now_seconds() - start);
+    }
+    return true;
 }
 
 // ---- The frames in this process ----
@@ -455,6 +479,19 @@ int main(int argc, char** argv)
         std::printf("start-up, a two-frame run of the boot pack:\n");
         print_figure("CPU time", "ms", start_cpu, 1e3);
         print_figure("wall time", "ms", start_wall, 1e3);
+        figure_runs read, check;
+        size_t size = 0;
+        if (time_pack_read(packs[0].path, runs, read, check, &size)) {
+            print_figure("the pack's read here", "ms", read, 1e3);
+            print_figure("  its CRC-32 pass", "ms", check, 1e3);
+            double crc = spread_of(check.ours).median;
+            std::printf("  the CRC-32 pass over %.1f MB: %.1f GB/s, %.1f%% of the read, %.1f%% of start-up's wall "
+                        "time (medians)\n",
+                        double(size) / 1e6, crc > 0 ? double(size) / crc / 1e9 : 0,
+                        crc / spread_of(read.ours).median * 100, crc / spread_of(start_wall.ours).median * 100);
+        } else {
+            failed = true;
+        }
     } else {
         failed = true;
     }

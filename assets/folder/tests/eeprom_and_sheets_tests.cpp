@@ -133,6 +133,10 @@ TEST_F(sheets_folder, refusals)
     sheet("tiles/narrow", 255, 8, bytes(255 * 8));
     sheet("sprites/one", 16, 16, bytes(256));
     write_text("tiles/broken.png", "not a png");
+    sheet("tiles/damaged", 8, 8, bytes(64, 3));
+    bytes damaged = read_file(path("tiles/damaged.png"));
+    damaged[damaged.size() - 20] ^= 0x01; // in the picture data
+    ::write_file(path("tiles/damaged.png"), damaged);
     std::string row_of_32 = "narrow";
     for (int n = 0; n < 32; ++n)
         row_of_32 += " 0";
@@ -146,6 +150,7 @@ TEST_F(sheets_folder, refusals)
         {"narrow 0 0", "one 0 1", "sprites/one.png is smaller than its codes"},
         {row_of_32, "", "tiles/narrow.png is smaller than its codes"},
         {"narrow 0 0\nbroken 1", "", "tiles/broken.png is not a PNG"},
+        {"damaged 1", "", "tiles/damaged.png has a chunk whose checksum is wrong"},
         {"missing 1", "", "tiles/missing.png cannot be read"},
     };
     for (const auto& c : cases) {

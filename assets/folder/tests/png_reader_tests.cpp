@@ -192,6 +192,71 @@ TEST_F(png_reader_with_imagemagick, cut_files)
     EXPECT_STREQ(read_png_indexes(folder.c_str(), &picture), "cannot be read");
 }
 
+// One byte changed in a sheet that ImageMagick wrote: the chunk's CRC-32
+// finds it wherever it is; with the CRC made right again over a change to the
+// picture data, the stream's Adler-32 (or the expansion) finds it.
+TEST_F(png_reader_with_imagemagick, a_changed_byte_is_found_by_the_checksums)
+{
+    source_picture source = make_source(40, 24, 16);
+    std::vector<uint8_t> whole =
+        read_file(make_png(source, "-define png:bit-depth=4 -define png:color-type=3", "whole.png"));
+    struct chunk_place {
+        size_t at, length;
+    };
+    std::map<std::string, chunk_place> chunks;
+    for (size_t at = 8; at + 12 <= whole.size(); at += 12 + be32(&whole[at]))
+        chunks[std::string(reinterpret_cast<const char*>(&whole[at + 4]), 4)] = {at, be32(&whole[at])};
+    ASSERT_TRUE(chunks.count("IHDR") && chunks.count("PLTE") && chunks.count("IDAT") && chunks.count("IEND"));
+    const chunk_place idat = chunks["IDAT"];
+
+    png_picture picture;
+    auto read_changed = [&](const std::vector<uint8_t>& bytes) {
+        ::write_file(path("changed.png"), bytes);
+        return read_png_indexes(path("changed.png").c_str(), &picture);
+    };
+    ASSERT_EQ(read_changed(whole), nullptr);
+    free_png_indexes(&picture);
+    const struct {
+        const char* where;
+        size_t at;
+    } flips[] = {
+        {"IHDR's width", chunks["IHDR"].at + 8 + 3},
+        {"IHDR's CRC", chunks["IHDR"].at + 8 + 13},
+        {"a palette colour", chunks["PLTE"].at + 8 + 4},
+        {"the zlib header", idat.at + 8},
+        {"the picture data", idat.at + 8 + idat.length / 2},
+        {"the Adler-32", idat.at + 8 + idat.length - 1},
+        {"IDAT's CRC", idat.at + 8 + idat.length + 2},
+        {"IEND's type", chunks["IEND"].at + 5},
+    };
+    for (const auto& f : flips) {
+        std::vector<uint8_t> bytes = whole;
+        bytes[f.at] ^= 0x04;
+        EXPECT_STREQ(read_changed(bytes), "has a chunk whose checksum is wrong") << f.where;
+        EXPECT_EQ(picture.pixels, nullptr) << f.where;
+    }
+
+    // The IDAT's CRC made right over a changed Adler-32 or picture byte.
+    auto with_idat_crc = [&](std::vector<uint8_t> bytes) {
+        uint32_t crc = uint32_t(crc32(0, &bytes[idat.at + 4], uInt(4 + idat.length)));
+        for (int i = 0; i < 4; ++i)
+            bytes[idat.at + 8 + idat.length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        return bytes;
+    };
+    std::vector<uint8_t> adler = whole;
+    adler[idat.at + 8 + idat.length - 1] ^= 0x04;
+    EXPECT_STREQ(read_changed(with_idat_crc(adler)), "has picture data whose checksum is wrong");
+    for (size_t k = 1; k <= 4; ++k) {
+        std::vector<uint8_t> data = whole;
+        data[idat.at + 8 + 2 + k * (idat.length - 6) / 5] ^= 0x04;
+        const char* message = read_changed(with_idat_crc(data));
+        ASSERT_NE(message, nullptr) << k;
+        EXPECT_TRUE(std::strcmp(message, "has picture data whose checksum is wrong") == 0 ||
+                    std::strcmp(message, "is damaged") == 0)
+            << k << ": " << message;
+    }
+}
+
 // Hand-made files, through zlib.
 struct png_file {
     uint32_t width = 0, height = 0;
@@ -231,7 +296,6 @@ TEST(png_reader, one_bit_rows_keep_the_leftmost_pixel_in_the_high_bit)
 {
     png_file file = make_file(10, 2, 1);
     file.filtered = {0, 0x80, 0x40, /* row 2 */ 0, 0x01, 0xC0};
-    file.bad_crc = true; // checksums are not tested
     png_picture picture;
     ASSERT_EQ(decode(file, &picture), nullptr);
     std::vector<uint8_t> pixels(picture.pixels, picture.pixels + 20);

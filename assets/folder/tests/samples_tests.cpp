@@ -140,6 +140,9 @@ TEST(wav_reader, chunks_are_walked_as_the_file_gives_them)
         std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
         for (const auto& chunk : chunks)
             out.insert(out.end(), chunk.begin(), chunk.end());
+        const size_t riff = out.size() - 8;
+        for (int i = 0; i < 4; ++i)
+            out[4 + size_t(i)] = uint8_t(riff >> (8 * i));
         return out;
     };
     const std::vector<uint8_t> fmt_8 = {'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0,
@@ -148,8 +151,9 @@ TEST(wav_reader, chunks_are_walked_as_the_file_gives_them)
     fmt_alaw[8] = 6;
     const std::vector<uint8_t> data_3 = {'d', 'a', 't', 'a', 3, 0, 0, 0, 0x10, 0x20, 0x30, 0};
     const std::vector<uint8_t> odd_other = {'L', 'I', 'S', 'T', 1, 0, 0, 0, 'x', 0};
-    // A data chunk whose size runs past the file is cut to what is there.
+    // A data chunk whose size runs past the file.
     const std::vector<uint8_t> data_long = {'d', 'a', 't', 'a', 0xFF, 0xFF, 0, 0, 0x44, 0x55};
+    const char* const past_end = "w.wav: a chunk runs past the file's end (it is cut short or damaged)";
     uint8_t* levels = nullptr;
     size_t count = 0;
     auto read = [&](const std::vector<uint8_t>& bytes) {
@@ -158,13 +162,62 @@ TEST(wav_reader, chunks_are_walked_as_the_file_gives_them)
     };
     ASSERT_EQ(read(wav({odd_other, fmt_8, data_3})), nullptr);
     EXPECT_EQ(std::vector<uint8_t>(levels, levels + count), (std::vector<uint8_t>{0x10, 0x20, 0x30}));
-    ASSERT_EQ(read(wav({fmt_8, data_3, data_long})), nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(levels, levels + count), (std::vector<uint8_t>{0x44, 0x55}));
+    EXPECT_STREQ(read(wav({fmt_8, data_3, data_long})), past_end);
+    // Bytes after the RIFF chunk are not the file's chunks.
+    std::vector<uint8_t> trailing = wav({fmt_8, data_3});
+    trailing.insert(trailing.end(), data_long.begin(), data_long.end());
+    ASSERT_EQ(read(trailing), nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(levels, levels + count), (std::vector<uint8_t>{0x10, 0x20, 0x30}));
     EXPECT_STREQ(read(wav({fmt_alaw, fmt_8, data_3})), "w.wav: not a mono 8 or 16-bit PCM WAV");
     EXPECT_STREQ(read(wav({data_3})), "w.wav: not a mono 8 or 16-bit PCM WAV");
     EXPECT_STREQ(read(wav({fmt_8})), "w.wav: not a mono 8 or 16-bit PCM WAV");
     EXPECT_STREQ(read({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V'}), "w.wav: not a mono 8 or 16-bit PCM WAV");
+    EXPECT_STREQ(read({'R', 'I', 'F', 'F', 5, 0, 0, 0, 'W', 'A', 'V', 'E'}), past_end);
     std::free(levels);
+}
+
+// A WAV that SoX wrote, its sizes damaged by a byte or the file cut short:
+// refused with the file named; a changed sample byte has no checksum to find.
+TEST_F(samples_folder, damaged_sizes_are_refused)
+{
+    sox_wav("whole", {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86}, unsigned_8);
+    const std::vector<uint8_t> whole = read_file(path("sounds/whole.wav"));
+    size_t data = 12;
+    while (data + 8 <= whole.size() && std::memcmp(&whole[data], "data", 4) != 0)
+        data += 8 + (whole[data + 4] | whole[data + 5] << 8) + (whole[data + 4] & 1);
+    ASSERT_LT(data + 8, whole.size()) << "no data chunk";
+    ASSERT_EQ(whole[data + 4], 7);
+    ASSERT_EQ(std::string(load("whole 0 7 raw 8000\n")), "000007: no line of samples.txt gives this byte");
+
+    const struct {
+        const char* what;
+        size_t at;     // the byte changed, or the size cut to
+        uint8_t flip;  // 0: cut the file there
+    } cases[] = {
+        {"the RIFF size one more", 4, 0x01},
+        {"the RIFF size 256 more", 5, 0x01},
+        {"the RIFF size cut below its chunks", 4, 0x08},
+        {"the data size 256 more", data + 5, 0x01},
+        {"the data size two more", data + 4, 0x0E}, // 7 -> 9
+        {"the pad byte cut", whole.size() - 1, 0},
+        {"a sample cut", whole.size() - 3, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = whole;
+        if (c.flip)
+            bytes[c.at] ^= c.flip;
+        else
+            bytes.resize(c.at);
+        ::write_file(path("sounds/damaged.wav"), bytes);
+        EXPECT_EQ(std::string(load("damaged 0 7 raw 8000\n")),
+                  "damaged.wav: a chunk runs past the file's end (it is cut short or damaged)")
+            << c.what;
+    }
+    std::vector<uint8_t> sample = whole;
+    sample[data + 8 + 3] ^= 0x10;
+    ::write_file(path("sounds/damaged.wav"), sample);
+    EXPECT_EQ(std::string(load("damaged 0 7 raw 8000\n")), "000007: no line of samples.txt gives this byte");
+    EXPECT_EQ(region(3, 1), std::vector<uint8_t>{0x93});
 }
 
 } // namespace
