@@ -145,22 +145,43 @@ TEST_F(program_runs, only_a_run_without_fast_opens_the_audio_device)
 
 TEST_F(program_runs, the_command_line_takes_only_its_options)
 {
+    // An option the programs do not know is named before the usage; a value
+    // option without its value gets the usage alone.
     struct line_case {
         std::vector<std::string> arguments;
+        std::string named;
     };
     const line_case cases[] = {
-        {{"--bogus"}},
-        {{"--assets", pack, "-x"}},
-        {{"--eeprom"}},
-        {{"--assets", pack, "--script"}},
-        {{"--hashes"}},
-        {{"--game"}},
+        {{"--bogus"}, "unknown option --bogus\n"},
+        {{"--assets", pack, "-x"}, "unknown option -x\n"},
+        {{"--assets", pack, "--help-me"}, "unknown option --help-me\n"},
+        {{"--eeprom"}, ""},
+        {{"--assets", pack, "--script"}, ""},
+        {{"--hashes"}, ""},
+        {{"--game"}, ""},
     };
     for (const std::string& program : {arcade_program, extended_program}) {
         for (const line_case& c : cases) {
             run_result result = run(program, c.arguments, folder);
             EXPECT_EQ(result.status, 1) << c.arguments.back();
-            EXPECT_EQ(result.err, usage) << c.arguments.back();
+            EXPECT_EQ(result.err, c.named + usage) << c.arguments.back();
+            EXPECT_EQ(result.out, "") << c.arguments.back();
+        }
+    }
+}
+
+// --help is an answer, not a failure: the usage on standard output, status
+// 0, nothing on standard error (where a failure's message box goes too), and
+// the program goes no further (no assets are looked for).
+TEST_F(program_runs, help_prints_the_usage_and_ends_the_program)
+{
+    for (const std::string& program : {arcade_program, extended_program}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--help"}, std::vector<std::string>{"--fast", "--help", "--bogus"}}) {
+            run_result result = run(program, arguments, folder);
+            EXPECT_EQ(result.status, 0) << program << " " << arguments[0];
+            EXPECT_EQ(result.out, usage) << program << " " << arguments[0];
+            EXPECT_EQ(result.err, "") << program << " " << arguments[0];
         }
     }
 }
