@@ -3,8 +3,6 @@
 // change.
 #include "extended/host/settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -153,18 +151,6 @@ void skip_rest_of_line(std::FILE* file)
     int c;
     while ((c = std::fgetc(file)) != EOF && c != '\n') {
     }
-}
-
-int error_of_failed_replace(replace_result result, const char* path)
-{
-    int error = errno;
-    if (result == replace_result::too_long)
-        return ENAMETOOLONG;
-    if (result == replace_result::not_a_file) {
-        struct stat info;
-        return stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    }
-    return error != 0 ? error : EIO;
 }
 
 // Applies one line of the file (already cut at its line end) to the record;
@@ -341,5 +327,5 @@ void write_settings_file()
         &span);
     if (result != replace_result::replaced)
         std::fprintf(stderr, "Settings: %s cannot be written: %s\n", settings_path,
-                     std::strerror(error_of_failed_replace(result, settings_path)));
+                     replace_failure_reason(result, settings_path));
 }

@@ -2,6 +2,7 @@
 // scancode names, then after "|" its gamepad buttons and triggers.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +14,7 @@ namespace {
 char controls_path[1024];
 
 const char file_header[] =
-    "; Gallowmoor' controls, a section a player: a control a line, its keys (SDL's names), then after | its\n"
+    "; Gallowmoor's controls, a section a player: a control a line, its keys (SDL's names), then after | its\n"
     "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.\n"
     // Both programs share the file, and only dustmoor has the start control.
     "; dustmoor-arcade has no start control and passes over the start lines: there a player joins with shoot, as on "
@@ -193,5 +194,9 @@ void write_controls_file()
         return;
     // The whole file goes to a new file first, which then replaces the old
     // one: a write that fails half-way leaves the old bindings in place.
-    replace_file(controls_path, write_controls_text, nullptr);
+    errno = 0;
+    replace_result result = replace_file(controls_path, write_controls_text, nullptr);
+    if (result != replace_result::replaced)
+        std::fprintf(stderr, "Controls: %s cannot be written: %s\n", controls_path,
+                     replace_failure_reason(result, controls_path));
 }

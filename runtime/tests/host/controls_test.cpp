@@ -99,7 +99,7 @@ TEST_F(controls_fixture, a_missing_file_is_written_with_the_defaults)
 #else
     ASSERT_EQ(file.size(), 4u + 4 * 10);
 #endif
-    EXPECT_EQ(file[0], "; Gallowmoor' controls, a section a player: a control a line, its keys (SDL's names), then "
+    EXPECT_EQ(file[0], "; Gallowmoor's controls, a section a player: a control a line, its keys (SDL's names), then "
                        "after | its");
     EXPECT_EQ(file[1], "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.");
     // Both programs share the file; the arcade one has no start control.
@@ -220,6 +220,42 @@ TEST_F(controls_fixture, a_file_that_cannot_be_replaced_keeps_the_old_bindings)
     std::remove(path.c_str());
     bind_key(0, control_jump, SDL_SCANCODE_W);
     EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos) << read_text(path);
+}
+
+// A write that fails is logged once, with the system's reason, as one of the
+// settings file is; the run goes on with the bindings in memory.
+TEST_F(controls_fixture, a_write_that_fails_is_logged_with_its_reason)
+{
+    struct failure_case {
+        const char* what;
+        std::string in_the_way; // made at this path before the write
+        bool folder;
+        std::string reason;
+    };
+    const failure_case cases[] = {
+        {"a folder in the file's place", path, true, "Is a directory"},
+        {"a folder in the new file's place", path + ".new", true, "File exists"},
+        {"a pipe in the file's place", path, false, "Invalid argument"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        ASSERT_EQ(c.folder ? mkdir(c.in_the_way.c_str(), 0755) : mkfifo(c.in_the_way.c_str(), 0644), 0);
+        testing::internal::CaptureStderr();
+        bind_key(0, control_jump, SDL_SCANCODE_Q);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Controls: " + path + " cannot be written: " + c.reason + "\n");
+        EXPECT_EQ(controls[0][control_jump].keys[0], SDL_SCANCODE_Q);
+        if (c.folder)
+            rmdir(c.in_the_way.c_str());
+        else
+            std::remove(c.in_the_way.c_str());
+    }
+    // Written again, without a word, once the way is clear.
+    testing::internal::CaptureStderr();
+    bind_key(0, control_jump, SDL_SCANCODE_W);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos);
 }
 
 // Through a link the file the link names is rewritten and the link stays; a
