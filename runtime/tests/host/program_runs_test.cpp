@@ -301,10 +301,13 @@ TEST_F(program_runs, an_eeprom_file_of_another_length_leaves_the_factory_image)
         write_file(folder + "/other.nv", bytes);
         run_result result = hashed_run(arcade_program, path, &other_length, {"--eeprom", folder + "/other.nv"});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("EEPROM: " + folder + "/other.nv is not 128 bytes, the factory's taken\n"),
-                  std::string::npos);
+        EXPECT_NE(result.err.find("EEPROM: " + folder + "/other.nv is not 128 bytes, the factory's taken (the old "
+                                  "file is kept as " + folder + "/other.nv.bad)\n"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(other_length[0], factory[0]) << size;
-        EXPECT_EQ(read_file(folder + "/other.nv"), bytes) << size;
+        EXPECT_EQ(read_file(folder + "/other.nv.bad"), bytes) << size;
+        EXPECT_FALSE(file_exists(folder + "/other.nv")) << size; // the factory image is valid: nothing to write
     }
     write_file(folder + "/own.nv", own_bytes);
     ASSERT_EQ(hashed_run(arcade_program, path, &own, {"--eeprom", folder + "/own.nv"}).status, 0);
