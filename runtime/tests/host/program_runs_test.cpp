@@ -248,7 +248,9 @@ TEST_F(program_runs, write_pack_replaces_only_a_file)
     run_result full = run(arcade_program, {"--assets", pack, "--write-pack", folder + "/link.assets"}, folder,
                           full_disk);
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find(folder + "/link.assets: the assets pack cannot be written\n"), std::string::npos)
+    EXPECT_NE(full.err.find(folder + "/link.assets: the assets pack cannot be written (the folder " + folder +
+                            "/: File too large)\n"),
+              std::string::npos)
         << full.err;
     EXPECT_EQ(read_file(folder + "/packs/dustmoor.assets"), old_bytes);
     EXPECT_FALSE(file_exists(folder + "/packs/dustmoor.assets.new"));
