@@ -108,8 +108,8 @@ TEST_F(prepare_program, a_changed_byte_names_its_file)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
                              "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
-                             "wrong-input game Not the set: no q17e12.16k (or not this version of it): roms. Pick MAME's "
-                             "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
+                             "wrong-input game Not the set: no q17e12.16k (or not this version of it): roms. Pick "
+                             "MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
     EXPECT_FALSE(file_exists(folder + "/dustmoor.assets"));
 }
 

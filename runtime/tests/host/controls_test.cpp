@@ -144,7 +144,9 @@ TEST_F(controls_fixture, every_control_goes_through_the_file_and_back)
     control_binding written[host_player_count][control_count];
     std::memcpy(written, controls, sizeof controls);
     write_controls_file();
+    testing::internal::CaptureStderr();
     read_controls_file(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // every line the writer writes is taken
     for (int player = 0; player < host_player_count; ++player) {
         for (int control = 0; control < control_count; ++control) {
             for (int slot = 0; slot < control_key_slots; ++slot)
@@ -172,8 +174,24 @@ TEST_F(controls_fixture, unknown_names_and_damaged_lines_change_only_what_they_n
                      "[player 7]\n"
                      "coin = 0\n"                         // for nobody
                      "[player 3]\n"
-                     "\tcoin = 9 | lefttrigger , , righttrigger\n");
+                     "\tcoin = 9 | lefttrigger , , righttrigger\n"
+                     "start = Return | start\n");           // the arcade edition has no start: passed over
+    testing::internal::CaptureStderr();
     read_controls_file(path.c_str());
+    // Each line not taken whole is logged once, with its place and why.
+#if DUSTMOOR_ARCADE
+    const std::string control_names = "up, down, left, right, shoot, jump, coin";
+#else
+    const std::string control_names = "up, down, left, right, shoot, jump, start, coin";
+#endif
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":3: jump = X, Left Alt, Space | b is taken in part (Space: a control takes 2 keys)\n" +
+              path + ":4: up = Up | leftx is taken in part (no button leftx)\n" +
+              path + ":5: down = Nokey, F | misc2, x, y, a is taken in part (no key Nokey, no button misc2, a: a "
+                     "control takes 3 buttons)\n" +
+              path + ":6: Left = J is not taken (no control Left: " + control_names + ")\n" +
+              path + ":7: right J is not taken (not a control's line: control = keys | buttons)\n" +
+              path + ":11: [player 7] is not taken (players 1 to 4): its lines are passed over\n");
     EXPECT_EQ(controls[0][control_shoot].keys[0], SDL_SCANCODE_Z);
     EXPECT_EQ(controls[0][control_shoot].keys[1], 0);
     EXPECT_EQ(controls[0][control_shoot].pad[0], -1);
@@ -256,6 +274,45 @@ TEST_F(controls_fixture, a_write_that_fails_is_logged_with_its_reason)
     bind_key(0, control_jump, SDL_SCANCODE_W);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos);
+}
+
+// A file of which no line is taken (another program's, or damaged) is kept
+// as controls.ini.bad before the first write after the read; one with a
+// line taken is written over.
+TEST_F(controls_fixture, a_file_of_which_no_line_is_taken_is_kept_before_it_is_written_again)
+{
+    struct keep_case {
+        const char* what;
+        std::string text;
+        bool kept;
+    };
+    const keep_case cases[] = {
+        {"another program's", "[keys]\nfire=ctrl\nLeft = J\n", true},
+        {"a line taken", "[keys]\nshoot = Z\n", false},
+        {"a line taken in part", "shoot = Nokey, Z\n", false},
+    };
+    for (const keep_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((path + ".bad").c_str());
+        write_text(path, c.text);
+        testing::internal::CaptureStderr();
+        read_controls_file(path.c_str());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read_text(path), c.text); // reading writes nothing
+        testing::internal::CaptureStderr();
+        bind_key(0, control_jump, SDL_SCANCODE_Q);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(read_text(path).find("jump = Q, X | b\n"), std::string::npos);
+        if (c.kept) {
+            EXPECT_EQ(log, "Controls: no line of " + path + " is taken; the old file is kept as " + path + ".bad\n");
+            EXPECT_EQ(read_text(path + ".bad"), c.text);
+            bind_key(0, control_jump, SDL_SCANCODE_W); // once
+            EXPECT_EQ(read_text(path + ".bad"), c.text);
+        } else {
+            EXPECT_EQ(log, "");
+            EXPECT_FALSE(file_exists(path + ".bad"));
+        }
+    }
 }
 
 // Through a link the file the link names is rewritten and the link stays; a

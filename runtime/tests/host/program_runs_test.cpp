@@ -390,6 +390,35 @@ TEST_F(program_runs, a_script_without_eeprom_reads_and_writes_no_files_of_the_da
     }
 }
 
+// A run that takes the player's files (a host-input script, as a player's
+// run) logs each line of them it does not take, with its place, and leaves
+// the files as they are.
+TEST_F(program_runs, the_lines_of_the_players_files_that_are_not_taken_are_logged)
+{
+    std::string data = folder + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    std::string path = script("10 press key:F24\n29 end\n");
+    const std::string settings_text = "window_scale=99\nvolume=-3\nwide=32:9\n";
+    const std::string controls_text = "version = 1\n[player 1]\nup = Up | dpup\nfire = Left Ctrl\n";
+    for (const std::string& program : {arcade_program, extended_program}) {
+        write_text(data + "/dustmoor.ini", settings_text);
+        write_text(data + "/controls.ini", controls_text);
+        run_result result = run(program, {"--assets", pack, "--script", path, "--fast"}, folder, {data});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find(data + "/controls.ini:4: fire = Left Ctrl is not taken (no control fire: "),
+                  std::string::npos)
+            << program << result.err;
+        bool extended = program == extended_program;
+        for (const char* line : {":1: window_scale=99 is not taken (1 to 6)\n",
+                                 ":2: volume=-3 is not taken (0 to 10)\n",
+                                 ":3: wide=32:9 is not taken (off, 16:9, 20:9, 16:10 or auto)\n"})
+            EXPECT_EQ(result.err.find(data + "/dustmoor.ini" + line) != std::string::npos, extended)
+                << program << result.err;
+        EXPECT_EQ(read_text(data + "/dustmoor.ini"), settings_text);
+        EXPECT_EQ(read_text(data + "/controls.ini"), controls_text);
+    }
+}
+
 TEST_F(program_runs, without_standard_error_the_log_goes_to_the_data_folder_with_two_older_logs)
 {
     std::string data = folder + "/data/";
