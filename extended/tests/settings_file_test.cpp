@@ -12,6 +12,7 @@
 
 #include "extended/host/settings.h"
 #include "tests/support/child_process.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -356,29 +357,16 @@ TEST_F(settings_file_tests, a_file_of_which_no_line_is_taken_is_kept_before_it_i
     };
     for (const keep_case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove((path + ".bad").c_str());
         settings = default_settings;
-        testing::internal::CaptureStderr();
-        read_text_as_file(c.text);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(read_text(path), c.text); // reading writes nothing
-        testing::internal::CaptureStderr();
-        write_settings_file();
-        std::string log = testing::internal::GetCapturedStderr();
+        expect_kept_before_written_again(
+            path, c.text, c.kept, "Settings", [&] { read_settings_file(path.c_str()); },
+            [&] {
+                settings.volume = settings.volume == 9 ? 8 : 9;
+                write_settings_file();
+            });
         std::string written = read_text(path);
         EXPECT_EQ(written.rfind("# The window, in times", 0), 0u) << written;
-        if (c.kept) {
-            EXPECT_EQ(log, "Settings: no line of " + path + " is taken; the old file is kept as " + path + ".bad\n");
-            EXPECT_EQ(read_text(path + ".bad"), c.text);
-            // Once: the next write replaces the game's own file.
-            settings.volume = 9;
-            write_settings_file();
-            EXPECT_EQ(read_text(path + ".bad"), c.text);
-            EXPECT_NE(read_text(path).find("\nvolume=9\n"), std::string::npos);
-        } else {
-            EXPECT_EQ(log, "");
-            EXPECT_FALSE(file_exists(path + ".bad"));
-        }
+        EXPECT_NE(written.find("\nvolume=" + std::to_string(settings.volume) + "\n"), std::string::npos);
     }
 }
 

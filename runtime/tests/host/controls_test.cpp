@@ -14,6 +14,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/test_files.h"
 
 #if !DUSTMOOR_ARCADE
@@ -291,27 +292,17 @@ TEST_F(controls_fixture, a_file_of_which_no_line_is_taken_is_kept_before_it_is_w
         {"a line taken", "[keys]\nshoot = Z\n", false},
         {"a line taken in part", "shoot = Nokey, Z\n", false},
     };
+    int key = SDL_SCANCODE_Q;
     for (const keep_case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove((path + ".bad").c_str());
-        write_text(path, c.text);
-        testing::internal::CaptureStderr();
-        read_controls_file(path.c_str());
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(read_text(path), c.text); // reading writes nothing
-        testing::internal::CaptureStderr();
-        bind_key(0, control_jump, SDL_SCANCODE_Q);
-        std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(read_text(path).find("jump = Q, X | b\n"), std::string::npos);
-        if (c.kept) {
-            EXPECT_EQ(log, "Controls: no line of " + path + " is taken; the old file is kept as " + path + ".bad\n");
-            EXPECT_EQ(read_text(path + ".bad"), c.text);
-            bind_key(0, control_jump, SDL_SCANCODE_W); // once
-            EXPECT_EQ(read_text(path + ".bad"), c.text);
-        } else {
-            EXPECT_EQ(log, "");
-            EXPECT_FALSE(file_exists(path + ".bad"));
-        }
+        expect_kept_before_written_again(
+            path, c.text, c.kept, "Controls", [&] { read_controls_file(path.c_str()); },
+            [&] {
+                key = key == SDL_SCANCODE_Q ? SDL_SCANCODE_W : SDL_SCANCODE_Q;
+                bind_key(0, control_jump, key);
+            });
+        EXPECT_NE(read_text(path).find(std::string("jump = ") + SDL_GetScancodeName(SDL_Scancode(key))),
+                  std::string::npos);
     }
 }
 
