@@ -343,19 +343,14 @@ TEST_F(settings_file_tests, ten_lines_not_taken_are_logged_and_the_rest_counted)
 // with a line taken, or with none to take, is written over as it is.
 TEST_F(settings_file_tests, a_file_of_which_no_line_is_taken_is_kept_before_it_is_written_again)
 {
-    struct keep_case {
-        const char* what;
-        std::string text;
-        bool kept;
-    };
-    const keep_case cases[] = {
+    const kept_file_case cases[] = {
         {"lines of another program", "[video]\nwidth = 1920\nheight = 1080\n", true},
         {"bytes that are no text", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
         {"values all out of range", "window_scale=99\nvolume=-3\nwide=32:9\n", true},
         {"one line taken", "window_scale=99\nvolume=3\n", false},
         {"comments alone", "# nothing here\n\n; nor here\n", false},
     };
-    for (const keep_case& c : cases) {
+    for (const kept_file_case& c : cases) {
         SCOPED_TRACE(c.what);
         settings = default_settings;
         expect_kept_before_written_again(

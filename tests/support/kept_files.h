@@ -6,6 +6,13 @@
 #include <functional>
 #include <string>
 
+// A file's text, and whether it is to be kept.
+struct kept_file_case {
+    const char* what;
+    std::string text;
+    bool kept;
+};
+
 // Writes `text` at `path`, reads it with `read` (its log is dropped) and
 // writes the file again with `write`: expects the reading to leave the file
 // as it is, and the write to keep it first as PATH.bad with its log line

@@ -282,18 +282,13 @@ TEST_F(controls_fixture, a_write_that_fails_is_logged_with_its_reason)
 // line taken is written over.
 TEST_F(controls_fixture, a_file_of_which_no_line_is_taken_is_kept_before_it_is_written_again)
 {
-    struct keep_case {
-        const char* what;
-        std::string text;
-        bool kept;
-    };
-    const keep_case cases[] = {
+    const kept_file_case cases[] = {
         {"another program's", "[keys]\nfire=ctrl\nLeft = J\n", true},
         {"a line taken", "[keys]\nshoot = Z\n", false},
         {"a line taken in part", "shoot = Nokey, Z\n", false},
     };
     int key = SDL_SCANCODE_Q;
-    for (const keep_case& c : cases) {
+    for (const kept_file_case& c : cases) {
         SCOPED_TRACE(c.what);
         expect_kept_before_written_again(
             path, c.text, c.kept, "Controls", [&] { read_controls_file(path.c_str()); },
