@@ -494,6 +494,7 @@ const char* write_pack_file(const assets_spec& spec, const char* path)
             return std::fwrite(pack.bytes, 1, pack.size, file) == pack.size;
         },
         &whole);
+    const char* system_reason = result == replace_result::replaced ? nullptr : replace_failure_reason(result, path);
     std::free(image);
     if (result == replace_result::not_a_file) {
         assets_pack_write_reason = "not a regular file, so it is not written over";
@@ -501,8 +502,18 @@ const char* write_pack_file(const assets_spec& spec, const char* path)
     }
     if (result == replace_result::too_long)
         return fail("%s", path_too_long_message(path));
-    if (result != replace_result::replaced)
+    if (result != replace_result::replaced) {
+        // The pack's folder and the system's reason (a folder that is missing
+        // or read-only, a full disk): the set was good, the place is not.
+        static char reason[assets_path_size + 160];
+        size_t folder_length = folder_part_length(path);
+        if (folder_length > 0)
+            std::snprintf(reason, sizeof reason, "the folder %.*s: %s", int(folder_length), path, system_reason);
+        else
+            std::snprintf(reason, sizeof reason, "the working folder: %s", system_reason);
+        assets_pack_write_reason = reason;
         return fail("the assets pack cannot be written");
+    }
     return nullptr;
 }
 

@@ -110,8 +110,10 @@ replace_result replace_file(const char* path, file_contents_writer write, const 
         return replace_result::not_written;
     std::FILE* file = fdopen(descriptor, "wb");
     if (!file) {
+        int error = errno;
         close(descriptor);
         std::remove(new_path);
+        errno = error;
         return replace_result::not_written;
     }
     // The contents must be on the disk before the rename makes them the file.
@@ -120,8 +122,24 @@ replace_result replace_file(const char* path, file_contents_writer write, const 
     written = fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(new_path, target) != 0) {
+        int error = errno; // the failing call's, for replace_failure_reason
         std::remove(new_path);
+        errno = error;
         return replace_result::not_written;
     }
     return replace_result::replaced;
+}
+
+const char* replace_failure_reason(replace_result result, const char* path)
+{
+    int error = errno;
+    if (result == replace_result::too_long) {
+        error = ENAMETOOLONG;
+    } else if (result == replace_result::not_a_file) {
+        struct stat info;
+        error = stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (error == 0) {
+        error = EIO;
+    }
+    return std::strerror(error);
 }

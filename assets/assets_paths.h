@@ -35,3 +35,7 @@ enum class replace_result { replaced, not_a_file, too_long, not_written };
 // Writes the new contents into the open file; false when it could not.
 using file_contents_writer = bool (*)(std::FILE* file, const void* context);
 replace_result replace_file(const char* path, file_contents_writer write, const void* context);
+
+// The system's reason for a failed replace_file, as its text: called right
+// after it, while errno still holds the failing call's error.
+const char* replace_failure_reason(replace_result result, const char* path);

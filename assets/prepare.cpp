@@ -1,5 +1,6 @@
 #include "assets/prepare.h"
 
+#include "assets/archive_library.h"
 #include "assets/assets_finding.h"
 #include "assets/assets_paths.h"
 #include "assets/rom_set_import.h"
@@ -16,11 +17,18 @@ void progress(const char* line)
     std::fflush(stdout);
 }
 
-void report_wrong_input(const char* message)
+// The failure, and the advice for what it lacks: a usable set, the library
+// that reads a 7z set, or none where the set was good and the pack's folder
+// is at fault (the message names it and the reason).
+void report_wrong_input(const char* message, rom_set_failure failure)
 {
-    std::printf("wrong-input game %s%sPick MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or "
-                "its folder.\n",
-                message[0] ? message : "No ROM set there", ". ");
+    char advice[200] = " Pick MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.";
+    if (failure == rom_set_failure::library)
+        std::snprintf(advice, sizeof advice, " Install libarchive (%s), or pick a zip of the same set: dustmoor.zip.",
+                      archive_library_file);
+    else if (failure == rom_set_failure::pack_write)
+        advice[0] = 0;
+    std::printf("wrong-input game %s.%s\n", message[0] ? message : "No ROM set there", advice);
     std::fflush(stdout);
 }
 
@@ -52,7 +60,7 @@ int run_prepare(int argc, char** argv)
 
     progress("progress 0.1 Looking for the game's assets\n");
     if (!pack_path_fits) {
-        report_wrong_input("The data folder's path is too long for the assets pack");
+        report_wrong_input("The data folder's path is too long for the assets pack", rom_set_failure::pack_write);
         return 2;
     }
     if (can_open_for_reading(pack)) {
@@ -73,6 +81,6 @@ int run_prepare(int argc, char** argv)
         progress("progress 1 The graphics and sounds are ready\n");
         return 0;
     }
-    report_wrong_input(message);
+    report_wrong_input(message, last_rom_set_failure);
     return 2;
 }

@@ -29,23 +29,51 @@ namespace {
 const char not_a_zip[] = "not a .zip";
 const char no_memory[] = "no memory for the ROM set";
 const char no_file_suffix[] = " (or not this version of it)";
-char missing_message[96];
+const char damaged_infix[] = " is damaged (";
+// Room for an archive's path and an entry's name.
+char missing_message[assets_path_size + 200];
 
 uint32_t crc_table[256];
 bool crc_table_built = false;
 
-// One buffer per row, filled when a file that matches the row was read whole.
+// An entry of a zip that is the row's file by its directory (its CRC-32 and
+// size), but whose data are damaged: where it is and what is wrong with it.
+struct damaged_entry {
+    const char* archive;
+    char name[64];
+    const char* fault;
+};
+
+// One buffer per row, filled when a file that matches the row was read
+// whole; and the first damaged entry seen for a row still empty.
 struct rom_slots {
     uint8_t* bytes[rom_row_count];
+    damaged_entry damaged[rom_row_count];
 };
+
+// An entry's name as a message may show it: printable ASCII, each other byte
+// as "?" (the name comes from the archive and may hold line ends), at most 60
+// characters with "..." after a longer one.
+void entry_name_for_message(const uint8_t* name, size_t length, char (&out)[64])
+{
+    size_t shown = length > 60 ? 57 : length;
+    for (size_t i = 0; i < shown; ++i)
+        out[i] = name[i] >= 0x20 && name[i] < 0x7F ? char(name[i]) : '?';
+    if (shown < length) {
+        std::memcpy(out + shown, "...", 3);
+        shown += 3;
+    }
+    out[shown] = 0;
+}
 
 uint32_t read_16(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8; }
 uint32_t read_32(const uint8_t* p) { return read_16(p) | read_16(p + 2) << 16; }
 
 enum class zip_result { done, not_a_zip, no_memory };
 
-// Takes the entries of a zip that match empty slots by CRC-32 and size.
-zip_result scan_zip(const uint8_t* zip, size_t size, rom_slots& slots)
+// Takes the entries of a zip that match empty slots by CRC-32 and size;
+// `archive` names the zip in the message of a damaged entry.
+zip_result scan_zip(const uint8_t* zip, size_t size, const char* archive, rom_slots& slots)
 {
     if (size < 22)
         return zip_result::not_a_zip;
@@ -72,6 +100,10 @@ zip_result scan_zip(const uint8_t* zip, size_t size, rom_slots& slots)
         uint64_t packed_size = read_32(header + 20);
         uint32_t unpacked_size = read_32(header + 24);
         uint64_t local = read_32(header + 42);
+        uint32_t name_length = read_16(header + 28);
+        const uint8_t* name = header + 46;
+        if (name_length > size - directory - 46)
+            name_length = uint32_t(size - directory - 46); // a name cut by the end of the file
         directory += 46ull + read_16(header + 28) + read_16(header + 30) + read_16(header + 32);
 
         int row = 0;
@@ -97,10 +129,18 @@ zip_result scan_zip(const uint8_t* zip, size_t size, rom_slots& slots)
             std::memcpy(bytes, zip + data, unpacked_size);
         else
             read = inflate_raw(zip + data, size_t(packed_size), bytes, unpacked_size);
-        if (read && crc32_of(bytes, unpacked_size) == crc)
+        bool whole = read && crc32_of(bytes, unpacked_size) == crc;
+        if (whole) {
             slots.bytes[row] = bytes;
-        else
-            std::free(bytes);
+            continue;
+        }
+        std::free(bytes);
+        damaged_entry& damaged = slots.damaged[row];
+        if (!damaged.fault) {
+            damaged.archive = archive;
+            entry_name_for_message(name, name_length, damaged.name);
+            damaged.fault = read ? "its data do not match its CRC-32" : "its data cannot be inflated";
+        }
     }
     return zip_result::done;
 }
@@ -164,7 +204,7 @@ const char* fill_slots(const char* path, rom_slots& slots)
         uint8_t* zip = read_whole_file(path, largest_rom_archive, &read_size);
         if (!zip)
             return "the ROM set cannot be read";
-        zip_result result = scan_zip(zip, read_size, slots);
+        zip_result result = scan_zip(zip, read_size, path, slots);
         std::free(zip);
         if (result == zip_result::not_a_zip)
             return not_a_zip;
@@ -177,13 +217,13 @@ const char* fill_slots(const char* path, rom_slots& slots)
     for (int row = 0; row < rom_row_count; ++row)
         if (const char* message = read_loose_file(path, row, slots))
             return message;
-    char zip_path[assets_path_size];
+    static char zip_path[assets_path_size]; // named by the message of a damaged entry
     if (!format_path(zip_path, sizeof zip_path, "%s/dustmoor.zip", path))
         return path_too_long_message(path);
     if (is_regular_file(zip_path, &size) && size <= largest_rom_archive) {
         size_t read_size;
         if (uint8_t* zip = read_whole_file(zip_path, largest_rom_archive, &read_size)) {
-            zip_result result = scan_zip(zip, read_size, slots);
+            zip_result result = scan_zip(zip, read_size, zip_path, slots);
             std::free(zip);
             if (result == zip_result::no_memory)
                 return no_memory;
@@ -242,12 +282,19 @@ const char* read_rom_set(const char* path)
     const char* message = fill_slots(path, slots);
     if (!message) {
         for (int row = 0; row < rom_row_count; ++row) {
-            if (!slots.bytes[row]) {
+            if (slots.bytes[row])
+                continue;
+            // The row's file is in the archive, but damaged: said apart
+            // from a file that is not there, which may be another version.
+            const damaged_entry& damaged = slots.damaged[row];
+            if (damaged.fault)
+                std::snprintf(missing_message, sizeof missing_message, "the entry %s of %s%s%s)", damaged.name,
+                              damaged.archive, damaged_infix, damaged.fault);
+            else
                 std::snprintf(missing_message, sizeof missing_message, "no %s%s", rom_rows[row].name,
                               no_file_suffix);
-                message = missing_message;
-                break;
-            }
+            message = missing_message;
+            break;
         }
     }
     if (!message)
@@ -267,4 +314,9 @@ bool is_wrong_rom_set_message(const char* message)
     size_t suffix = sizeof no_file_suffix - 1;
     return std::strncmp(message, "no ", 3) == 0 && length > suffix &&
            std::strcmp(message + length - suffix, no_file_suffix) == 0;
+}
+
+bool is_damaged_entry_message(const char* message)
+{
+    return message && std::strncmp(message, "the entry ", 10) == 0 && std::strstr(message, damaged_infix);
 }

@@ -40,3 +40,8 @@ const char* read_rom_set(const char* path);
 // Whether a message of read_rom_set says that the path is not the set (as
 // opposed to a failure of the machine, such as memory).
 bool is_wrong_rom_set_message(const char* message);
+
+// Whether a message of read_rom_set says that an entry of a zip is the
+// set's file but damaged ("the entry NAME of ARCHIVE is damaged (...)"); it
+// names its archive itself.
+bool is_damaged_entry_message(const char* message);

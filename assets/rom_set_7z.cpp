@@ -318,3 +318,8 @@ bool is_wrong_7z_message(const char* message)
             return true;
     return false;
 }
+
+bool is_missing_library_message(const char* message)
+{
+    return message && std::strcmp(message, message_no_library) == 0;
+}

@@ -23,3 +23,7 @@ void remove_extracted_files(const extraction_record& record);
 // Whether a message of extract_7z_archive says the archive is not the set
 // (not a 7z archive, damaged, of a method the game does not read, ...).
 bool is_wrong_7z_message(const char* message);
+
+// Whether a message of extract_7z_archive says that libarchive, which reads
+// the archive, cannot be loaded.
+bool is_missing_library_message(const char* message);

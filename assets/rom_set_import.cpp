@@ -6,8 +6,12 @@
 #include "assets/rom_set_7z.h"
 #include "runtime/src/board.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+
+rom_set_failure last_rom_set_failure = rom_set_failure::set;
 
 namespace {
 
@@ -50,6 +54,7 @@ const char* take_assets_from_rom_set(const char* set_path, const assets_region_t
 
 bool convert_rom_set(const char* set_path, const char* pack_path, char* message, size_t message_size)
 {
+    last_rom_set_failure = rom_set_failure::set;
     std::fprintf(stderr, "The assets out of the ROM set %s into %s\n", set_path, pack_path);
     assets_region_target targets[assets_max_regions];
     board_region_targets(targets);
@@ -64,6 +69,8 @@ bool convert_rom_set(const char* set_path, const char* pack_path, char* message,
         static extraction_record record;
         if (const char* extraction = extract_7z_archive(set_path, folder, record)) {
             compose_failure(message, message_size, extraction, set_path);
+            if (is_missing_library_message(extraction))
+                last_rom_set_failure = rom_set_failure::library;
             return false;
         }
         folder[std::strlen(folder) - 1] = 0;
@@ -73,12 +80,14 @@ bool convert_rom_set(const char* set_path, const char* pack_path, char* message,
         failure = take_assets_from_rom_set(set_path, targets);
     }
     if (failure) {
-        compose_failure(message, message_size, failure, nullptr);
+        // The set named, unless the message names the archive it concerns itself.
+        compose_failure(message, message_size, failure, is_damaged_entry_message(failure) ? nullptr : set_path);
         return false;
     }
     set_aside_damaged_pack(pack_path);
     if (const char* written = write_assets_pack(pack_path)) {
         compose_failure(message, message_size, written, pack_path, assets_pack_write_reason);
+        last_rom_set_failure = rom_set_failure::pack_write;
         return false;
     }
     std::fprintf(stderr, "The assets pack written (version %08X)\n", assets_layout_version());
@@ -105,11 +114,16 @@ bool find_rom_set(const char* game_path, const char* const* places, int place_co
 {
     if (message_size > 0)
         message[0] = 0;
+    last_rom_set_failure = rom_set_failure::set;
     if (game_path) {
         char path[assets_path_size];
         const char* set = game_path;
+        struct stat info;
         if (!format_path(path, sizeof path, "%s/dustmoor.zip", game_path)) {
             compose_failure(message, message_size, path_too_long_message(game_path), nullptr);
+        } else if (stat(game_path, &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            // Nothing there: not a set of the wrong version.
+            compose_failure(message, message_size, "no such file", game_path);
         } else {
             if (can_open_for_reading(path))
                 set = path;

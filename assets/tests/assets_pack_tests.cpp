@@ -325,7 +325,9 @@ TEST_F(assets_pack, a_failed_write_keeps_the_old_pack)
     ASSERT_EQ(read_assets_pack(pack.c_str()), nullptr);
     run_shell("mkdir '" + pack + ".new'");
     EXPECT_STREQ(write_assets_pack(pack.c_str()), "the assets pack cannot be written");
-    EXPECT_EQ(assets_pack_write_reason, nullptr); // the message says it all
+    // The pack's folder and the system's reason.
+    EXPECT_EQ(std::string(assets_pack_write_reason ? assets_pack_write_reason : ""),
+              "the folder " + folder + "/: File exists");
     EXPECT_EQ(read_file(pack), pack_bytes);
     EXPECT_TRUE(file_exists(pack + ".new")); // not the writer's to remove
     run_shell("rmdir '" + pack + ".new'");

@@ -1,5 +1,7 @@
 // The launcher mode through the real program, and the layout tool through
 // the real tool, on forged sets in temporary folders.
+#include "assets/archive_library.h"
+#include "assets/prepare.h"
 #include "assets/rom_set.h"
 #include "assets/tests/forged_rom_set.h"
 #include "tests/support/test_files.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/wait.h>
 
 namespace {
@@ -28,9 +31,10 @@ struct prepare_program : testing::Test {
 
     // Runs the program in the folder with the data folder there; its
     // standard output and exit status.
-    program_run run(const std::string& arguments)
+    program_run run(const std::string& arguments) { return run(arguments, folder); }
+    program_run run(const std::string& arguments, const std::string& data_folder)
     {
-        std::string command = "cd '" + folder + "' && BRIMVAULT_DATA='" + folder + "' '" DUSTMOOR_PROGRAM "' " +
+        std::string command = "cd '" + folder + "' && BRIMVAULT_DATA='" + data_folder + "' '" DUSTMOOR_PROGRAM "' " +
                               arguments + " 2>>'" + folder + "/log'";
         program_run result = {-1, ""};
         std::FILE* pipe = popen(command.c_str(), "r");
@@ -104,8 +108,8 @@ TEST_F(prepare_program, a_changed_byte_names_its_file)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
                              "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
-                             "wrong-input game Not the set: no q17e12.16k (or not this version of it). Pick MAME's "
-                             "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
+                             "wrong-input game Not the set: no q17e12.16k (or not this version of it): roms. Pick "
+                             "MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
     EXPECT_FALSE(file_exists(folder + "/dustmoor.assets"));
 }
 
@@ -119,12 +123,89 @@ TEST_F(prepare_program, without_a_set)
                                  "--prepare takes the ROM set: --game=dustmoor.zip\n")
             << a;
     }
-    program_run nothing = run("--prepare --game=nothing-here");
-    EXPECT_EQ(nothing.status, 2);
-    EXPECT_EQ(nothing.output, "progress 0.1 Looking for the game's assets\n"
-                              "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
-                              "wrong-input game Not the set: no q17mxc02.8e (or not this version of it). Pick MAME's "
-                              "dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.\n");
+}
+
+// The launcher's line names the path it tried and what is wrong there, and
+// asks for another set only where the set is at fault.
+TEST_F(prepare_program, a_failure_names_its_path_and_what_is_lacking)
+{
+    const std::string pick = " Pick MAME's dustmoor set (4 Players ver MXC): dustmoor.zip, dustmoor.7z or its folder.";
+    // A whole set, and a zip of it whose q17e07.3l entry is damaged.
+    run_shell("mkdir '" + folder + "/roms'");
+    write_loose_rows(folder + "/roms");
+    ASSERT_TRUE(tool_is_installed("zip")) << "Info-ZIP zip is not installed";
+    ASSERT_EQ(run_shell("cd '" + folder + "/roms' && zip -q -0 ../damaged.zip *"), 0);
+    std::vector<uint8_t> zip = read_file(folder + "/damaged.zip");
+    const std::string entry = rom_rows[8].name;
+    size_t name_at = std::string(zip.begin(), zip.end()).find(entry);
+    ASSERT_NE(name_at, std::string::npos);
+    zip[name_at + entry.size() + 5000] ^= 0x01; // in the entry's stored data (no extra field is that long)
+    write_file(folder + "/damaged.zip", zip);
+
+    struct failure_case {
+        std::string arguments;
+        std::string data_folder; // BRIMVAULT_DATA
+        std::string line;
+    };
+    const failure_case cases[] = {
+        {"--prepare --game=/nonexistent/dustmoor.zip", folder,
+         "wrong-input game No such file: /nonexistent/dustmoor.zip." + pick},
+        {"--prepare --game nothing-here", folder, "wrong-input game No such file: nothing-here." + pick},
+        {"--prepare --game=damaged.zip", folder,
+         "wrong-input game The entry " + entry + " of damaged.zip is damaged (its data do not match its CRC-32)." +
+             pick},
+        // The set is good; the data folder is not there.
+        {"--prepare --game=roms", folder + "/none",
+         "wrong-input game The assets pack cannot be written: " + folder + "/none/dustmoor.assets (the folder " +
+             folder + "/none/: No such file or directory)."},
+    };
+    for (const failure_case& c : cases) {
+        program_run result = run(c.arguments, c.data_folder);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.output, "progress 0.1 Looking for the game's assets\n"
+                                 "progress 0.3 Taking the graphics and sounds out of the ROM set\n" +
+                                     c.line + "\n")
+            << c.arguments;
+        EXPECT_FALSE(file_exists(folder + "/dustmoor.assets")) << c.arguments;
+    }
+}
+
+// Without libarchive a 7z set cannot be read: the advice names the library
+// and the zip of the same set, not another set. In a fresh process (a library
+// once loaded stays), which loads its libarchive under another name and
+// checks the launcher's lines itself.
+TEST_F(prepare_program, without_libarchive_a_7z_set_asks_for_the_library_or_a_zip)
+{
+    auto prepare_without_libarchive = [&] {
+        std::string stage = folder + "/stage", set = folder + "/dustmoor.7z", out = folder + "/out";
+        run_shell("mkdir '" + stage + "'");
+        write_loose_rows(stage);
+        if (run_shell("cd '" + stage + "' && 7zz a -bd -bso0 -bsp0 -mx=1 ../dustmoor.7z . >/dev/null") != 0)
+            std::_Exit(8);
+        setenv("BRIMVAULT_DATA", folder.c_str(), 1);
+        archive_library_file = "libarchive-not-here.so.0";
+        if (!std::freopen(out.c_str(), "w", stdout))
+            std::_Exit(9);
+        std::string game = "--game=" + set;
+        char* arguments[] = {const_cast<char*>("dustmoor"), const_cast<char*>("--prepare"), game.data(), nullptr};
+        int status = run_prepare(3, arguments);
+        std::fflush(stdout);
+        std::string expected = "progress 0.1 Looking for the game's assets\n"
+                               "progress 0.3 Taking the graphics and sounds out of the ROM set\n"
+                               "wrong-input game Libarchive cannot be loaded to read the 7z archive: " +
+                               set +
+                               ". Install libarchive (libarchive-not-here.so.0), or pick a zip of the same set: "
+                               "dustmoor.zip.\n";
+        std::string written = read_text(out);
+        bool as_expected = written == expected && !file_exists(folder + "/dustmoor.assets");
+        if (!as_expected)
+            std::fprintf(stderr, "the launcher's lines: %s", written.c_str());
+        remove_folder(folder);
+        std::_Exit(as_expected ? status : 1);
+    };
+    ASSERT_TRUE(tool_is_installed("7zz")) << "7-Zip's 7zz is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(prepare_without_libarchive(), testing::ExitedWithCode(2), "libarchive-not-here.so.0 cannot be loaded");
 }
 
 TEST_F(prepare_program, a_broken_pack_is_built_again)

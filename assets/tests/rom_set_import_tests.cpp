@@ -5,6 +5,7 @@
 #include "assets/rom_set.h"
 #include "assets/rom_set_import.h"
 #include "assets/tests/forged_rom_set.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 #include "runtime/src/board.h"
 
@@ -71,25 +72,95 @@ TEST_F(rom_set_import, failures_as_the_user_reads_them)
     run_shell("mkdir '" + whole + "'");
     write_loose_rows(whole);
 
+    // Each names the set it tried, or the pack it could not write with the
+    // folder and the system's reason; and says what the failure lacks.
     struct failure {
         std::string set;
         std::string pack;
         std::string message;
+        rom_set_failure lacks;
     };
     const failure cases[] = {
-        {partial, pack, "Not the set: no q17mxc02.8e (or not this version of it)"},
-        {folder + "/text.zip", pack, "Not the set: not a .zip"},
-        {folder + "/text.7z", pack, "Not the set: not a 7z archive: " + folder + "/text.7z"},
-        {folder + "/missing.7z", pack, "The 7z archive cannot be opened: " + folder + "/missing.7z"},
+        {partial, pack, "Not the set: no q17mxc02.8e (or not this version of it): " + partial, rom_set_failure::set},
+        {folder + "/text.zip", pack, "Not the set: not a .zip: " + folder + "/text.zip", rom_set_failure::set},
+        {folder + "/text.7z", pack, "Not the set: not a 7z archive: " + folder + "/text.7z", rom_set_failure::set},
+        {folder + "/missing.7z", pack, "The 7z archive cannot be opened: " + folder + "/missing.7z",
+         rom_set_failure::set},
         {whole, folder + "/no-such-folder/dustmoor.assets",
-         "The assets pack cannot be written: " + folder + "/no-such-folder/dustmoor.assets"},
+         "The assets pack cannot be written: " + folder + "/no-such-folder/dustmoor.assets (the folder " + folder +
+             "/no-such-folder/: No such file or directory)",
+         rom_set_failure::pack_write},
     };
     for (const failure& c : cases) {
+        last_rom_set_failure = rom_set_failure::pack_write;
         EXPECT_FALSE(convert_rom_set(c.set.c_str(), c.pack.c_str(), message, sizeof message));
         EXPECT_EQ(std::string(message), c.message);
+        EXPECT_EQ(int(last_rom_set_failure), int(c.lacks)) << c.message;
         EXPECT_FALSE(file_exists(folder + "/dustmoor-7z"));
         EXPECT_FALSE(file_exists(pack));
     }
+}
+
+// A game path where nothing is: no set of the wrong version, but no file at
+// all, named; the search goes on at the places.
+TEST_F(rom_set_import, a_game_path_where_nothing_is_is_named)
+{
+    for (const std::string& game : {folder + "/nothing.zip", folder + "/no-folder/dustmoor.zip"}) {
+        EXPECT_FALSE(find_rom_set(game.c_str(), nullptr, 0, pack.c_str(), message, sizeof message));
+        EXPECT_EQ(std::string(message), "No such file: " + game);
+        EXPECT_EQ(int(last_rom_set_failure), int(rom_set_failure::set));
+    }
+    std::string place = folder + "/place/";
+    run_shell("mkdir -p '" + place + "rom'");
+    write_loose_rows(place + "rom");
+    const char* places[] = {place.c_str()};
+    std::string game = folder + "/nothing.zip";
+    EXPECT_TRUE(find_rom_set(game.c_str(), places, 1, pack.c_str(), message, sizeof message)) << message;
+}
+
+// The damaged entry's message names its archive, so the set's path is not
+// added behind it.
+TEST_F(rom_set_import, a_damaged_entry_is_not_called_another_set)
+{
+    ASSERT_TRUE(tool_is_installed("zip")) << "Info-ZIP zip is not installed";
+    std::string stage = folder + "/stage";
+    run_shell("mkdir '" + stage + "'");
+    write_loose_rows(stage);
+    std::string zip = folder + "/dustmoor.zip";
+    ASSERT_EQ(run_shell("cd '" + stage + "' && zip -q -0 '" + zip + "' " + rom_rows[0].name), 0);
+    std::vector<uint8_t> bytes = read_file(zip);
+    bytes[bytes.size() / 2] ^= 0x01; // inside the one entry's data
+    write_file(zip, bytes);
+    EXPECT_FALSE(convert_rom_set(zip.c_str(), pack.c_str(), message, sizeof message));
+    EXPECT_EQ(std::string(message), "The entry " + std::string(rom_rows[0].name) + " of " + zip +
+                                        " is damaged (its data do not match its CRC-32)");
+}
+
+// A data folder the program may not write in: the pack's failure says so,
+// with the system's reason. The write is made as nobody (root writes into
+// any folder).
+TEST_F(rom_set_import, a_read_only_pack_folder_is_named_with_the_reason)
+{
+    std::string set = folder + "/set", data = folder + "/data";
+    run_shell("mkdir '" + set + "' '" + data + "' && chmod 755 '" + folder + "' '" + set + "' && chmod 555 '" + data +
+              "'");
+    write_loose_rows(set);
+    run_shell("chmod 644 '" + set + "'/*");
+    std::string data_pack = data + "/dustmoor.assets";
+    child_result result = run_in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            std::_Exit(9);
+        bool converted = convert_rom_set(set.c_str(), data_pack.c_str(), message, sizeof message);
+        std::fprintf(stderr, "message: %s\n", message);
+        std::_Exit(!converted && last_rom_set_failure == rom_set_failure::pack_write ? 0 : 8);
+    });
+    EXPECT_EQ(result.exit_status, 0) << result.error_text;
+    EXPECT_NE(result.error_text.find("message: The assets pack cannot be written: " + data_pack + " (the folder " +
+                                     data + "/: Permission denied)\n"),
+              std::string::npos)
+        << result.error_text;
+    EXPECT_FALSE(file_exists(data_pack));
+    run_shell("chmod 755 '" + data + "'");
 }
 
 // The pack of a conversion (as --prepare makes it in the data folder)

@@ -122,6 +122,87 @@ TEST_F(rom_set_folder, zip_reports_the_first_missing_or_damaged_row)
     EXPECT_STREQ(read_rom_set(without_first.c_str()), "no q17mxc02.8e (or not this version of it)");
 }
 
+// Where the data of the entry named `name` begin in a zip (its local
+// header's), or 0.
+size_t entry_data_offset(const std::vector<uint8_t>& zip, const std::string& name)
+{
+    auto read_16 = [&](size_t at) { return size_t(zip[at] | zip[at + 1] << 8); };
+    for (size_t at = 0; at + 30 + name.size() <= zip.size(); ++at) {
+        if (zip[at] == 'P' && zip[at + 1] == 'K' && zip[at + 2] == 3 && zip[at + 3] == 4 &&
+            read_16(at + 26) == name.size() && std::memcmp(zip.data() + at + 30, name.data(), name.size()) == 0)
+            return at + 30 + name.size() + read_16(at + 28);
+    }
+    return 0;
+}
+
+// An entry that is the set's file by its directory (its CRC-32 and size) but
+// whose data are damaged is named with its archive, apart from a file that
+// is missing or of another version; the first row in table order that is
+// still empty is the one reported, and a whole copy of the file elsewhere in
+// the archive is taken over a damaged one.
+TEST_F(rom_set_folder, a_damaged_entry_is_named_with_its_archive)
+{
+    ASSERT_TRUE(tool_is_installed("zip")) << "Info-ZIP zip is not installed";
+    const std::string sprites = rom_rows[8].name;
+    struct damage_case {
+        const char* what;
+        const char* options;
+        std::string entry;   // the damaged entry's name in the archive
+        std::string copy;    // a second, whole copy of its file, or none
+        unsigned rows;       // the rows in the archive
+        bool inside_folder;  // the archive is dustmoor.zip in a folder that is the set
+        std::string message; // with ARCHIVE for the archive's path
+    };
+    const damage_case cases[] = {
+        {"stored, a byte of its data changed", "-0", sprites, "", 0x7FF, false,
+         "the entry " + sprites + " of ARCHIVE is damaged (its data do not match its CRC-32)"},
+        {"deflated, a block of no known type", "-6", sprites, "", 0x7FF, false,
+         "the entry " + sprites + " of ARCHIVE is damaged (its data cannot be inflated)"},
+        {"in a sub-folder of the archive", "-0", "roms/dustmoor/" + sprites, "", 0x7FF, false,
+         "the entry roms/dustmoor/" + sprites + " of ARCHIVE is damaged (its data do not match its CRC-32)"},
+        {"a name that holds a line end", "-0", "bad\nname", "", 0x7FF & ~(1u << 8), false,
+         "the entry bad?name of ARCHIVE is damaged (its data do not match its CRC-32)"},
+        {"in the dustmoor.zip of a set's folder", "-0", sprites, "", 0x7FF, true,
+         "the entry " + sprites + " of ARCHIVE is damaged (its data do not match its CRC-32)"},
+        {"an earlier row missing", "-0", sprites, "", 0x7FF & ~(1u << 4), false,
+         "no q17e01.2f (or not this version of it)"},
+        {"a whole copy under another name", "-0", sprites, "whole-copy", 0x7FF, false, ""},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string stage = folder + "/stage", set = folder + "/set";
+        ASSERT_EQ(run_shell("rm -rf '" + stage + "' '" + set + "' && mkdir -p '" + set + "' '" + stage + "/" +
+                            c.entry.substr(0, c.entry.rfind('/') + 1) + "'"),
+                  0);
+        write_loose_rows(stage, c.rows & ~(1u << 8));
+        write_file(stage + "/" + c.entry, forged_set().rows[8]);
+        if (!c.copy.empty())
+            write_file(stage + "/" + c.copy, forged_set().rows[8]);
+        std::string archive = set + "/" + (c.inside_folder ? "dustmoor.zip" : "set.zip");
+        // The damaged entry first, so that a copy after it is read later.
+        std::string names = "'" + c.entry + "' $(ls | grep -v '^roms$' | grep -vxF '" + c.entry + "')";
+        ASSERT_EQ(run_shell("cd '" + stage + "' && zip -q " + c.options + " '" + archive + "' " + names), 0);
+        std::vector<uint8_t> bytes = read_file(archive);
+        size_t data = entry_data_offset(bytes, c.entry);
+        ASSERT_NE(data, 0u);
+        if (std::string(c.options) == "-0")
+            bytes[data + 1000] ^= 0x10;
+        else
+            bytes[data] |= 0x06; // block type 3
+        write_file(archive, bytes);
+
+        std::string expected = c.message;
+        if (size_t at = expected.find("ARCHIVE"); at != std::string::npos)
+            expected.replace(at, 7, archive);
+        const char* message = read_rom_set((c.inside_folder ? set : archive).c_str());
+        EXPECT_EQ(std::string(message ? message : ""), expected);
+        EXPECT_EQ(is_damaged_entry_message(message), expected.rfind("the entry ", 0) == 0);
+        EXPECT_EQ(is_wrong_rom_set_message(message), expected.rfind("no ", 0) == 0);
+        if (!message)
+            expect_images_hold_forged_set();
+    }
+}
+
 TEST_F(rom_set_folder, files_that_are_not_zips)
 {
     const std::vector<uint8_t> contents[] = {

@@ -3,8 +3,6 @@
 // change.
 #include "extended/host/settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <cstring>
 
 #include "assets/assets_paths.h"
+#include "runtime/src/host/file_lines.h"
 
 const settings_record default_settings = {
     3,            // window_scale
@@ -42,6 +41,8 @@ namespace {
 
 // The kept path; empty when none was given or it was too long.
 char settings_path[settings_path_size];
+// What the reader made of the file's lines.
+file_lines_record settings_lines;
 
 // Lines are read 127 characters at most.
 constexpr int line_size = 128;
@@ -107,43 +108,52 @@ const char* value_after(const char* line, const char* key)
     return std::strncmp(line, key, length) == 0 ? line + length : nullptr;
 }
 
-void take_flag(uint8_t* field, const char* value)
+bool take_flag(uint8_t* field, const char* value)
 {
     int number;
-    if (read_number(value, &number))
-        *field = number != 0 ? 1 : 0;
+    if (!read_number(value, &number))
+        return false;
+    *field = number != 0 ? 1 : 0;
+    return true;
 }
 
-void take_number_in(int32_t* field, const char* value, int low, int high)
+bool take_number_in(int32_t* field, const char* value, int low, int high)
 {
     int number;
-    if (read_number(value, &number) && number >= low && number <= high)
-        *field = number;
+    if (!read_number(value, &number) || number < low || number > high)
+        return false;
+    *field = number;
+    return true;
 }
 
 template <int count>
-void take_word_of(int32_t* field, const char* value, const char* const (&words)[count])
+bool take_word_of(int32_t* field, const char* value, const char* const (&words)[count])
 {
     char word[32];
     if (!read_word(value, word))
-        return;
+        return false;
     int index = word_index(words, word);
-    if (index >= 0)
-        *field = index;
+    if (index < 0)
+        return false;
+    *field = index;
+    return true;
 }
 
 // A number or "game" / "unlimited" in the place of one.
-void take_word_or_number(int32_t* field, const char* value, const char* special, int special_value, int low,
+bool take_word_or_number(int32_t* field, const char* value, const char* special, int special_value, int low,
                          int high, int offset)
 {
     char word[32];
     if (!read_word(value, word))
-        return;
+        return false;
     int number;
     if (std::strcmp(word, special) == 0)
         *field = special_value;
     else if (read_number(word, &number) && number >= low && number <= high)
         *field = number + offset;
+    else
+        return false;
+    return true;
 }
 
 // Discards what is left of a line that did not fit the buffer, so that the
@@ -155,78 +165,83 @@ void skip_rest_of_line(std::FILE* file)
     }
 }
 
-int error_of_failed_replace(replace_result result, const char* path)
+// The whole rest of the line as one of two words.
+bool take_either(uint8_t* field, const char* value, const char* word_0, const char* word_1)
 {
-    int error = errno;
-    if (result == replace_result::too_long)
-        return ENAMETOOLONG;
-    if (result == replace_result::not_a_file) {
-        struct stat info;
-        return stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    }
-    return error != 0 ? error : EIO;
+    if (std::strcmp(value, word_0) == 0)
+        *field = 0;
+    else if (std::strcmp(value, word_1) == 0)
+        *field = 1;
+    else
+        return false;
+    return true;
 }
 
-// Applies one line of the file (already cut at its line end) to the record;
-// a line the reader does not take changes nothing.
-void apply_settings_line(const char* line)
+// Applies one line of the file (already cut at its line end) to the record.
+// A line the reader does not take changes nothing; the answer is then the
+// values its key takes (or that it names no setting), else none.
+const char* apply_settings_line(const char* line)
 {
     settings_record& s = settings;
     const char* v;
     char word[32];
     if ((v = value_after(line, "window_scale=")))
-        take_number_in(&s.window_scale, v, 1, 6);
-    else if ((v = value_after(line, "full_screen=")))
-        take_flag(&s.full_screen, v);
-    else if ((v = value_after(line, "volume=")))
-        take_number_in(&s.volume, v, 0, 10);
-    else if ((v = value_after(line, "fps=")))
-        take_flag(&s.fps, v);
-    else if ((v = value_after(line, "vsync=")))
-        take_flag(&s.vsync, v);
-    else if ((v = value_after(line, "integer_scale=")))
-        take_flag(&s.integer_scale, v);
-    else if ((v = value_after(line, "demo_sound=")))
-        take_flag(&s.demo_sound, v);
-    else if ((v = value_after(line, "coins="))) {
+        return take_number_in(&s.window_scale, v, 1, 6) ? nullptr : "1 to 6";
+    if ((v = value_after(line, "full_screen=")))
+        return take_flag(&s.full_screen, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "volume=")))
+        return take_number_in(&s.volume, v, 0, 10) ? nullptr : "0 to 10";
+    if ((v = value_after(line, "fps=")))
+        return take_flag(&s.fps, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "vsync=")))
+        return take_flag(&s.vsync, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "integer_scale=")))
+        return take_flag(&s.integer_scale, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "demo_sound=")))
+        return take_flag(&s.demo_sound, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "coins="))) {
+        if (!read_word(v, word))
+            return "unlimited or insert";
         // quirk: any word but "insert" (free, none, ...) means unlimited coins.
-        if (read_word(v, word))
-            s.coins = std::strcmp(word, "insert") == 0 ? 1 : 0;
-    } else if ((v = value_after(line, "menu_screen="))) {
-        if (read_word(v, word)) {
-            int index = word_index(menu_screen_words, word);
-            s.menu_screen = index > 0 ? index : 0;
-        }
-    } else if ((v = value_after(line, "velkor_code=")))
-        take_flag(&s.velkor_code, v);
-    else if ((v = value_after(line, "auto_shoot="))) {
-        if (read_word(v, word))
-            for (int player = 0; player < 4; ++player)
-                s.auto_shoot[player] = std::strchr(word, '1' + player) ? 1 : 0;
-    } else if ((v = value_after(line, "pixels=")))
-        take_word_of(&s.pixels, v, pixel_words);
-    else if ((v = value_after(line, "wide=")))
-        take_word_of(&s.wide, v, wide_words);
-    else if ((v = value_after(line, "screen="))) {
-        if (std::strcmp(v, "normal") == 0)
-            s.screen = 0;
-        else if (std::strcmp(v, "flipped") == 0)
-            s.screen = 1;
-    } else if ((v = value_after(line, "sound="))) {
-        if (std::strcmp(v, "stereo") == 0)
-            s.sound = 1;
-        else if (std::strcmp(v, "mono") == 0)
-            s.sound = 0;
-    } else if ((v = value_after(line, "difficulty=")))
-        // quirk: the file counts the difficulty from 1 (8 is kept as 7 and written back as 8).
-        take_word_or_number(&s.difficulty, v, "game", -1, 1, 8, -1);
-    else if ((v = value_after(line, "lives=")))
-        take_word_or_number(&s.lives, v, "game", -1, 1, 9, 0);
-    else if ((v = value_after(line, "continues=")))
-        take_word_or_number(&s.continues, v, "unlimited", 10, 0, 9, 0);
-    else if ((v = value_after(line, "name="))) {
-        std::snprintf(s.name, sizeof s.name, "%.10s", v);
+        s.coins = std::strcmp(word, "insert") == 0 ? 1 : 0;
+        return nullptr;
     }
+    if ((v = value_after(line, "menu_screen="))) {
+        if (!read_word(v, word))
+            return "title, poster or scenery";
+        int index = word_index(menu_screen_words, word);
+        s.menu_screen = index > 0 ? index : 0;
+        return nullptr;
+    }
+    if ((v = value_after(line, "velkor_code=")))
+        return take_flag(&s.velkor_code, v) ? nullptr : "0 or 1";
+    if ((v = value_after(line, "auto_shoot="))) {
+        if (!read_word(v, word))
+            return "the players' numbers, as 13, or none";
+        for (int player = 0; player < 4; ++player)
+            s.auto_shoot[player] = std::strchr(word, '1' + player) ? 1 : 0;
+        return nullptr;
+    }
+    if ((v = value_after(line, "pixels=")))
+        return take_word_of(&s.pixels, v, pixel_words) ? nullptr : "sharp, smooth, bilinear or crt";
+    if ((v = value_after(line, "wide=")))
+        return take_word_of(&s.wide, v, wide_words) ? nullptr : "off, 16:9, 20:9, 16:10 or auto";
+    if ((v = value_after(line, "screen=")))
+        return take_either(&s.screen, v, "normal", "flipped") ? nullptr : "normal or flipped";
+    if ((v = value_after(line, "sound=")))
+        return take_either(&s.sound, v, "mono", "stereo") ? nullptr : "stereo or mono";
+    if ((v = value_after(line, "difficulty=")))
+        // quirk: the file counts the difficulty from 1 (8 is kept as 7 and written back as 8).
+        return take_word_or_number(&s.difficulty, v, "game", -1, 1, 8, -1) ? nullptr : "1 to 8, or game";
+    if ((v = value_after(line, "lives=")))
+        return take_word_or_number(&s.lives, v, "game", -1, 1, 9, 0) ? nullptr : "1 to 9, or game";
+    if ((v = value_after(line, "continues=")))
+        return take_word_or_number(&s.continues, v, "unlimited", 10, 0, 9, 0) ? nullptr : "0 to 9, or unlimited";
+    if ((v = value_after(line, "name="))) {
+        std::snprintf(s.name, sizeof s.name, "%.10s", v);
+        return nullptr;
+    }
+    return "no such setting";
 }
 
 } // namespace
@@ -234,6 +249,7 @@ void apply_settings_line(const char* line)
 bool read_settings_file(const char* path)
 {
     settings_path[0] = 0;
+    begin_file_lines(settings_lines, settings_path);
     if (!path)
         return false;
     size_t length = std::strlen(path);
@@ -246,7 +262,7 @@ bool read_settings_file(const char* path)
     if (!file)
         return false;
     char line[line_size];
-    while (std::fgets(line, sizeof line, file)) {
+    for (int number = 1; std::fgets(line, sizeof line, file); ++number) {
         size_t read = std::strlen(line);
         bool whole = read > 0 && line[read - 1] == '\n';
         if (!whole && read == sizeof line - 1)
@@ -254,8 +270,12 @@ bool read_settings_file(const char* path)
         line[std::strcspn(line, "\r\n")] = 0;
         if (line[0] == 0 || line[0] == '#' || line[0] == ';')
             continue;
-        apply_settings_line(line);
+        if (const char* values = apply_settings_line(line))
+            refuse_file_line(settings_lines, number, "%.80s is not taken (%s)", line, values);
+        else
+            take_file_line(settings_lines);
     }
+    finish_file_lines(settings_lines);
     // A folder opens, but has no lines to read.
     bool readable = std::ferror(file) == 0;
     std::fclose(file);
@@ -325,6 +345,7 @@ void write_settings_file()
 {
     if (!settings_path[0])
         return;
+    keep_file_not_taken(settings_lines, "Settings");
     struct text_span {
         char text[4096];
         int length;
@@ -341,5 +362,5 @@ void write_settings_file()
         &span);
     if (result != replace_result::replaced)
         std::fprintf(stderr, "Settings: %s cannot be written: %s\n", settings_path,
-                     std::strerror(error_of_failed_replace(result, settings_path)));
+                     replace_failure_reason(result, settings_path));
 }

@@ -12,6 +12,7 @@
 
 #include "extended/host/settings.h"
 #include "tests/support/child_process.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -264,6 +265,104 @@ TEST_F(settings_file_tests, the_defaults_file_is_the_template_filled_in)
     read_settings_file(path.c_str());
     write_settings_file();
     EXPECT_EQ(read_text(path), default_file);
+}
+
+// ---- Lines that are not taken ----
+
+// The log of reading `text` as the file.
+std::string log_of_reading(settings_file_tests& test, const std::string& text)
+{
+    testing::internal::CaptureStderr();
+    test.read_text_as_file(text);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(settings_file_tests, each_line_not_taken_is_logged_with_its_place_and_the_values_its_key_takes)
+{
+    struct logged_case {
+        std::string line;
+        std::string why; // empty: taken, nothing logged
+    };
+    const logged_case cases[] = {
+        {"window_scale=99", "window_scale=99 is not taken (1 to 6)"},
+        {"volume=-3", "volume=-3 is not taken (0 to 10)"},
+        {"wide=32:9", "wide=32:9 is not taken (off, 16:9, 20:9, 16:10 or auto)"},
+        {"pixels=blurry", "pixels=blurry is not taken (sharp, smooth, bilinear or crt)"},
+        {"full_screen=x", "full_screen=x is not taken (0 or 1)"},
+        {"screen= flipped", "screen= flipped is not taken (normal or flipped)"},
+        {"sound=quad", "sound=quad is not taken (stereo or mono)"},
+        {"difficulty=9", "difficulty=9 is not taken (1 to 8, or game)"},
+        {"lives=0", "lives=0 is not taken (1 to 9, or game)"},
+        {"continues=11", "continues=11 is not taken (0 to 9, or unlimited)"},
+        {"coins=", "coins= is not taken (unlimited or insert)"},
+        {"LIVES=4", "LIVES=4 is not taken (no such setting)"},
+        {"lives =4", "lives =4 is not taken (no such setting)"},
+        {"a line of words", "a line of words is not taken (no such setting)"},
+        {"window_scale=1" + std::string(200, '0'), "window_scale=1" + std::string(66, '0') + " is not taken (1 to 6)"},
+        // Taken: a word that is not "insert" means unlimited coins, any
+        // number but 0 is on, comments and blank lines are no settings.
+        {"coins=free", ""},
+        {"fps=2", ""},
+        {"name=Rider", ""},
+        {"# window_scale=99", ""},
+        {"", ""},
+    };
+    for (const logged_case& c : cases) {
+        // After a line that is taken, so that the line's number shows.
+        std::string log = log_of_reading(*this, "volume=4\n" + c.line + "\n");
+        EXPECT_EQ(log, c.why.empty() ? "" : path + ":2: " + c.why + "\n") << c.line;
+    }
+}
+
+TEST_F(settings_file_tests, the_written_file_is_read_back_without_a_word)
+{
+    settings.name[0] = 'R';
+    settings.name[1] = 0;
+    read_settings_file(path.c_str());
+    write_settings_file();
+    EXPECT_EQ(log_of_reading(*this, read_text(path)), "");
+    EXPECT_EQ(log_of_reading(*this, default_file), "");
+}
+
+TEST_F(settings_file_tests, ten_lines_not_taken_are_logged_and_the_rest_counted)
+{
+    std::string text = "volume=4\n";
+    for (int k = 0; k < 13; ++k)
+        text += "# a comment\nbogus" + std::to_string(k) + "=1\n";
+    std::string expected;
+    for (int k = 0; k < 10; ++k)
+        expected += path + ":" + std::to_string(2 * k + 3) + ": bogus" + std::to_string(k) +
+                    "=1 is not taken (no such setting)\n";
+    expected += path + ": 3 more lines are not taken\n";
+    EXPECT_EQ(log_of_reading(*this, text), expected);
+    EXPECT_EQ(settings.volume, 4);
+}
+
+// A file of which no line is taken is not the game's (or is damaged beyond
+// use): the first write after the read keeps it as FILE.bad, once. A file
+// with a line taken, or with none to take, is written over as it is.
+TEST_F(settings_file_tests, a_file_of_which_no_line_is_taken_is_kept_before_it_is_written_again)
+{
+    const kept_file_case cases[] = {
+        {"lines of another program", "[video]\nwidth = 1920\nheight = 1080\n", true},
+        {"bytes that are no text", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"values all out of range", "window_scale=99\nvolume=-3\nwide=32:9\n", true},
+        {"one line taken", "window_scale=99\nvolume=3\n", false},
+        {"comments alone", "# nothing here\n\n; nor here\n", false},
+    };
+    for (const kept_file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings = default_settings;
+        expect_kept_before_written_again(
+            path, c.text, c.kept, "Settings", [&] { read_settings_file(path.c_str()); },
+            [&] {
+                settings.volume = settings.volume == 9 ? 8 : 9;
+                write_settings_file();
+            });
+        std::string written = read_text(path);
+        EXPECT_EQ(written.rfind("# The window, in times", 0), 0u) << written;
+        EXPECT_NE(written.find("\nvolume=" + std::to_string(settings.volume) + "\n"), std::string::npos);
+    }
 }
 
 // ---- Writes that fail ----

@@ -38,18 +38,18 @@ bool settings_image_valid(const uint8_t* image)
     return true;
 }
 
-// The invalid file is set aside as "%s.bad" and the factory image stays.
-void set_aside_invalid_file()
+// A file the game cannot take is set aside as "%s.bad" and the factory image
+// stays; `fault` says what is wrong with it, with its punctuation.
+void set_aside_file(const char* fault)
 {
     char bad[host_path_size + 4];
     std::snprintf(bad, sizeof bad, "%s.bad", eeprom_file.path);
     if (std::rename(eeprom_file.path, bad) == 0)
-        std::fprintf(stderr,
-                     "EEPROM: %s is not a valid settings image; the factory's taken (the old file is kept as %s)\n",
-                     eeprom_file.path, bad);
+        std::fprintf(stderr, "EEPROM: %s %s the factory's taken (the old file is kept as %s)\n", eeprom_file.path,
+                     fault, bad);
     else
-        std::fprintf(stderr, "EEPROM: %s is not a valid settings image; the factory's taken (%s cannot be written)\n",
-                     eeprom_file.path, bad);
+        std::fprintf(stderr, "EEPROM: %s %s the factory's taken (%s cannot be written)\n", eeprom_file.path, fault,
+                     bad);
 }
 
 } // namespace
@@ -70,14 +70,15 @@ void load_eeprom_file(const char* path)
             uint8_t bytes[eeprom_size + 1];
             size_t count = std::fread(bytes, 1, sizeof bytes, file);
             std::fclose(file);
-            if (count == eeprom_size && !settings_image_valid(bytes)) {
-                set_aside_invalid_file();
-            } else if (count == eeprom_size) {
+            if (count != eeprom_size) {
+                char fault[32];
+                std::snprintf(fault, sizeof fault, "is not %d bytes,", int(eeprom_size));
+                set_aside_file(fault);
+            } else if (!settings_image_valid(bytes)) {
+                set_aside_file("is not a valid settings image;");
+            } else {
                 std::memcpy(board.eeprom_image, bytes, eeprom_size);
                 std::fprintf(stderr, "EEPROM: %s\n", eeprom_file.path);
-            } else {
-                std::fprintf(stderr, "EEPROM: %s is not %d bytes, the factory's taken\n", eeprom_file.path,
-                             int(eeprom_size));
             }
         } else {
             std::fprintf(stderr, "EEPROM: the factory's (no %s)\n", eeprom_file.path);

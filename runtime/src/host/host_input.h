@@ -76,9 +76,19 @@ void restore_default_controls(int player);
 
 // The controls file: read at start (the defaults first; written when it
 // cannot be opened), rewritten whole after every change.
+// Lines the reader does not take are logged once with their place; a file
+// of which no line is taken is kept as controls.ini.bad before its next write.
 void read_controls_file(const char* path);
 void write_controls_file();
-void parse_control_line(int player, const char* line);
+// What parse_control_line made of a line.
+enum class control_line {
+    passed_over,   // a comment, or a control this edition does not have
+    taken,
+    taken_in_part, // a control's line with names SDL does not know, or too many
+    not_taken,     // no control's line
+};
+// Applies one line; where it is not taken whole, `why` receives the reason.
+control_line parse_control_line(int player, const char* line, char* why, size_t why_size);
 // The text without leading blanks and tabs and without trailing blanks,
 // tabs, CR and LF, written into `out` (at most size - 1 characters).
 void trim_spaces(const char* text, char* out, int size);

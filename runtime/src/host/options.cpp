@@ -40,6 +40,12 @@ void read_host_options(int argc, char** argv)
             o.service = true;
             continue;
         }
+        if (std::strcmp(option, "--help") == 0) {
+            // Asked for: the usage is the answer, not a failure.
+            std::printf("%s\n", usage_text);
+            std::fflush(stdout);
+            std::exit(0);
+        }
         if (std::strncmp(option, "--game=", 7) == 0) {
             o.game = option + 7;
             continue;
@@ -50,7 +56,12 @@ void read_host_options(int argc, char** argv)
         for (int k = 0; k < 8; ++k)
             if (std::strcmp(option, value_options[k]) == 0)
                 which = k;
-        if (which < 0 || i + 1 >= argc)
+        if (which < 0) {
+            char text[sizeof usage_text + 300];
+            std::snprintf(text, sizeof text, "unknown option %.200s\n%s", option, usage_text);
+            fatal_error(text);
+        }
+        if (i + 1 >= argc)
             fatal_error(usage_text);
         const char* value = argv[++i];
         switch (which) {

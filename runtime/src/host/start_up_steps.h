@@ -4,9 +4,11 @@
 
 #include <cstddef>
 
-// Reads the command line into host_options. An unknown option or a value
-// option without its value ends the program with the usage text; a hash file
-// that cannot be opened ends it with status 1 and no message box.
+// Reads the command line into host_options. --help prints the usage on
+// standard output and ends the program with status 0. An unknown option
+// (named before the usage) or a value option without its value ends the
+// program with the usage text; a hash file that cannot be opened ends it
+// with status 1 and no message box.
 void read_host_options(int argc, char** argv);
 
 extern const char usage_text[];

@@ -14,6 +14,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/test_files.h"
 
 #if !DUSTMOOR_ARCADE
@@ -99,7 +100,7 @@ TEST_F(controls_fixture, a_missing_file_is_written_with_the_defaults)
 #else
     ASSERT_EQ(file.size(), 4u + 4 * 10);
 #endif
-    EXPECT_EQ(file[0], "; Gallowmoor' controls, a section a player: a control a line, its keys (SDL's names), then "
+    EXPECT_EQ(file[0], "; Gallowmoor's controls, a section a player: a control a line, its keys (SDL's names), then "
                        "after | its");
     EXPECT_EQ(file[1], "; game controller's buttons and triggers. Change it by hand; the game reads it as it starts.");
     // Both programs share the file; the arcade one has no start control.
@@ -144,7 +145,9 @@ TEST_F(controls_fixture, every_control_goes_through_the_file_and_back)
     control_binding written[host_player_count][control_count];
     std::memcpy(written, controls, sizeof controls);
     write_controls_file();
+    testing::internal::CaptureStderr();
     read_controls_file(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // every line the writer writes is taken
     for (int player = 0; player < host_player_count; ++player) {
         for (int control = 0; control < control_count; ++control) {
             for (int slot = 0; slot < control_key_slots; ++slot)
@@ -172,8 +175,24 @@ TEST_F(controls_fixture, unknown_names_and_damaged_lines_change_only_what_they_n
                      "[player 7]\n"
                      "coin = 0\n"                         // for nobody
                      "[player 3]\n"
-                     "\tcoin = 9 | lefttrigger , , righttrigger\n");
+                     "\tcoin = 9 | lefttrigger , , righttrigger\n"
+                     "start = Return | start\n");           // the arcade edition has no start: passed over
+    testing::internal::CaptureStderr();
     read_controls_file(path.c_str());
+    // Each line not taken whole is logged once, with its place and why.
+#if DUSTMOOR_ARCADE
+    const std::string control_names = "up, down, left, right, shoot, jump, coin";
+#else
+    const std::string control_names = "up, down, left, right, shoot, jump, start, coin";
+#endif
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ":3: jump = X, Left Alt, Space | b is taken in part (Space: a control takes 2 keys)\n" +
+              path + ":4: up = Up | leftx is taken in part (no button leftx)\n" +
+              path + ":5: down = Nokey, F | misc2, x, y, a is taken in part (no key Nokey, no button misc2, a: a "
+                     "control takes 3 buttons)\n" +
+              path + ":6: Left = J is not taken (no control Left: " + control_names + ")\n" +
+              path + ":7: right J is not taken (not a control's line: control = keys | buttons)\n" +
+              path + ":11: [player 7] is not taken (players 1 to 4): its lines are passed over\n");
     EXPECT_EQ(controls[0][control_shoot].keys[0], SDL_SCANCODE_Z);
     EXPECT_EQ(controls[0][control_shoot].keys[1], 0);
     EXPECT_EQ(controls[0][control_shoot].pad[0], -1);
@@ -220,6 +239,66 @@ TEST_F(controls_fixture, a_file_that_cannot_be_replaced_keeps_the_old_bindings)
     std::remove(path.c_str());
     bind_key(0, control_jump, SDL_SCANCODE_W);
     EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos) << read_text(path);
+}
+
+// A write that fails is logged once, with the system's reason, as one of the
+// settings file is; the run goes on with the bindings in memory.
+TEST_F(controls_fixture, a_write_that_fails_is_logged_with_its_reason)
+{
+    struct failure_case {
+        const char* what;
+        std::string in_the_way; // made at this path before the write
+        bool folder;
+        std::string reason;
+    };
+    const failure_case cases[] = {
+        {"a folder in the file's place", path, true, "Is a directory"},
+        {"a folder in the new file's place", path + ".new", true, "File exists"},
+        {"a pipe in the file's place", path, false, "Invalid argument"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        ASSERT_EQ(c.folder ? mkdir(c.in_the_way.c_str(), 0755) : mkfifo(c.in_the_way.c_str(), 0644), 0);
+        testing::internal::CaptureStderr();
+        bind_key(0, control_jump, SDL_SCANCODE_Q);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Controls: " + path + " cannot be written: " + c.reason + "\n");
+        EXPECT_EQ(controls[0][control_jump].keys[0], SDL_SCANCODE_Q);
+        if (c.folder)
+            rmdir(c.in_the_way.c_str());
+        else
+            std::remove(c.in_the_way.c_str());
+    }
+    // Written again, without a word, once the way is clear.
+    testing::internal::CaptureStderr();
+    bind_key(0, control_jump, SDL_SCANCODE_W);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(read_text(path).find("jump = W, Q | b\n"), std::string::npos);
+}
+
+// A file of which no line is taken (another program's, or damaged) is kept
+// as controls.ini.bad before the first write after the read; one with a
+// line taken is written over.
+TEST_F(controls_fixture, a_file_of_which_no_line_is_taken_is_kept_before_it_is_written_again)
+{
+    const kept_file_case cases[] = {
+        {"another program's", "[keys]\nfire=ctrl\nLeft = J\n", true},
+        {"a line taken", "[keys]\nshoot = Z\n", false},
+        {"a line taken in part", "shoot = Nokey, Z\n", false},
+    };
+    int key = SDL_SCANCODE_Q;
+    for (const kept_file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_kept_before_written_again(
+            path, c.text, c.kept, "Controls", [&] { read_controls_file(path.c_str()); },
+            [&] {
+                key = key == SDL_SCANCODE_Q ? SDL_SCANCODE_W : SDL_SCANCODE_Q;
+                bind_key(0, control_jump, key);
+            });
+        EXPECT_NE(read_text(path).find(std::string("jump = ") + SDL_GetScancodeName(SDL_Scancode(key))),
+                  std::string::npos);
+    }
 }
 
 // Through a link the file the link names is rewritten and the link stays; a

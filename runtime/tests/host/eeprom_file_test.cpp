@@ -76,34 +76,37 @@ struct eeprom_file_test : testing::Test {
     }
 };
 
+// A file of another length is not an image of this EEPROM: it is set aside
+// as dustmoor.nv.bad, never silently replaced, and the factory image is taken.
 TEST_F(eeprom_file_test, only_a_file_of_exactly_128_bytes_is_taken)
 {
-    struct length_case {
-        size_t size;
-        bool taken;
-        const char* log;
-    };
-    const length_case cases[] = {
-        {128, true, "EEPROM: %s\n"},
-        {127, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
-        {129, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
-        {0, false, "EEPROM: %s is not 128 bytes, the factory's taken\n"},
-    };
-    for (const length_case& c : cases) {
+    for (size_t size : {size_t(128), size_t(127), size_t(129), size_t(0)}) {
+        bool taken = size == eeprom_size;
+        std::remove((path + ".bad").c_str());
         reset_board();
-        write_file(path, settings_file(0x90, c.size));
+        write_file(path, settings_file(0x90, size));
         testing::internal::GetCapturedStderr();
         testing::internal::CaptureStderr();
         load_eeprom_file(path.c_str());
-        char expected[1300];
-        std::snprintf(expected, sizeof expected, c.log, path.c_str());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << c.size;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  taken ? "EEPROM: " + path + "\n"
+                        : "EEPROM: " + path + " is not 128 bytes, the factory's taken (the old file is kept as " +
+                              path + ".bad)\n")
+            << size;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(image_bytes(), c.taken ? settings_file(0x90) : pattern(0x40)) << c.size;
-        // Nothing changed since the load: the file stays as it is, even at shutdown.
+        EXPECT_EQ(image_bytes(), taken ? settings_file(0x90) : pattern(0x40)) << size;
+        // Nothing changed since the load: no file is written, even at shutdown.
         save_eeprom_file();
-        EXPECT_EQ(read_file(path), settings_file(0x90, c.size)) << c.size;
-        EXPECT_FALSE(file_exists(path + ".bad")) << c.size;
+        EXPECT_EQ(read_file(taken ? path : path + ".bad"), settings_file(0x90, size)) << size;
+        EXPECT_EQ(file_exists(path), taken) << size;
+        EXPECT_EQ(file_exists(path + ".bad"), !taken) << size;
+        if (!taken) {
+            // The factory image is written once the program changes it; the set-aside file stays.
+            board.eeprom_image[9] ^= 1;
+            save_eeprom_file();
+            EXPECT_EQ(read_file(path), image_bytes()) << size;
+            EXPECT_EQ(read_file(path + ".bad"), settings_file(0x90, size)) << size;
+        }
     }
 }
 

@@ -145,22 +145,43 @@ TEST_F(program_runs, only_a_run_without_fast_opens_the_audio_device)
 
 TEST_F(program_runs, the_command_line_takes_only_its_options)
 {
+    // An option the programs do not know is named before the usage; a value
+    // option without its value gets the usage alone.
     struct line_case {
         std::vector<std::string> arguments;
+        std::string named;
     };
     const line_case cases[] = {
-        {{"--bogus"}},
-        {{"--assets", pack, "-x"}},
-        {{"--eeprom"}},
-        {{"--assets", pack, "--script"}},
-        {{"--hashes"}},
-        {{"--game"}},
+        {{"--bogus"}, "unknown option --bogus\n"},
+        {{"--assets", pack, "-x"}, "unknown option -x\n"},
+        {{"--assets", pack, "--help-me"}, "unknown option --help-me\n"},
+        {{"--eeprom"}, ""},
+        {{"--assets", pack, "--script"}, ""},
+        {{"--hashes"}, ""},
+        {{"--game"}, ""},
     };
     for (const std::string& program : {arcade_program, extended_program}) {
         for (const line_case& c : cases) {
             run_result result = run(program, c.arguments, folder);
             EXPECT_EQ(result.status, 1) << c.arguments.back();
-            EXPECT_EQ(result.err, usage) << c.arguments.back();
+            EXPECT_EQ(result.err, c.named + usage) << c.arguments.back();
+            EXPECT_EQ(result.out, "") << c.arguments.back();
+        }
+    }
+}
+
+// --help is an answer, not a failure: the usage on standard output, status
+// 0, nothing on standard error (where a failure's message box goes too), and
+// the program goes no further (no assets are looked for).
+TEST_F(program_runs, help_prints_the_usage_and_ends_the_program)
+{
+    for (const std::string& program : {arcade_program, extended_program}) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--help"}, std::vector<std::string>{"--fast", "--help", "--bogus"}}) {
+            run_result result = run(program, arguments, folder);
+            EXPECT_EQ(result.status, 0) << program << " " << arguments[0];
+            EXPECT_EQ(result.out, usage) << program << " " << arguments[0];
+            EXPECT_EQ(result.err, "") << program << " " << arguments[0];
         }
     }
 }
@@ -227,7 +248,9 @@ TEST_F(program_runs, write_pack_replaces_only_a_file)
     run_result full = run(arcade_program, {"--assets", pack, "--write-pack", folder + "/link.assets"}, folder,
                           full_disk);
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find(folder + "/link.assets: the assets pack cannot be written\n"), std::string::npos)
+    EXPECT_NE(full.err.find(folder + "/link.assets: the assets pack cannot be written (the folder " + folder +
+                            "/: File too large)\n"),
+              std::string::npos)
         << full.err;
     EXPECT_EQ(read_file(folder + "/packs/dustmoor.assets"), old_bytes);
     EXPECT_FALSE(file_exists(folder + "/packs/dustmoor.assets.new"));
@@ -280,10 +303,13 @@ TEST_F(program_runs, an_eeprom_file_of_another_length_leaves_the_factory_image)
         write_file(folder + "/other.nv", bytes);
         run_result result = hashed_run(arcade_program, path, &other_length, {"--eeprom", folder + "/other.nv"});
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.err.find("EEPROM: " + folder + "/other.nv is not 128 bytes, the factory's taken\n"),
-                  std::string::npos);
+        EXPECT_NE(result.err.find("EEPROM: " + folder + "/other.nv is not 128 bytes, the factory's taken (the old "
+                                  "file is kept as " + folder + "/other.nv.bad)\n"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(other_length[0], factory[0]) << size;
-        EXPECT_EQ(read_file(folder + "/other.nv"), bytes) << size;
+        EXPECT_EQ(read_file(folder + "/other.nv.bad"), bytes) << size;
+        EXPECT_FALSE(file_exists(folder + "/other.nv")) << size; // the factory image is valid: nothing to write
     }
     write_file(folder + "/own.nv", own_bytes);
     ASSERT_EQ(hashed_run(arcade_program, path, &own, {"--eeprom", folder + "/own.nv"}).status, 0);
@@ -361,6 +387,35 @@ TEST_F(program_runs, a_script_without_eeprom_reads_and_writes_no_files_of_the_da
         EXPECT_EQ(folder_names(data), (std::vector<std::string>{"controls.ini", "dustmoor.ini", "dustmoor.nv"}));
         for (const std::string& name : folder_names(data))
             std::remove((data + "/" + name).c_str());
+    }
+}
+
+// A run that takes the player's files (a host-input script, as a player's
+// run) logs each line of them it does not take, with its place, and leaves
+// the files as they are.
+TEST_F(program_runs, the_lines_of_the_players_files_that_are_not_taken_are_logged)
+{
+    std::string data = folder + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    std::string path = script("10 press key:F24\n29 end\n");
+    const std::string settings_text = "window_scale=99\nvolume=-3\nwide=32:9\n";
+    const std::string controls_text = "version = 1\n[player 1]\nup = Up | dpup\nfire = Left Ctrl\n";
+    for (const std::string& program : {arcade_program, extended_program}) {
+        write_text(data + "/dustmoor.ini", settings_text);
+        write_text(data + "/controls.ini", controls_text);
+        run_result result = run(program, {"--assets", pack, "--script", path, "--fast"}, folder, {data});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find(data + "/controls.ini:4: fire = Left Ctrl is not taken (no control fire: "),
+                  std::string::npos)
+            << program << result.err;
+        bool extended = program == extended_program;
+        for (const char* line : {":1: window_scale=99 is not taken (1 to 6)\n",
+                                 ":2: volume=-3 is not taken (0 to 10)\n",
+                                 ":3: wide=32:9 is not taken (off, 16:9, 20:9, 16:10 or auto)\n"})
+            EXPECT_EQ(result.err.find(data + "/dustmoor.ini" + line) != std::string::npos, extended)
+                << program << result.err;
+        EXPECT_EQ(read_text(data + "/dustmoor.ini"), settings_text);
+        EXPECT_EQ(read_text(data + "/controls.ini"), controls_text);
     }
 }
 

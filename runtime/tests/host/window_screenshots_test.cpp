@@ -528,7 +528,7 @@ TEST_F(rom_set_window_run, a_dropped_set_is_converted_and_the_game_starts)
     // and then stops or runs until the script's end.
     int status = wait_for_end(run, 60);
     std::string text = log();
-    EXPECT_NE(text.find("ot a .zip\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Not the set: not a .zip: " + folder + "/notes.zip\n"), std::string::npos) << text;
     EXPECT_NE(text.find("The assets out of the ROM set " + set + " into " + data + "dustmoor.assets\n"),
               std::string::npos)
         << text;
