@@ -497,7 +497,9 @@ TEST(NetplayLoopback, AFloodAtTheHostChangesNothing)
             kill(self.children[injector].pid, SIGTERM);
         }
     };
-    ASSERT_TRUE(r.wait_all(180)) << "the game did not end in time";
+    bool ended = r.wait_all(180);
+    ASSERT_TRUE(ended) << "the game did not end in time: the host reached " << frame_lines(r.children[ids[0]]).size()
+                       << " frames of 600, the member " << frame_lines(r.children[ids[1]]).size();
     ASSERT_NE(injector, 0u) << "the host never reached its first frame";
     const child& host = r.children[ids[0]];
     for (const std::string& line : host.lines) {
