@@ -363,7 +363,12 @@ TEST(NetplayRooms, ATickReadsASocketUntilItIsEmptyAndEmptyDatagramsDoNotStopIt)
 {
     netplay_session* s = host_with_members(0);
     udp_socket out = send_junk_then_join(s, 200);
+    // A clock that stands still: a busy machine's pause in the reading does
+    // not end it early.
+    int64_t (*steady)() = netplay_read_clock;
+    netplay_read_clock = [] { return int64_t(0); };
     netplay_tick(s);
+    netplay_read_clock = steady;
     ASSERT_EQ(s->member_count, 2u) << "the join behind 200 datagrams is read in the same tick";
     EXPECT_EQ(s->members[1].endpoint, make_endpoint(loopback_address, socket_port(out)));
     close_udp_socket(out);
