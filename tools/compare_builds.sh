@@ -99,4 +99,23 @@ while read -r name program pack script; do
     echo "end-to-end $name: $program, $frames frames, $shots shots, the same board, video and sound hashes and shots from ${builds[*]}"
   fi
 done <"$work/runs/runs.txt"
+
+network_case=two_devices_play_3000_frames_alike_through_loss_and_reordering
+network_tests=${paths[0]}/extended/tests/network_runs_tests
+member=${paths[1]}/bin/dustmoor
+if [ ! -x "$network_tests" ] || [ ! -x "$member" ]; then
+  echo "network game: $network_tests or $member is not built"
+  failed=1
+elif ! unshare -rn sh -c 'ip link set lo up' >/dev/null 2>&1; then
+  echo "network game: SKIPPED, no network namespace here (the game broadcasts its rooms)"
+elif DUSTMOOR_MEMBER_PROGRAM="$member" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      timeout 900 sh extended/netplay/tests/in_namespace.sh "$network_tests" --gtest_filter="*.$network_case" \
+      >"$work/network.txt" 2>&1 && grep -q '^\[  PASSED  \] 1 test' "$work/network.txt"; then
+  echo "network game: ${builds[0]}'s dustmoor hosting, ${builds[1]}'s joining, through loss and reordering:" \
+       "the same board hashes on both to the end"
+else
+  echo "network game: ${builds[0]}'s dustmoor hosting and ${builds[1]}'s joining did not play alike:"
+  tail -40 "$work/network.txt"
+  failed=1
+fi
 exit $failed

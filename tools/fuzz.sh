@@ -10,7 +10,9 @@
 # another folder than build-fuzz/ for all of it. Each run's log is in
 # build-fuzz/logs/, the corpus it grew in build-fuzz/corpus/ (kept for the
 # next run), and an input that crashed in build-fuzz/crashes/. A crash fails
-# the run.
+# the run. The seeds that take seconds to read (seeds/large/TARGET) are left
+# out of a smoke run; the netplay target, which opens sockets, runs in a
+# network namespace of its own (extended/netplay/tests/in_namespace.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -29,8 +31,9 @@ cmake --build "$out" -j "$(nproc)" --target fuzz_targets
 
 seconds=
 seed=0
+smoke=0
 case "${1:-}" in
-smoke) seconds=5 seed=1 ;;
+smoke) seconds=5 seed=1 smoke=1 ;;
 '') ;;
 *) seconds=$1 ;;
 esac
@@ -66,9 +69,16 @@ mkdir -p "$out/logs" "$out/crashes"
 run_one() {
   local name=$1
   mkdir -p "$out/corpus/$name" "$out/seeds/$name"
-  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
+  # The seeds that take seconds to read (the whole set's archives) only in
+  # a timed run: a smoke run would spend most of its time loading them.
+  local large=()
+  [ "$smoke" = 1 ] || [ ! -d "$out/seeds/large/$name" ] || large=("$out/seeds/large/$name")
+  # A target that opens sockets runs in a network namespace of its own.
+  local wrap=()
+  [ "$name" != netplay ] || wrap=(sh "$root/extended/netplay/tests/in_namespace.sh")
+  if "${wrap[@]}" "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
       -timeout=30 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
-      "$out/corpus/$name" "$out/seeds/$name" >"$out/logs/$name.log" 2>&1; then
+      "$out/corpus/$name" "$out/seeds/$name" "${large[@]}" >"$out/logs/$name.log" 2>&1; then
     local runs cov
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$name.log")
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$out/logs/$name.log" | tail -1)

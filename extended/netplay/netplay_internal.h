@@ -11,7 +11,11 @@
 constexpr size_t netplay_datagram_size = 1400;
 constexpr size_t netplay_header_size = 15;
 constexpr uint8_t netplay_protocol = 2;
-constexpr uint32_t netplay_reads_per_tick = 64;
+// How long a tick reads one socket at most (a flood waits in the kernel
+// rather than holding up the frame).
+constexpr int64_t netplay_read_budget_ns = 1000000;
+// The clock of that bound, in nanoseconds: the steady clock, or a test's.
+extern int64_t (*netplay_read_clock)();
 constexpr uint32_t netplay_silent_ticks = 20;
 constexpr uint32_t netplay_gone_ticks = 180;
 constexpr uint32_t netplay_no_answer_ticks = 300;

@@ -702,12 +702,24 @@ void netplay_dispatch(netplay_session* s, const uint8_t* bytes, size_t length, u
     }
 }
 
+static int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+int64_t (*netplay_read_clock)() = steady_nanoseconds;
+
 static void read_socket(netplay_session* s, udp_socket socket, int index)
 {
+    if (socket == invalid_udp_socket) {
+        return;
+    }
     uint8_t buffer[netplay_datagram_size];
-    // A bounded number of reads: a flood waits in the kernel instead of
-    // holding up the frame.
-    for (uint32_t reads = 0; reads < netplay_reads_per_tick; ++reads) {
+    // Until the socket is empty or the tick's time for it is spent: a count
+    // of reads would leave a flood's queue full and the real datagrams
+    // behind it lost in the kernel, a time bound still never stalls the frame.
+    const int64_t until = netplay_read_clock() + netplay_read_budget_ns;
+    for (uint32_t reads = 1;; ++reads) {
         uint64_t from = 0;
         int length = receive_datagram(socket, buffer, sizeof buffer, &from);
         if (length == receive_nothing) {
@@ -715,6 +727,11 @@ static void read_socket(netplay_session* s, udp_socket socket, int index)
         }
         if (length > 0 && is_local_address(endpoint_address(from))) {
             netplay_dispatch(s, buffer, size_t(length), from, index);
+        }
+        // The clock is asked every 16 reads: a read of junk costs about a
+        // microsecond, so the bound is overshot by little.
+        if (reads % 16 == 0 && netplay_read_clock() >= until) {
+            return;
         }
     }
 }

@@ -26,6 +26,10 @@ udp_socket open_udp_socket(uint16_t port, bool shared)
     }
     int one = 1;
     setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    // Room for a burst of junk before the next tick's reading: the kernel
+    // may grant less (its limit), and a refusal leaves its default.
+    int receive_buffer = int(udp_receive_buffer);
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     if (shared) {
         setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     }

@@ -19,8 +19,12 @@ constexpr uint16_t endpoint_port(uint64_t endpoint) { return uint16_t(endpoint >
 constexpr uint32_t loopback_address = 0x7F000001;
 constexpr uint32_t broadcast_address = 0xFFFFFFFF;
 
+// The receive buffer a socket asks for.
+constexpr uint32_t udp_receive_buffer = 1u << 20;
+
 // Opens an IPv4 UDP socket with broadcast on (and address reuse when shared),
-// bound to any address at the port (0: an ephemeral one), non-blocking.
+// asking for a receive buffer of udp_receive_buffer bytes, bound to any
+// address at the port (0: an ephemeral one), non-blocking.
 udp_socket open_udp_socket(uint16_t port, bool shared);
 void close_udp_socket(udp_socket socket);
 uint16_t socket_port(udp_socket socket);

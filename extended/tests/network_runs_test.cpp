@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -32,6 +33,10 @@
 namespace {
 
 const std::string program = DUSTMOOR_PROGRAM;
+// DUSTMOOR_MEMBER_PROGRAM: another build's dustmoor for every device but the
+// host, so that two builds play one game (tools/compare_builds.sh); such a
+// run keeps no shots.
+const char* const member_program = std::getenv("DUSTMOOR_MEMBER_PROGRAM");
 const std::string kept_shots = SCREENSHOT_FOLDER;
 
 // ---- Scripts ----
@@ -309,8 +314,9 @@ struct network_runs : testing::Test {
             int in = open("/dev/null", O_RDONLY);
             if (err < 0 || in < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 || chdir(d.folder.c_str()) != 0)
                 _exit(126);
-            exec_program(program, {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
-                                   d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"});
+            exec_program(index > 0 && member_program ? member_program : program,
+                         {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
+                          d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"});
         }
         ASSERT_GT(d.pid, 0);
         devices.push_back(d);
@@ -395,6 +401,8 @@ struct network_runs : testing::Test {
 
     void keep(const std::string& from, const std::string& name, const std::string& kept_as = "")
     {
+        if (member_program)
+            return;
         std::string as = kept_shots + "/" + (kept_as.empty() ? name : kept_as);
         std::system(("mkdir -p " + kept_shots + " && cp " + from + "/" + name + ".png " + as + ".png && cp " + from +
                      "/" + name + ".txt " + as + ".txt")

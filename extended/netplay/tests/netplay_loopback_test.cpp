@@ -1,12 +1,13 @@
 // Several netplay_probe processes play one game over loopback: through
-// loss and reordering, a killed member, a killed host, a desync and the
-// datagram injector. Every device must print the same frames.
+// loss and reordering, a killed member, a killed host, a desync, the
+// datagram injector and its flood. Every device must print the same frames.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -465,6 +466,60 @@ TEST(NetplayLoopback, HostileDatagramsChangeNothing)
     }
     EXPECT_GE(answers, 1u);
     EXPECT_LE(answers, 16u);
+}
+
+// A flood of junk at the host's main port for the whole of a game at the
+// game's own pace (a tick each 16 ms): the host reads past it and hears
+// its member, no one is marked gone, and the game plays to its end.
+// NETPLAY_FLOOD_RATE sets another rate (datagrams a second) to try.
+TEST(NetplayLoopback, AFloodAtTheHostChangesNothing)
+{
+    const char* rate_text = std::getenv("NETPLAY_FLOOD_RATE");
+    const unsigned long rate = rate_text != nullptr ? std::strtoul(rate_text, nullptr, 10) : 50000;
+    ASSERT_GT(rate, 0u);
+    // The flood stops by itself after a minute; the test ends it sooner,
+    // when the host has played its game.
+    const int flood_seconds = 60;
+    run r;
+    std::vector<device> devices = devices_of(2, 1, {"--tick-ms", "16"});
+    std::vector<size_t> ids = start_game(r, devices, 600, ports(1)[0]);
+    size_t injector = 0;
+    r.watch = [&](run& self, size_t i, const std::string& line) {
+        if (i != ids[0]) {
+            return;
+        }
+        if (injector == 0 && is_frame_line(line) && frame_of(line) == 0) {
+            std::string host_port = id_and_port(self.children[ids[0]]).second;
+            injector = self.add("flood", {NETPLAY_INJECT, host_port,
+                                          "flood:" + std::to_string(rate) + ":" + std::to_string(flood_seconds)});
+        }
+        if (injector != 0 && line.rfind("END ", 0) == 0 && self.children[injector].status < 0) {
+            kill(self.children[injector].pid, SIGTERM);
+        }
+    };
+    bool ended = r.wait_all(180);
+    ASSERT_TRUE(ended) << "the game did not end in time: the host reached " << frame_lines(r.children[ids[0]]).size()
+                       << " frames of 600, the member " << frame_lines(r.children[ids[1]]).size();
+    ASSERT_NE(injector, 0u) << "the host never reached its first frame";
+    const child& host = r.children[ids[0]];
+    for (const std::string& line : host.lines) {
+        EXPECT_NE(line.rfind("GONE ", 0), 0u) << "a live member was marked gone: " << line;
+    }
+    expect_same_game(r, ids, devices, 600);
+    // The flood ran the whole game at its rate (it was still going when
+    // the host ended it).
+    const child& flood = r.children[injector];
+    EXPECT_EQ(flood.status, 0) << flood.name;
+    unsigned long long sent = 0;
+    double seconds = 0;
+    for (const std::string& line : flood.lines) {
+        std::sscanf(line.c_str(), "FLOOD SENT %llu IN %lf SECONDS", &sent, &seconds);
+    }
+    ASSERT_GT(seconds, 0) << "the flood did not report what it sent";
+    EXPECT_LT(seconds, flood_seconds) << "the flood ended before the game";
+    std::printf("flood: %llu datagrams in %.2f s (%.0f a second) at the host's main port\n", sent, seconds,
+                double(sent) / seconds);
+    EXPECT_GE(double(sent) / seconds, 0.5 * double(rate)) << "the flood fell far behind its rate";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // answers and the statuses a device reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <sys/socket.h>
 
 #include "extended/netplay/tests/netplay_test_support.h"
 
@@ -334,24 +337,81 @@ TEST(NetplayStatus, CreateRefusesBadConfigurationsAndPlayers)
     netplay_leave(nullptr);
 }
 
-TEST(NetplayRooms, ATickReadsAtMost64DatagramsAndEmptyOnesDoNotStopIt)
+// A clock that moves 0.1 ms each time it is asked.
+int64_t fake_clock_now = 0;
+int64_t stepping_clock()
 {
-    netplay_session* s = host_with_members(0);
+    fake_clock_now += netplay_read_budget_ns / 10;
+    return fake_clock_now;
+}
+
+// `junk` empty datagrams, then a join, at the host's main socket.
+udp_socket send_junk_then_join(netplay_session* s, int junk)
+{
     udp_socket out = open_udp_socket(0, false);
-    ASSERT_NE(out, invalid_udp_socket);
+    EXPECT_NE(out, invalid_udp_socket);
     uint64_t host = make_endpoint(loopback_address, socket_port(s->main_socket));
-    for (int i = 0; i < 70; ++i) {
-        ASSERT_TRUE(send_datagram(out, host, nullptr, 0));
+    for (int i = 0; i < junk; ++i) {
+        EXPECT_TRUE(send_datagram(out, host, nullptr, 0));
     }
     byte_list join = join_request_bytes(0x300, s->own_id, 1);
-    ASSERT_TRUE(send_datagram(out, host, join.data(), join.size()));
+    EXPECT_TRUE(send_datagram(out, host, join.data(), join.size()));
+    return out;
+}
+
+TEST(NetplayRooms, ATickReadsASocketUntilItIsEmptyAndEmptyDatagramsDoNotStopIt)
+{
+    netplay_session* s = host_with_members(0);
+    udp_socket out = send_junk_then_join(s, 200);
+    // A clock that stands still: a busy machine's pause in the reading does
+    // not end it early.
+    int64_t (*steady)() = netplay_read_clock;
+    netplay_read_clock = [] { return int64_t(0); };
     netplay_tick(s);
-    EXPECT_EQ(s->member_count, 1u) << "the join waits behind 64 reads";
-    netplay_tick(s);
-    ASSERT_EQ(s->member_count, 2u);
+    netplay_read_clock = steady;
+    ASSERT_EQ(s->member_count, 2u) << "the join behind 200 datagrams is read in the same tick";
     EXPECT_EQ(s->members[1].endpoint, make_endpoint(loopback_address, socket_port(out)));
     close_udp_socket(out);
     netplay_destroy(s);
+}
+
+TEST(NetplayRooms, ATickStopsReadingASocketOnceItsTimeIsSpent)
+{
+    netplay_session* s = host_with_members(0);
+    udp_socket out = send_junk_then_join(s, 200);
+    // The budget is spent at the 10th look at the clock, after 160 reads.
+    int64_t (*steady)() = netplay_read_clock;
+    netplay_read_clock = stepping_clock;
+    netplay_tick(s);
+    EXPECT_EQ(s->member_count, 1u) << "the join waits behind the reads the time allowed";
+    netplay_tick(s);
+    netplay_read_clock = steady;
+    EXPECT_EQ(s->member_count, 2u) << "the next tick reads the rest";
+    close_udp_socket(out);
+    netplay_destroy(s);
+}
+
+TEST(NetplayRooms, SocketsAskForALargerReceiveBuffer)
+{
+    // Linux grants twice what is asked, up to twice its limit.
+    uint64_t limit = 0;
+    if (FILE* f = std::fopen("/proc/sys/net/core/rmem_max", "r")) {
+        unsigned long long value = 0;
+        if (std::fscanf(f, "%llu", &value) == 1)
+            limit = value;
+        std::fclose(f);
+    }
+    if (limit == 0)
+        GTEST_SKIP() << "the kernel's limit of receive buffers is not known here";
+    for (bool shared : {false, true}) {
+        udp_socket socket = open_udp_socket(0, shared);
+        ASSERT_NE(socket, invalid_udp_socket);
+        int granted = 0;
+        socklen_t size = sizeof granted;
+        ASSERT_EQ(getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &granted, &size), 0);
+        EXPECT_GE(uint64_t(granted), 2 * std::min<uint64_t>(udp_receive_buffer, limit)) << shared;
+        close_udp_socket(socket);
+    }
 }
 
 TEST(NetplayStatus, TwoSessionsMeetOverRealSockets)

@@ -3,6 +3,12 @@
 //   netplay_inject PORT CASE [ID [ROOM]]
 // ID is the sender id the datagrams claim (a real member's, for "stranger"),
 // ROOM the room id they name. "queries" prints how many answers came back.
+// CASE "flood:RATE:SECONDS" sends junk at RATE datagrams a second for at
+// most SECONDS (and so at most RATE x SECONDS of them), or until SIGTERM,
+// then prints "FLOOD SENT n IN s SECONDS".
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,15 +161,53 @@ void queries()
     std::printf("ANSWERS %u\n", answers);
 }
 
+// One junk datagram of the seeded run x: a good header of any type and up
+// to 299 bytes of filler.
+bytes junk(uint32_t& x)
+{
+    x = x * 1103515245u + 12345u;
+    bytes b = header(uint8_t(1 + (x >> 16) % 10));
+    pad(b, (x >> 8) % 300, uint8_t(x >> 24));
+    return b;
+}
+
 void flood()
 {
     uint32_t x = 12345;
     for (int i = 0; i < 10000; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes b = header(uint8_t(1 + (x >> 16) % 10));
-        pad(b, (x >> 8) % 300, uint8_t(x >> 24));
-        send(b);
+        send(junk(x));
     }
+}
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+// Junk at a steady rate: each pass sends what is due by the clock, so a
+// late pass catches up, and nothing is sent past the count or the time.
+void paced_flood(uint64_t rate, uint64_t seconds)
+{
+    std::signal(SIGTERM, [](int) { stop_requested = 1; });
+    using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
+    const uint64_t limit = rate * seconds;
+    uint64_t sent = 0;
+    uint32_t x = 12345;
+    double elapsed = 0;
+    while (!stop_requested && sent < limit) {
+        elapsed = std::chrono::duration<double>(clock::now() - start).count();
+        if (elapsed >= double(seconds)) {
+            break;
+        }
+        uint64_t due = std::min(limit, uint64_t(elapsed * double(rate)));
+        if (sent >= due) {
+            usleep(100);
+            continue;
+        }
+        for (; sent < due && !stop_requested; ++sent) {
+            send(junk(x));
+        }
+    }
+    elapsed = std::chrono::duration<double>(clock::now() - start).count();
+    std::printf("FLOOD SENT %llu IN %.2f SECONDS\n", static_cast<unsigned long long>(sent), elapsed);
 }
 
 void run_case(const std::string& name)
@@ -192,6 +236,15 @@ void run_case(const std::string& name)
         queries();
     } else if (name == "flood") {
         flood();
+    } else if (name.rfind("flood:", 0) == 0) {
+        unsigned long long rate = 0;
+        unsigned long long seconds = 0;
+        if (std::sscanf(name.c_str(), "flood:%llu:%llu", &rate, &seconds) != 2 || rate == 0 || seconds == 0 ||
+            rate > 10000000 || seconds > 600) {
+            std::fprintf(stderr, "netplay_inject: flood:RATE:SECONDS, a rate up to 10000000 and up to 600 s\n");
+            std::exit(2);
+        }
+        paced_flood(rate, seconds);
     } else if (name == "all") {
         for (const char* each : {"cut", "tag", "protocol", "edition", "counts", "settings", "big", "stranger",
                                  "empty", "flood"}) {
