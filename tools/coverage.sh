@@ -54,11 +54,9 @@ failed=0
 
 if [ $table_only -eq 0 ] && [ $no_build -eq 0 ]; then
   step "the coverage build (build-coverage/)"
-  CC=gcc CXX=g++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUSTMOOR_BENCHMARKS=OFF \
-        -DCMAKE_C_FLAGS=--coverage -DCMAKE_CXX_FLAGS=--coverage \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -fno-inline -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -fno-inline -DNDEBUG" \
-        -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage >/dev/null
+  CC=gcc CXX=g++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUSTMOOR_COVERAGE=ON \
+        -DDUSTMOOR_BENCHMARKS=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -fno-inline -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -fno-inline -DNDEBUG" >/dev/null
   cmake --build "$build" -j "$build_jobs"
 fi
 [ -d "$build" ] || { echo "$build is not built" >&2; exit 1; }
