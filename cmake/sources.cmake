@@ -154,7 +154,9 @@ endfunction()
 function(dustmoor_test name)
   # SERIAL: the program's tests run alone (tests that time a real window).
   # WRAP: mangled names of routines the test's stand-ins replace (--wrap).
-  cmake_parse_arguments(T "ARCADE;SERIAL" "" "SOURCES;LIBS;WRAP" ${ARGN})
+  # LABELS: ctest labels of every case (program_run: the case plays the real
+  # programs' frame loop, see tools/coverage.sh).
+  cmake_parse_arguments(T "ARCADE;SERIAL" "" "SOURCES;LIBS;WRAP;LABELS" ${ARGN})
   set(core dustmoor_extended_core)
   if(T_ARCADE)
     set(core dustmoor_arcade_core)
@@ -177,8 +179,12 @@ function(dustmoor_test name)
   # Each case is a ctest entry named after its program, so that
   # `ctest -R PROGRAM` runs one program's cases and the arcade and extended
   # programs of one test source have names of their own.
+  set(labels "")
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial} ${labels})
 endfunction()
 
 # The test programs' precompiled header: GoogleTest's, built once and used by

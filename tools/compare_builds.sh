@@ -10,6 +10,7 @@
 # frame that differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/kept_runs.sh
 [ $# -ge 2 ] || { echo "usage: tools/compare_builds.sh BUILD BUILD..." >&2; exit 2; }
 builds=("$@")
 paths=()
@@ -18,14 +19,7 @@ for build in "${builds[@]}"; do
 done
 work=$(mktemp -d /tmp/dustmoor-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-writer=${paths[0]}/tests/end_to_end/write_end_to_end_runs
-[ -x "$writer" ] || { echo "$writer is not built" >&2; exit 1; }
-mkdir "$work/runs"
-"$writer" "$work/runs"
-
-# The hash files a run writes, by the option that names each.
-kinds=(board video sound)
-declare -A option=([board]=--hashes [video]=--video-hashes [sound]=--sound-hashes)
+write_kept_runs "${paths[0]}" "$work/runs"
 
 # The first line (1, 2, ...) at which two files differ, a missing line counting.
 first_difference() {
@@ -48,15 +42,7 @@ while read -r name program pack script; do
   # The builds' runs of one kept run go at once (each in its own folder).
   pids=()
   for k in "${!builds[@]}"; do
-    out="$work/$name/$k"
-    mkdir -p "$out/data" "$out/shots"
-    arguments=(--assets "$work/runs/$pack" --script "$work/runs/$script" --fast)
-    for kind in "${kinds[@]}"; do
-      arguments+=("${option[$kind]}" "$out/$kind.txt")
-    done
-    (cd "$out/data" && BRIMVAULT_DATA="$out/data/" DUSTMOOR_SCREENSHOTS="$out/shots" \
-      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-      "${paths[$k]}/bin/$program" "${arguments[@]}" </dev/null 2>"$out/err.txt") &
+    play_kept_run "${paths[$k]}" "$work/runs" "$program" "$pack" "$script" "$work/$name/$k" &
     pids+=($!)
   done
   for k in "${!builds[@]}"; do
@@ -72,7 +58,7 @@ while read -r name program pack script; do
     build=${builds[$k]}
     other="$work/$name/$k"
     [ -f "$other/board.txt" ] && [ -f "$first/board.txt" ] || continue
-    for kind in "${kinds[@]}"; do
+    for kind in "${kept_run_kinds[@]}"; do
       if ! cmp -s "$first/$kind.txt" "$other/$kind.txt"; then
         line=$(first_difference "$first/$kind.txt" "$other/$kind.txt")
         ours=$(line_of "$first/$kind.txt" "$line")

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libarchive-dev zlib1g-dev
           libgtest-dev libbenchmark-dev zip unzip 7zip imagemagick sox midicsv optipng xvfb libx11-dev
-          clang libclang-rt-14-dev lld)
+          clang libclang-rt-14-dev lld python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,11 @@ namespace {
 bool inside_child = false;
 
 } // namespace
+
+#if DUSTMOOR_COVERAGE
+// libgcov's: writes the counters, which exit() would write and _Exit does not.
+extern "C" void __gcov_dump();
+#endif
 
 // A child ends by exit() from wherever the case stopped, often on the
 // program's own task: the parent's stack is not scanned then, so leak checking
@@ -36,6 +42,14 @@ child_result run_in_child(const std::function<void()>& body)
         body();
         std::fflush(stdout);
         std::fflush(stderr);
+#if DUSTMOOR_COVERAGE
+        // What the counters' writer says (a child that gave up its rights
+        // cannot write them) is not the case's output.
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, 2);
+        __gcov_dump();
+#endif
         std::_Exit(0);
     }
     close(pipe_ends[1]);
