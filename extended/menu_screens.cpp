@@ -194,10 +194,10 @@ int wide_position(int32_t wide)
     return 0;
 }
 
-void video_row(int row, int step)
+void video_row(int row, int step, bool chosen)
 {
     if (row == 8) {
-        if (step != 0)
+        if (chosen)
             set_front_end_state(state_options, 4);
         return;
     }
@@ -570,7 +570,7 @@ void handle_menu_input(int32_t flags)
     case state_bounty_hunt: bounty_row(row, chosen); break;
     case state_options: options_row(row, chosen_step, chosen); break;
     case state_controls: controls_row(row, chosen_step, chosen); break;
-    case state_video: video_row(row, chosen_step); break;
+    case state_video: video_row(row, chosen_step, chosen); break;
     case state_sound: sound_row(row, chosen_step, chosen); break;
     case state_velkor_code: code_row(row, step, flags); break;
     case state_sound_test: sound_test_row(row, step, chosen); break;

@@ -116,6 +116,30 @@ TEST_F(menus_test, back_goes_to_the_parent_screen)
     }
 }
 
+TEST_F(menus_test, back_rows_leave_only_when_chosen)
+{
+    // Each screen's BACK row: a step stays on the screen, accept or shoot
+    // leaves to the parent with its cursor.
+    struct { int32_t state, back_row, parent, parent_cursor; } screens[] = {
+        {state_bounty_hunt, 4, state_menu, 1}, {state_options, 7, state_menu, 3},
+        {state_controls, 11, state_options, 0}, {state_video, 8, state_options, 4},
+        {state_sound, 4, state_options, 5},
+    };
+    struct { int32_t flags; bool leaves; } presses[] = {
+        {menu_left, false}, {menu_right, false}, {menu_accept, true}, {menu_press, true},
+    };
+    for (auto& s : screens) {
+        for (auto& p : presses) {
+            at(s.state, s.back_row);
+            settings.settings_dirty = 0;
+            handle_menu_input(p.flags);
+            EXPECT_EQ(front_end.state, p.leaves ? s.parent : s.state) << s.state << " flags " << p.flags;
+            EXPECT_EQ(front_end.cursor, p.leaves ? s.parent_cursor : s.back_row) << s.state << " flags " << p.flags;
+            EXPECT_EQ(settings.settings_dirty, 0) << s.state << " flags " << p.flags;
+        }
+    }
+}
+
 // A value row: the screen and row, the flags, the setting read and its
 // value before and after.
 struct value_case {
