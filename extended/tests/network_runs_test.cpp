@@ -130,8 +130,13 @@ void play(script_writer& w, int start)
 struct run_plan {
     int devices = 2;
     int start_pass = 700;   // the host's START
-    int leave_pass = 0;     // the host's Escape (0: none)
-    int end_pass = 0;       // every script's end
+    // Every script stands still here (playing on) until the test has seen
+    // what it needs and writes the file `go_file` into the device's folder;
+    // the scripts' ends and the host's leave follow it. 0: no such wait.
+    int wait_pass = 0;
+    bool host_leaves = false; // the host's Escape after the wait
+    int end_after_wait = 700; // every script's end, in passes after the wait
+    int end_pass = 0;         // without a wait: every script's end
     int kill_device = -1;   // the member killed once its mark shot is written
     int poke_device = -1;   // the member that pokes the palette in the game
     int waiting_shots_from = 0, waiting_shots_to = 0;
@@ -141,6 +146,20 @@ struct run_plan {
 
 constexpr int mark_after_start = 2000;
 constexpr int poke_after_start = 2000;
+const char* const go_file = "go";
+// The host's in_game shots come right after the wait, its Escape after them.
+constexpr int leave_after_wait = 100;
+
+// The wait for the test, and the script's end after it (or at end_pass).
+void wait_then_end(script_writer& w, const run_plan& plan)
+{
+    if (plan.wait_pass) {
+        w.at(plan.wait_pass, std::string("wait ") + go_file);
+        w.at(plan.wait_pass + plan.end_after_wait, "end");
+    } else {
+        w.at(plan.end_pass, "end");
+    }
+}
 
 // The host: HOST without a name, "HD" entered, the room, START.
 std::string host_script(const run_plan& plan)
@@ -163,12 +182,13 @@ std::string host_script(const run_plan& plan)
     }
     w.at(plan.start_pass, "press key:Return");
     play(w, plan.start_pass);
-    repeated_shot(w, plan.start_pass + 3000, "in_game");
     for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
         w.at(p, "shot wait_" + std::to_string(p));
-    if (plan.leave_pass)
-        w.at(plan.leave_pass, "press key:Escape");
-    w.at(plan.end_pass, "end");
+    wait_then_end(w, plan);
+    if (plan.host_leaves) {
+        repeated_shot(w, plan.wait_pass + 1, "in_game");
+        w.at(plan.wait_pass + leave_after_wait, "press key:Escape");
+    }
     return w.text();
 }
 
@@ -208,7 +228,7 @@ std::string member_script(const run_plan& plan, int member)
     if (member == 1)
         for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
             w.at(p, "shot wait_" + std::to_string(p));
-    w.at(plan.end_pass, "end");
+    wait_then_end(w, plan);
     return plan.member_by_pad && member == 1 ? by_pad(w.text()) : w.text();
 }
 
@@ -323,11 +343,14 @@ struct network_runs : testing::Test {
                 start_device(k, name, k == 0 ? host_script(plan) : member_script(plan, k), loss, reorder));
     }
 
-    // Waits for every device (at most `seconds`; then they are killed).
+    // Waits for every device not yet ended (at most `seconds`; then they are
+    // killed).
     void wait_all(int seconds)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (device_run& d : devices) {
+            if (d.status >= 0)
+                continue;
             int status = 0;
             while (waitpid(d.pid, &status, WNOHANG) == 0) {
                 if (std::chrono::steady_clock::now() > deadline) {
@@ -340,17 +363,56 @@ struct network_runs : testing::Test {
             }
             d.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             d.err = read_text(d.folder + "/err.txt");
-            // The board restart at the network start begins the hash file's
-            // frames again at 1.
-            std::vector<std::string> lines = lines_of(read_text(d.folder + "/hashes.txt"));
-            size_t first = lines.size();
-            for (size_t i = lines.size(); i-- > 1;)
-                if (lines[i].rfind("1 ", 0) == 0) {
-                    first = i;
-                    break;
-                }
-            d.hashes.assign(lines.begin() + long(first), lines.end());
+            read_hashes(d);
         }
+    }
+
+    // The hash lines from the network start on, as far as they are written:
+    // the board restart at the start begins the file's frames again at 1.
+    static void read_hashes(device_run& d)
+    {
+        std::vector<std::string> lines = lines_of(read_text(d.folder + "/hashes.txt"));
+        size_t first = lines.size();
+        for (size_t i = lines.size(); i-- > 1;)
+            if (lines[i].rfind("1 ", 0) == 0) {
+                first = i;
+                break;
+            }
+        d.hashes.assign(lines.begin() + long(first), lines.end());
+    }
+
+    // The devices in `which` play on until they share `frames` frames from
+    // the network start on (their hash files read as they grow, for at most
+    // `seconds`); then every running device's script goes past its wait.
+    // Fails naming how many were shared when the time ran out.
+    void play_until_shared(const std::vector<int>& which, size_t frames, int seconds)
+    {
+        size_t shared = 0;
+        if (!play_until([&] { return (shared = live_shared_frames(which)) >= frames; }, seconds))
+            ADD_FAILURE() << shared << " of the " << frames << " shared frames were reached in " << seconds
+                          << " seconds";
+    }
+
+    // The devices play on until `reached` (asked every 200 ms, for at most
+    // `seconds`); then every device's script goes past its wait. False when
+    // the time ran out.
+    template <typename Reached>
+    bool play_until(Reached reached, int seconds)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool done = false;
+        while (!(done = reached()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (const device_run& d : devices)
+            write_text(d.folder + "/" + go_file, "");
+        return done;
+    }
+
+    size_t live_shared_frames(const std::vector<int>& which)
+    {
+        for (int k : which)
+            read_hashes(devices[size_t(k)]);
+        return shared_frames(which);
     }
 
     // The lines from the network start on that every listed device shares.
@@ -404,26 +466,27 @@ struct network_runs : testing::Test {
 
 std::string network_runs::folder, network_runs::pack;
 
-// 3000 frames of play and more in a device's passes, with the waits that a
-// loss of 30 in 100 datagrams brings (fewer than half of the passes run a
-// frame among four devices).
-int play_passes(int devices) { return devices == 2 ? 7500 : 9000; }
+// After the last of play's presses.
+constexpr int play_passes = 2700;
 
 void lockstep_game(network_runs& t, int devices, const char* name)
 {
     run_plan plan;
     plan.devices = devices;
     plan.start_pass = devices == 2 ? 600 : 1100;
-    plan.leave_pass = plan.start_pass + play_passes(devices);
-    plan.end_pass = plan.leave_pass + 700;
+    plan.wait_pass = plan.start_pass + play_passes;
+    plan.host_leaves = true;
     plan.lobby_shots = devices == 2;
     // Of two devices, the member reaches the lobby and plays by its gamepad.
     plan.member_by_pad = devices == 2;
     ASSERT_NO_FATAL_FAILURE(t.start_all(plan, name, 30, true));
-    t.wait_all(560);
     std::vector<int> all;
     for (int k = 0; k < devices; ++k)
         all.push_back(k);
+    // With a loss of 30 in 100 datagrams fewer than half of the passes run
+    // a frame among four devices; the game goes on until 3000 are shared.
+    t.play_until_shared(all, 3000, 480);
+    t.wait_all(120);
     t.expect_clean_ends(all);
     size_t shared = t.shared_frames(all);
     EXPECT_GE(shared, 3000u) << "the board hashes of the lockstep frames are the same on every device";
@@ -493,14 +556,23 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
     plan.kill_device = 2;
     plan.waiting_shots_from = plan.start_pass + mark_after_start;
     plan.waiting_shots_to = plan.waiting_shots_from + 700;
-    plan.leave_pass = plan.start_pass + 4200;
-    plan.end_pass = plan.leave_pass + 500;
+    plan.wait_pass = plan.waiting_shots_to;
+    plan.host_leaves = true;
+    plan.end_after_wait = 500;
     ASSERT_NO_FATAL_FAILURE(start_all(plan, "killed", 10, true));
     for (int wait = 0; wait < 2400 && first_shot(devices[2].folder, "mark").empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_NE(first_shot(devices[2].folder, "mark"), "") << "the member reached the game";
     kill(devices[2].pid, SIGKILL);
-    wait_all(400);
+    int killed_status = 0;
+    waitpid(devices[2].pid, &killed_status, 0);
+    devices[2].status = WIFSIGNALED(killed_status) ? 128 + WTERMSIG(killed_status) : 0;
+    devices[2].err = read_text(devices[2].folder + "/err.txt");
+    read_hashes(devices[2]);
+    // The two go on in step long after the kill.
+    size_t killed_at = devices[2].hashes.size();
+    play_until_shared({0, 1}, killed_at + 1000, 300);
+    wait_all(120);
     expect_clean_ends({0, 1});
     EXPECT_EQ(devices[2].status, 128 + SIGKILL);
     // Both the host and the other member named the silent device.
@@ -517,8 +589,6 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
             }
         EXPECT_TRUE(named) << devices[size_t(k)].folder;
     }
-    // The two go on in step long after the kill.
-    size_t killed_at = devices[2].hashes.size();
     EXPECT_GE(shared_frames({0, 1}), killed_at + 1000);
     for (int k : {0, 1})
         expect_own_files_back(k);
@@ -530,13 +600,23 @@ TEST_F(network_runs, a_poke_on_one_device_is_out_of_step_on_every_device)
     plan.devices = 2;
     plan.start_pass = 600;
     plan.poke_device = 1;
-    plan.end_pass = plan.start_pass + poke_after_start + 900;
+    plan.wait_pass = plan.start_pass + poke_after_start + 200;
     ASSERT_NO_FATAL_FAILURE(start_all(plan, "poke", 0, false));
-    wait_all(300);
+    const char* out_of_step = "MULTIPLAYER: the game is over: OUT OF STEP\n";
+    EXPECT_TRUE(play_until(
+        [&] {
+            for (int k : {0, 1})
+                if (read_text(devices[size_t(k)].folder + "/err.txt").find(out_of_step) == std::string::npos)
+                    return false;
+            return true;
+        },
+        300))
+        << "the game did not end OUT OF STEP on both devices in 300 seconds";
+    wait_all(120);
     expect_clean_ends({0, 1});
     for (int k : {0, 1}) {
         const device_run& d = devices[size_t(k)];
-        EXPECT_NE(d.err.find("MULTIPLAYER: the game is over: OUT OF STEP\n"), std::string::npos) << d.err;
+        EXPECT_NE(d.err.find(out_of_step), std::string::npos) << d.err;
         expect_own_files_back(k);
     }
     // Step for step until the poke; the game ended soon after it.
