@@ -238,10 +238,13 @@ void open_lobby_session(int row)
             set_front_end_state(state_multiplayer, 1);
         return;
     }
-    if (g.session && netplay_host(g.session))
+    if (g.session && netplay_host(g.session)) {
         set_front_end_state(state_multiplayer_room, 0);
-    else
-        set_front_end_state(state_multiplayer, 0);
+        return;
+    }
+    if (g.session)
+        g.status_text = netplay_take_message(g.session);
+    set_front_end_state(state_multiplayer, 0);
 }
 
 void open_name_entry(int row)

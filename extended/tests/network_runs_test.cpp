@@ -181,6 +181,8 @@ std::string host_script(const run_plan& plan)
         w.lobby_shot("lobby_room");
     }
     w.at(plan.start_pass, "press key:Return");
+    if (plan.lobby_shots)
+        repeated_shot(w, plan.start_pass + 30, "cover");
     play(w, plan.start_pass);
     for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
         w.at(p, "shot wait_" + std::to_string(p));
@@ -495,7 +497,8 @@ void lockstep_game(network_runs& t, int devices, const char* name)
         EXPECT_GT(t.devices[size_t(k)].hashes.size(), shared) << "the devices go on after the game";
         t.expect_own_files_back(k);
     }
-    EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over\n"), std::string::npos) << t.devices[0].err;
+    EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over: LEFT WITH THE PAUSE KEY\n"), std::string::npos)
+        << t.devices[0].err;
     // The riders were chosen and the game played.
     std::string shot = first_shot(t.devices[0].folder, "in_game");
     ASSERT_NE(shot, "");
@@ -541,6 +544,15 @@ TEST_F(network_runs, two_devices_play_3000_frames_alike_through_loss_and_reorder
         EXPECT_EQ(lines, s.lines);
         keep(from, s.name);
     }
+    // The network start's cover: one centred status line over black, no
+    // menu behind it.
+    std::string cover = first_shot(devices[0].folder, "cover");
+    ASSERT_NE(cover, "");
+    std::vector<std::string> lines = lines_of(read_text(devices[0].folder + "/" + cover + ".txt"));
+    ASSERT_EQ(lines.size(), 1u) << read_text(devices[0].folder + "/" + cover + ".txt");
+    EXPECT_TRUE(lines[0] == "112 112 1 1000003 STARTING" || lines[0].find(" 112 1 1000003 WAITING FOR ") != std::string::npos)
+        << lines[0];
+    keep(devices[0].folder, cover, "network_start_cover");
 }
 
 TEST_F(network_runs, four_devices_play_3000_frames_alike_through_loss_and_reordering)
