@@ -336,12 +336,12 @@ template <typename T> uint32_t fold_bytes(uint32_t hash, const T& value)
 
 void draw_row_label(const frame_canvas_view& canvas, int x, int y, int row, const char* label)
 {
-    draw_text(canvas, x, y, 1, front_end.cursor == row ? colour_highlighted : colour_normal, label);
+    draw_text(canvas, x, y, 1, row_colour(front_end.cursor == row), label);
 }
 
 void draw_centred_row(const frame_canvas_view& canvas, int y, int row, const char* label)
 {
-    draw_text_centred(canvas, y, 1, front_end.cursor == row ? colour_highlighted : colour_normal, label);
+    draw_text_centred(canvas, y, 1, row_colour(front_end.cursor == row), label);
 }
 
 const char* on_off(int value) { return value ? "ON" : "OFF"; }
@@ -617,7 +617,7 @@ void draw_option_row(const frame_canvas_view& canvas, int y, int row_offset, int
     std::snprintf(text, sizeof text, "< %s >", value);
     if (240 - text_width(text, 1) < text_width(label, 1) + text_width(" ", 1) + 48)
         std::snprintf(text, sizeof text, "<%s>", value);
-    draw_text(canvas, 240 - text_width(text, 1), row_y, 1, highlighted ? colour_highlighted : colour_value, text);
+    draw_text(canvas, 240 - text_width(text, 1), row_y, 1, highlighted ? cursor_colour() : colour_value, text);
 }
 
 void draw_video_screen(const frame_canvas_view& canvas)

@@ -18,6 +18,7 @@
 #include "extended/menu_screens.h"
 #include "extended/overlay.h"
 #include "extended/rider_choice.h"
+#include "extended/tests/row_colours.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
 #include "runtime/src/host/input_script.h"
@@ -99,6 +100,47 @@ TEST_F(drawing_test, menu_screens_draw_their_rows_values_and_waits)
             EXPECT_EQ(corner, 0x808080u);
         else
             EXPECT_EQ(corner, t.state == state_options ? 0x202020u : 0x181818u);
+    }
+}
+
+TEST_F(drawing_test, the_cursor_row_stands_out_where_its_colour_renders_like_the_others)
+{
+    struct {
+        const char* what;
+        uint16_t cursor_row, other_rows, last_entry; // last_entry: palette row 3's entry 15
+        const char* cursor; // the cursor row's colour in the text log
+    } palettes[] = {
+        {"two colours", 0x03FF, 0x7FFF, 0x03FF, "1000003"},
+        {"the same colour", 0x7C1F, 0x7C1F, 0x7C1F, "FFD840"},
+        {"both empty, so both white", 0, 0, 0, "FFD840"},
+        {"alike but in one entry", 0x7C1F, 0x7C1F, 0x001F, "1000003"},
+    };
+    struct {
+        int32_t state, cursor;
+        std::vector<std::string> cursor_lines; // "COLOUR" stands for the cursor row's colour
+        std::string other_row;
+    } screens[] = {
+        {state_video, 0, {"48 52 1 COLOUR WINDOW", "192 52 1 COLOUR < X3 >"}, "48 66 1 1000006 FULL SCREEN"},
+        {state_menu, 1, {"100 112 1 COLOUR BOUNTY HUNT"}, "120 98 1 1000006 ARCADE"},
+        {state_multiplayer, 2, {"40 104 1 COLOUR NAME"}, "40 76 1 1000006 HOST"},
+    };
+    for (auto& p : palettes) {
+        for (auto& screen : screens) {
+            SCOPED_TRACE(std::string(p.what) + ", state " + std::to_string(screen.state));
+            SetUp();
+            set_row_colours(p.cursor_row, p.other_rows);
+            board.palette_ram[2 * (16 * 3 + 15)] = uint8_t(p.last_entry >> 8);
+            board.palette_ram[2 * (16 * 3 + 15) + 1] = uint8_t(p.last_entry);
+            set_front_end_state(screen.state);
+            front_end.cursor = screen.cursor;
+            canvas_pixels canvas;
+            std::vector<std::string> lines = lines_drawn(draw_menu_screen, canvas);
+            for (std::string line : screen.cursor_lines) {
+                line.replace(line.find("COLOUR"), 6, p.cursor);
+                EXPECT_TRUE(has_line(lines, line)) << line << "\n" << testing::PrintToString(lines);
+            }
+            EXPECT_TRUE(has_line(lines, screen.other_row)) << testing::PrintToString(lines);
+        }
     }
 }
 

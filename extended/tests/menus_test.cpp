@@ -10,6 +10,7 @@
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
 #include "extended/menu_screens.h"
+#include "extended/tests/row_colours.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "sound/program/sound_program.h"
@@ -23,6 +24,7 @@ void start_menu_board()
     ASSERT_EQ(load_program(base_program()), nullptr);
     ASSERT_EQ(load_program_tables(), nullptr);
     start_board_for_routines();
+    give_rows_their_colours();
     front_end = initial_front_end;
     settings = default_settings;
     settings.difficulty = 3;
