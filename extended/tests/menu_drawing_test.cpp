@@ -206,6 +206,40 @@ TEST_F(rider_drawing_test, frames_on_one_rider_nest_and_the_labels_share_its_col
     EXPECT_TRUE(lines_drawn(draw_rider_choice, canvas).empty());
 }
 
+TEST_F(rider_drawing_test, the_frames_and_labels_follow_the_picture_upside_down)
+{
+    // 1P locked on DARRO, 2P choosing LUM. Upside down the board turns its
+    // picture half a turn: rider r stands in column 3 - r, a rectangle at
+    // (x, y) of w x h at (288 - x - w, 224 - y - h). The texts stay upright.
+    front_end.choice_cursor[0] = 0;
+    front_end.choice_locked[0] = 1;
+    front_end.choice_cursor[1] = 2;
+    struct {
+        int32_t screen;
+        std::vector<std::string> labels;
+        int frame_x, frame_y; // 1P's frame: its top-left corner
+    } table[] = {
+        {0, {"28 52 1 FF5050 1P", "172 52 1 50A0FF 2P"}, 2, 30},
+        {1, {"244 164 1 FF5050 1P", "100 164 1 50A0FF 2P"}, 288 - 2 - 68, 224 - 30 - 148},
+    };
+    for (auto& t : table) {
+        SCOPED_TRACE(t.screen);
+        settings.screen = t.screen;
+        canvas_pixels canvas;
+        std::vector<std::string> lines = lines_drawn(draw_rider_choice, canvas);
+        for (const std::string& label : t.labels)
+            EXPECT_TRUE(has_line(lines, label)) << label << "\n" << testing::PrintToString(lines);
+        EXPECT_TRUE(has_line(lines, "76 188 1 1000006 CHOOSE YOUR RIDER"));
+        EXPECT_EQ(canvas.at(t.frame_x, t.frame_y), 0xFF5050u);
+        EXPECT_EQ(canvas.at(t.frame_x + 67, t.frame_y + 100), 0xFF5050u);
+        EXPECT_EQ(canvas.at(t.frame_x + 68, t.frame_y + 100), 0x808080u) << "the frame ends there";
+        EXPECT_EQ(canvas.at(t.frame_x + 33, t.frame_y + 74), 0x808080u) << "inside the frame";
+        // Nothing of 1P's in the other orientation's place.
+        int other_x = 288 - t.frame_x - 68;
+        EXPECT_NE(canvas.at(other_x + 1, 224 - t.frame_y - 148 + 1), 0xFF5050u);
+    }
+}
+
 TEST_F(rider_drawing_test, join_in_lines_are_centred_over_a_band_for_each_joining_player)
 {
     set_front_end_state(state_game);
