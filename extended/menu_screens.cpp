@@ -23,6 +23,7 @@
 
 uint8_t code_input_history[code_sequence_length];
 int32_t sound_test_tune = 0;
+int32_t window_scale_limit = largest_window_scale;
 
 namespace {
 
@@ -204,7 +205,7 @@ void video_row(int row, int step, bool chosen)
     if (step == 0)
         return;
     switch (row) {
-    case 0: settings.window_scale = wrap_step(settings.window_scale, step, 1, 6); break;
+    case 0: settings.window_scale = wrap_step(shown_window_scale(), step, 1, window_scale_limit); break;
     case 1: settings.full_screen = toggled(settings.full_screen, step); break;
     case 2: settings.pixels = wrap_step(settings.pixels, step, 0, 3); break;
     case 3: settings.integer_scale = toggled(settings.integer_scale, step); break;
@@ -623,7 +624,7 @@ void draw_option_row(const frame_canvas_view& canvas, int y, int row_offset, int
 void draw_video_screen(const frame_canvas_view& canvas)
 {
     char window[12], wide[16];
-    std::snprintf(window, sizeof window, "X%d", settings.window_scale);
+    std::snprintf(window, sizeof window, "X%d", shown_window_scale());
     if (settings.wide == 4)
         std::snprintf(wide, sizeof wide, "AUTO %s", wide_names[taken_auto_wide_mode() & 3]);
     else
@@ -674,6 +675,16 @@ void return_to_menu()
         set_front_end_state(state_menu, front_end.velkor_code_game ? 4 : 0);
     }
     start_menu_picture();
+}
+
+void set_window_scale_limit(int largest)
+{
+    window_scale_limit = largest >= 1 && largest <= largest_window_scale ? largest : largest_window_scale;
+}
+
+int32_t shown_window_scale()
+{
+    return settings.window_scale < window_scale_limit ? settings.window_scale : window_scale_limit;
 }
 
 void draw_small_text(const frame_canvas_view& canvas, int x, int y, const char* text)

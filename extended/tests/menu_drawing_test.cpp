@@ -73,6 +73,18 @@ TEST_F(drawing_test, menu_screens_draw_their_rows_values_and_waits)
         {"auto names the ratio it has taken", state_video, 0, [] { set_auto_wide_mode(1); },
          {"136 108 1 1000005 < AUTO 16:9 >"}, {}},
         {"a ratio chosen", state_video, 4, [] { settings.wide = 2; }, {"176 108 1 1000003 < 20:9 >"}, {}},
+        {"a window larger than the display shown as the largest that fits", state_video, 0,
+         [] {
+             settings.window_scale = 6;
+             set_window_scale_limit(4);
+         },
+         {"192 52 1 1000003 < X4 >"}, {}},
+        {"a window that fits shown as it is", state_video, 0,
+         [] {
+             settings.window_scale = 3;
+             set_window_scale_limit(4);
+         },
+         {"192 52 1 1000003 < X3 >"}, {}},
         {"the second bonus stage, in the posters' stage order", state_velkor_code, 0, [] { front_end.code_stage = 6; },
          {"152 66 1 1000003 < BONUS 2 >", "92 80 1 1000005 SHOOT ENEMIES"}, {}},
         {"the last poster: its label and its outlaw's name", state_velkor_code, 1, [] { front_end.code_stage = 9; },

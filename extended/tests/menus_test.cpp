@@ -3,7 +3,9 @@
 // secret sequence, and the menu sounds and idle tune.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dustmoor/memory/work_ram.h"
@@ -25,6 +27,7 @@ void start_menu_board()
     ASSERT_EQ(load_program_tables(), nullptr);
     start_board_for_routines();
     give_rows_their_colours();
+    set_window_scale_limit(largest_window_scale);
     front_end = initial_front_end;
     settings = default_settings;
     settings.difficulty = 3;
@@ -193,6 +196,33 @@ TEST_F(menus_test, values_step_and_wrap_and_mark_the_settings)
     handle_menu_input(menu_accept);
     EXPECT_EQ(front_end.state, state_video);
     EXPECT_EQ(settings.settings_dirty, 0);
+}
+
+TEST_F(menus_test, window_steps_within_the_largest_scale_that_fits)
+{
+    // The setting, the largest that fits, the press, the setting after.
+    struct { int32_t setting, largest, flags, after; } table[] = {
+        {6, 4, menu_right, 1}, // X4 shown: on from there, wrapping at the largest
+        {6, 4, menu_left, 3},
+        {5, 4, menu_accept, 1},
+        {4, 4, menu_right, 1},
+        {1, 4, menu_left, 4},
+        {2, 4, menu_right, 3},
+        {1, 1, menu_right, 1},
+        {6, 6, menu_right, 1}, // everything fits
+        {1, 6, menu_left, 6},
+    };
+    for (auto t : table) {
+        SCOPED_TRACE(std::to_string(t.setting) + " of " + std::to_string(t.largest) + " flags " +
+                     std::to_string(t.flags));
+        at(state_video, 0);
+        set_window_scale_limit(t.largest);
+        settings.window_scale = t.setting;
+        EXPECT_EQ(shown_window_scale(), std::min(t.setting, t.largest));
+        EXPECT_EQ(settings.window_scale, t.setting) << "the setting kept until WINDOW is changed";
+        handle_menu_input(t.flags);
+        EXPECT_EQ(settings.window_scale, t.after);
+    }
 }
 
 TEST_F(menus_test, wide_steps_in_its_own_order)
