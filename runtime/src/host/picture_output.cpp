@@ -52,8 +52,9 @@ int upscale_factor = -1;
 SDL_Texture* crt_mask;
 int crt_mask_width = -1, crt_mask_height = -1;
 
-// What the window upkeep applied last (-1: nothing yet: the window scale
-// setting, not the scale that fitted) and the last screen size measured.
+// What the window upkeep applied last (-1: nothing yet; the scale is the
+// setting's, which the window may undercut to fit the display) and the last
+// screen size measured.
 int applied_scale = -1, applied_full_screen = -1, applied_width = -1;
 int measured_w = -1, measured_h = -1;
 
