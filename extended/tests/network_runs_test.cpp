@@ -147,6 +147,14 @@ struct run_plan {
 constexpr int mark_after_start = 2000;
 constexpr int poke_after_start = 2000;
 const char* const go_file = "go";
+// Every script waits for `start_file` just before the host's START, until
+// every member is in the room: a member that a loaded machine slowed joins
+// late, not never.
+const char* const start_file = "start";
+constexpr int start_wait_before = 20;
+// A member's shots "joined_PASS", every 20 passes from this many after its
+// press on the room until its wait for `start_file`.
+constexpr int joined_shots_after = 30;
 // The host's in_game shots come right after the wait, its Escape after them.
 constexpr int leave_after_wait = 100;
 
@@ -176,6 +184,7 @@ std::string host_script(const run_plan& plan)
     if (plan.lobby_shots)
         w.lobby_shot("lobby_name");
     w.press("key:Return");
+    w.at(plan.start_pass - start_wait_before, std::string("wait ") + start_file);
     if (plan.lobby_shots) {
         w.pass = plan.start_pass - 10;
         w.lobby_shot("lobby_room");
@@ -221,7 +230,10 @@ std::string member_script(const run_plan& plan, int member)
     w.press("key:Return", 150);
     if (plan.lobby_shots && member == 1)
         w.lobby_shot("lobby_join");
+    for (int p = w.pass + joined_shots_after; p < plan.start_pass - start_wait_before; p += 20)
+        w.at(p, "shot joined_" + std::to_string(p));
     w.press("key:Return");
+    w.at(plan.start_pass - start_wait_before, std::string("wait ") + start_file);
     play(w, plan.start_pass);
     if (member == plan.kill_device)
         repeated_shot(w, plan.start_pass + mark_after_start, "mark");
@@ -309,6 +321,16 @@ struct network_runs : testing::Test {
         if (network_fallback())
             GTEST_SKIP() << "no network namespace here: the network runs are left out";
     }
+    // A test that stopped early leaves no device waiting for its files.
+    void TearDown() override
+    {
+        for (device_run& d : devices)
+            if (d.status < 0 && d.pid > 0) {
+                kill(d.pid, SIGKILL);
+                waitpid(d.pid, nullptr, 0);
+                d.status = 128 + SIGKILL;
+            }
+    }
 
     void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder)
     {
@@ -338,11 +360,32 @@ struct network_runs : testing::Test {
         devices.push_back(d);
     }
 
+    // Starts every device, and lets them on to START once every member is
+    // in the room.
     void start_all(const run_plan& plan, const std::string& name, int loss, bool reorder)
     {
         for (int k = 0; k < plan.devices; ++k)
             ASSERT_NO_FATAL_FAILURE(
                 start_device(k, name, k == 0 ? host_script(plan) : member_script(plan, k), loss, reorder));
+        std::string outside;
+        auto all_in_room = [&] {
+            outside.clear();
+            for (int k = 1; k < plan.devices; ++k)
+                if (!shot_in_room(devices[size_t(k)].folder))
+                    outside += " " + std::string(device_names[k]);
+            return outside.empty();
+        };
+        ASSERT_TRUE(play_until(all_in_room, 120, start_file)) << "not in the room in 120 seconds:" << outside;
+    }
+
+    // Whether one of the member's "joined" shots shows the room's screen.
+    static bool shot_in_room(const std::string& folder)
+    {
+        for (const std::string& name : folder_names(folder))
+            if (name.rfind("joined_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt" &&
+                read_text(folder + "/" + name).find(" ROOM\n") != std::string::npos)
+                return true;
+        return false;
     }
 
     // Waits for every device not yet ended (at most `seconds`; then they are
@@ -396,17 +439,17 @@ struct network_runs : testing::Test {
     }
 
     // The devices play on until `reached` (asked every 200 ms, for at most
-    // `seconds`); then every device's script goes past its wait. False when
-    // the time ran out.
+    // `seconds`); then every device's script goes past its wait for `file`.
+    // False when the time ran out.
     template <typename Reached>
-    bool play_until(Reached reached, int seconds)
+    bool play_until(Reached reached, int seconds, const char* file = go_file)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         bool done = false;
         while (!(done = reached()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         for (const device_run& d : devices)
-            write_text(d.folder + "/" + go_file, "");
+            write_text(d.folder + "/" + file, "");
         return done;
     }
 
