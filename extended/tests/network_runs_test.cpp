@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,7 @@
 namespace {
 
 const std::string program = DUSTMOOR_PROGRAM;
+const std::string unshare_program = "/usr/bin/unshare";
 const std::string kept_shots = SCREENSHOT_FOLDER;
 
 // ---- Scripts ----
@@ -332,7 +334,10 @@ struct network_runs : testing::Test {
             }
     }
 
-    void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder)
+    // With `no_network` the program runs in a network namespace of its own
+    // whose loopback is down: its sockets open, but no datagram goes out.
+    void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder,
+                      bool no_network = false)
     {
         device_run d;
         d.folder = folder + "/" + name + "_" + std::to_string(index);
@@ -353,8 +358,13 @@ struct network_runs : testing::Test {
             int in = open("/dev/null", O_RDONLY);
             if (err < 0 || in < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 || chdir(d.folder.c_str()) != 0)
                 _exit(126);
-            exec_program(program, {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
-                                   d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"});
+            std::vector<std::string> arguments = {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
+                                                  d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"};
+            if (no_network) {
+                arguments.insert(arguments.begin(), {"-rn", program});
+                exec_program(unshare_program, arguments);
+            }
+            exec_program(program, arguments);
         }
         ASSERT_GT(d.pid, 0);
         devices.push_back(d);
@@ -647,6 +657,33 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
     EXPECT_GE(shared_frames({0, 1}), killed_at + 1000);
     for (int k : {0, 1})
         expect_own_files_back(k);
+}
+
+TEST_F(network_runs, host_without_a_usable_network_says_no_network_and_logs_why)
+{
+    if (!file_exists(unshare_program))
+        GTEST_SKIP() << "no " << unshare_program << ": no namespace without a network";
+    // A device with a name (MEMBER1's settings): MULTIPLAYER, HOST.
+    script_writer w;
+    w.heading = "# MULTIPLAYER, HOST, with no network\n";
+    to_multiplayer_menu(w);
+    w.press("key:Return", 30);
+    w.at(w.pass, "shot after_host");
+    w.at(w.pass + 10, "end");
+    ASSERT_NO_FATAL_FAILURE(start_device(1, "no_network", w.text(), 0, false, true));
+    wait_all(120);
+    const device_run& d = devices[0];
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.err.find("MULTIPLAYER: HOST: the room cannot be opened: " + std::string(std::strerror(ENETUNREACH)) +
+                         "\n"),
+              std::string::npos)
+        << d.err;
+    // Still the MULTIPLAYER menu, with the status line.
+    std::vector<std::string> lines = lines_of(read_text(d.folder + "/after_host.txt"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "56 40 2 1000004 MULTIPLAYER"), lines.end())
+        << testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "104 160 1 1000003 NO NETWORK"), lines.end())
+        << testing::PrintToString(lines);
 }
 
 TEST_F(network_runs, a_poke_on_one_device_is_out_of_step_on_every_device)
