@@ -209,7 +209,7 @@ void multiplayer_attract_upkeep()
             return;
         }
         if (front_end.state == state_game || front_end.state == state_attract || front_end.state == state_menu)
-            end_multiplayer_game(nullptr);
+            finish_multiplayer_game(nullptr, multiplayer_reason_title);
     }
     if (network_game.lobby_return && front_end.state != state_starting) {
         network_game.lobby_return = 0;
@@ -345,6 +345,12 @@ bool fast_forward_wanted()
 
 void draw_front_end_overlay(const frame_canvas_view& canvas)
 {
+    // A network start covers the picture with its one status line: the
+    // menu it restarted into is not drawn under the cover.
+    if (multiplayer_active() && front_end.network_start_pending) {
+        draw_multiplayer_overlay(canvas);
+        return;
+    }
     switch (front_end.state) {
     case state_presentation: draw_splash(canvas); break;
     case state_attract: break;

@@ -162,7 +162,7 @@ int row_y(int row) { return 76 + 14 * row; }
 
 void draw_row(const frame_canvas_view& canvas, int y, bool highlighted, const char* text)
 {
-    draw_text(canvas, 40, y, 1, highlighted ? colour_highlighted : colour_normal, text);
+    draw_text(canvas, 40, y, 1, row_colour(highlighted), text);
 }
 
 void draw_status(const frame_canvas_view& canvas, int y)
@@ -192,7 +192,7 @@ void draw_name_entry(const frame_canvas_view& canvas)
         int x = 66 + 16 * i;
         bool at = network_game.name_position == i;
         char cell[2] = {network_game.name_edit[i], 0};
-        draw_text(canvas, x + 2, 90, 1, at ? colour_highlighted : colour_normal, cell);
+        draw_text(canvas, x + 2, 90, 1, row_colour(at), cell);
         fill_rect(canvas, x, 101, 12, 2, at ? 0xFFD840 : 0x8080A0);
     }
     draw_text_centred(canvas, 132, 1, colour_value, "UP DOWN: LETTER  ACCEPT: OK");
@@ -238,10 +238,13 @@ void open_lobby_session(int row)
             set_front_end_state(state_multiplayer, 1);
         return;
     }
-    if (g.session && netplay_host(g.session))
+    if (g.session && netplay_host(g.session)) {
         set_front_end_state(state_multiplayer_room, 0);
-    else
-        set_front_end_state(state_multiplayer, 0);
+        return;
+    }
+    if (g.session)
+        g.status_text = netplay_take_message(g.session);
+    set_front_end_state(state_multiplayer, 0);
 }
 
 void open_name_entry(int row)

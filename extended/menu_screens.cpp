@@ -23,6 +23,7 @@
 
 uint8_t code_input_history[code_sequence_length];
 int32_t sound_test_tune = 0;
+int32_t window_scale_limit = largest_window_scale;
 
 namespace {
 
@@ -194,17 +195,17 @@ int wide_position(int32_t wide)
     return 0;
 }
 
-void video_row(int row, int step)
+void video_row(int row, int step, bool chosen)
 {
     if (row == 8) {
-        if (step != 0)
+        if (chosen)
             set_front_end_state(state_options, 4);
         return;
     }
     if (step == 0)
         return;
     switch (row) {
-    case 0: settings.window_scale = wrap_step(settings.window_scale, step, 1, 6); break;
+    case 0: settings.window_scale = wrap_step(shown_window_scale(), step, 1, window_scale_limit); break;
     case 1: settings.full_screen = toggled(settings.full_screen, step); break;
     case 2: settings.pixels = wrap_step(settings.pixels, step, 0, 3); break;
     case 3: settings.integer_scale = toggled(settings.integer_scale, step); break;
@@ -336,12 +337,12 @@ template <typename T> uint32_t fold_bytes(uint32_t hash, const T& value)
 
 void draw_row_label(const frame_canvas_view& canvas, int x, int y, int row, const char* label)
 {
-    draw_text(canvas, x, y, 1, front_end.cursor == row ? colour_highlighted : colour_normal, label);
+    draw_text(canvas, x, y, 1, row_colour(front_end.cursor == row), label);
 }
 
 void draw_centred_row(const frame_canvas_view& canvas, int y, int row, const char* label)
 {
-    draw_text_centred(canvas, y, 1, front_end.cursor == row ? colour_highlighted : colour_normal, label);
+    draw_text_centred(canvas, y, 1, row_colour(front_end.cursor == row), label);
 }
 
 const char* on_off(int value) { return value ? "ON" : "OFF"; }
@@ -570,7 +571,7 @@ void handle_menu_input(int32_t flags)
     case state_bounty_hunt: bounty_row(row, chosen); break;
     case state_options: options_row(row, chosen_step, chosen); break;
     case state_controls: controls_row(row, chosen_step, chosen); break;
-    case state_video: video_row(row, chosen_step); break;
+    case state_video: video_row(row, chosen_step, chosen); break;
     case state_sound: sound_row(row, chosen_step, chosen); break;
     case state_velkor_code: code_row(row, step, flags); break;
     case state_sound_test: sound_test_row(row, step, chosen); break;
@@ -617,13 +618,13 @@ void draw_option_row(const frame_canvas_view& canvas, int y, int row_offset, int
     std::snprintf(text, sizeof text, "< %s >", value);
     if (240 - text_width(text, 1) < text_width(label, 1) + text_width(" ", 1) + 48)
         std::snprintf(text, sizeof text, "<%s>", value);
-    draw_text(canvas, 240 - text_width(text, 1), row_y, 1, highlighted ? colour_highlighted : colour_value, text);
+    draw_text(canvas, 240 - text_width(text, 1), row_y, 1, highlighted ? cursor_colour() : colour_value, text);
 }
 
 void draw_video_screen(const frame_canvas_view& canvas)
 {
     char window[12], wide[16];
-    std::snprintf(window, sizeof window, "X%d", settings.window_scale);
+    std::snprintf(window, sizeof window, "X%d", shown_window_scale());
     if (settings.wide == 4)
         std::snprintf(wide, sizeof wide, "AUTO %s", wide_names[taken_auto_wide_mode() & 3]);
     else
@@ -674,6 +675,16 @@ void return_to_menu()
         set_front_end_state(state_menu, front_end.velkor_code_game ? 4 : 0);
     }
     start_menu_picture();
+}
+
+void set_window_scale_limit(int largest)
+{
+    window_scale_limit = largest >= 1 && largest <= largest_window_scale ? largest : largest_window_scale;
+}
+
+int32_t shown_window_scale()
+{
+    return settings.window_scale < window_scale_limit ? settings.window_scale : window_scale_limit;
 }
 
 void draw_small_text(const frame_canvas_view& canvas, int x, int y, const char* text)

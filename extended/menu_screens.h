@@ -14,6 +14,13 @@ extern const uint8_t velkor_code_sequence[code_sequence_length];
 extern uint8_t code_input_history[code_sequence_length];
 // The SOUND TEST's tune, 0-24.
 extern int32_t sound_test_tune;
+// The largest window scale whose window fits the display, as the host last
+// said (set_window_scale_limit); 6 until it says.
+extern int32_t window_scale_limit;
+// The window scale VIDEO shows and steps from: the setting, or the largest
+// that fits when the setting is larger (the file keeps the setting until
+// WINDOW is changed). WINDOW steps 1 to the largest that fits, wrapping.
+int32_t shown_window_scale();
 
 // One frame's menu input applied to the current screen.
 void handle_menu_input(int32_t flags);

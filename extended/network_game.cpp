@@ -209,9 +209,14 @@ bool run_multiplayer_frame(uint32_t inputs, bool start)
     return true;
 }
 
-void leave_multiplayer() { end_multiplayer_game(nullptr); }
+const char* const multiplayer_reason_left = "LEFT WITH THE PAUSE KEY";
+const char* const multiplayer_reason_title = "BACK TO THE TITLE";
 
-void end_multiplayer_game(const char* message)
+void leave_multiplayer() { finish_multiplayer_game(nullptr, multiplayer_reason_left); }
+
+void end_multiplayer_game(const char* message) { finish_multiplayer_game(message, message); }
+
+void finish_multiplayer_game(const char* message, const char* reason)
 {
     network_game_record& g = network_game;
     if (!g.active)
@@ -228,7 +233,7 @@ void end_multiplayer_game(const char* message)
         request_quit_game();
     if (message)
         g.status_text = message;
-    std::fprintf(stderr, "MULTIPLAYER: the game is over%s%s\n", message ? ": " : "", message ? message : "");
+    std::fprintf(stderr, "MULTIPLAYER: the game is over%s%s\n", reason ? ": " : "", reason ? reason : "");
 }
 
 bool take_lobby_return()
@@ -244,9 +249,13 @@ void draw_multiplayer_overlay(const frame_canvas_view& canvas)
         return;
     if (front_end.network_start_pending)
         fill_rect(canvas, -canvas.left_extra, 0, canvas.left_extra + 288 + canvas.right_extra, 224, 0);
+    // One status line: the member the lockstep waits for, or while the
+    // devices restart under the cover, that they do.
     if (network_game.waiting_name[0]) {
         char text[40];
         std::snprintf(text, sizeof text, "WAITING FOR %s", network_game.waiting_name);
         draw_text_centred(canvas, 112, 1, colour_highlighted, text);
+    } else if (front_end.network_start_pending) {
+        draw_text_centred(canvas, 112, 1, colour_highlighted, "STARTING");
     }
 }

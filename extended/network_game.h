@@ -44,8 +44,16 @@ netplay_config network_config();
 // DUSTMOOR_NETPLAY_REORDER held back and that are now due sent first.
 void tick_network_session(netplay_session* session);
 
-// Ends the network game, with a message for the lobby or none.
+// Ends the network game, with a message for the lobby (also the reason in
+// the log) or none.
 void end_multiplayer_game(const char* message);
+// Ends it with a message for the lobby or none, and the reason the log line
+// "MULTIPLAYER: the game is over: REASON" gives (none: no reason).
+void finish_multiplayer_game(const char* message, const char* reason);
+// The reasons of the ends that leave no message: the pause key, and the
+// game gone back to the title or the menu.
+extern const char* const multiplayer_reason_left;
+extern const char* const multiplayer_reason_title;
 // Takes the lobby_return flag: whether it was set.
 bool take_lobby_return();
 void draw_multiplayer_overlay(const frame_canvas_view& canvas);

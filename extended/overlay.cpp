@@ -206,6 +206,16 @@ void restore_short_attract_flag() { write_work_byte(front_end_flag_104160, splas
 
 } // namespace
 
+uint32_t cursor_colour()
+{
+    for (int v = 1; v < 16; ++v)
+        if (glyph_pixel_colour(colour_highlighted, v, false) != glyph_pixel_colour(colour_normal, v, false))
+            return colour_highlighted;
+    return overlay_highlight;
+}
+
+uint32_t row_colour(bool highlighted) { return highlighted ? cursor_colour() : colour_normal; }
+
 void fill_rect(const frame_canvas_view& canvas, int x, int y, int w, int h, uint32_t colour)
 {
     for (int row = y; row < y + h; ++row)

@@ -14,6 +14,17 @@ constexpr uint32_t colour_title = game_colour + 4;
 constexpr uint32_t colour_value = game_colour + 5;
 constexpr uint32_t colour_normal = game_colour + 6;
 
+// The overlay's own highlight, for a cursor row whose game colour would not
+// stand out.
+constexpr uint32_t overlay_highlight = 0xFFD840;
+
+// The colour of a row: game colour 3 under the cursor, 6 elsewhere. Where
+// the two render alike (the palette holds the same colours, or both fall
+// back to white), the cursor row takes overlay_highlight.
+uint32_t row_colour(bool highlighted);
+// The cursor row's colour alone (row_colour(true)).
+uint32_t cursor_colour();
+
 // The extra glyphs ":", "<" and ">" beyond the tile ROM's codes.
 constexpr uint32_t glyph_colon = 0x10000;
 constexpr uint32_t glyph_less = 0x10001;

@@ -14,8 +14,7 @@ void draw_pause_menu(const frame_canvas_view& canvas, int selection)
     dim_rect(canvas, -canvas.left_extra, 0, canvas.left_extra + 288 + canvas.right_extra, 224, 96);
     draw_text_centred(canvas, 64, 2, colour_title, "PAUSE");
     for (int row = 0; row < 3; ++row)
-        draw_text_centred(canvas, 100 + 14 * row, 1, row == selection ? colour_highlighted : colour_normal,
-                          pause_rows[row]);
+        draw_text_centred(canvas, 100 + 14 * row, 1, row_colour(row == selection), pause_rows[row]);
 }
 
 int step_pause_menu(int* selection, int32_t flags)

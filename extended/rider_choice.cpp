@@ -8,6 +8,7 @@
 #include "dustmoor/flow/sound_queue.h"
 #include "dustmoor/memory/work_ram.h"
 #include "extended/front_end.h"
+#include "extended/host/settings.h"
 #include "extended/input_routing.h"
 #include "extended/menu_picture.h"
 #include "extended/menu_screens.h"
@@ -145,6 +146,17 @@ void swap_longs(uint32_t a, uint32_t b)
     uint32_t t = read_work_long(a);
     write_work_long(a, read_work_long(b));
     write_work_long(b, t);
+}
+
+// Where a rectangle of the upright picture stands in the picture shown:
+// with SCREEN UPSIDE DOWN the board turns its whole picture half a turn, so
+// what marks a rider moves with it.
+void place_in_picture(int* x, int* y, int w, int h)
+{
+    if (!settings.screen)
+        return;
+    *x = 288 - *x - w;
+    *y = 224 - *y - h;
 }
 
 void draw_frame_lines(const frame_canvas_view& canvas, int x, int y, int w, int h, uint32_t colour)
@@ -344,11 +356,15 @@ void draw_rider_choice(const frame_canvas_view& canvas)
         if (r < 0 || r > 3)
             continue;
         int e = drawn[r]++;
-        draw_frame_lines(canvas, 72 * r + 2 + 3 * e, 30 + 3 * e, 68 - 6 * e, 148 - 6 * e, player_colours[k]);
+        int x = 72 * r + 2 + 3 * e, y = 30 + 3 * e, w = 68 - 6 * e, h = 148 - 6 * e;
+        place_in_picture(&x, &y, w, h);
+        draw_frame_lines(canvas, x, y, w, h, player_colours[k]);
         if (!front_end.choice_locked[k] && (front_end.frames_in_state & 0x10))
             continue;
-        int x = 72 * r + 2 + (68 - 18 * on_rider[r]) / 2 + 18 * e + 1;
-        draw_text(canvas, x, 52, 1, player_colours[k], player_labels[k]);
+        x = 72 * r + 2 + (68 - 18 * on_rider[r]) / 2 + 18 * e + 1;
+        y = 52;
+        place_in_picture(&x, &y, text_width(player_labels[k], 1), 8);
+        draw_text(canvas, x, y, 1, player_colours[k], player_labels[k]);
     }
     dim_rect(canvas, -canvas.left_extra, 184, full_width(canvas), 32, 96);
     draw_text_centred(canvas, 188, 1, colour_normal, "CHOOSE YOUR RIDER");

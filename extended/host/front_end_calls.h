@@ -17,6 +17,10 @@ bool reset_front_end(const char* folder);
 extern const int wide_extra_widths[4];
 int current_wide_mode();
 void set_auto_wide_mode(int mode);
+// The window scales 1 to 6; the host tells the front end the largest whose
+// window fits the display, which VIDEO shows in place of a larger setting.
+constexpr int largest_window_scale = 6;
+void set_window_scale_limit(int largest);
 void update_wide_picture();
 void route_player_inputs(const uint8_t inputs[4], uint8_t start_presses);
 // The given control bits taken as the previous frame's, so that presses made

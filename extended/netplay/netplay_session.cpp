@@ -1,5 +1,6 @@
 // A device's session: browsing, hosting and joining rooms, the member list
 // and its time-outs, and the start of a game.
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,32 @@ bool netplay_host(netplay_session* s)
     s->state = netplay_in_room;
     s->stranger_logged = 0;
     open_host_socket(s);
-    send_room_announce(s);
+    // A room that no device could hear is not opened: without its query
+    // socket, or when the first announcement (never the simulated loss's)
+    // goes out neither to the broadcast address nor to loopback.
+    int error = 0;
+    if (s->host_socket == invalid_udp_socket) {
+        error = errno;
+    } else {
+        wire_writer w;
+        build_room_announce(s, w);
+        bool out = send_datagram(s->main_socket, make_endpoint(broadcast_address, s->config.port), w.bytes, w.length);
+        out = send_datagram(s->main_socket, make_endpoint(loopback_address, s->config.port), w.bytes, w.length) || out;
+        error = out ? 0 : errno;
+    }
+    if (s->host_socket == invalid_udp_socket || error != 0) {
+        close_udp_socket(s->host_socket);
+        s->host_socket = invalid_udp_socket;
+        s->member_count = 0;
+        s->list_version++;
+        s->state = netplay_idle;
+        set_status(s, netplay_text_no_network);
+        char line[200];
+        std::snprintf(line, sizeof line, "MULTIPLAYER: HOST: the room cannot be opened: %s\n",
+                      error != 0 ? std::strerror(error) : "no socket");
+        netplay_log(line);
+        return false;
+    }
     return true;
 }
 

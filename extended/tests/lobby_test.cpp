@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -400,6 +401,34 @@ TEST_F(lobby_test, no_socket_is_no_network_in_the_multiplayer_menu)
     handle_lobby_input(menu_accept);
     EXPECT_EQ(network_game.session, nullptr);
     EXPECT_STREQ(settings.name, "NEWNAME");
+}
+
+// Every send refused as by a network that has no route (loopback down).
+bool unreachable_send(udp_socket, uint64_t, const uint8_t*, size_t)
+{
+    errno = ENETUNREACH;
+    return false;
+}
+
+TEST_F(lobby_test, host_without_a_usable_network_is_no_network_with_its_reason_in_the_log)
+{
+    std::snprintf(settings.name, sizeof settings.name, "HOSTER");
+    at(state_multiplayer, 0);
+    netplay_send_hook = unreachable_send;
+    testing::internal::CaptureStderr();
+    handle_lobby_input(menu_accept);
+    std::string log = testing::internal::GetCapturedStderr();
+    netplay_send_hook = nullptr;
+    EXPECT_EQ(front_end.state, state_multiplayer);
+    EXPECT_EQ(front_end.cursor, 0);
+    EXPECT_EQ(netplay_state(network_game.session), netplay_idle);
+    EXPECT_STREQ(network_game.status_text, "NO NETWORK");
+    EXPECT_TRUE(drawn_centred(drawn_texts(draw_lobby_screen), "160 1 1000003 NO NETWORK"));
+    EXPECT_EQ(log, std::string("MULTIPLAYER: HOST: the room cannot be opened: ") + std::strerror(ENETUNREACH) + "\n");
+    // With the network back, HOST opens the room.
+    handle_lobby_input(menu_accept);
+    EXPECT_EQ(front_end.state, state_multiplayer_room);
+    EXPECT_TRUE(netplay_is_host(network_game.session));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "extended/menu_screens.h"
 #include "extended/overlay.h"
 #include "extended/rider_choice.h"
+#include "extended/tests/row_colours.h"
 #include "runtime/src/host/host_input.h"
 #include "runtime/src/host/host_state.h"
 #include "runtime/src/host/input_script.h"
@@ -72,6 +73,18 @@ TEST_F(drawing_test, menu_screens_draw_their_rows_values_and_waits)
         {"auto names the ratio it has taken", state_video, 0, [] { set_auto_wide_mode(1); },
          {"136 108 1 1000005 < AUTO 16:9 >"}, {}},
         {"a ratio chosen", state_video, 4, [] { settings.wide = 2; }, {"176 108 1 1000003 < 20:9 >"}, {}},
+        {"a window larger than the display shown as the largest that fits", state_video, 0,
+         [] {
+             settings.window_scale = 6;
+             set_window_scale_limit(4);
+         },
+         {"192 52 1 1000003 < X4 >"}, {}},
+        {"a window that fits shown as it is", state_video, 0,
+         [] {
+             settings.window_scale = 3;
+             set_window_scale_limit(4);
+         },
+         {"192 52 1 1000003 < X3 >"}, {}},
         {"the second bonus stage, in the posters' stage order", state_velkor_code, 0, [] { front_end.code_stage = 6; },
          {"152 66 1 1000003 < BONUS 2 >", "92 80 1 1000005 SHOOT ENEMIES"}, {}},
         {"the last poster: its label and its outlaw's name", state_velkor_code, 1, [] { front_end.code_stage = 9; },
@@ -99,6 +112,47 @@ TEST_F(drawing_test, menu_screens_draw_their_rows_values_and_waits)
             EXPECT_EQ(corner, 0x808080u);
         else
             EXPECT_EQ(corner, t.state == state_options ? 0x202020u : 0x181818u);
+    }
+}
+
+TEST_F(drawing_test, the_cursor_row_stands_out_where_its_colour_renders_like_the_others)
+{
+    struct {
+        const char* what;
+        uint16_t cursor_row, other_rows, last_entry; // last_entry: palette row 3's entry 15
+        const char* cursor; // the cursor row's colour in the text log
+    } palettes[] = {
+        {"two colours", 0x03FF, 0x7FFF, 0x03FF, "1000003"},
+        {"the same colour", 0x7C1F, 0x7C1F, 0x7C1F, "FFD840"},
+        {"both empty, so both white", 0, 0, 0, "FFD840"},
+        {"alike but in one entry", 0x7C1F, 0x7C1F, 0x001F, "1000003"},
+    };
+    struct {
+        int32_t state, cursor;
+        std::vector<std::string> cursor_lines; // "COLOUR" stands for the cursor row's colour
+        std::string other_row;
+    } screens[] = {
+        {state_video, 0, {"48 52 1 COLOUR WINDOW", "192 52 1 COLOUR < X3 >"}, "48 66 1 1000006 FULL SCREEN"},
+        {state_menu, 1, {"100 112 1 COLOUR BOUNTY HUNT"}, "120 98 1 1000006 ARCADE"},
+        {state_multiplayer, 2, {"40 104 1 COLOUR NAME"}, "40 76 1 1000006 HOST"},
+    };
+    for (auto& p : palettes) {
+        for (auto& screen : screens) {
+            SCOPED_TRACE(std::string(p.what) + ", state " + std::to_string(screen.state));
+            SetUp();
+            set_row_colours(p.cursor_row, p.other_rows);
+            board.palette_ram[2 * (16 * 3 + 15)] = uint8_t(p.last_entry >> 8);
+            board.palette_ram[2 * (16 * 3 + 15) + 1] = uint8_t(p.last_entry);
+            set_front_end_state(screen.state);
+            front_end.cursor = screen.cursor;
+            canvas_pixels canvas;
+            std::vector<std::string> lines = lines_drawn(draw_menu_screen, canvas);
+            for (std::string line : screen.cursor_lines) {
+                line.replace(line.find("COLOUR"), 6, p.cursor);
+                EXPECT_TRUE(has_line(lines, line)) << line << "\n" << testing::PrintToString(lines);
+            }
+            EXPECT_TRUE(has_line(lines, screen.other_row)) << testing::PrintToString(lines);
+        }
     }
 }
 
@@ -162,6 +216,40 @@ TEST_F(rider_drawing_test, frames_on_one_rider_nest_and_the_labels_share_its_col
     EXPECT_EQ(lines.back(), "76 188 1 1000006 CHOOSE YOUR RIDER");
     write_work_byte(game_phase_step, 0);
     EXPECT_TRUE(lines_drawn(draw_rider_choice, canvas).empty());
+}
+
+TEST_F(rider_drawing_test, the_frames_and_labels_follow_the_picture_upside_down)
+{
+    // 1P locked on DARRO, 2P choosing LUM. Upside down the board turns its
+    // picture half a turn: rider r stands in column 3 - r, a rectangle at
+    // (x, y) of w x h at (288 - x - w, 224 - y - h). The texts stay upright.
+    front_end.choice_cursor[0] = 0;
+    front_end.choice_locked[0] = 1;
+    front_end.choice_cursor[1] = 2;
+    struct {
+        int32_t screen;
+        std::vector<std::string> labels;
+        int frame_x, frame_y; // 1P's frame: its top-left corner
+    } table[] = {
+        {0, {"28 52 1 FF5050 1P", "172 52 1 50A0FF 2P"}, 2, 30},
+        {1, {"244 164 1 FF5050 1P", "100 164 1 50A0FF 2P"}, 288 - 2 - 68, 224 - 30 - 148},
+    };
+    for (auto& t : table) {
+        SCOPED_TRACE(t.screen);
+        settings.screen = t.screen;
+        canvas_pixels canvas;
+        std::vector<std::string> lines = lines_drawn(draw_rider_choice, canvas);
+        for (const std::string& label : t.labels)
+            EXPECT_TRUE(has_line(lines, label)) << label << "\n" << testing::PrintToString(lines);
+        EXPECT_TRUE(has_line(lines, "76 188 1 1000006 CHOOSE YOUR RIDER"));
+        EXPECT_EQ(canvas.at(t.frame_x, t.frame_y), 0xFF5050u);
+        EXPECT_EQ(canvas.at(t.frame_x + 67, t.frame_y + 100), 0xFF5050u);
+        EXPECT_EQ(canvas.at(t.frame_x + 68, t.frame_y + 100), 0x808080u) << "the frame ends there";
+        EXPECT_EQ(canvas.at(t.frame_x + 33, t.frame_y + 74), 0x808080u) << "inside the frame";
+        // Nothing of 1P's in the other orientation's place.
+        int other_x = 288 - t.frame_x - 68;
+        EXPECT_NE(canvas.at(other_x + 1, 224 - t.frame_y - 148 + 1), 0xFF5050u);
+    }
 }
 
 TEST_F(rider_drawing_test, join_in_lines_are_centred_over_a_band_for_each_joining_player)

@@ -3,13 +3,16 @@
 // secret sequence, and the menu sounds and idle tune.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dustmoor/memory/work_ram.h"
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
 #include "extended/menu_screens.h"
+#include "extended/tests/row_colours.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "runtime/src/ram_access.h"
 #include "sound/program/sound_program.h"
@@ -23,6 +26,8 @@ void start_menu_board()
     ASSERT_EQ(load_program(base_program()), nullptr);
     ASSERT_EQ(load_program_tables(), nullptr);
     start_board_for_routines();
+    give_rows_their_colours();
+    set_window_scale_limit(largest_window_scale);
     front_end = initial_front_end;
     settings = default_settings;
     settings.difficulty = 3;
@@ -116,6 +121,30 @@ TEST_F(menus_test, back_goes_to_the_parent_screen)
     }
 }
 
+TEST_F(menus_test, back_rows_leave_only_when_chosen)
+{
+    // Each screen's BACK row: a step stays on the screen, accept or shoot
+    // leaves to the parent with its cursor.
+    struct { int32_t state, back_row, parent, parent_cursor; } screens[] = {
+        {state_bounty_hunt, 4, state_menu, 1}, {state_options, 7, state_menu, 3},
+        {state_controls, 11, state_options, 0}, {state_video, 8, state_options, 4},
+        {state_sound, 4, state_options, 5},
+    };
+    struct { int32_t flags; bool leaves; } presses[] = {
+        {menu_left, false}, {menu_right, false}, {menu_accept, true}, {menu_press, true},
+    };
+    for (auto& s : screens) {
+        for (auto& p : presses) {
+            at(s.state, s.back_row);
+            settings.settings_dirty = 0;
+            handle_menu_input(p.flags);
+            EXPECT_EQ(front_end.state, p.leaves ? s.parent : s.state) << s.state << " flags " << p.flags;
+            EXPECT_EQ(front_end.cursor, p.leaves ? s.parent_cursor : s.back_row) << s.state << " flags " << p.flags;
+            EXPECT_EQ(settings.settings_dirty, 0) << s.state << " flags " << p.flags;
+        }
+    }
+}
+
 // A value row: the screen and row, the flags, the setting read and its
 // value before and after.
 struct value_case {
@@ -167,6 +196,33 @@ TEST_F(menus_test, values_step_and_wrap_and_mark_the_settings)
     handle_menu_input(menu_accept);
     EXPECT_EQ(front_end.state, state_video);
     EXPECT_EQ(settings.settings_dirty, 0);
+}
+
+TEST_F(menus_test, window_steps_within_the_largest_scale_that_fits)
+{
+    // The setting, the largest that fits, the press, the setting after.
+    struct { int32_t setting, largest, flags, after; } table[] = {
+        {6, 4, menu_right, 1}, // X4 shown: on from there, wrapping at the largest
+        {6, 4, menu_left, 3},
+        {5, 4, menu_accept, 1},
+        {4, 4, menu_right, 1},
+        {1, 4, menu_left, 4},
+        {2, 4, menu_right, 3},
+        {1, 1, menu_right, 1},
+        {6, 6, menu_right, 1}, // everything fits
+        {1, 6, menu_left, 6},
+    };
+    for (auto t : table) {
+        SCOPED_TRACE(std::to_string(t.setting) + " of " + std::to_string(t.largest) + " flags " +
+                     std::to_string(t.flags));
+        at(state_video, 0);
+        set_window_scale_limit(t.largest);
+        settings.window_scale = t.setting;
+        EXPECT_EQ(shown_window_scale(), std::min(t.setting, t.largest));
+        EXPECT_EQ(settings.window_scale, t.setting) << "the setting kept until WINDOW is changed";
+        handle_menu_input(t.flags);
+        EXPECT_EQ(settings.window_scale, t.after);
+    }
 }
 
 TEST_F(menus_test, wide_steps_in_its_own_order)

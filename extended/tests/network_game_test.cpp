@@ -155,9 +155,19 @@ TEST_F(network_game_test, the_start_logs_the_devices_player_and_covers_the_pictu
     EXPECT_NE(log.find("MULTIPLAYER: the game starts, player 3\n"), std::string::npos) << log;
     test_canvas canvas;
     std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0x123456u);
-    draw_multiplayer_overlay(canvas.view());
-    for (uint32_t pixel : canvas.pixels)
-        ASSERT_EQ(pixel & 0xFFFFFF, 0u) << "black until the attract title";
+    draw_front_end_overlay(canvas.view());
+    for (size_t k = 0; k < canvas.pixels.size(); ++k) {
+        if (k / 288 < 112 || k / 288 > 120) {
+            ASSERT_EQ(canvas.pixels[k] & 0xFFFFFF, 0u) << "black until the attract title, but the status line";
+        }
+    }
+    // One centred status line, and none of the menu's texts it restarted into.
+    EXPECT_EQ(drawn_texts(draw_front_end_overlay), std::vector<std::string>{"112 112 1 1000003 STARTING"});
+    std::snprintf(network_game.waiting_name, sizeof network_game.waiting_name, "MEMBER1");
+    EXPECT_EQ(drawn_texts(draw_front_end_overlay), std::vector<std::string>{"68 112 1 1000003 WAITING FOR MEMBER1"});
+    front_end.network_start_pending = 0;
+    network_game.waiting_name[0] = 0;
+    EXPECT_NE(drawn_texts(draw_front_end_overlay), std::vector<std::string>{}) << "the menu once the cover is gone";
 }
 
 TEST_F(network_game_test, the_end_gives_every_own_setting_back_and_returns_to_the_multiplayer_menu)
@@ -304,7 +314,7 @@ TEST_F(network_game_test, out_of_step_a_lost_host_and_the_pause_key_end_the_game
     struct {
         const char* what;
         bool device_hosts;
-        int end; // 0 a wrong hash of the peer, 1 the host leaves, 2 the pause key
+        int end; // 0 a wrong hash of the peer, 1 the host leaves, 2 the pause key, 3 back to the title
         const char* line;
         const char* status;
     } table[] = {
@@ -313,7 +323,8 @@ TEST_F(network_game_test, out_of_step_a_lost_host_and_the_pause_key_end_the_game
         {"out of step, this device a member", false, 0, "MULTIPLAYER: the game is over: OUT OF STEP\n",
          "OUT OF STEP"},
         {"the host leaves", false, 1, "MULTIPLAYER: the game is over: HOST GONE\n", "HOST GONE"},
-        {"the pause key", true, 2, "MULTIPLAYER: the game is over\n", nullptr},
+        {"the pause key", true, 2, "MULTIPLAYER: the game is over: LEFT WITH THE PAUSE KEY\n", nullptr},
+        {"the game back at the title", false, 3, "MULTIPLAYER: the game is over: BACK TO THE TITLE\n", nullptr},
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.what);
@@ -333,8 +344,12 @@ TEST_F(network_game_test, out_of_step_a_lost_host_and_the_pause_key_end_the_game
             netplay_leave(peer);
             for (int k = 0; k < 60 && multiplayer_active(); ++k)
                 run_multiplayer_frame(0, false);
-        } else {
+        } else if (t.end == 2) {
             leave_multiplayer();
+        } else {
+            front_end.network_start_pending = 0;
+            front_end.state = state_attract;
+            multiplayer_attract_upkeep();
         }
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(multiplayer_active());
@@ -343,7 +358,10 @@ TEST_F(network_game_test, out_of_step_a_lost_host_and_the_pause_key_end_the_game
             EXPECT_STREQ(network_game.status_text, t.status);
         else
             EXPECT_EQ(network_game.status_text, nullptr);
-        EXPECT_EQ(network_game.lobby_return, 1);
+        if (t.end == 3)
+            EXPECT_EQ(front_end.state, state_multiplayer) << "the lobby return taken in the same upkeep";
+        else
+            EXPECT_EQ(network_game.lobby_return, 1);
         EXPECT_TRUE(run_multiplayer_frame(0, false)) << "no game: no wait";
     }
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,7 @@ const std::string program = DUSTMOOR_PROGRAM;
 // host, so that two builds play one game (tools/compare_builds.sh); such a
 // run keeps no shots.
 const char* const member_program = std::getenv("DUSTMOOR_MEMBER_PROGRAM");
+const std::string unshare_program = "/usr/bin/unshare";
 const std::string kept_shots = SCREENSHOT_FOLDER;
 
 // ---- Scripts ----
@@ -135,8 +137,13 @@ void play(script_writer& w, int start)
 struct run_plan {
     int devices = 2;
     int start_pass = 700;   // the host's START
-    int leave_pass = 0;     // the host's Escape (0: none)
-    int end_pass = 0;       // every script's end
+    // Every script stands still here (playing on) until the test has seen
+    // what it needs and writes the file `go_file` into the device's folder;
+    // the scripts' ends and the host's leave follow it. 0: no such wait.
+    int wait_pass = 0;
+    bool host_leaves = false; // the host's Escape after the wait
+    int end_after_wait = 700; // every script's end, in passes after the wait
+    int end_pass = 0;         // without a wait: every script's end
     int kill_device = -1;   // the member killed once its mark shot is written
     int poke_device = -1;   // the member that pokes the palette in the game
     int waiting_shots_from = 0, waiting_shots_to = 0;
@@ -146,6 +153,28 @@ struct run_plan {
 
 constexpr int mark_after_start = 2000;
 constexpr int poke_after_start = 2000;
+const char* const go_file = "go";
+// Every script waits for `start_file` just before the host's START, until
+// every member is in the room: a member that a loaded machine slowed joins
+// late, not never.
+const char* const start_file = "start";
+constexpr int start_wait_before = 20;
+// A member's shots "joined_PASS", every 20 passes from this many after its
+// press on the room until its wait for `start_file`.
+constexpr int joined_shots_after = 30;
+// The host's in_game shots come right after the wait, its Escape after them.
+constexpr int leave_after_wait = 100;
+
+// The wait for the test, and the script's end after it (or at end_pass).
+void wait_then_end(script_writer& w, const run_plan& plan)
+{
+    if (plan.wait_pass) {
+        w.at(plan.wait_pass, std::string("wait ") + go_file);
+        w.at(plan.wait_pass + plan.end_after_wait, "end");
+    } else {
+        w.at(plan.end_pass, "end");
+    }
+}
 
 // The host: HOST without a name, "HD" entered, the room, START.
 std::string host_script(const run_plan& plan)
@@ -162,18 +191,22 @@ std::string host_script(const run_plan& plan)
     if (plan.lobby_shots)
         w.lobby_shot("lobby_name");
     w.press("key:Return");
+    w.at(plan.start_pass - start_wait_before, std::string("wait ") + start_file);
     if (plan.lobby_shots) {
         w.pass = plan.start_pass - 10;
         w.lobby_shot("lobby_room");
     }
     w.at(plan.start_pass, "press key:Return");
+    if (plan.lobby_shots)
+        repeated_shot(w, plan.start_pass + 30, "cover");
     play(w, plan.start_pass);
-    repeated_shot(w, plan.start_pass + 3000, "in_game");
     for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
         w.at(p, "shot wait_" + std::to_string(p));
-    if (plan.leave_pass)
-        w.at(plan.leave_pass, "press key:Escape");
-    w.at(plan.end_pass, "end");
+    wait_then_end(w, plan);
+    if (plan.host_leaves) {
+        repeated_shot(w, plan.wait_pass + 1, "in_game");
+        w.at(plan.wait_pass + leave_after_wait, "press key:Escape");
+    }
     return w.text();
 }
 
@@ -204,7 +237,10 @@ std::string member_script(const run_plan& plan, int member)
     w.press("key:Return", 150);
     if (plan.lobby_shots && member == 1)
         w.lobby_shot("lobby_join");
+    for (int p = w.pass + joined_shots_after; p < plan.start_pass - start_wait_before; p += 20)
+        w.at(p, "shot joined_" + std::to_string(p));
     w.press("key:Return");
+    w.at(plan.start_pass - start_wait_before, std::string("wait ") + start_file);
     play(w, plan.start_pass);
     if (member == plan.kill_device)
         repeated_shot(w, plan.start_pass + mark_after_start, "mark");
@@ -213,7 +249,7 @@ std::string member_script(const run_plan& plan, int member)
     if (member == 1)
         for (int p = plan.waiting_shots_from; p < plan.waiting_shots_to; p += 10)
             w.at(p, "shot wait_" + std::to_string(p));
-    w.at(plan.end_pass, "end");
+    wait_then_end(w, plan);
     return plan.member_by_pad && member == 1 ? by_pad(w.text()) : w.text();
 }
 
@@ -292,8 +328,21 @@ struct network_runs : testing::Test {
         if (network_fallback())
             GTEST_SKIP() << "no network namespace here: the network runs are left out";
     }
+    // A test that stopped early leaves no device waiting for its files.
+    void TearDown() override
+    {
+        for (device_run& d : devices)
+            if (d.status < 0 && d.pid > 0) {
+                kill(d.pid, SIGKILL);
+                waitpid(d.pid, nullptr, 0);
+                d.status = 128 + SIGKILL;
+            }
+    }
 
-    void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder)
+    // With `no_network` the program runs in a network namespace of its own
+    // whose loopback is down: its sockets open, but no datagram goes out.
+    void start_device(int index, const std::string& name, const std::string& script, int loss, bool reorder,
+                      bool no_network = false)
     {
         device_run d;
         d.folder = folder + "/" + name + "_" + std::to_string(index);
@@ -314,26 +363,55 @@ struct network_runs : testing::Test {
             int in = open("/dev/null", O_RDONLY);
             if (err < 0 || in < 0 || dup2(err, 2) < 0 || dup2(in, 0) < 0 || chdir(d.folder.c_str()) != 0)
                 _exit(126);
-            exec_program(index > 0 && member_program ? member_program : program,
-                         {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
-                          d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"});
+            const std::string device_program = index > 0 && member_program ? std::string(member_program) : program;
+            std::vector<std::string> arguments = {"--assets", pack, "--script", d.folder + "/run.script", "--hashes",
+                                                  d.folder + "/hashes.txt", "--eeprom", d.folder + "/dustmoor.nv"};
+            if (no_network) {
+                arguments.insert(arguments.begin(), {"-rn", device_program});
+                exec_program(unshare_program, arguments);
+            }
+            exec_program(device_program, arguments);
         }
         ASSERT_GT(d.pid, 0);
         devices.push_back(d);
     }
 
+    // Starts every device, and lets them on to START once every member is
+    // in the room.
     void start_all(const run_plan& plan, const std::string& name, int loss, bool reorder)
     {
         for (int k = 0; k < plan.devices; ++k)
             ASSERT_NO_FATAL_FAILURE(
                 start_device(k, name, k == 0 ? host_script(plan) : member_script(plan, k), loss, reorder));
+        std::string outside;
+        auto all_in_room = [&] {
+            outside.clear();
+            for (int k = 1; k < plan.devices; ++k)
+                if (!shot_in_room(devices[size_t(k)].folder))
+                    outside += " " + std::string(device_names[k]);
+            return outside.empty();
+        };
+        ASSERT_TRUE(play_until(all_in_room, 120, start_file)) << "not in the room in 120 seconds:" << outside;
     }
 
-    // Waits for every device (at most `seconds`; then they are killed).
+    // Whether one of the member's "joined" shots shows the room's screen.
+    static bool shot_in_room(const std::string& folder)
+    {
+        for (const std::string& name : folder_names(folder))
+            if (name.rfind("joined_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt" &&
+                read_text(folder + "/" + name).find(" ROOM\n") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Waits for every device not yet ended (at most `seconds`; then they are
+    // killed).
     void wait_all(int seconds)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (device_run& d : devices) {
+            if (d.status >= 0)
+                continue;
             int status = 0;
             while (waitpid(d.pid, &status, WNOHANG) == 0) {
                 if (std::chrono::steady_clock::now() > deadline) {
@@ -346,17 +424,56 @@ struct network_runs : testing::Test {
             }
             d.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             d.err = read_text(d.folder + "/err.txt");
-            // The board restart at the network start begins the hash file's
-            // frames again at 1.
-            std::vector<std::string> lines = lines_of(read_text(d.folder + "/hashes.txt"));
-            size_t first = lines.size();
-            for (size_t i = lines.size(); i-- > 1;)
-                if (lines[i].rfind("1 ", 0) == 0) {
-                    first = i;
-                    break;
-                }
-            d.hashes.assign(lines.begin() + long(first), lines.end());
+            read_hashes(d);
         }
+    }
+
+    // The hash lines from the network start on, as far as they are written:
+    // the board restart at the start begins the file's frames again at 1.
+    static void read_hashes(device_run& d)
+    {
+        std::vector<std::string> lines = lines_of(read_text(d.folder + "/hashes.txt"));
+        size_t first = lines.size();
+        for (size_t i = lines.size(); i-- > 1;)
+            if (lines[i].rfind("1 ", 0) == 0) {
+                first = i;
+                break;
+            }
+        d.hashes.assign(lines.begin() + long(first), lines.end());
+    }
+
+    // The devices in `which` play on until they share `frames` frames from
+    // the network start on (their hash files read as they grow, for at most
+    // `seconds`); then every running device's script goes past its wait.
+    // Fails naming how many were shared when the time ran out.
+    void play_until_shared(const std::vector<int>& which, size_t frames, int seconds)
+    {
+        size_t shared = 0;
+        if (!play_until([&] { return (shared = live_shared_frames(which)) >= frames; }, seconds))
+            ADD_FAILURE() << shared << " of the " << frames << " shared frames were reached in " << seconds
+                          << " seconds";
+    }
+
+    // The devices play on until `reached` (asked every 200 ms, for at most
+    // `seconds`); then every device's script goes past its wait for `file`.
+    // False when the time ran out.
+    template <typename Reached>
+    bool play_until(Reached reached, int seconds, const char* file = go_file)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool done = false;
+        while (!(done = reached()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (const device_run& d : devices)
+            write_text(d.folder + "/" + file, "");
+        return done;
+    }
+
+    size_t live_shared_frames(const std::vector<int>& which)
+    {
+        for (int k : which)
+            read_hashes(devices[size_t(k)]);
+        return shared_frames(which);
     }
 
     // The lines from the network start on that every listed device shares.
@@ -412,26 +529,27 @@ struct network_runs : testing::Test {
 
 std::string network_runs::folder, network_runs::pack;
 
-// 3000 frames of play and more in a device's passes, with the waits that a
-// loss of 30 in 100 datagrams brings (fewer than half of the passes run a
-// frame among four devices).
-int play_passes(int devices) { return devices == 2 ? 7500 : 9000; }
+// After the last of play's presses.
+constexpr int play_passes = 2700;
 
 void lockstep_game(network_runs& t, int devices, const char* name)
 {
     run_plan plan;
     plan.devices = devices;
     plan.start_pass = devices == 2 ? 600 : 1100;
-    plan.leave_pass = plan.start_pass + play_passes(devices);
-    plan.end_pass = plan.leave_pass + 700;
+    plan.wait_pass = plan.start_pass + play_passes;
+    plan.host_leaves = true;
     plan.lobby_shots = devices == 2;
     // Of two devices, the member reaches the lobby and plays by its gamepad.
     plan.member_by_pad = devices == 2;
     ASSERT_NO_FATAL_FAILURE(t.start_all(plan, name, 30, true));
-    t.wait_all(560);
     std::vector<int> all;
     for (int k = 0; k < devices; ++k)
         all.push_back(k);
+    // With a loss of 30 in 100 datagrams fewer than half of the passes run
+    // a frame among four devices; the game goes on until 3000 are shared.
+    t.play_until_shared(all, 3000, 480);
+    t.wait_all(120);
     t.expect_clean_ends(all);
     size_t shared = t.shared_frames(all);
     EXPECT_GE(shared, 3000u) << "the board hashes of the lockstep frames are the same on every device";
@@ -440,7 +558,8 @@ void lockstep_game(network_runs& t, int devices, const char* name)
         EXPECT_GT(t.devices[size_t(k)].hashes.size(), shared) << "the devices go on after the game";
         t.expect_own_files_back(k);
     }
-    EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over\n"), std::string::npos) << t.devices[0].err;
+    EXPECT_NE(t.devices[0].err.find("MULTIPLAYER: the game is over: LEFT WITH THE PAUSE KEY\n"), std::string::npos)
+        << t.devices[0].err;
     // The riders were chosen and the game played.
     std::string shot = first_shot(t.devices[0].folder, "in_game");
     ASSERT_NE(shot, "");
@@ -486,6 +605,15 @@ TEST_F(network_runs, two_devices_play_3000_frames_alike_through_loss_and_reorder
         EXPECT_EQ(lines, s.lines);
         keep(from, s.name);
     }
+    // The network start's cover: one centred status line over black, no
+    // menu behind it.
+    std::string cover = first_shot(devices[0].folder, "cover");
+    ASSERT_NE(cover, "");
+    std::vector<std::string> lines = lines_of(read_text(devices[0].folder + "/" + cover + ".txt"));
+    ASSERT_EQ(lines.size(), 1u) << read_text(devices[0].folder + "/" + cover + ".txt");
+    EXPECT_TRUE(lines[0] == "112 112 1 1000003 STARTING" || lines[0].find(" 112 1 1000003 WAITING FOR ") != std::string::npos)
+        << lines[0];
+    keep(devices[0].folder, cover, "network_start_cover");
 }
 
 TEST_F(network_runs, four_devices_play_3000_frames_alike_through_loss_and_reordering)
@@ -501,14 +629,23 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
     plan.kill_device = 2;
     plan.waiting_shots_from = plan.start_pass + mark_after_start;
     plan.waiting_shots_to = plan.waiting_shots_from + 700;
-    plan.leave_pass = plan.start_pass + 4200;
-    plan.end_pass = plan.leave_pass + 500;
+    plan.wait_pass = plan.waiting_shots_to;
+    plan.host_leaves = true;
+    plan.end_after_wait = 500;
     ASSERT_NO_FATAL_FAILURE(start_all(plan, "killed", 10, true));
     for (int wait = 0; wait < 2400 && first_shot(devices[2].folder, "mark").empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_NE(first_shot(devices[2].folder, "mark"), "") << "the member reached the game";
     kill(devices[2].pid, SIGKILL);
-    wait_all(400);
+    int killed_status = 0;
+    waitpid(devices[2].pid, &killed_status, 0);
+    devices[2].status = WIFSIGNALED(killed_status) ? 128 + WTERMSIG(killed_status) : 0;
+    devices[2].err = read_text(devices[2].folder + "/err.txt");
+    read_hashes(devices[2]);
+    // The two go on in step long after the kill.
+    size_t killed_at = devices[2].hashes.size();
+    play_until_shared({0, 1}, killed_at + 1000, 300);
+    wait_all(120);
     expect_clean_ends({0, 1});
     EXPECT_EQ(devices[2].status, 128 + SIGKILL);
     // Both the host and the other member named the silent device.
@@ -525,11 +662,36 @@ TEST_F(network_runs, a_killed_member_is_waited_for_by_name_then_the_others_play_
             }
         EXPECT_TRUE(named) << devices[size_t(k)].folder;
     }
-    // The two go on in step long after the kill.
-    size_t killed_at = devices[2].hashes.size();
     EXPECT_GE(shared_frames({0, 1}), killed_at + 1000);
     for (int k : {0, 1})
         expect_own_files_back(k);
+}
+
+TEST_F(network_runs, host_without_a_usable_network_says_no_network_and_logs_why)
+{
+    if (!file_exists(unshare_program))
+        GTEST_SKIP() << "no " << unshare_program << ": no namespace without a network";
+    // A device with a name (MEMBER1's settings): MULTIPLAYER, HOST.
+    script_writer w;
+    w.heading = "# MULTIPLAYER, HOST, with no network\n";
+    to_multiplayer_menu(w);
+    w.press("key:Return", 30);
+    w.at(w.pass, "shot after_host");
+    w.at(w.pass + 10, "end");
+    ASSERT_NO_FATAL_FAILURE(start_device(1, "no_network", w.text(), 0, false, true));
+    wait_all(120);
+    const device_run& d = devices[0];
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.err.find("MULTIPLAYER: HOST: the room cannot be opened: " + std::string(std::strerror(ENETUNREACH)) +
+                         "\n"),
+              std::string::npos)
+        << d.err;
+    // Still the MULTIPLAYER menu, with the status line.
+    std::vector<std::string> lines = lines_of(read_text(d.folder + "/after_host.txt"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "56 40 2 1000004 MULTIPLAYER"), lines.end())
+        << testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "104 160 1 1000003 NO NETWORK"), lines.end())
+        << testing::PrintToString(lines);
 }
 
 TEST_F(network_runs, a_poke_on_one_device_is_out_of_step_on_every_device)
@@ -538,13 +700,23 @@ TEST_F(network_runs, a_poke_on_one_device_is_out_of_step_on_every_device)
     plan.devices = 2;
     plan.start_pass = 600;
     plan.poke_device = 1;
-    plan.end_pass = plan.start_pass + poke_after_start + 900;
+    plan.wait_pass = plan.start_pass + poke_after_start + 200;
     ASSERT_NO_FATAL_FAILURE(start_all(plan, "poke", 0, false));
-    wait_all(300);
+    const char* out_of_step = "MULTIPLAYER: the game is over: OUT OF STEP\n";
+    EXPECT_TRUE(play_until(
+        [&] {
+            for (int k : {0, 1})
+                if (read_text(devices[size_t(k)].folder + "/err.txt").find(out_of_step) == std::string::npos)
+                    return false;
+            return true;
+        },
+        300))
+        << "the game did not end OUT OF STEP on both devices in 300 seconds";
+    wait_all(120);
     expect_clean_ends({0, 1});
     for (int k : {0, 1}) {
         const device_run& d = devices[size_t(k)];
-        EXPECT_NE(d.err.find("MULTIPLAYER: the game is over: OUT OF STEP\n"), std::string::npos) << d.err;
+        EXPECT_NE(d.err.find(out_of_step), std::string::npos) << d.err;
         expect_own_files_back(k);
     }
     // Step for step until the poke; the game ended soon after it.

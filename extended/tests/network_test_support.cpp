@@ -8,6 +8,7 @@
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
 #include "extended/network_game.h"
+#include "extended/tests/row_colours.h"
 #include "runtime/src/game_program/program_tables.h"
 #include "tests/support/board_fixture.h"
 #include "tests/support/boot_fixture.h"
@@ -18,6 +19,7 @@ void start_network_board()
     ASSERT_EQ(load_program(base_program()), nullptr);
     ASSERT_EQ(load_program_tables(), nullptr);
     start_board_for_routines();
+    give_rows_their_colours();
     front_end = initial_front_end;
     front_end.settings_pushed = 1;
     settings = default_settings;

@@ -52,6 +52,7 @@ const script_text scripts[] = {
     {"stage.script", stage_script()},
     {"stage_menu.script", stage_menu_script()},
     {"front_end_extended.script", extended_walk_script()},
+    {"rider_orientation.script", rider_orientation_script()},
     {"enemies.script", enemy_script},
     {"bonus_run.script", bonus_run_script()},
 };
@@ -77,6 +78,7 @@ const end_to_end_run runs[] = {
     {"stage_arcade", "dustmoor-arcade", "stage.assets", "stage.script"},
     {"stage_extended", "dustmoor", "stage.assets", "stage_menu.script"},
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
+    {"rider_orientation_extended", "dustmoor", "front_end.assets", "rider_orientation.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
     {"bonus_arcade", "dustmoor-arcade", "bonus_run.assets", "bonus_run.script"},
 };

@@ -102,7 +102,7 @@ bool script_has_ended()
 
 void next_script_pass()
 {
-    if (!host_input_script())
+    if (!host_input_script() || script_waits(host.script, host.script->pass))
         return;
     ++host.script->pass;
     feed_script(host.script, host.script->pass);

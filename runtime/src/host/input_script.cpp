@@ -218,10 +218,12 @@ const char* parse_script_line(const char* line, uint64_t previous_frame, script_
         event->value = uint8_t(value);
         return nullptr;
     }
-    if (std::strcmp(action, "shot") == 0) {
+    bool shot = std::strcmp(action, "shot") == 0;
+    if (shot || std::strcmp(action, "wait") == 0) {
         if (count != 3 || !good_shot_name(words[2]))
-            return "expected 'shot NAME', a name of letters, digits, '_', '-' and '.'";
-        event->kind = script_shot;
+            return shot ? "expected 'shot NAME', a name of letters, digits, '_', '-' and '.'"
+                        : "expected 'wait NAME', a file name of letters, digits, '_', '-' and '.'";
+        event->kind = shot ? script_shot : script_wait;
         std::memcpy(event->name, words[2], sizeof event->name);
         return nullptr;
     }
@@ -253,6 +255,7 @@ input_script* read_script(const char* path, char* message, size_t message_size)
     uint32_t line_number = 0;
     uint64_t previous_frame = 0;
     uint32_t board_input_line = 0; // the first line that acts on a board port
+    uint32_t wait_line = 0;        // the first wait
     while (std::fgets(line, sizeof line, file)) {
         ++line_number;
         if (char* comment = std::strchr(line, '#'))
@@ -280,6 +283,8 @@ input_script* read_script(const char* path, char* message, size_t message_size)
             if (event.source >= source_pad && event.source - source_pad + 1 > script->pads)
                 script->pads = event.source - source_pad + 1;
         }
+        if (event.kind == script_wait && wait_line == 0)
+            wait_line = line_number;
         if (event.kind == script_end) {
             // The run ends after frame FRAME + 1; the earliest end wins.
             uint64_t end = event.frame + 1;
@@ -298,6 +303,13 @@ input_script* read_script(const char* path, char* message, size_t message_size)
     if (script->host_input && board_input_line != 0) {
         std::snprintf(message, message_size, "%s:%u: %s", path, unsigned(board_input_line),
                       "a board input in a script of keys and pads");
+        free_script(script);
+        return nullptr;
+    }
+    // A board script counts the board's frames, which cannot stand still.
+    if (!script->host_input && wait_line != 0) {
+        std::snprintf(message, message_size, "%s:%u: %s", path, unsigned(wait_line),
+                      "a wait in a script without keys or pads");
         free_script(script);
         return nullptr;
     }
@@ -404,6 +416,8 @@ void feed_script(input_script* script, uint64_t frame)
     // Shots due stay due until a picture is written: a pass that composes
     // none (a network game's wait, a pause menu left) hands them on.
     while (script->next < script->count && script->events[script->next].frame <= frame) {
+        if (script_waits(script, frame))
+            break;
         size_t index = script->next++;
         const script_event& event = script->events[index];
         bool host = event.kind <= script_release && event.source != source_board;
@@ -441,6 +455,19 @@ void feed_script(input_script* script, uint64_t frame)
             break;
         }
     }
+}
+
+bool script_waits(const input_script* script, uint64_t frame)
+{
+    if (!script || script->next >= script->count)
+        return false;
+    const script_event& event = script->events[script->next];
+    if (event.kind != script_wait || event.frame > frame)
+        return false;
+    std::FILE* file = std::fopen(event.name, "rb");
+    if (file)
+        std::fclose(file);
+    return file == nullptr;
 }
 
 bool attach_script_pads(input_script* script)

@@ -8,7 +8,11 @@
 // it drives the program through its live input path as a player's hands do
 // (SDL key events and virtual gamepads), takes no board-port inputs, and its
 // FRAME counts host passes (frame callbacks, pause-menu passes and
-// network-wait passes) rather than board frames.
+// network-wait passes) rather than board frames. Such a script can also wait
+// for a file: "FRAME wait NAME" stands its pass count still from FRAME on
+// until a file NAME exists in the current folder, so that a run that plays
+// on meanwhile (a network game) goes on to its next lines only once another
+// process says so; presses running then stay down until the wait ends.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,7 @@ enum script_event_kinds : uint8_t {
     script_poke = 3,
     script_end = 4,
     script_shot = 5,
+    script_wait = 6,
 };
 
 // Where a press, hold or release acts.
@@ -47,7 +52,7 @@ struct script_event {
     uint8_t value;    // poke only
     uint8_t source;   // press, hold and release: script_input_sources
     int32_t code;     // a key's scancode or a pad's button
-    char name[script_shot_name_size]; // shot only: the file name without .png and .txt
+    char name[script_shot_name_size]; // shot: the file name without .png and .txt; wait: the file waited for
 };
 
 struct input_script {
@@ -97,7 +102,12 @@ void free_script(input_script* script);
 // this one: on the board's input ports and bus, or for a host-input script as
 // SDL key events, the held keys and the virtual pads' buttons. Shots that
 // come due are noted in `shots`.
+// A wait that stands in the way stops the events there.
 void feed_script(input_script* script, uint64_t frame);
+
+// True while the next event is a wait that has come due at `frame` and its
+// file does not exist yet.
+bool script_waits(const input_script* script, uint64_t frame);
 
 // Attaches and opens the virtual gamepads 1 to script->pads, in that order,
 // so that each takes its own player's slot; false after a log line when SDL

@@ -52,7 +52,9 @@ int upscale_factor = -1;
 SDL_Texture* crt_mask;
 int crt_mask_width = -1, crt_mask_height = -1;
 
-// What the window upkeep applied last (-1: nothing yet) and the last screen size measured.
+// What the window upkeep applied last (-1: nothing yet; the scale is the
+// setting's, which the window may undercut to fit the display) and the last
+// screen size measured.
 int applied_scale = -1, applied_full_screen = -1, applied_width = -1;
 int measured_w = -1, measured_h = -1;
 
@@ -84,6 +86,37 @@ void measure_screen()
         measured_h = h;
         set_auto_wide_mode(auto_wide_mode_for(w, h));
     }
+}
+
+// The usable bounds of the display the window is on (of the first display
+// before there is a window), less the window's borders where they are known;
+// 0 x 0 when SDL does not know them.
+void usable_window_area(int* w, int* h)
+{
+    *w = *h = 0;
+    int display = host.window ? SDL_GetWindowDisplayIndex(host.window) : 0;
+    SDL_Rect bounds{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!host.window || SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    *w = bounds.w - left - right;
+    *h = bounds.h - top - bottom;
+}
+
+// The window scale in force for a picture `width` wide: the setting, or the
+// largest that fits the display when the setting does not. Outside a script
+// the front end is told the largest that fits, so that VIDEO shows the scale
+// in force (a script's shots stay the same on every display).
+int window_scale_in_force(int width)
+{
+    int usable_w = 0, usable_h = 0;
+    usable_window_area(&usable_w, &usable_h);
+    int largest = fitting_window_scale(largest_window_scale, width, usable_w, usable_h);
+    if (!host.script)
+        set_window_scale_limit(largest);
+    return settings.window_scale < largest ? settings.window_scale : largest;
 }
 
 void count_frames(const frame_canvas_view& canvas)
@@ -163,6 +196,16 @@ SDL_Rect picture_rectangle(int w, int h, int picture_w, bool integer_scale, floa
     return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
 
+int fitting_window_scale(int wanted, int picture_width, int usable_w, int usable_h)
+{
+    if (usable_w <= 0 || usable_h <= 0 || picture_width <= 0)
+        return wanted;
+    int scale = wanted;
+    while (scale > 1 && (picture_width * scale > usable_w || frame_height * scale > usable_h))
+        --scale;
+    return scale;
+}
+
 int auto_wide_mode_for(int w, int h)
 {
     long long larger = w > h ? w : h, smaller = w > h ? h : w;
@@ -208,9 +251,10 @@ void open_window()
     int texture_width = frame_width;
 #else
     int texture_width = picture_width();
-    int width = texture_width * settings.window_scale, height = frame_height * settings.window_scale;
+    int scale = window_scale_in_force(texture_width);
+    int width = texture_width * scale, height = frame_height * scale;
 #endif
-    host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+    host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE);
     if (!host.window)
         window_failure();
@@ -300,8 +344,14 @@ void update_window()
     applied_full_screen = full;
     applied_width = host.frame_texture_width;
     SDL_SetWindowFullscreen(host.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!full)
-        SDL_SetWindowSize(host.window, width * settings.window_scale, frame_height * settings.window_scale);
+    int scale = window_scale_in_force(width);
+    if (full)
+        return;
+    // Centred again on its display after each size change.
+    SDL_SetWindowSize(host.window, width * scale, frame_height * scale);
+    int display = SDL_GetWindowDisplayIndex(host.window);
+    int centred = int(SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+    SDL_SetWindowPosition(host.window, centred, centred);
 }
 
 frame_canvas_view place_frame(uint32_t* canvas)

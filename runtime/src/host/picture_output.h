@@ -48,6 +48,12 @@ SDL_Rect picture_rectangle(int w, int h, int picture_width, bool integer_scale, 
 // 2 (20:9), 1 (16:9), 3 (16:10) or 0 (off).
 int auto_wide_mode_for(int w, int h);
 
+// The largest window scale, `wanted` at most, whose window of
+// picture_width x 224 times the scale fits an area of usable_w x usable_h
+// (a display's usable bounds less the window's borders); at least 1.
+// `wanted` when the area is not known (either side 0 or less).
+int fitting_window_scale(int wanted, int picture_width, int usable_w, int usable_h);
+
 // One pixel of the CRT mask of a width x height picture (0xAARRGGBB).
 uint32_t crt_mask_pixel(int column, int row, int width, int height);
 

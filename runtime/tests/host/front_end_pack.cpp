@@ -292,6 +292,34 @@ std::string rider_menu_script()
     return w.text;
 }
 
+std::string rider_orientation_script()
+{
+    walk_writer w{key_names, true, 0, {}};
+    const device_names& n = w.names;
+    w.text = "# the rider choice upright, then SCREEN UPSIDE DOWN and the rider choice again\n";
+    w.wait(20);
+    w.press(n.accept, 10);
+    // ARCADE: 1P choosing on DARRO, its label shown (bit 4 of the state's
+    // frames clear) when the shot is taken.
+    w.press(n.accept, 36);
+    w.shot("rider_choice_upright");
+    w.press(n.back, 20);
+    // OPTIONS, VIDEO, SCREEN.
+    w.presses(n.down, 3);
+    w.press(n.accept);
+    w.presses(n.down, 4);
+    w.press(n.accept);
+    w.presses(n.down, 7);
+    w.press(n.accept);
+    w.press(n.back);
+    w.press(n.back);
+    w.presses(n.up, 3);
+    w.press(n.accept, 36);
+    w.shot("rider_choice_upside_down");
+    w.line("end");
+    return w.text;
+}
+
 namespace {
 
 std::vector<walk_shot> extended_shots;

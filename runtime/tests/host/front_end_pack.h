@@ -44,6 +44,10 @@ std::string settings_check_script(walk_device device);
 // the game's start.
 std::string rider_menu_script();
 
+// The rider choice by keys with 1P choosing: shot "rider_choice_upright",
+// then SCREEN UPSIDE DOWN set on VIDEO and shot "rider_choice_upside_down".
+std::string rider_orientation_script();
+
 // The whole extended edition in one walk by keys: the splash run to its end,
 // the attract, the main menu, the secret code, a VELKOR CODE game started on
 // a chosen stage, BOUNTY HUNT with the BOSS RUSH, BONUS STAGES and LONE RIDER

@@ -284,6 +284,35 @@ TEST_F(front_end_runs, the_kept_walk_repeats_its_hash_files_and_keeps_their_dige
     expect_kept_digests(first, menus_board_digest, menus_video_digest, menus_sound_digest);
 }
 
+TEST_F(front_end_runs, the_rider_choice_frames_follow_the_picture_upside_down)
+{
+    std::string shots = folder + "/orientation_shots";
+    run_result result = walk("orientation", rider_orientation_script(), folder + "/orientation", shots);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::system(("mkdir -p " + kept_shots + " && cp " + shots + "/rider_choice_* " + kept_shots + "/").c_str());
+    // 1P's frame on DARRO: upright in the first column from (2, 30), 68 x
+    // 148; the picture turned half a turn puts it in the last, from
+    // (288 - 2 - 68, 224 - 30 - 148). Its label goes with it.
+    struct {
+        const char* shot;
+        std::string label;
+        int x, y;
+    } table[] = {
+        {"rider_choice_upright", "28 52 1 FF5050 1P", 2, 30},
+        {"rider_choice_upside_down", "244 164 1 FF5050 1P", 218, 46},
+    };
+    for (auto& t : table) {
+        SCOPED_TRACE(t.shot);
+        std::vector<std::string> lines = lines_of(read_text(shots + "/" + t.shot + ".txt"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), t.label), lines.end()) << testing::PrintToString(lines);
+        shot_picture p = read_shot_png(shots + "/" + t.shot + ".png");
+        ASSERT_EQ(p.width, 288u);
+        EXPECT_EQ(p.at(t.x, t.y), 0xFF5050u);
+        EXPECT_EQ(p.at(t.x + 67, t.y + 100), 0xFF5050u);
+        EXPECT_NE(p.at(288 - t.x - 68 + 1, 224 - t.y - 148 + 1), 0xFF5050u) << "nothing where the other one stands";
+    }
+}
+
 // ---- The whole edition in one walk ----
 
 // The texts each shot of the extended walk drew.

@@ -237,6 +237,9 @@ TEST_F(script_file, host_inputs_and_shots_are_read_by_their_names)
         {"1 shot ../up", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
         {"1 shot .hidden", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
         {"1 shot", ":1: expected 'shot NAME', a name of letters, digits, '_', '-' and '.'", 0, 0},
+        {"1 press key:A\n2 wait ../go", ":2: expected 'wait NAME', a file name of letters, digits, '_', '-' and '.'",
+         0, 0},
+        {"1 press key:A\n2 wait", ":2: expected 'wait NAME', a file name of letters, digits, '_', '-' and '.'", 0, 0},
     };
     for (auto& t : table) {
         SCOPED_TRACE(t.line);
@@ -265,6 +268,8 @@ TEST_F(script_file, a_script_of_keys_and_pads_takes_no_board_input_but_pokes_and
     EXPECT_EQ(std::string(message), path + ":2: a board input in a script of keys and pads");
     ASSERT_NE(read("1 press key:Z\n2 poke 104001 02\n6 end\n"), nullptr) << message;
     EXPECT_FALSE(read("1 press shoot1\n2 shot board\n")->host_input) << "shots alone keep a board script";
+    EXPECT_EQ(read("1 press shoot1\n# no keys\n3 wait go\n"), nullptr) << "a board script's frames cannot stand still";
+    EXPECT_EQ(std::string(message), path + ":3: a wait in a script without keys or pads");
 }
 
 struct host_script_file : script_file {
@@ -307,6 +312,37 @@ TEST_F(host_script_file, keys_send_their_events_and_stay_held_for_the_controls)
                                               "[Return held]", "[Return held]", "-Return alt ", "-Left Alt ",
                                               ""}))
         << "a press during a press moves its release, with no second event";
+}
+
+TEST_F(host_script_file, a_wait_holds_the_lines_after_it_until_its_file_exists)
+{
+    char name[] = "/tmp/dustmoor_wait_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string folder = name;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_NE(read("1 press key:A 1\n3 wait go\n3 press key:B 1\n4 press key:C 1\n"), nullptr) << message;
+    std::string seen;
+    for (uint64_t pass = 1; pass <= 3; ++pass) {
+        feed_script(script, pass);
+        seen += key_events();
+    }
+    EXPECT_EQ(seen, "+A -A ") << "the lines from the wait on stand still";
+    EXPECT_TRUE(script_waits(script, 3));
+    EXPECT_FALSE(script_waits(script, 2)) << "a wait not yet due";
+    feed_script(script, 3);
+    EXPECT_EQ(key_events(), "");
+    std::FILE* go = std::fopen("go", "w");
+    ASSERT_NE(go, nullptr);
+    std::fclose(go);
+    EXPECT_FALSE(script_waits(script, 3));
+    feed_script(script, 4);
+    EXPECT_EQ(key_events(), "+B +C ") << "once the file is there the lines held back act";
+    EXPECT_FALSE(script_waits(script, 4));
+    std::remove("go");
+    EXPECT_EQ(chdir(here), 0);
+    rmdir(folder.c_str());
 }
 
 TEST_F(host_script_file, shots_due_are_written_into_the_screenshots_folder)

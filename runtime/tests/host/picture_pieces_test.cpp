@@ -59,6 +59,29 @@ TEST(picture_geometry, the_auto_wide_mode_follows_the_screens_shape)
         EXPECT_EQ(auto_wide_mode_for(c.w, c.h), c.mode) << c.w << "x" << c.h;
 }
 
+TEST(picture_geometry, the_window_scale_is_the_largest_that_fits_the_usable_area)
+{
+    struct {
+        int wanted, picture_w, usable_w, usable_h, scale;
+    } cases[] = {
+        {5, 288, 1920, 1040, 4},  // X5 is 1440 x 1120: a 1080-line display less its panel holds X4
+        {4, 288, 1920, 1040, 4},
+        {3, 288, 1920, 1040, 3},  // a smaller setting stays
+        {6, 398, 1920, 1040, 4},  // 16:9: 1592 x 896
+        {5, 398, 1920, 1040, 4},
+        {6, 498, 1366, 728, 2},   // 20:9 on a small laptop: X3 is 1494 wide
+        {6, 288, 1728, 1344, 6},  // exactly the size
+        {6, 288, 1727, 1344, 5},  // one column short
+        {6, 288, 1728, 1343, 5},  // one line short
+        {3, 288, 200, 150, 1},    // nothing fits: the smallest window
+        {5, 288, 0, 0, 5},        // the area not known: the setting
+        {5, 288, 1920, -1, 5},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(fitting_window_scale(c.wanted, c.picture_w, c.usable_w, c.usable_h), c.scale)
+            << "X" << c.wanted << " of " << c.picture_w << " in " << c.usable_w << "x" << c.usable_h;
+}
+
 TEST(picture_geometry, the_crt_mask_darkens_line_edges_corners_and_tints_columns)
 {
     // 224 board lines on 448 rows: row 0 is a line's edge, and at 2 rows a

@@ -213,7 +213,8 @@ struct window_run : testing::Test {
     // Starts `program` on the picture pack and finds the window that shows
     // its picture: the window SDL first shows may be replaced when its
     // renderer starts.
-    void start_on_picture_pack(const std::string& program, const char* title, unsigned long* window)
+    void start_on_picture_pack(const std::string& program, const char* title, unsigned long* window,
+                               const char* settings_text = "fps=1\nvsync=0\nwide=off\n")
     {
         // The extended edition's splash keeps its picture black until the
         // game's attract begins, which the boot screen never reaches: its
@@ -221,7 +222,7 @@ struct window_run : testing::Test {
         // The picture is the board's 288 columns: WIDE is off, or auto would
         // widen it by the screen's ratio.
         if (program == extended_program)
-            write_text(data + "dustmoor.ini", "fps=1\nvsync=0\nwide=off\n");
+            write_text(data + "dustmoor.ini", settings_text);
         std::string pack = folder + "/picture.assets";
         ASSERT_EQ(write_picture_pack(pack.c_str()), nullptr);
         run = start_program(&server, program, {"--assets", pack, "--service"}, folder, data);
@@ -380,6 +381,42 @@ TEST_F(window_run, the_extended_edition_scales_letterboxes_and_filters_its_pictu
     std::string text = log();
     EXPECT_NE(text.find("Key F3 (scancode 60)\n"), std::string::npos) << text;
     EXPECT_NE(read_text(data + "controls.ini").find("\n[player 4]\nup = Keypad 8 | dpup\n"), std::string::npos);
+}
+
+TEST_F(window_run, the_window_fits_the_screen_and_is_centred_after_each_size_change)
+{
+    // The 1280 x 800 screen holds X3 of the board's 288 x 224 (X4 is 1152 x
+    // 896); with WIDE AUTO its 16:10 shape widens the picture to 358.
+    struct {
+        const char* settings;
+        int width, height;
+        const char* kept;
+    } cases[] = {
+        {"fps=1\nvsync=0\nwide=off\nwindow_scale=5\n", 864, 672, "5"},
+        {"fps=1\nvsync=0\nwide=auto\nwindow_scale=3\n", 1074, 672, "3"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(
+            start_on_picture_pack(extended_program, "Gallowmoor Ironbrand Edition", &window, c.settings));
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            ASSERT_TRUE(window_geometry(server, window, &wx, &wy, &ww, &wh));
+            if (ww == c.width && wx == (1280 - c.width) / 2)
+                break;
+            pause_for(100);
+        }
+        EXPECT_EQ(ww, c.width);
+        EXPECT_EQ(wh, c.height);
+        EXPECT_EQ(wx, (1280 - c.width) / 2) << "centred";
+        EXPECT_EQ(wy, (800 - c.height) / 2) << "centred";
+        EXPECT_EQ(end_program(run), 0) << log();
+        // A larger setting stays in the file.
+        std::string settings_file = read_text(data + "dustmoor.ini");
+        EXPECT_NE(settings_file.find(std::string("window_scale=") + c.kept + "\n"), std::string::npos)
+            << settings_file;
+    }
 }
 
 TEST_F(window_run, f11_puts_the_picture_on_the_whole_screen_and_back)
