@@ -168,8 +168,11 @@ std::vector<std::string> probe_args(const device& d, uint32_t frames, uint16_t p
     } else {
         a.push_back("--join");
     }
+    // A tick each 4 ms: a member is gone after 180 silent ticks, and on a
+    // loaded machine a process can be left without a core for a good part
+    // of a second; at 1 ms a tick such a wait took a live member out.
     a.insert(a.end(), {"--frames", std::to_string(frames), "--seed", std::to_string(d.seed), "--port",
-                       std::to_string(port), "--tick-ms", "1"});
+                       std::to_string(port), "--tick-ms", "4"});
     if (network_fallback()) {
         a.push_back("--no-broadcast");
     }
