@@ -53,18 +53,6 @@ void put_words(synthetic_program& program, uint32_t address, std::initializer_li
     }
 }
 
-// A font text: tile address, colour, characters, the end mark.
-void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text)
-{
-    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour};
-    for (const char* c = text; *c; ++c)
-        bytes.push_back(uint8_t(*c));
-    bytes.push_back('?');
-    put_bytes(program, address, bytes);
-}
-
-uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
-
 // One entry of four frames onto palette 0 of the first bank.
 void put_fade(synthetic_program& program, uint32_t at)
 {
@@ -318,6 +306,23 @@ void show_attract_sprites(synthetic_program& program)
 }
 
 } // namespace
+
+// A font text: tile address, colour, characters, the end mark.
+void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text)
+{
+    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour};
+    for (const char* c = text; *c; ++c)
+        bytes.push_back(uint8_t(*c));
+    bytes.push_back('?');
+    put_bytes(program, address, bytes);
+}
+
+void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
+                    const char* text)
+{
+    put_long(program, 0x009D74 + 4 * entry, at);
+    put_text_record(program, at, cell, colour, text);
+}
 
 void put_play_text(synthetic_program& program, uint32_t at)
 {

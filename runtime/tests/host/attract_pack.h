@@ -7,8 +7,17 @@
 #include "tests/support/board_fixture.h"
 
 #include <cstddef>
+#include <cstdint>
 
 synthetic_program attract_program();
+
+// A font text record at `address`: its tile address `cell`, its colour,
+// its characters and the end mark.
+void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text);
+constexpr uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
+// Entry `entry` of the stage texts that job 15 prints: a text record at `at`.
+void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
+                    const char* text);
 
 // The stage-start text that a game (not the demo) prints, big text 3: "GO"
 // in the middle of the picture, its record at `at`. Without it the text job

@@ -44,7 +44,7 @@ constexpr uint32_t shooter_program_header = 0x0BC100;
 constexpr uint32_t shooter_program_base = 0x0BC120; // a step entry every 8 bytes
 constexpr uint32_t boss_program_header = 0x0BC1C0;
 constexpr uint32_t boss_program_base = 0x0BC1E0;
-constexpr uint32_t frame_tables = 0x0BC200;   // the objects' frame table: 4 frames
+constexpr uint32_t frame_tables = stage_frame_tables;
 constexpr uint32_t frame_descriptions = 0x0BC220; // 0x20 bytes each
 constexpr uint32_t pose_lists = 0x0BC300;     // 0x10 bytes a list
 constexpr uint32_t living_stream = 0x0BC400;
@@ -63,15 +63,6 @@ constexpr uint32_t ranks = 8; // the rank tables' entries
 constexpr uint32_t no_target = 0x4E754E75;
 
 uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
-
-// A stream that shows `frame` for 12 frames and marks its end, then again
-// every 12 frames while the pose holds (a cleared end comes back).
-void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
-{
-    put_bytes(program, at,
-              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
-                    command_entry(0x40, {long_bytes(at + 2)})}));
-}
 
 // The objects' frames: 0 and 1 the shooters' body (a 24 x 128 box from the lower floor up past the upper one), 2 a
 // small one for their gun and the projectiles, 3 the boss's body (48 x 96).
@@ -273,6 +264,13 @@ void put_waves(synthetic_program& program)
 }
 
 } // namespace
+
+void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
+{
+    put_bytes(program, at,
+              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
+                    command_entry(0x40, {long_bytes(at + 2)})}));
+}
 
 synthetic_program stage_program()
 {

@@ -1,0 +1,53 @@
+#include "runtime/tests/host/campaign_pack.h"
+
+#include "dustmoor/memory/work_ram.h"
+#include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/stage_pack.h"
+#include "tests/support/boot_pack.h"
+#include "tests/support/object_data_creation.h"
+
+namespace {
+
+uint32_t long_at(const synthetic_program& program, uint32_t a)
+{
+    return uint32_t(program.image[a]) << 24 | uint32_t(program.image[a + 1]) << 16 | uint32_t(program.image[a + 2]) << 8 |
+           program.image[a + 3];
+}
+
+} // namespace
+
+// Every stage after 0 plays stage 0's wave list, with its shift.
+synthetic_program campaign_program()
+{
+    synthetic_program program = stage_program();
+    const uint32_t list = long_at(program, stage_wave_lists_address);
+    for (uint32_t stage = 1; stage < 8; ++stage) {
+        put_long(program, stage_wave_lists_address + 8 * stage, list);
+        put_bytes(program, stage_wave_shifts_address + 2 * stage,
+                  {program.image[stage_wave_shifts_address], program.image[stage_wave_shifts_address + 1]});
+    }
+    // A rider that comes back on the screens after a stage (one that fell as
+    // its stage was won) takes its flags and shot limit from its player's
+    // stats record.
+    for (uint32_t player = 0; player < 4; ++player)
+        put_long(program, 0x04FF14 + 4 * player, player_stats_of(player));
+    put_campaign_bonus_stages(program);
+    put_campaign_stage_ends(program);
+    put_campaign_ending(program);
+    return program;
+}
+
+const char* write_campaign_pack(const char* path)
+{
+    return write_program_pack(path, campaign_program(), paint_attract_graphics);
+}
+
+std::string campaign_script()
+{
+    std::string s = "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
+    s += "520 hold right1\n520 hold right2\n";
+    for (int f = 540; f < int(campaign_script_frames) - 10; f += 12)
+        s += std::to_string(f) + " press shoot1\n" + std::to_string(f) + " press shoot2\n";
+    s += std::to_string(int(campaign_script_frames) - 1) + " end\n";
+    return s;
+}

@@ -1,0 +1,29 @@
+// A whole game on synthetic program data: the stage pack's stage 0 and,
+// after it, stages 1 to 7 in the game's order, each with stage 0's waves
+// (two shooters, then the boss whose defeat ends the stage), the tally,
+// the end that each stage's number gives it (the bonus stages after stages
+// 1 and 4, stage 2's step sequence, stage 3's scene entry and rider
+// sequence, stage 6's rider sequence), and the ending after stage 7.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "tests/support/board_fixture.h"
+
+synthetic_program campaign_program();
+// The bonus stages' program data.
+void put_campaign_bonus_stages(synthetic_program& program);
+// The stage ends' program data.
+void put_campaign_stage_ends(synthetic_program& program);
+// The ending's program data.
+void put_campaign_ending(synthetic_program& program);
+// Writes the pack; returns the failure's text, or none.
+const char* write_campaign_pack(const char* path);
+
+// The campaign script: two players join with coins and their buttons, hold
+// right from the first stage's walk on and shoot every 12 frames (which
+// also aims and fires their sights on the bonus stages), up to the
+// ending's first frames.
+constexpr size_t campaign_script_frames = 13555;
+std::string campaign_script();

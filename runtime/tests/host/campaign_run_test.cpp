@@ -1,0 +1,236 @@
+// A two-player game on the campaign pack, played in this process under a
+// frame probe as the host feeds the campaign script: every stage in the
+// game's order, its boss's fall, its tally and the end its number gives it
+// (a blank-out, stage 2's step sequence, stage 3's and stage 6's rider
+// sequences, the bonus stages after stages 1 and 4), up to the ending.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include <string>
+
+#include "dustmoor/flow/scores.h"
+#include "dustmoor/memory/player_block.h"
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_pack.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int max_frames = int(campaign_script_frames);
+
+struct frame_state : flow_bytes {
+    uint8_t round, bonus, lost, cont;
+    uint16_t odometer;
+    uint8_t rider_routine[4], rider_state[4], rider_kind_state[4];
+    uint8_t walk_done, scene_event;
+    uint8_t hits[2];
+    uint32_t score[2];
+    int16_t rider_x[4];
+};
+struct run_record {
+    int frames;
+    bool halted;
+    frame_state states[max_frames + 1];
+};
+run_record* record = nullptr;
+input_script* script = nullptr;
+
+void on_frame(int frame)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    frame_state& s = record->states[frame];
+    static_cast<flow_bytes&>(s) = read_flow_bytes();
+    s.round = read_work_byte(round_flag_10430b);
+    s.bonus = read_work_byte(bonus_stages_played);
+    s.lost = read_work_byte(lost_life_players);
+    s.cont = read_work_byte(continue_players);
+    s.walk_done = read_work_byte(riders_walk_done);
+    s.scene_event = read_work_byte(scene_event_105830);
+    for (uint32_t n = 0; n < 2; ++n) {
+        s.hits[n] = read_work_byte(bonus_hits + n);
+        s.score[n] = read_work_long(player_score(n));
+    }
+    s.odometer = read_work_word(map_scroll_x);
+    for (uint32_t n = 0; n < 4; ++n) {
+        s.rider_routine[n] = read_sprite_byte(player_head(n) + 0x31);
+        s.rider_state[n] = read_sprite_byte(player_head(n) + 0x35);
+        s.rider_kind_state[n] = read_sprite_byte(player_head(n) + 0x80 + 0x4D);
+        s.rider_x[n] = int16_t(read_sprite_word(player_head(n) + 0x50));
+    }
+    record->frames = frame;
+    feed_script(script, board.frame_count);
+}
+
+void print_frame(int f)
+{
+    const frame_state& s = record->states[f];
+    std::printf("%6d m%d.%d p%d.%d.%d q%d st%d j%x r%d b%d l%x c%x od%d", f, s.mode, s.mode_step, s.phase, s.phase_step,
+                s.substep, s.sequence_step, s.stage, s.joined, s.round, s.bonus, s.lost, s.cont, s.odometer);
+    for (uint32_t n = 0; n < 4; ++n)
+        std::printf(" R%d.%d.%d@%d", s.rider_routine[n], s.rider_state[n], s.rider_kind_state[n], s.rider_x[n]);
+    std::printf(" w%d e%d", s.walk_done, s.scene_event);
+    std::printf("\n");
+}
+
+struct campaign_run : shared_record_suite<run_record, &record> {
+    static std::string folder;
+    static child_result result;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("campaign_run");
+        shared_record_suite::SetUpTestSuite();
+        if (!record)
+            return;
+        record->frames = 0;
+        record->halted = false;
+        result = run_in_child([&] {
+            char message[256];
+            write_text(folder + "/campaign.script", campaign_script());
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+        });
+        print_traced_frames("DUSTMOOR_CAMPAIGN_TRACE", record->frames, print_frame);
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override { ASSERT_NE(record, nullptr); }
+};
+std::string campaign_run::folder;
+child_result campaign_run::result;
+
+// The frames at which `test` turns true, from `from` on.
+template <typename Test> std::vector<int> starts(int from, Test test)
+{
+    std::vector<int> found;
+    for (int f = std::max(from, 1); f <= record->frames; ++f)
+        if (test(record->states[f]) && !test(record->states[f - 1]))
+            found.push_back(f);
+    return found;
+}
+
+// The frames at which each stage's title begins (phase 2 step 0 with a new
+// stage number), its play begins (phase 4 step 0 after the set-up) and its
+// boss falls (phase 4, step 0 to 1).
+struct stage_marks {
+    std::vector<int> title, play, cleared, end;
+};
+stage_marks marks()
+{
+    stage_marks m;
+    m.title = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 2; });
+    m.play = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 4 && s.phase_step == 0; });
+    m.cleared = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 4 && s.phase_step == 1; });
+    m.end = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 5; });
+    return m;
+}
+
+TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_and_the_ending_after_the_last)
+{
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
+    const frame_state* states = record->states;
+    const stage_marks m = marks();
+    ASSERT_EQ(m.title.size(), 8u) << "stage titles seen";
+    for (size_t k = 0; k < m.title.size(); ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k));
+        EXPECT_EQ(states[m.title[k]].stage, k);
+        ASSERT_GT(m.play.size(), k);
+        ASSERT_GT(m.cleared.size(), k);
+        ASSERT_GT(m.end.size(), k);
+        // Title, play, the boss's fall and the stage end, in that order, in
+        // the same stage, with both riders still joined.
+        EXPECT_LT(m.title[k], m.play[k]);
+        EXPECT_LT(m.play[k], m.cleared[k]);
+        EXPECT_LT(m.cleared[k], m.end[k]);
+        for (int f : {m.play[k], m.cleared[k], m.end[k]}) {
+            EXPECT_EQ(states[f].stage, k) << "frame " << f;
+            EXPECT_EQ(states[f].joined, 0x03) << "frame " << f;
+        }
+        if (k + 1 < m.title.size()) {
+            EXPECT_LT(m.end[k], m.title[k + 1]);
+        }
+    }
+    // Stage 7's end leads to the ending, not to a stage 8.
+    int ending = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; }).at(0);
+    EXPECT_GT(ending, m.end.back());
+    EXPECT_EQ(states[ending].round, 0) << "the first round";
+}
+
+TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_tally)
+{
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
+    const frame_state* states = record->states;
+    const stage_marks m = marks();
+    ASSERT_EQ(m.end.size(), 8u);
+    for (size_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k));
+        // The play phase's steps from the fall to the stage end: shares,
+        // walk-off, tally screen, payments, wait, leave; the payments raise
+        // the winner's score.
+        std::vector<int> seen;
+        for (int f = m.cleared[k]; f < m.end[k]; ++f)
+            if (seen.empty() || seen.back() != states[f].phase_step)
+                seen.push_back(states[f].phase_step);
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        const uint32_t before = states[m.cleared[k]].score[0] + states[m.cleared[k]].score[1];
+        const uint32_t after = states[m.end[k]].score[0] + states[m.end[k]].score[1];
+        EXPECT_GT(after, before);
+        // The stage end's step 1 by sub-step, until step 2: the sub-steps
+        // each stage's own end goes through.
+        std::vector<int> substeps;
+        int f = m.end[k];
+        for (; f <= record->frames && states[f].phase == 5; ++f)
+            if (states[f].phase_step == 1 && (substeps.empty() || substeps.back() != states[f].substep))
+                substeps.push_back(states[f].substep);
+        const std::vector<int> expected[8] = {{0, 1, 2}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3},
+                                              {0, 1},    {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+        EXPECT_EQ(substeps, expected[k]);
+    }
+}
+
+TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_steps_and_pay_the_hits)
+{
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
+    const frame_state* states = record->states;
+    const stage_marks m = marks();
+    ASSERT_EQ(m.end.size(), 8u);
+    int bonus = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE("stage " + std::to_string(k));
+        std::vector<int> steps;
+        int last = m.end[k], hits = 0;
+        for (int f = m.end[k]; f <= record->frames && states[f].phase == 5; ++f, last = f) {
+            const frame_state& s = states[f];
+            if (s.phase_step == 1 && s.substep == 0 && (steps.empty() || steps.back() != s.sequence_step))
+                steps.push_back(s.sequence_step);
+            hits = std::max(hits, s.hits[0] + s.hits[1]);
+        }
+        if (k != 1 && k != 4) {
+            EXPECT_EQ(hits, 0);
+            continue;
+        }
+        ++bonus;
+        // Set-up, introduction, play and tally; the count of bonus stages
+        // played rises.
+        EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(states[last - 1].bonus, bonus);
+        // The sights hit targets; the tally pays 300 points a hit.
+        EXPECT_GT(hits, 0);
+        const frame_state &before = states[m.end[k]], &after = states[last - 1];
+        EXPECT_GT(after.score[0] + after.score[1], before.score[0] + before.score[1]);
+    }
+    EXPECT_EQ(bonus, 2);
+}
+
+} // namespace
