@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
@@ -32,6 +33,7 @@ const pack_maker packs[] = {
     {"wide_stage.assets", write_wide_stage_pack},
     {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
+    {"campaign.assets", write_campaign_pack},
 };
 
 struct script_text {
@@ -51,6 +53,8 @@ const script_text scripts[] = {
     {"stage_menu.script", stage_menu_script()},
     {"front_end_extended.script", extended_walk_script()},
     {"enemies.script", enemy_script},
+    {"campaign.script", campaign_script()},
+    {"campaign_menu.script", campaign_menu_script()},
 };
 
 // One line a run.
@@ -75,6 +79,8 @@ const end_to_end_run runs[] = {
     {"stage_extended", "dustmoor", "stage.assets", "stage_menu.script"},
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
+    {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
+    {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
 };
 
 } // namespace

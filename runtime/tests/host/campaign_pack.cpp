@@ -42,12 +42,27 @@ const char* write_campaign_pack(const char* path)
     return write_program_pack(path, campaign_program(), paint_attract_graphics);
 }
 
-std::string campaign_script()
+std::string campaign_game_lines(const campaign_inputs& inputs, int shift)
 {
-    std::string s = "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
-    s += "520 hold right1\n520 hold right2\n";
-    for (int f = 540; f < int(campaign_script_frames) - 10; f += 12)
-        s += std::to_string(f) + " press shoot1\n" + std::to_string(f) + " press shoot2\n";
+    auto at = [shift](int frame) { return std::to_string(frame + shift) + " "; };
+    std::string s = "# both walk right and shoot through every stage and bonus stage\n";
+    for (uint32_t n = 0; n < 2; ++n)
+        s += at(campaign_walk_frame) + "hold " + inputs.right[n] + "\n";
+    for (int f = campaign_walk_frame + 20; f < int(campaign_script_frames) - 10 - shift; f += 12)
+        for (uint32_t n = 0; n < 2; ++n)
+            s += at(f) + "press " + inputs.shoot[n] + "\n";
     s += std::to_string(int(campaign_script_frames) - 1) + " end\n";
     return s;
+}
+
+std::string campaign_script()
+{
+    std::string s = "# two players join with coins and their buttons\n"
+                    "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
+    return s + campaign_game_lines({{"right1", "right2"}, {"shoot1", "shoot2"}}, 0);
+}
+
+std::string campaign_menu_script()
+{
+    return arcade_menu_lines() + campaign_game_lines({{"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
 }

@@ -25,5 +25,17 @@ const char* write_campaign_pack(const char* path);
 // right from the first stage's walk on and shoot every 12 frames (which
 // also aims and fires their sights on the bonus stages), up to the
 // ending's first frames.
+constexpr int campaign_walk_frame = 520;
 constexpr size_t campaign_script_frames = 13555;
+// The two players' inputs of the game's lines.
+struct campaign_inputs {
+    const char* right[2];
+    const char* shoot[2];
+};
+// The campaign's lines from the walk on, `shift` frames later.
+std::string campaign_game_lines(const campaign_inputs& inputs, int shift);
 std::string campaign_script();
+// The extended edition's way into the same game: the splash left, ARCADE,
+// two riders chosen by their shoot keys, then the game's lines later by
+// the menus' frames (stage_menu_shift).
+std::string campaign_menu_script();

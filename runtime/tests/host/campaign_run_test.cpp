@@ -17,6 +17,8 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/stage_pack.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -231,6 +233,67 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
         EXPECT_GT(after.score[0] + after.score[1], before.score[0] + before.score[1]);
     }
     EXPECT_EQ(bonus, 2);
+}
+
+// ---- The real programs ----
+
+const std::string extended_program = DUSTMOOR_PROGRAM;
+const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
+
+// The digests of the hash files of the campaign's runs: the arcade
+// edition's on the campaign script, the extended edition's reached through
+// its splash, ARCADE and the rider choice. A change to the runs' behaviour
+// changes them: record them again, on purpose, from the failure's message.
+constexpr uint64_t board_digest = 0xFF95A41157DB22FF;
+constexpr uint64_t video_digest = 0x6FF191E78253FB0C;
+constexpr uint64_t sound_digest = 0x6EE59A08271E963A;
+constexpr uint64_t extended_board_digest = 0x25F3C505DAE93182;
+constexpr uint64_t extended_video_digest = 0x6ABA2A3701061459;
+constexpr uint64_t extended_sound_digest = 0xAC1BDE5D878C8136;
+
+struct campaign_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("campaign_program_runs", "dustmoor.assets", write_campaign_pack,
+                        {{"campaign.script", campaign_script()}, {"campaign_menu.script", campaign_menu_script()}});
+    }
+    static program_hashes hashed_run(const std::string& program, const char* script)
+    {
+        return kept_run_suite::hashed_run(program, script, campaign_script_frames);
+    }
+};
+
+TEST_F(campaign_program_runs, the_arcade_edition_repeats_the_campaigns_hash_files_and_keeps_their_digests)
+{
+    program_hashes first = hashed_run(arcade_program, "campaign.script");
+    expect_same_hashes(first, hashed_run(arcade_program, "campaign.script"), "two runs");
+    expect_kept_digests(first, board_digest, video_digest, sound_digest);
+}
+
+// The extended edition plays the same campaign through its menus: from the
+// riders' walk on its picture is the arcade edition's, the menus' frames
+// later, but for the frames of blinking, which follow the frame counter's
+// own phase; so every stage, stage end and bonus stage of the probed run
+// is in its picture too.
+TEST_F(campaign_program_runs, the_extended_edition_plays_the_same_campaign_through_its_menus_and_keeps_its_digests)
+{
+    program_hashes first = hashed_run(extended_program, "campaign_menu.script");
+    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program, "campaign.script").video);
+    ASSERT_EQ(ours.size(), arcade.size());
+    // A blink differs for a few frames at a time; a game that went its own
+    // way would differ from then on.
+    size_t same = 0, compared = 0, differing = 0, longest = 0;
+    for (size_t frame = size_t(campaign_walk_frame); frame + stage_menu_shift < ours.size(); ++frame, ++compared) {
+        const std::string& a = ours[frame + stage_menu_shift - 1];
+        const std::string& b = arcade[frame - 1];
+        const bool equal = a.substr(a.find(' ')) == b.substr(b.find(' '));
+        same += equal ? 1 : 0;
+        differing = equal ? 0 : differing + 1;
+        longest = std::max(longest, differing);
+    }
+    EXPECT_GT(same, compared * 9 / 10);
+    EXPECT_LT(longest, 64u) << "frames in a row that differ";
+    expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
 }
 
 } // namespace

@@ -323,15 +323,20 @@ std::string stage_script()
     return s;
 }
 
-std::string stage_menu_script()
+std::string arcade_menu_lines()
 {
     // As the rider menu walk: the game starts 45 frames after the last lock.
-    std::string s = "# the splash left, ARCADE, two riders chosen by their shoot keys\n"
-                    "40 press key:Return\n"
-                    "90 press key:Return\n"
-                    "120 press key:Z\n"
-                    "130 press key:A\n"
-                    "140 press key:A\n";
+    return "# the splash left, ARCADE, two riders chosen by their shoot keys\n"
+           "40 press key:Return\n"
+           "90 press key:Return\n"
+           "120 press key:Z\n"
+           "130 press key:A\n"
+           "140 press key:A\n";
+}
+
+std::string stage_menu_script()
+{
+    std::string s = arcade_menu_lines();
     s += stage_game_lines({{"key:Right", "key:G"}, {"key:Left", "key:D"}, {"key:X", "key:S"}, {"key:Z", "key:A"}},
                           stage_menu_shift);
     return s;

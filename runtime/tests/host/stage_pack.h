@@ -74,4 +74,6 @@ std::string stage_script();
 // ARCADE, two riders chosen by their shoot keys, then the game's lines
 // later by the menus' frames (stage_menu_shift).
 constexpr int stage_menu_shift = 60;
+// The key presses of that way in, up to the game's start.
+std::string arcade_menu_lines();
 std::string stage_menu_script();
