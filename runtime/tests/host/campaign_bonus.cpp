@@ -24,19 +24,6 @@ constexpr uint32_t target_scripts = 0x0BA800;  // 0x40 bytes a script
 
 constexpr uint32_t players = 4, targets = 8;
 
-// A text that print_font_text prints: its tile address, colour, size,
-// characters and the end mark.
-void put_font_text(synthetic_program& program, uint32_t at, uint32_t cell, uint8_t colour, uint8_t size,
-                   const char* text)
-{
-    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour,
-                                  size};
-    for (const char* c = text; *c; ++c)
-        bytes.push_back(uint8_t(*c));
-    bytes.push_back('?');
-    put_bytes(program, at, bytes);
-}
-
 // A stream table whose every pose shows `frame` in both records and marks
 // its end, as a shot's or a rider's animation that runs once: the n-th of
 // this pack's, at `table` when given.

@@ -31,6 +31,14 @@ synthetic_program campaign_program()
     // stats record.
     for (uint32_t player = 0; player < 4; ++player)
         put_long(program, 0x04FF14 + 4 * player, player_stats_of(player));
+    // The difficulty rank's steps by stage and round (the round flag adds
+    // 8): one rank more every four stages of the two rounds, whatever the
+    // lives lost.
+    constexpr uint32_t rank_step_bytes = 0x0BAA00;
+    for (uint32_t deaths = 0; deaths < 9; ++deaths)
+        put_long(program, 0x011D94 + 4 * deaths, rank_step_bytes);
+    for (uint32_t k = 0; k < 16; ++k)
+        put_bytes(program, rank_step_bytes + k, {uint8_t(16 * (k / 4))});
     put_campaign_bonus_stages(program);
     put_campaign_stage_ends(program);
     put_campaign_ending(program);
@@ -48,7 +56,7 @@ std::string campaign_game_lines(const campaign_inputs& inputs, int shift)
     std::string s = "# both walk right and shoot through every stage and bonus stage\n";
     for (uint32_t n = 0; n < 2; ++n)
         s += at(campaign_walk_frame) + "hold " + inputs.right[n] + "\n";
-    for (int f = campaign_walk_frame + 20; f < int(campaign_script_frames) - 10 - shift; f += 12)
+    for (int f = campaign_walk_frame + 20; f <= campaign_last_shot_frame; f += 12)
         for (uint32_t n = 0; n < 2; ++n)
             s += at(f) + "press " + inputs.shoot[n] + "\n";
     s += std::to_string(int(campaign_script_frames) - 1) + " end\n";

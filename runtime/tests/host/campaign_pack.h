@@ -23,10 +23,13 @@ const char* write_campaign_pack(const char* path);
 
 // The campaign script: two players join with coins and their buttons, hold
 // right from the first stage's walk on and shoot every 12 frames (which
-// also aims and fires their sights on the bonus stages), up to the
-// ending's first frames.
+// also aims and fires their sights on the bonus stages, cuts the endings
+// short from their first credits page on and takes the initials' letters)
+// through both rounds, the game over and the initials entry; the game is
+// over, back in the attract, before the last frame.
 constexpr int campaign_walk_frame = 520;
-constexpr size_t campaign_script_frames = 13555;
+constexpr int campaign_last_shot_frame = 27860;
+constexpr size_t campaign_script_frames = 28000;
 // The two players' inputs of the game's lines.
 struct campaign_inputs {
     const char* right[2];

@@ -2,7 +2,10 @@
 // frame probe as the host feeds the campaign script: every stage in the
 // game's order, its boss's fall, its tally and the end its number gives it
 // (a blank-out, stage 2's step sequence, stage 3's and stage 6's rider
-// sequences, the bonus stages after stages 1 and 4), up to the ending.
+// sequences, the bonus stages after stages 1 and 4), the ending, the second
+// round it starts, the second ending, the game over and the initials
+// entry. Then the real programs' runs of the same game, whose hash files
+// are kept as digests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +36,7 @@ struct frame_state : flow_bytes {
     uint8_t walk_done, scene_event;
     uint8_t hits[2];
     uint32_t score[2];
+    uint32_t best_score; // the high-score table's first entry
     int16_t rider_x[4];
 };
 struct run_record {
@@ -61,6 +65,7 @@ void on_frame(int frame)
         s.hits[n] = read_work_byte(bonus_hits + n);
         s.score[n] = read_work_long(player_score(n));
     }
+    s.best_score = read_work_long(high_score_table + 4);
     s.odometer = read_work_word(map_scroll_x);
     for (uint32_t n = 0; n < 4; ++n) {
         s.rider_routine[n] = read_sprite_byte(player_head(n) + 0x31);
@@ -138,35 +143,33 @@ stage_marks marks()
     return m;
 }
 
-TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_and_the_ending_after_the_last)
+constexpr size_t rounds = 2, stages = 8;
+
+TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_in_both_rounds)
 {
     ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     const frame_state* states = record->states;
     const stage_marks m = marks();
-    ASSERT_EQ(m.title.size(), 8u) << "stage titles seen";
+    ASSERT_EQ(m.title.size(), rounds * stages) << "stage titles seen";
     for (size_t k = 0; k < m.title.size(); ++k) {
-        SCOPED_TRACE("stage " + std::to_string(k));
-        EXPECT_EQ(states[m.title[k]].stage, k);
+        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
         ASSERT_GT(m.play.size(), k);
         ASSERT_GT(m.cleared.size(), k);
         ASSERT_GT(m.end.size(), k);
         // Title, play, the boss's fall and the stage end, in that order, in
-        // the same stage, with both riders still joined.
+        // the same stage and round, with both riders still joined.
         EXPECT_LT(m.title[k], m.play[k]);
         EXPECT_LT(m.play[k], m.cleared[k]);
         EXPECT_LT(m.cleared[k], m.end[k]);
-        for (int f : {m.play[k], m.cleared[k], m.end[k]}) {
-            EXPECT_EQ(states[f].stage, k) << "frame " << f;
-            EXPECT_EQ(states[f].joined, 0x03) << "frame " << f;
+        for (int f : {m.title[k], m.play[k], m.cleared[k], m.end[k]}) {
+            EXPECT_EQ(states[f].stage, k % stages) << "frame " << f;
+            EXPECT_EQ(states[f].round, k < stages ? 0 : 8) << "frame " << f;
+            EXPECT_EQ(states[f].joined, f == m.title[0] ? 0x01 : 0x03) << "frame " << f;
         }
         if (k + 1 < m.title.size()) {
             EXPECT_LT(m.end[k], m.title[k + 1]);
         }
     }
-    // Stage 7's end leads to the ending, not to a stage 8.
-    int ending = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; }).at(0);
-    EXPECT_GT(ending, m.end.back());
-    EXPECT_EQ(states[ending].round, 0) << "the first round";
 }
 
 TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_tally)
@@ -174,9 +177,9 @@ TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_ta
     ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     const frame_state* states = record->states;
     const stage_marks m = marks();
-    ASSERT_EQ(m.end.size(), 8u);
-    for (size_t k = 0; k < 8; ++k) {
-        SCOPED_TRACE("stage " + std::to_string(k));
+    ASSERT_EQ(m.end.size(), rounds * stages);
+    for (size_t k = 0; k < m.end.size(); ++k) {
+        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
         // The play phase's steps from the fall to the stage end: shares,
         // walk-off, tally screen, payments, wait, leave; the payments raise
         // the winner's score.
@@ -197,7 +200,7 @@ TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_ta
                 substeps.push_back(states[f].substep);
         const std::vector<int> expected[8] = {{0, 1, 2}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3},
                                               {0, 1},    {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
-        EXPECT_EQ(substeps, expected[k]);
+        EXPECT_EQ(substeps, expected[k % stages]);
     }
 }
 
@@ -206,10 +209,10 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
     ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
     const frame_state* states = record->states;
     const stage_marks m = marks();
-    ASSERT_EQ(m.end.size(), 8u);
+    ASSERT_EQ(m.end.size(), rounds * stages);
     int bonus = 0;
-    for (size_t k = 0; k < 8; ++k) {
-        SCOPED_TRACE("stage " + std::to_string(k));
+    for (size_t k = 0; k < m.end.size(); ++k) {
+        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
         std::vector<int> steps;
         int last = m.end[k], hits = 0;
         for (int f = m.end[k]; f <= record->frames && states[f].phase == 5; ++f, last = f) {
@@ -218,11 +221,12 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
                 steps.push_back(s.sequence_step);
             hits = std::max(hits, s.hits[0] + s.hits[1]);
         }
-        if (k != 1 && k != 4) {
+        if (k % stages != 1 && k % stages != 4) {
             EXPECT_EQ(hits, 0);
             continue;
         }
-        ++bonus;
+        // The count starts again with the second round.
+        bonus = k % stages == 1 ? 1 : 2;
         // Set-up, introduction, play and tally; the count of bonus stages
         // played rises.
         EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
@@ -232,7 +236,55 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
         const frame_state &before = states[m.end[k]], &after = states[last - 1];
         EXPECT_GT(after.score[0] + after.score[1], before.score[0] + before.score[1]);
     }
-    EXPECT_EQ(bonus, 2);
+}
+
+TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_the_game_over_and_initials)
+{
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
+    const frame_state* states = record->states;
+    const stage_marks m = marks();
+    ASSERT_EQ(m.end.size(), rounds * stages);
+    std::vector<int> endings = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; });
+    ASSERT_EQ(endings.size(), rounds) << "endings seen";
+    for (size_t r = 0; r < rounds; ++r) {
+        SCOPED_TRACE("ending " + std::to_string(r));
+        const int ending = endings[r];
+        // After the last stage's end, in its round; the scenes run up to
+        // the credits' pages, which the players' shots cut short.
+        EXPECT_GT(ending, m.end[stages * r + stages - 1]);
+        EXPECT_EQ(states[ending].round, 8 * r);
+        int credits = 0, cut = 0;
+        for (int f = ending; f <= record->frames && states[f].phase == 8; ++f) {
+            if (states[f].phase_step == 0 && states[f].substep == 2 && states[f].sequence_step == 15 && !credits)
+                credits = f;
+            if (states[f].phase_step == 0 && states[f].substep == 3 && !cut)
+                cut = f;
+        }
+        EXPECT_NE(credits, 0) << "the credits' first page";
+        EXPECT_GT(cut, credits) << "cut short from the credits on";
+    }
+    // The first ending leads to stage 0 of the second round with the same
+    // players and their scores.
+    const frame_state &last = states[m.end[stages - 1]], &next = states[m.title[stages]];
+    EXPECT_GT(m.title[stages], endings[0]);
+    EXPECT_EQ(next.joined, 0x03);
+    EXPECT_EQ(next.score[0] + next.score[1], last.score[0] + last.score[1]);
+    // The second: the game-over screen (phase 8 step 3), then the high
+    // scores (phase 7 step 8), whose first entry takes the best score, the
+    // initials entry and the end of the game: the attract's high-score table.
+    int over = starts(endings[1], [](const frame_state& s) { return s.phase == 8 && s.phase_step == 3; }).at(0);
+    int scores = starts(over, [](const frame_state& s) { return s.phase == 7 && s.phase_step == 8; }).at(0);
+    std::vector<int> initials = starts(scores, [](const frame_state& s) {
+        return s.phase == 7 && s.phase_step == 8 && s.substep == 1;
+    });
+    ASSERT_FALSE(initials.empty()) << "the initials entry";
+    std::vector<int> attract = starts(initials[0], [](const frame_state& s) { return s.mode == 1 && s.mode_step == 7; });
+    ASSERT_FALSE(attract.empty()) << "the game's end into the attract";
+    const frame_state &final_scores = states[over], &ended = states[attract[0] - 1];
+    EXPECT_EQ(ended.best_score, std::max(final_scores.score[0], final_scores.score[1]));
+    EXPECT_NE(ended.best_score, states[1].best_score);
+    EXPECT_EQ(states[attract[0]].joined, 0);
+    EXPECT_EQ(states[record->frames].mode, 1) << "no new game";
 }
 
 // ---- The real programs ----
@@ -244,12 +296,12 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // edition's on the campaign script, the extended edition's reached through
 // its splash, ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xFF95A41157DB22FF;
-constexpr uint64_t video_digest = 0x6FF191E78253FB0C;
-constexpr uint64_t sound_digest = 0x6EE59A08271E963A;
-constexpr uint64_t extended_board_digest = 0x25F3C505DAE93182;
-constexpr uint64_t extended_video_digest = 0x6ABA2A3701061459;
-constexpr uint64_t extended_sound_digest = 0xAC1BDE5D878C8136;
+constexpr uint64_t board_digest = 0x16F99C02AF78A6BB;
+constexpr uint64_t video_digest = 0x00E89738E9618697;
+constexpr uint64_t sound_digest = 0xE8F9356C756E642A;
+constexpr uint64_t extended_board_digest = 0x1B541FC0F1B1FA62;
+constexpr uint64_t extended_video_digest = 0xCD18803B52575B54;
+constexpr uint64_t extended_sound_digest = 0xF48069734E4F0CFD;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
@@ -261,29 +313,35 @@ struct campaign_program_runs : kept_run_suite {
     {
         return kept_run_suite::hashed_run(program, script, campaign_script_frames);
     }
+    // The arcade edition's run, made once for the suite's tests.
+    static const program_hashes& arcade_run()
+    {
+        static const program_hashes hashes = hashed_run(arcade_program, "campaign.script");
+        return hashes;
+    }
 };
 
 TEST_F(campaign_program_runs, the_arcade_edition_repeats_the_campaigns_hash_files_and_keeps_their_digests)
 {
-    program_hashes first = hashed_run(arcade_program, "campaign.script");
+    const program_hashes& first = arcade_run();
     expect_same_hashes(first, hashed_run(arcade_program, "campaign.script"), "two runs");
     expect_kept_digests(first, board_digest, video_digest, sound_digest);
 }
 
 // The extended edition plays the same campaign through its menus: from the
-// riders' walk on its picture is the arcade edition's, the menus' frames
-// later, but for the frames of blinking, which follow the frame counter's
-// own phase; so every stage, stage end and bonus stage of the probed run
-// is in its picture too.
+// riders' walk to the end of the game its picture is the arcade edition's,
+// the menus' frames later, but for the frames of blinking, which follow the
+// frame counter's own phase; so every stage, stage end, bonus stage and
+// ending of the probed run is in its picture too.
 TEST_F(campaign_program_runs, the_extended_edition_plays_the_same_campaign_through_its_menus_and_keeps_its_digests)
 {
     program_hashes first = hashed_run(extended_program, "campaign_menu.script");
-    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(hashed_run(arcade_program, "campaign.script").video);
+    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(arcade_run().video);
     ASSERT_EQ(ours.size(), arcade.size());
     // A blink differs for a few frames at a time; a game that went its own
     // way would differ from then on.
     size_t same = 0, compared = 0, differing = 0, longest = 0;
-    for (size_t frame = size_t(campaign_walk_frame); frame + stage_menu_shift < ours.size(); ++frame, ++compared) {
+    for (size_t frame = size_t(campaign_walk_frame); frame < size_t(campaign_last_shot_frame); ++frame, ++compared) {
         const std::string& a = ours[frame + stage_menu_shift - 1];
         const std::string& b = arcade[frame - 1];
         const bool equal = a.substr(a.find(' ')) == b.substr(b.find(' '));
