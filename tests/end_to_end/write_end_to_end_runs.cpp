@@ -54,6 +54,7 @@ const script_text scripts[] = {
     {"front_end_extended.script", extended_walk_script()},
     {"enemies.script", enemy_script},
     {"campaign.script", campaign_script()},
+    {"campaign_four.script", campaign_four_player_script()},
     {"campaign_menu.script", campaign_menu_script()},
 };
 
@@ -80,6 +81,7 @@ const end_to_end_run runs[] = {
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
     {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
+    {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
     {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
 };
 

@@ -53,24 +53,41 @@ const char* write_campaign_pack(const char* path)
 std::string campaign_game_lines(const campaign_inputs& inputs, int shift)
 {
     auto at = [shift](int frame) { return std::to_string(frame + shift) + " "; };
-    std::string s = "# both walk right and shoot through every stage and bonus stage\n";
-    for (uint32_t n = 0; n < 2; ++n)
+    std::string s = "# the riders walk right and shoot through every stage and bonus stage\n";
+    for (uint32_t n = 0; n < inputs.players; ++n)
         s += at(campaign_walk_frame) + "hold " + inputs.right[n] + "\n";
-    for (int f = campaign_walk_frame + 20; f <= campaign_last_shot_frame; f += 12)
-        for (uint32_t n = 0; n < 2; ++n)
+    for (int f = campaign_walk_frame + 20; f <= inputs.last_shot_frame; f += 12)
+        for (uint32_t n = 0; n < inputs.players; ++n)
             s += at(f) + "press " + inputs.shoot[n] + "\n";
     s += std::to_string(int(campaign_script_frames) - 1) + " end\n";
     return s;
 }
 
-std::string campaign_script()
+namespace {
+
+// The players join with coins and their buttons, then the game's lines.
+std::string joined_campaign_script(uint32_t players, int last_shot_frame)
 {
-    std::string s = "# two players join with coins and their buttons\n"
-                    "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
-    return s + campaign_game_lines({{"right1", "right2"}, {"shoot1", "shoot2"}}, 0);
+    std::string s = "# the players join with coins and their buttons\n";
+    for (uint32_t n = 0; n < players; ++n)
+        s += std::to_string(100 + 10 * n) + " press coin" + std::to_string(n + 1) + "\n";
+    for (uint32_t n = 0; n < players; ++n)
+        s += std::to_string(100 + 10 * players + 10 + 10 * n) + " press shoot" + std::to_string(n + 1) + "\n";
+    return s + campaign_game_lines({players, last_shot_frame, {"right1", "right2", "right3", "right4"},
+                                    {"shoot1", "shoot2", "shoot3", "shoot4"}}, 0);
+}
+
+} // namespace
+
+std::string campaign_script() { return joined_campaign_script(2, campaign_last_shot_frame); }
+
+std::string campaign_four_player_script()
+{
+    return joined_campaign_script(4, campaign_four_last_shot_frame);
 }
 
 std::string campaign_menu_script()
 {
-    return arcade_menu_lines() + campaign_game_lines({{"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
+    return arcade_menu_lines() +
+           campaign_game_lines({2, campaign_last_shot_frame, {"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "tests/support/board_fixture.h"
@@ -29,15 +30,20 @@ const char* write_campaign_pack(const char* path);
 // over, back in the attract, before the last frame.
 constexpr int campaign_walk_frame = 520;
 constexpr int campaign_last_shot_frame = 27860;
+constexpr int campaign_four_last_shot_frame = 27280; // four players' game ends sooner
 constexpr size_t campaign_script_frames = 28000;
-// The two players' inputs of the game's lines.
+// The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {
-    const char* right[2];
-    const char* shoot[2];
+    uint32_t players;
+    int last_shot_frame;
+    const char* right[4];
+    const char* shoot[4];
 };
 // The campaign's lines from the walk on, `shift` frames later.
 std::string campaign_game_lines(const campaign_inputs& inputs, int shift);
 std::string campaign_script();
+// The same game of four players, who join with their coins and buttons.
+std::string campaign_four_player_script();
 // The extended edition's way into the same game: the splash left, ARCADE,
 // two riders chosen by their shoot keys, then the game's lines later by
 // the menus' frames (stage_menu_shift).

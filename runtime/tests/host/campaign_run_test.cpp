@@ -34,8 +34,8 @@ struct frame_state : flow_bytes {
     uint16_t odometer;
     uint8_t rider_routine[4], rider_state[4], rider_kind_state[4];
     uint8_t walk_done, scene_event;
-    uint8_t hits[2];
-    uint32_t score[2];
+    uint8_t hits[4];
+    uint32_t score[4];
     uint32_t best_score; // the high-score table's first entry
     int16_t rider_x[4];
 };
@@ -44,8 +44,17 @@ struct run_record {
     bool halted;
     frame_state states[max_frames + 1];
 };
-run_record* record = nullptr;
+// The two-player game's run and the four-player game's.
+constexpr uint32_t player_counts[2] = {2, 4};
+struct both_runs {
+    run_record runs[2];
+};
+both_runs* shared_runs = nullptr;
+run_record* record = nullptr; // the run being recorded or read
 input_script* script = nullptr;
+
+uint32_t total_score(const frame_state& s) { return s.score[0] + s.score[1] + s.score[2] + s.score[3]; }
+uint32_t best_of_scores(const frame_state& s) { return std::max({s.score[0], s.score[1], s.score[2], s.score[3]}); }
 
 void on_frame(int frame)
 {
@@ -61,7 +70,7 @@ void on_frame(int frame)
     s.cont = read_work_byte(continue_players);
     s.walk_done = read_work_byte(riders_walk_done);
     s.scene_event = read_work_byte(scene_event_105830);
-    for (uint32_t n = 0; n < 2; ++n) {
+    for (uint32_t n = 0; n < 4; ++n) {
         s.hits[n] = read_work_byte(bonus_hits + n);
         s.score[n] = read_work_long(player_score(n));
     }
@@ -88,34 +97,55 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct campaign_run : shared_record_suite<run_record, &record> {
+struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
     static std::string folder;
-    static child_result result;
+    static child_result results[2];
     static void SetUpTestSuite()
     {
         folder = make_test_folder("campaign_run");
         shared_record_suite::SetUpTestSuite();
-        if (!record)
+        if (!shared_runs)
             return;
-        record->frames = 0;
-        record->halted = false;
-        result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_TRACE", record->frames, print_frame);
+        for (uint32_t k = 0; k < 2; ++k) {
+            record = &shared_runs->runs[k];
+            record->frames = 0;
+            record->halted = false;
+            const std::string text = k == 0 ? campaign_script() : campaign_four_player_script();
+            results[k] = run_in_child([&] {
+                char message[256];
+                write_text(folder + "/campaign.script", text);
+                script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+                record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+            });
+            if (k == 0)
+                print_traced_frames("DUSTMOOR_CAMPAIGN_TRACE", record->frames, print_frame);
+            else
+                print_traced_frames("DUSTMOOR_CAMPAIGN_FOUR_TRACE", record->frames, print_frame);
+        }
     }
     static void TearDownTestSuite()
     {
         shared_record_suite::TearDownTestSuite();
         remove_folder(folder);
     }
-    void SetUp() override { ASSERT_NE(record, nullptr); }
+    void SetUp() override { ASSERT_NE(shared_runs, nullptr); }
+    // Runs `check` on each game's run, with its joined players' bits, once
+    // the run went through all its frames.
+    template <typename Check> static void for_each_game(Check check)
+    {
+        for (uint32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(std::to_string(player_counts[k]) + " players");
+            record = &shared_runs->runs[k];
+            if (!ran_every_frame(results[k], record->halted, record->frames, max_frames)) {
+                ADD_FAILURE() << ran_every_frame(results[k], record->halted, record->frames, max_frames).message();
+                continue;
+            }
+            check(uint8_t((1u << player_counts[k]) - 1));
+        }
+    }
 };
 std::string campaign_run::folder;
-child_result campaign_run::result;
+child_result campaign_run::results[2];
 
 // The frames at which `test` turns true, from `from` on.
 template <typename Test> std::vector<int> starts(int from, Test test)
@@ -147,144 +177,146 @@ constexpr size_t rounds = 2, stages = 8;
 
 TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_in_both_rounds)
 {
-    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    const frame_state* states = record->states;
-    const stage_marks m = marks();
-    ASSERT_EQ(m.title.size(), rounds * stages) << "stage titles seen";
-    for (size_t k = 0; k < m.title.size(); ++k) {
-        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
-        ASSERT_GT(m.play.size(), k);
-        ASSERT_GT(m.cleared.size(), k);
-        ASSERT_GT(m.end.size(), k);
-        // Title, play, the boss's fall and the stage end, in that order, in
-        // the same stage and round, with both riders still joined.
-        EXPECT_LT(m.title[k], m.play[k]);
-        EXPECT_LT(m.play[k], m.cleared[k]);
-        EXPECT_LT(m.cleared[k], m.end[k]);
-        for (int f : {m.title[k], m.play[k], m.cleared[k], m.end[k]}) {
-            EXPECT_EQ(states[f].stage, k % stages) << "frame " << f;
-            EXPECT_EQ(states[f].round, k < stages ? 0 : 8) << "frame " << f;
-            EXPECT_EQ(states[f].joined, f == m.title[0] ? 0x01 : 0x03) << "frame " << f;
+    for_each_game([](uint8_t players) {
+        const frame_state* states = record->states;
+        const stage_marks m = marks();
+        ASSERT_EQ(m.title.size(), rounds * stages) << "stage titles seen";
+        for (size_t k = 0; k < m.title.size(); ++k) {
+            SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
+            ASSERT_GT(m.play.size(), k);
+            ASSERT_GT(m.cleared.size(), k);
+            ASSERT_GT(m.end.size(), k);
+            // Title, play, the boss's fall and the stage end, in that order, in
+            // the same stage and round, with every rider still joined.
+            EXPECT_LT(m.title[k], m.play[k]);
+            EXPECT_LT(m.play[k], m.cleared[k]);
+            EXPECT_LT(m.cleared[k], m.end[k]);
+            for (int f : {m.title[k], m.play[k], m.cleared[k], m.end[k]}) {
+                EXPECT_EQ(states[f].stage, k % stages) << "frame " << f;
+                EXPECT_EQ(states[f].round, k < stages ? 0 : 8) << "frame " << f;
+                EXPECT_EQ(states[f].joined, f == m.title[0] ? 0x01 : players) << "frame " << f;
+            }
+            if (k + 1 < m.title.size()) {
+                EXPECT_LT(m.end[k], m.title[k + 1]);
+            }
         }
-        if (k + 1 < m.title.size()) {
-            EXPECT_LT(m.end[k], m.title[k + 1]);
-        }
-    }
+    });
 }
 
 TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_tally)
 {
-    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    const frame_state* states = record->states;
-    const stage_marks m = marks();
-    ASSERT_EQ(m.end.size(), rounds * stages);
-    for (size_t k = 0; k < m.end.size(); ++k) {
-        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
-        // The play phase's steps from the fall to the stage end: shares,
-        // walk-off, tally screen, payments, wait, leave; the payments raise
-        // the winner's score.
-        std::vector<int> seen;
-        for (int f = m.cleared[k]; f < m.end[k]; ++f)
-            if (seen.empty() || seen.back() != states[f].phase_step)
-                seen.push_back(states[f].phase_step);
-        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-        const uint32_t before = states[m.cleared[k]].score[0] + states[m.cleared[k]].score[1];
-        const uint32_t after = states[m.end[k]].score[0] + states[m.end[k]].score[1];
-        EXPECT_GT(after, before);
-        // The stage end's step 1 by sub-step, until step 2: the sub-steps
-        // each stage's own end goes through.
-        std::vector<int> substeps;
-        int f = m.end[k];
-        for (; f <= record->frames && states[f].phase == 5; ++f)
-            if (states[f].phase_step == 1 && (substeps.empty() || substeps.back() != states[f].substep))
-                substeps.push_back(states[f].substep);
-        const std::vector<int> expected[8] = {{0, 1, 2}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3},
-                                              {0, 1},    {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
-        EXPECT_EQ(substeps, expected[k % stages]);
-    }
+    for_each_game([](uint8_t) {
+        const frame_state* states = record->states;
+        const stage_marks m = marks();
+        ASSERT_EQ(m.end.size(), rounds * stages);
+        for (size_t k = 0; k < m.end.size(); ++k) {
+            SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
+            // The play phase's steps from the fall to the stage end: shares,
+            // walk-off, tally screen, payments, wait, leave; the payments raise
+            // the winner's score.
+            std::vector<int> seen;
+            for (int f = m.cleared[k]; f < m.end[k]; ++f)
+                if (seen.empty() || seen.back() != states[f].phase_step)
+                    seen.push_back(states[f].phase_step);
+            EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+            EXPECT_GT(total_score(states[m.end[k]]), total_score(states[m.cleared[k]]));
+            // The stage end's step 1 by sub-step, until step 2: the sub-steps
+            // each stage's own end goes through.
+            std::vector<int> substeps;
+            int f = m.end[k];
+            for (; f <= record->frames && states[f].phase == 5; ++f)
+                if (states[f].phase_step == 1 && (substeps.empty() || substeps.back() != states[f].substep))
+                    substeps.push_back(states[f].substep);
+            const std::vector<int> expected[8] = {{0, 1, 2}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3},
+                                                  {0, 1},    {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+            EXPECT_EQ(substeps, expected[k % stages]);
+        }
+    });
 }
 
 TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_steps_and_pay_the_hits)
 {
-    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    const frame_state* states = record->states;
-    const stage_marks m = marks();
-    ASSERT_EQ(m.end.size(), rounds * stages);
-    int bonus = 0;
-    for (size_t k = 0; k < m.end.size(); ++k) {
-        SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
-        std::vector<int> steps;
-        int last = m.end[k], hits = 0;
-        for (int f = m.end[k]; f <= record->frames && states[f].phase == 5; ++f, last = f) {
-            const frame_state& s = states[f];
-            if (s.phase_step == 1 && s.substep == 0 && (steps.empty() || steps.back() != s.sequence_step))
-                steps.push_back(s.sequence_step);
-            hits = std::max(hits, s.hits[0] + s.hits[1]);
+    for_each_game([](uint8_t) {
+        const frame_state* states = record->states;
+        const stage_marks m = marks();
+        ASSERT_EQ(m.end.size(), rounds * stages);
+        int bonus = 0;
+        for (size_t k = 0; k < m.end.size(); ++k) {
+            SCOPED_TRACE("round " + std::to_string(k / stages) + ", stage " + std::to_string(k % stages));
+            std::vector<int> steps;
+            int last = m.end[k], hits = 0;
+            for (int f = m.end[k]; f <= record->frames && states[f].phase == 5; ++f, last = f) {
+                const frame_state& s = states[f];
+                if (s.phase_step == 1 && s.substep == 0 && (steps.empty() || steps.back() != s.sequence_step))
+                    steps.push_back(s.sequence_step);
+                hits = std::max(hits, s.hits[0] + s.hits[1] + s.hits[2] + s.hits[3]);
+            }
+            if (k % stages != 1 && k % stages != 4) {
+                EXPECT_EQ(hits, 0);
+                continue;
+            }
+            // The count starts again with the second round.
+            bonus = k % stages == 1 ? 1 : 2;
+            // Set-up, introduction, play and tally; the count of bonus stages
+            // played rises.
+            EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+            EXPECT_EQ(states[last - 1].bonus, bonus);
+            // The sights hit targets; the tally pays 300 points a hit.
+            EXPECT_GT(hits, 0);
+            const frame_state &before = states[m.end[k]], &after = states[last - 1];
+            EXPECT_GT(total_score(after), total_score(before));
         }
-        if (k % stages != 1 && k % stages != 4) {
-            EXPECT_EQ(hits, 0);
-            continue;
-        }
-        // The count starts again with the second round.
-        bonus = k % stages == 1 ? 1 : 2;
-        // Set-up, introduction, play and tally; the count of bonus stages
-        // played rises.
-        EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
-        EXPECT_EQ(states[last - 1].bonus, bonus);
-        // The sights hit targets; the tally pays 300 points a hit.
-        EXPECT_GT(hits, 0);
-        const frame_state &before = states[m.end[k]], &after = states[last - 1];
-        EXPECT_GT(after.score[0] + after.score[1], before.score[0] + before.score[1]);
-    }
+    });
 }
 
 TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_the_game_over_and_initials)
 {
-    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    const frame_state* states = record->states;
-    const stage_marks m = marks();
-    ASSERT_EQ(m.end.size(), rounds * stages);
-    std::vector<int> endings = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; });
-    ASSERT_EQ(endings.size(), rounds) << "endings seen";
-    for (size_t r = 0; r < rounds; ++r) {
-        SCOPED_TRACE("ending " + std::to_string(r));
-        const int ending = endings[r];
-        // After the last stage's end, in its round; the scenes run up to
-        // the credits' pages, which the players' shots cut short.
-        EXPECT_GT(ending, m.end[stages * r + stages - 1]);
-        EXPECT_EQ(states[ending].round, 8 * r);
-        int credits = 0, cut = 0;
-        for (int f = ending; f <= record->frames && states[f].phase == 8; ++f) {
-            if (states[f].phase_step == 0 && states[f].substep == 2 && states[f].sequence_step == 15 && !credits)
-                credits = f;
-            if (states[f].phase_step == 0 && states[f].substep == 3 && !cut)
-                cut = f;
+    for_each_game([](uint8_t players) {
+        const frame_state* states = record->states;
+        const stage_marks m = marks();
+        ASSERT_EQ(m.end.size(), rounds * stages);
+        std::vector<int> endings = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; });
+        ASSERT_EQ(endings.size(), rounds) << "endings seen";
+        for (size_t r = 0; r < rounds; ++r) {
+            SCOPED_TRACE("ending " + std::to_string(r));
+            const int ending = endings[r];
+            // After the last stage's end, in its round; the scenes run up to
+            // the credits' pages, which the players' shots cut short.
+            EXPECT_GT(ending, m.end[stages * r + stages - 1]);
+            EXPECT_EQ(states[ending].round, 8 * r);
+            int credits = 0, cut = 0;
+            for (int f = ending; f <= record->frames && states[f].phase == 8; ++f) {
+                if (states[f].phase_step == 0 && states[f].substep == 2 && states[f].sequence_step == 15 && !credits)
+                    credits = f;
+                if (states[f].phase_step == 0 && states[f].substep == 3 && !cut)
+                    cut = f;
+            }
+            EXPECT_NE(credits, 0) << "the credits' first page";
+            EXPECT_GT(cut, credits) << "cut short from the credits on";
         }
-        EXPECT_NE(credits, 0) << "the credits' first page";
-        EXPECT_GT(cut, credits) << "cut short from the credits on";
-    }
-    // The first ending leads to stage 0 of the second round with the same
-    // players and their scores.
-    const frame_state &last = states[m.end[stages - 1]], &next = states[m.title[stages]];
-    EXPECT_GT(m.title[stages], endings[0]);
-    EXPECT_EQ(next.joined, 0x03);
-    EXPECT_EQ(next.score[0] + next.score[1], last.score[0] + last.score[1]);
-    // The second: the game-over screen (phase 8 step 3), then the high
-    // scores (phase 7 step 8), whose first entry takes the best score, the
-    // initials entry and the end of the game: the attract's high-score table.
-    int over = starts(endings[1], [](const frame_state& s) { return s.phase == 8 && s.phase_step == 3; }).at(0);
-    int scores = starts(over, [](const frame_state& s) { return s.phase == 7 && s.phase_step == 8; }).at(0);
-    std::vector<int> initials = starts(scores, [](const frame_state& s) {
-        return s.phase == 7 && s.phase_step == 8 && s.substep == 1;
+        // The first ending leads to stage 0 of the second round with the same
+        // players and their scores.
+        const frame_state &last = states[m.end[stages - 1]], &next = states[m.title[stages]];
+        EXPECT_GT(m.title[stages], endings[0]);
+        EXPECT_EQ(next.joined, players);
+        EXPECT_EQ(total_score(next), total_score(last));
+        // The second: the game-over screen (phase 8 step 3), then the high
+        // scores (phase 7 step 8), whose first entry takes the best score, the
+        // initials entry and the end of the game: the attract's high-score table.
+        int over = starts(endings[1], [](const frame_state& s) { return s.phase == 8 && s.phase_step == 3; }).at(0);
+        int scores = starts(over, [](const frame_state& s) { return s.phase == 7 && s.phase_step == 8; }).at(0);
+        std::vector<int> initials = starts(scores, [](const frame_state& s) {
+            return s.phase == 7 && s.phase_step == 8 && s.substep == 1;
+        });
+        ASSERT_FALSE(initials.empty()) << "the initials entry";
+        std::vector<int> attract = starts(initials[0], [](const frame_state& s) { return s.mode == 1 && s.mode_step == 7; });
+        ASSERT_FALSE(attract.empty()) << "the game's end into the attract";
+        const frame_state &final_scores = states[over], &ended = states[attract[0] - 1];
+        EXPECT_EQ(ended.best_score, best_of_scores(final_scores));
+        EXPECT_NE(ended.best_score, states[1].best_score);
+        EXPECT_EQ(states[attract[0]].joined, 0);
+        EXPECT_EQ(states[record->frames].mode, 1) << "no new game";
     });
-    ASSERT_FALSE(initials.empty()) << "the initials entry";
-    std::vector<int> attract = starts(initials[0], [](const frame_state& s) { return s.mode == 1 && s.mode_step == 7; });
-    ASSERT_FALSE(attract.empty()) << "the game's end into the attract";
-    const frame_state &final_scores = states[over], &ended = states[attract[0] - 1];
-    EXPECT_EQ(ended.best_score, std::max(final_scores.score[0], final_scores.score[1]));
-    EXPECT_NE(ended.best_score, states[1].best_score);
-    EXPECT_EQ(states[attract[0]].joined, 0);
-    EXPECT_EQ(states[record->frames].mode, 1) << "no new game";
 }
 
 // ---- The real programs ----
@@ -299,6 +331,9 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 constexpr uint64_t board_digest = 0x16F99C02AF78A6BB;
 constexpr uint64_t video_digest = 0x00E89738E9618697;
 constexpr uint64_t sound_digest = 0xE8F9356C756E642A;
+constexpr uint64_t four_player_board_digest = 0x68DF13D58D7CA73A;
+constexpr uint64_t four_player_video_digest = 0x932454C61A4F6ECB;
+constexpr uint64_t four_player_sound_digest = 0x5610E57072FF602E;
 constexpr uint64_t extended_board_digest = 0x1B541FC0F1B1FA62;
 constexpr uint64_t extended_video_digest = 0xCD18803B52575B54;
 constexpr uint64_t extended_sound_digest = 0xF48069734E4F0CFD;
@@ -307,7 +342,9 @@ struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
         write_run_files("campaign_program_runs", "dustmoor.assets", write_campaign_pack,
-                        {{"campaign.script", campaign_script()}, {"campaign_menu.script", campaign_menu_script()}});
+                        {{"campaign.script", campaign_script()},
+                         {"campaign_four.script", campaign_four_player_script()},
+                         {"campaign_menu.script", campaign_menu_script()}});
     }
     static program_hashes hashed_run(const std::string& program, const char* script)
     {
@@ -321,11 +358,17 @@ struct campaign_program_runs : kept_run_suite {
     }
 };
 
-TEST_F(campaign_program_runs, the_arcade_edition_repeats_the_campaigns_hash_files_and_keeps_their_digests)
+// The runs are long: that they repeat is shown by the builds' runs of them
+// (tools/compare_builds.sh), which must write the same files.
+TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_two_player_campaign)
 {
-    const program_hashes& first = arcade_run();
-    expect_same_hashes(first, hashed_run(arcade_program, "campaign.script"), "two runs");
-    expect_kept_digests(first, board_digest, video_digest, sound_digest);
+    expect_kept_digests(arcade_run(), board_digest, video_digest, sound_digest);
+}
+
+TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_four_player_campaign)
+{
+    expect_kept_digests(hashed_run(arcade_program, "campaign_four.script"), four_player_board_digest,
+                        four_player_video_digest, four_player_sound_digest);
 }
 
 // The extended edition plays the same campaign through its menus: from the
