@@ -55,6 +55,7 @@ const script_text scripts[] = {
     {"enemies.script", enemy_script},
     {"campaign.script", campaign_script()},
     {"campaign_four.script", campaign_four_player_script()},
+    {"campaign_service.script", campaign_service_script()},
     {"campaign_menu.script", campaign_menu_script()},
 };
 
@@ -83,6 +84,7 @@ const end_to_end_run runs[] = {
     {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
     {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
+    {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
 };
 
 } // namespace

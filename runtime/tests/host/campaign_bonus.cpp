@@ -12,15 +12,16 @@
 
 namespace {
 
-// This pack's own program data for the bonus stages.
-constexpr uint32_t bonus_texts = 0x0BA000;     // 0x10 bytes a text
-constexpr uint32_t pose_lists = 0x0BA100;      // 8 bytes a list: head, part
-constexpr uint32_t streams = 0x0BA200;         // 0x10 bytes a stream
-constexpr uint32_t stream_tables = 0x0BA300;   // 0x40 bytes a table
-constexpr uint32_t places = 0x0BA500;          // 0x20 bytes a player's list of 8 (x, y)
-constexpr uint32_t score_places = 0x0BA600;    // 0x10 bytes a player
-constexpr uint32_t scenery = 0x0BA700;         // 0x10 bytes an object
-constexpr uint32_t target_scripts = 0x0BA800;  // 0x40 bytes a script
+// This pack's own program data for the bonus stages, clear of the stage
+// pack's (the small stage's metatile sets end at 0x0BC000).
+constexpr uint32_t bonus_texts = 0x088000;     // 0x10 bytes a text
+constexpr uint32_t pose_lists = 0x088100;      // 8 bytes a list: head, part
+constexpr uint32_t streams = 0x088200;         // 0x10 bytes a stream
+constexpr uint32_t stream_tables = 0x088300;   // 0x40 bytes a table
+constexpr uint32_t places = 0x088500;          // 0x20 bytes a player's list of 8 (x, y)
+constexpr uint32_t score_places = 0x088600;    // 0x10 bytes a player
+constexpr uint32_t scenery = 0x088700;         // 0x10 bytes an object
+constexpr uint32_t target_scripts = 0x088800;  // 0x40 bytes a script
 
 constexpr uint32_t players = 4, targets = 8;
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t credit_texts = 0x0BA900; // 0x20 bytes a page
+constexpr uint32_t credit_texts = 0x088900; // 0x20 bytes a page
 
 // A credits list of two pages, each shown after 8 frames for 40 frames.
 void put_credits_list(synthetic_program& program, uint32_t list)
@@ -29,7 +29,7 @@ void put_credits_list(synthetic_program& program, uint32_t list)
 // countdown, the letters and the accept sounds.
 void put_initials_entry(synthetic_program& program)
 {
-    constexpr uint32_t place_texts = 0x0BAB00; // 8 bytes a place
+    constexpr uint32_t place_texts = 0x088B00; // 8 bytes a place
     put_font_text(program, 0x00A726, text_cell(3, 14), 1, 0, "RANK");
     for (uint32_t n = 0; n < 4; ++n) {
         const uint32_t row = 8 + 4 * n;

@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/stage_pack.h"
+#include "tests/support/boot_fixture.h"
 #include "tests/support/boot_pack.h"
 #include "tests/support/object_data_creation.h"
 
@@ -34,11 +35,21 @@ synthetic_program campaign_program()
     // The difficulty rank's steps by stage and round (the round flag adds
     // 8): one rank more every four stages of the two rounds, whatever the
     // lives lost.
-    constexpr uint32_t rank_step_bytes = 0x0BAA00;
+    constexpr uint32_t rank_step_bytes = 0x088A00;
     for (uint32_t deaths = 0; deaths < 9; ++deaths)
         put_long(program, 0x011D94 + 4 * deaths, rank_step_bytes);
     for (uint32_t k = 0; k < 16; ++k)
         put_bytes(program, rank_step_bytes + k, {uint8_t(16 * (k / 4))});
+    // The service mode: its menu and pages, and the screen test's picture
+    // (36 x 28 cells: a frame of framed tiles around blank ones) on the text
+    // layer from column 14.
+    put_test_mode_data(program);
+    put_long(program, 0x05D4FE, 0x600000 + 2 * 14);
+    for (uint32_t row = 0; row < 28; ++row)
+        for (uint32_t column = 0; column < 36; ++column) {
+            const bool edge = row == 0 || row == 27 || column == 0 || column == 35;
+            put_bytes(program, 0x05D502 + 72 * row + 2 * column, {0x00, uint8_t(edge ? 0x21 : 0x10)});
+        }
     put_campaign_bonus_stages(program);
     put_campaign_stage_ends(program);
     put_campaign_ending(program);
@@ -90,4 +101,43 @@ std::string campaign_menu_script()
 {
     return arcade_menu_lines() +
            campaign_game_lines({2, campaign_last_shot_frame, {"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
+}
+
+std::string campaign_service_script()
+{
+    int frame = 40;
+    std::string s = "# the test switch in the attract\n" + std::to_string(frame) + " press test\n";
+    auto press = [&](int wait, const char* input) {
+        frame += wait;
+        s += std::to_string(frame) + " press " + input + "\n";
+    };
+    frame = 100;
+    s += "# the game settings: to the exit item and out, nothing changed\n";
+    press(0, "shoot1");
+    for (int k = 0; k < 8; ++k)
+        press(20, "down1");
+    press(20, "shoot1");
+    s += "# the text page (item 3): open and leave\n";
+    press(40, "down1");
+    press(10, "down1");
+    press(10, "shoot1");
+    press(40, "shoot1");
+    s += "# the input test: both players hold shoot to leave\n";
+    press(40, "down1");
+    press(10, "shoot1");
+    frame += 40;
+    s += std::to_string(frame) + " hold shoot1\n" + std::to_string(frame) + " hold shoot2\n";
+    frame += 10;
+    s += std::to_string(frame) + " release shoot1\n" + std::to_string(frame) + " release shoot2\n";
+    s += "# the sound test, the ROM check and the screen picture: open and leave\n";
+    for (int item = 5; item <= 7; ++item) {
+        press(40, "down1");
+        press(10, "shoot1");
+        press(item == 6 ? 300 : 40, "shoot1");
+    }
+    s += "# the exit\n";
+    press(40, "down1");
+    press(10, "shoot1");
+    s += std::to_string(int(campaign_service_frames) - 1) + " end\n";
+    return s;
 }

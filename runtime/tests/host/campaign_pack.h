@@ -44,6 +44,12 @@ std::string campaign_game_lines(const campaign_inputs& inputs, int shift);
 std::string campaign_script();
 // The same game of four players, who join with their coins and buttons.
 std::string campaign_four_player_script();
+// A pass through the service mode on the same pack: the test switch in the
+// attract, then every page of the menu but the coin settings, opened and
+// left in turn, and the exit, which restarts the program into the attract.
+constexpr size_t campaign_service_frames = 1500;
+std::string campaign_service_script();
+
 // The extended edition's way into the same game: the splash left, ARCADE,
 // two riders chosen by their shoot keys, then the game's lines later by
 // the menus' frames (stage_menu_shift).

@@ -4,8 +4,8 @@
 // (a blank-out, stage 2's step sequence, stage 3's and stage 6's rider
 // sequences, the bonus stages after stages 1 and 4), the ending, the second
 // round it starts, the second ending, the game over and the initials
-// entry. Then the real programs' runs of the same game, whose hash files
-// are kept as digests.
+// entry; and a pass through the service mode's pages. Then the real
+// programs' runs of the same, whose hash files are kept as digests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,10 +44,11 @@ struct run_record {
     bool halted;
     frame_state states[max_frames + 1];
 };
-// The two-player game's run and the four-player game's.
+// The two-player game's run, the four-player game's and the service
+// mode's.
 constexpr uint32_t player_counts[2] = {2, 4};
 struct both_runs {
-    run_record runs[2];
+    run_record runs[3];
 };
 both_runs* shared_runs = nullptr;
 run_record* record = nullptr; // the run being recorded or read
@@ -58,7 +59,7 @@ uint32_t best_of_scores(const frame_state& s) { return std::max({s.score[0], s.s
 
 void on_frame(int frame)
 {
-    if (frame > max_frames) {
+    if (frame > boot_probe.max_frames) {
         boot_probe.done = true;
         return;
     }
@@ -99,28 +100,28 @@ void print_frame(int f)
 
 struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
     static std::string folder;
-    static child_result results[2];
+    static child_result results[3];
     static void SetUpTestSuite()
     {
         folder = make_test_folder("campaign_run");
         shared_record_suite::SetUpTestSuite();
         if (!shared_runs)
             return;
-        for (uint32_t k = 0; k < 2; ++k) {
+        const std::string texts[3] = {campaign_script(), campaign_four_player_script(), campaign_service_script()};
+        const char* traces[3] = {"DUSTMOOR_CAMPAIGN_TRACE", "DUSTMOOR_CAMPAIGN_FOUR_TRACE",
+                                 "DUSTMOOR_CAMPAIGN_SERVICE_TRACE"};
+        for (uint32_t k = 0; k < 3; ++k) {
             record = &shared_runs->runs[k];
             record->frames = 0;
             record->halted = false;
-            const std::string text = k == 0 ? campaign_script() : campaign_four_player_script();
+            const int frames = k == 2 ? int(campaign_service_frames) : max_frames;
             results[k] = run_in_child([&] {
                 char message[256];
-                write_text(folder + "/campaign.script", text);
+                write_text(folder + "/campaign.script", texts[k]);
                 script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-                record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+                record->halted = run_watched_boot(campaign_program(), frames, on_frame, script ? nullptr : message);
             });
-            if (k == 0)
-                print_traced_frames("DUSTMOOR_CAMPAIGN_TRACE", record->frames, print_frame);
-            else
-                print_traced_frames("DUSTMOOR_CAMPAIGN_FOUR_TRACE", record->frames, print_frame);
+            print_traced_frames(traces[k], record->frames, print_frame);
         }
     }
     static void TearDownTestSuite()
@@ -145,7 +146,7 @@ struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
     }
 };
 std::string campaign_run::folder;
-child_result campaign_run::results[2];
+child_result campaign_run::results[3];
 
 // The frames at which `test` turns true, from `from` on.
 template <typename Test> std::vector<int> starts(int from, Test test)
@@ -319,22 +320,74 @@ TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_th
     });
 }
 
+// The service mode's pass: the test switch takes the attract into test
+// mode, whose menu opens each page the script walks to (game settings, the
+// text page, the input test, the sound test, the ROM check, the screen
+// picture) and gets it back; the exit restarts the program into the attract.
+TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_restarts_into_the_attract)
+{
+    record = &shared_runs->runs[2];
+    ASSERT_TRUE(ran_every_frame(results[2], record->halted, record->frames, int(campaign_service_frames)));
+    const frame_state* states = record->states;
+    // The menu's entries opened, in order (game_phase of mode 3's step 1).
+    std::vector<int> pages;
+    int test = 0, left = 0;
+    for (int f = 1; f <= record->frames; ++f) {
+        const frame_state& s = states[f];
+        if (s.mode == 3 && !test)
+            test = f;
+        if (s.mode == 3 && s.mode_step == 1 && s.phase != 0 && (pages.empty() || states[f - 1].phase != s.phase))
+            pages.push_back(s.phase);
+        if (test && s.mode != 3 && !left)
+            left = f;
+    }
+    ASSERT_NE(test, 0) << "test mode";
+    EXPECT_EQ(states[test - 1].mode, 1) << "from the attract";
+    EXPECT_EQ(pages, (std::vector<int>{1, 3, 4, 5, 6, 7, 8}));
+    // Every page but the exit handed back to the menu before the next.
+    ASSERT_NE(left, 0) << "test mode never left";
+    EXPECT_EQ(states[left - 1].phase, 8);
+    EXPECT_TRUE(std::find_if(states + left, states + record->frames + 1,
+                             [](const frame_state& s) { return s.mode == 1; }) != states + record->frames + 1)
+        << "the attract after the restart";
+}
+
+// The campaign pack only adds to the stage pack: the riders, the flow and
+// stage 0 keep every byte they had, but for the later stages' wave lists
+// and shifts, the riders' kind state 6 (their rest after the act) and the
+// table entries that the stage pack held at 0.
+TEST(campaign_pack, keeps_every_byte_of_the_stage_pack_but_the_later_stages_waves_and_its_own_entries)
+{
+    const synthetic_program stage = stage_program(), campaign = campaign_program();
+    for (uint32_t a = 0; a < stage.image.size(); ++a) {
+        if (!stage.presence[a] || (campaign.presence[a] && campaign.image[a] == stage.image[a]))
+            continue;
+        const bool waves = (a >= 0x016DA4 && a < 0x016DDC) || (a >= 0x016DDE && a < 0x016DEC);
+        const bool rest = a >= 0x05846A + 4 * 6 && a < 0x05846A + 4 * 7;
+        EXPECT_TRUE(campaign.presence[a] && (waves || rest || stage.image[a] == 0)) << std::hex << a;
+    }
+}
+
 // ---- The real programs ----
 
 const std::string extended_program = DUSTMOOR_PROGRAM;
 const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 
 // The digests of the hash files of the campaign's runs: the arcade
-// edition's on the campaign script, the extended edition's reached through
-// its splash, ARCADE and the rider choice. A change to the runs' behaviour
+// edition's on the two-player and the four-player scripts and on the
+// service mode's pass, the extended edition's reached through its splash,
+// ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x16F99C02AF78A6BB;
+constexpr uint64_t board_digest = 0x1CB341E6B92E09EB;
 constexpr uint64_t video_digest = 0x00E89738E9618697;
 constexpr uint64_t sound_digest = 0xE8F9356C756E642A;
-constexpr uint64_t four_player_board_digest = 0x68DF13D58D7CA73A;
+constexpr uint64_t four_player_board_digest = 0xECA4787306C206F2;
 constexpr uint64_t four_player_video_digest = 0x932454C61A4F6ECB;
 constexpr uint64_t four_player_sound_digest = 0x5610E57072FF602E;
-constexpr uint64_t extended_board_digest = 0x1B541FC0F1B1FA62;
+constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
+constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
+constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
+constexpr uint64_t extended_board_digest = 0x8CD2EA9B4C193277;
 constexpr uint64_t extended_video_digest = 0xCD18803B52575B54;
 constexpr uint64_t extended_sound_digest = 0xF48069734E4F0CFD;
 
@@ -344,6 +397,7 @@ struct campaign_program_runs : kept_run_suite {
         write_run_files("campaign_program_runs", "dustmoor.assets", write_campaign_pack,
                         {{"campaign.script", campaign_script()},
                          {"campaign_four.script", campaign_four_player_script()},
+                         {"campaign_service.script", campaign_service_script()},
                          {"campaign_menu.script", campaign_menu_script()}});
     }
     static program_hashes hashed_run(const std::string& program, const char* script)
@@ -369,6 +423,12 @@ TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_four_p
 {
     expect_kept_digests(hashed_run(arcade_program, "campaign_four.script"), four_player_board_digest,
                         four_player_video_digest, four_player_sound_digest);
+}
+
+TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_service_mode_pass)
+{
+    expect_kept_digests(kept_run_suite::hashed_run(arcade_program, "campaign_service.script", campaign_service_frames),
+                        service_board_digest, service_video_digest, service_sound_digest);
 }
 
 // The extended edition plays the same campaign through its menus: from the
