@@ -98,23 +98,36 @@ void print_frame(int f)
     std::printf("\n");
 }
 
+// The runs are long (under the sanitizers most of all): a test process
+// plays only the runs its tests read, each once.
 struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
     static std::string folder;
     static child_result results[3];
+    static bool played[3];
     static void SetUpTestSuite()
     {
         folder = make_test_folder("campaign_run");
         shared_record_suite::SetUpTestSuite();
-        if (!shared_runs)
-            return;
-        const std::string texts[3] = {campaign_script(), campaign_four_player_script(), campaign_service_script()};
-        const char* traces[3] = {"DUSTMOOR_CAMPAIGN_TRACE", "DUSTMOOR_CAMPAIGN_FOUR_TRACE",
-                                 "DUSTMOOR_CAMPAIGN_SERVICE_TRACE"};
-        for (uint32_t k = 0; k < 3; ++k) {
-            record = &shared_runs->runs[k];
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override { ASSERT_NE(shared_runs, nullptr); }
+    // Run k (the two-player game, the four-player game, the service pass),
+    // played at its first use; whether it went through all its frames.
+    static testing::AssertionResult play(uint32_t k)
+    {
+        record = &shared_runs->runs[k];
+        const int frames = k == 2 ? int(campaign_service_frames) : max_frames;
+        if (!played[k]) {
+            played[k] = true;
+            const std::string texts[3] = {campaign_script(), campaign_four_player_script(), campaign_service_script()};
+            const char* traces[3] = {"DUSTMOOR_CAMPAIGN_TRACE", "DUSTMOOR_CAMPAIGN_FOUR_TRACE",
+                                     "DUSTMOOR_CAMPAIGN_SERVICE_TRACE"};
             record->frames = 0;
             record->halted = false;
-            const int frames = k == 2 ? int(campaign_service_frames) : max_frames;
             results[k] = run_in_child([&] {
                 char message[256];
                 write_text(folder + "/campaign.script", texts[k]);
@@ -123,22 +136,17 @@ struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
             });
             print_traced_frames(traces[k], record->frames, print_frame);
         }
+        return ran_every_frame(results[k], record->halted, record->frames, frames);
     }
-    static void TearDownTestSuite()
+    // Runs `check` on the two-player game and, with `four`, on the
+    // four-player game too, with the game's joined players' bits.
+    template <typename Check> static void for_each_game(bool four, Check check)
     {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override { ASSERT_NE(shared_runs, nullptr); }
-    // Runs `check` on each game's run, with its joined players' bits, once
-    // the run went through all its frames.
-    template <typename Check> static void for_each_game(Check check)
-    {
-        for (uint32_t k = 0; k < 2; ++k) {
+        for (uint32_t k = 0; k < (four ? 2u : 1u); ++k) {
             SCOPED_TRACE(std::to_string(player_counts[k]) + " players");
-            record = &shared_runs->runs[k];
-            if (!ran_every_frame(results[k], record->halted, record->frames, max_frames)) {
-                ADD_FAILURE() << ran_every_frame(results[k], record->halted, record->frames, max_frames).message();
+            const testing::AssertionResult went_through = play(k);
+            if (!went_through) {
+                ADD_FAILURE() << went_through.message();
                 continue;
             }
             check(uint8_t((1u << player_counts[k]) - 1));
@@ -147,6 +155,7 @@ struct campaign_run : shared_record_suite<both_runs, &shared_runs> {
 };
 std::string campaign_run::folder;
 child_result campaign_run::results[3];
+bool campaign_run::played[3];
 
 // The frames at which `test` turns true, from `from` on.
 template <typename Test> std::vector<int> starts(int from, Test test)
@@ -178,7 +187,7 @@ constexpr size_t rounds = 2, stages = 8;
 
 TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_in_both_rounds)
 {
-    for_each_game([](uint8_t players) {
+    for_each_game(true, [](uint8_t players) {
         const frame_state* states = record->states;
         const stage_marks m = marks();
         ASSERT_EQ(m.title.size(), rounds * stages) << "stage titles seen";
@@ -206,7 +215,7 @@ TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_in_both_
 
 TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_tally)
 {
-    for_each_game([](uint8_t) {
+    for_each_game(false, [](uint8_t) {
         const frame_state* states = record->states;
         const stage_marks m = marks();
         ASSERT_EQ(m.end.size(), rounds * stages);
@@ -237,7 +246,7 @@ TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_ta
 
 TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_steps_and_pay_the_hits)
 {
-    for_each_game([](uint8_t) {
+    for_each_game(false, [](uint8_t) {
         const frame_state* states = record->states;
         const stage_marks m = marks();
         ASSERT_EQ(m.end.size(), rounds * stages);
@@ -272,7 +281,7 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
 
 TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_the_game_over_and_initials)
 {
-    for_each_game([](uint8_t players) {
+    for_each_game(false, [](uint8_t players) {
         const frame_state* states = record->states;
         const stage_marks m = marks();
         ASSERT_EQ(m.end.size(), rounds * stages);
@@ -326,8 +335,7 @@ TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_th
 // picture) and gets it back; the exit restarts the program into the attract.
 TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_restarts_into_the_attract)
 {
-    record = &shared_runs->runs[2];
-    ASSERT_TRUE(ran_every_frame(results[2], record->halted, record->frames, int(campaign_service_frames)));
+    ASSERT_TRUE(play(2));
     const frame_state* states = record->states;
     // The menu's entries opened, in order (game_phase of mode 3's step 1).
     std::vector<int> pages;
