@@ -412,21 +412,10 @@ struct campaign_program_runs : kept_run_suite {
     {
         return kept_run_suite::hashed_run(program, script, campaign_script_frames);
     }
-    // The arcade edition's run, made once for the suite's tests.
-    static const program_hashes& arcade_run()
-    {
-        static const program_hashes hashes = hashed_run(arcade_program, "campaign.script");
-        return hashes;
-    }
 };
 
 // The runs are long: that they repeat is shown by the builds' runs of them
 // (tools/compare_builds.sh), which must write the same files.
-TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_two_player_campaign)
-{
-    expect_kept_digests(arcade_run(), board_digest, video_digest, sound_digest);
-}
-
 TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_four_player_campaign)
 {
     expect_kept_digests(hashed_run(arcade_program, "campaign_four.script"), four_player_board_digest,
@@ -439,15 +428,17 @@ TEST_F(campaign_program_runs, the_arcade_edition_keeps_the_digests_of_the_servic
                         service_board_digest, service_video_digest, service_sound_digest);
 }
 
-// The extended edition plays the same campaign through its menus: from the
-// riders' walk to the end of the game its picture is the arcade edition's,
-// the menus' frames later, but for the frames of blinking, which follow the
-// frame counter's own phase; so every stage, stage end, bonus stage and
-// ending of the probed run is in its picture too.
-TEST_F(campaign_program_runs, the_extended_edition_plays_the_same_campaign_through_its_menus_and_keeps_its_digests)
+// The two-player campaign in both editions, the extended edition's through
+// its menus: from the riders' walk to the end of the game its picture is
+// the arcade edition's, the menus' frames later, but for the frames of
+// blinking, which follow the frame counter's own phase; so every stage,
+// stage end, bonus stage and ending of the probed run is in its picture too.
+TEST_F(campaign_program_runs, both_editions_play_the_two_player_campaign_alike_and_keep_their_digests)
 {
-    program_hashes first = hashed_run(extended_program, "campaign_menu.script");
-    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(arcade_run().video);
+    const program_hashes arcade_hashes = hashed_run(arcade_program, "campaign.script");
+    expect_kept_digests(arcade_hashes, board_digest, video_digest, sound_digest);
+    const program_hashes first = hashed_run(extended_program, "campaign_menu.script");
+    std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(arcade_hashes.video);
     ASSERT_EQ(ours.size(), arcade.size());
     // A blink differs for a few frames at a time; a game that went its own
     // way would differ from then on.
