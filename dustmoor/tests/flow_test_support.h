@@ -76,3 +76,15 @@ void print_traced_frames(const char* variable, int frames, void (*print)(int fra
 
 inline uint8_t tile_byte(uint32_t address) { return bus_read_byte(address); }
 inline uint8_t current_game_mode() { return read_work_byte(game_mode); }
+
+// The flow's bytes of one frame: the mode and its step, the phase, its
+// step and sub-step, the sequence step, the stage and the joined players.
+struct flow_bytes {
+    uint8_t mode, mode_step, phase, phase_step, substep, sequence_step, stage, joined;
+};
+inline flow_bytes read_flow_bytes()
+{
+    return {read_work_byte(game_mode),      read_work_byte(game_mode_step), read_work_byte(game_phase),
+            read_work_byte(game_phase_step), read_work_byte(flow_substep),  read_work_byte(sequence_step),
+            read_work_byte(stage_number),   read_work_byte(joined_players)};
+}

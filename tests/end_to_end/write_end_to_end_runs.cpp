@@ -11,6 +11,7 @@
 
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/bonus_run_pack.h"
+#include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
@@ -34,6 +35,7 @@ const pack_maker packs[] = {
     {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
     {"bonus_run.assets", write_bonus_run_pack},
+    {"campaign.assets", write_campaign_pack},
 };
 
 struct script_text {
@@ -55,6 +57,10 @@ const script_text scripts[] = {
     {"rider_orientation.script", rider_orientation_script()},
     {"enemies.script", enemy_script},
     {"bonus_run.script", bonus_run_script()},
+    {"campaign.script", campaign_script()},
+    {"campaign_four.script", campaign_four_player_script()},
+    {"campaign_service.script", campaign_service_script()},
+    {"campaign_menu.script", campaign_menu_script()},
 };
 
 // One line a run.
@@ -81,6 +87,10 @@ const end_to_end_run runs[] = {
     {"rider_orientation_extended", "dustmoor", "front_end.assets", "rider_orientation.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
     {"bonus_arcade", "dustmoor-arcade", "bonus_run.assets", "bonus_run.script"},
+    {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
+    {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
+    {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
+    {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
 };
 
 } // namespace

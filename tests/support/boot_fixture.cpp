@@ -265,6 +265,12 @@ void put_step_list(synthetic_program& program, uint32_t table, std::initializer_
 synthetic_program test_mode_program()
 {
     synthetic_program program = boot_program_with_texts();
+    put_test_mode_data(program);
+    return program;
+}
+
+void put_test_mode_data(synthetic_program& program)
+{
     put_step_list(program, 0x0179E8, {0x0179F8, 0x017A36, 0x017A54, 0x017A94});
     put_step_list(program, 0x017AEA,
                   {0x017B0E, 0x017C6C, 0x018212, 0x018A9C, 0x018AD8, 0x018E50, 0x018A46, 0x018A4E, 0x019052});
@@ -402,7 +408,6 @@ synthetic_program test_mode_program()
         put_long(program, record, test_rom_text_cell(n));
         put_bytes(program, record + 4, {0x00, uint8_t('A' + n - 8), '?'});
     }
-    return program;
 }
 
 void load_boot_program_or_exit(const synthetic_program& program, const char* failure)

@@ -95,6 +95,8 @@ void install_halt_watch();
 // The menu prints "TEST MENU" (message 0x27) on row 4 and item n (messages
 // 0x26 + 2n plain, 0x27 + 2n highlighted in palette 1) on row 6 + 2n.
 synthetic_program test_mode_program();
+// The data of test mode above, put into `program`.
+void put_test_mode_data(synthetic_program& program);
 // The job words of the settings pages' highlight tables and of the save prompt.
 constexpr uint16_t test_game_item_plain(uint32_t item) { return uint16_t(0x1964 + item); }
 constexpr uint16_t test_game_item_highlighted(uint32_t item) { return uint16_t(0x1919 + item); }

@@ -39,18 +39,19 @@ void put_palette_record(synthetic_program& program, uint32_t record)
     put_long(program, record + 2, palette_list);
 }
 
-void put_colour_list(synthetic_program& program, uint32_t list)
-{
-    put_word(program, list, 1);
-    put_long(program, list + 2, colour_script);
-}
-
 void put_panel_list(synthetic_program& program, uint32_t list, uint8_t code)
 {
     put_bytes(program, list, {0x00, code, 0x00, 0xFF});
 }
 
 } // namespace
+
+void put_colour_list(synthetic_program& program, uint32_t list)
+{
+    put_word(program, list, 1);
+    put_long(program, list + 2, colour_script);
+}
+
 
 attract_sprite_entry attract_credit_entry(uint32_t player, uint32_t k)
 {

@@ -79,6 +79,9 @@ constexpr uint8_t attract_panel_credits = 0x62;
 // Writes all of the above into the program data. load_program_tables must
 // follow load_program.
 void put_attract_data(synthetic_program& program);
+// A colour-animation list at `list`: one animation, the fixture's colour
+// script.
+void put_colour_list(synthetic_program& program, uint32_t list);
 
 // After start_board_for_routines: empties the job queue and the sound ring
 // and turns the demo sound on, so that queued codes below 0x80 can be seen.

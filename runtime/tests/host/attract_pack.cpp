@@ -54,13 +54,6 @@ void put_words(synthetic_program& program, uint32_t address, std::initializer_li
     }
 }
 
-// One entry of four frames onto palette 0 of the first bank.
-void put_fade(synthetic_program& program, uint32_t at)
-{
-    put_words(program, at, {1, 2, 0});
-    put_long(program, at + 6, white_block);
-}
-
 // The fonts of the texts: tall glyph g shows tile g over the blank tile,
 // big glyph g tile g in its top left cell.
 void put_fonts(synthetic_program& program)
@@ -100,15 +93,8 @@ void put_story(synthetic_program& program)
     put_long(program, scene_piece + 16, scene_piece + 0x20);
     for (uint32_t k = 0; k < 32; ++k)
         put_bytes(program, scene_piece + 0x20 + k, {uint8_t(k)});
-    for (uint32_t scene = 0; scene < 16; ++scene) {
-        put_long(program, 0x06D6C0 + 4 * scene, palette_set);
-        uint32_t record = 0x05A938 + 24 * scene;
-        put_words(program, record, {0, 0, 0, 0});
-        put_bytes(program, record + 8, {0x00, 0x90, 0x00, 0x00});
-        put_long(program, record + 12, 0xFFFFFFFF);
-        put_long(program, record + 16, scene_piece);
-        put_long(program, record + 20, 0);
-    }
+    for (uint32_t scene = 0; scene < 16; ++scene)
+        put_story_scene(program, scene);
 
     put_long(program, 0x05C358, 0x140800);
     for (uint32_t fade : {0x06D83Au, 0x06EE64u, 0x06EE7Au, 0x06EEA2u, 0x06EBBCu, 0x06EECAu})
@@ -307,6 +293,51 @@ void show_attract_sprites(synthetic_program& program)
 }
 
 } // namespace
+
+void put_fade(synthetic_program& program, uint32_t at)
+{
+    put_words(program, at, {1, 2, 0});
+    put_long(program, at + 6, white_block);
+}
+
+void put_story_scene(synthetic_program& program, uint32_t scene)
+{
+    put_long(program, 0x06D6C0 + 4 * scene, palette_set);
+    uint32_t record = 0x05A938 + 24 * scene;
+    put_words(program, record, {0, 0, 0, 0});
+    put_bytes(program, record + 8, {0x00, 0x90, 0x00, 0x00});
+    put_long(program, record + 12, 0xFFFFFFFF);
+    put_long(program, record + 16, scene_piece);
+    put_long(program, record + 20, 0);
+}
+
+// A font text: tile address, colour, characters, the end mark.
+void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text)
+{
+    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour};
+    for (const char* c = text; *c; ++c)
+        bytes.push_back(uint8_t(*c));
+    bytes.push_back('?');
+    put_bytes(program, address, bytes);
+}
+
+void put_font_text(synthetic_program& program, uint32_t at, uint32_t cell, uint8_t colour, uint8_t size,
+                   const char* text)
+{
+    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour,
+                                  size};
+    for (const char* c = text; *c; ++c)
+        bytes.push_back(uint8_t(*c));
+    bytes.push_back('?');
+    put_bytes(program, at, bytes);
+}
+
+void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
+                    const char* text)
+{
+    put_long(program, 0x009D74 + 4 * entry, at);
+    put_text_record(program, at, cell, colour, text);
+}
 
 void put_play_text(synthetic_program& program, uint32_t at)
 {

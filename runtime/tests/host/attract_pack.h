@@ -7,8 +7,29 @@
 #include "tests/support/board_fixture.h"
 
 #include <cstddef>
+#include <cstdint>
 
 synthetic_program attract_program();
+
+// A palette fade at `at`: one entry of four frames onto palette 0 of the
+// first bank.
+void put_fade(synthetic_program& program, uint32_t at);
+
+// Scene `scene` of the story and the ending: its palette set (the story's
+// one) and its record, which draws the story's piece.
+void put_story_scene(synthetic_program& program, uint32_t scene);
+
+// A font text record at `address`: its tile address `cell`, its colour,
+// its characters and the end mark.
+void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text);
+constexpr uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
+// A text that print_font_text prints at `at`: its tile address, colour,
+// size (1 big), characters and the end mark.
+void put_font_text(synthetic_program& program, uint32_t at, uint32_t cell, uint8_t colour, uint8_t size,
+                   const char* text);
+// Entry `entry` of the stage texts that job 15 prints: a text record at `at`.
+void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
+                    const char* text);
 
 // The stage-start text that a game (not the demo) prints, big text 3: "GO"
 // in the middle of the picture, its record at `at`. Without it the text job

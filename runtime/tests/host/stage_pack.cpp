@@ -44,7 +44,7 @@ constexpr uint32_t shooter_program_header = 0x0BC100;
 constexpr uint32_t shooter_program_base = 0x0BC120; // a step entry every 8 bytes
 constexpr uint32_t boss_program_header = 0x0BC1C0;
 constexpr uint32_t boss_program_base = 0x0BC1E0;
-constexpr uint32_t frame_tables = 0x0BC200;   // the objects' frame table: 4 frames
+constexpr uint32_t frame_tables = stage_frame_tables;
 constexpr uint32_t frame_descriptions = 0x0BC220; // 0x20 bytes each
 constexpr uint32_t pose_lists = 0x0BC300;     // 0x10 bytes a list
 constexpr uint32_t living_stream = 0x0BC400;
@@ -265,6 +265,13 @@ void put_waves(synthetic_program& program)
 
 } // namespace
 
+void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
+{
+    put_bytes(program, at,
+              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
+                    command_entry(0x40, {long_bytes(at + 2)})}));
+}
+
 synthetic_program stage_program()
 {
     synthetic_program program = rider_program();
@@ -321,15 +328,20 @@ std::string stage_join_lines()
 
 std::string stage_script() { return stage_join_lines() + stage_game_lines(stage_board_inputs, 0); }
 
-std::string stage_menu_script()
+std::string arcade_menu_lines()
 {
     // As the rider menu walk: the game starts 45 frames after the last lock.
-    std::string s = "# the splash left, ARCADE, two riders chosen by their shoot keys\n"
-                    "40 press key:Return\n"
-                    "90 press key:Return\n"
-                    "120 press key:Z\n"
-                    "130 press key:A\n"
-                    "140 press key:A\n";
+    return "# the splash left, ARCADE, two riders chosen by their shoot keys\n"
+           "40 press key:Return\n"
+           "90 press key:Return\n"
+           "120 press key:Z\n"
+           "130 press key:A\n"
+           "140 press key:A\n";
+}
+
+std::string stage_menu_script()
+{
+    std::string s = arcade_menu_lines();
     s += stage_game_lines({{"key:Right", "key:G"}, {"key:Left", "key:D"}, {"key:X", "key:S"}, {"key:Z", "key:A"}},
                           stage_menu_shift);
     return s;

@@ -34,6 +34,13 @@ constexpr uint16_t stage_boss_hit_points = 12;
 // The score index of both types (amount 1: 100 points).
 constexpr uint8_t stage_score_index = 1;
 
+// The objects' frame table: frames 0 and 1 the shooters' body, 2 a small
+// frame (their gun, the projectiles), 3 the boss's body.
+constexpr uint32_t stage_frame_tables = 0x0BC200;
+// A stream that shows `frame` for 12 frames and marks its end, then again
+// every 12 frames while the pose holds (a cleared end comes back).
+void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame);
+
 synthetic_program stage_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_stage_pack(const char* path);
@@ -73,4 +80,6 @@ std::string stage_script();
 // ARCADE, two riders chosen by their shoot keys, then the game's lines
 // later by the menus' frames (stage_menu_shift).
 constexpr int stage_menu_shift = 60;
+// The key presses of that way in, up to the game's start.
+std::string arcade_menu_lines();
 std::string stage_menu_script();
