@@ -311,27 +311,6 @@ void put_story_scene(synthetic_program& program, uint32_t scene)
     put_long(program, record + 20, 0);
 }
 
-// A font text: tile address, colour, characters, the end mark.
-void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text)
-{
-    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour};
-    for (const char* c = text; *c; ++c)
-        bytes.push_back(uint8_t(*c));
-    bytes.push_back('?');
-    put_bytes(program, address, bytes);
-}
-
-void put_font_text(synthetic_program& program, uint32_t at, uint32_t cell, uint8_t colour, uint8_t size,
-                   const char* text)
-{
-    std::vector<uint8_t> bytes = {uint8_t(cell >> 24), uint8_t(cell >> 16), uint8_t(cell >> 8), uint8_t(cell), colour,
-                                  size};
-    for (const char* c = text; *c; ++c)
-        bytes.push_back(uint8_t(*c));
-    bytes.push_back('?');
-    put_bytes(program, at, bytes);
-}
-
 void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
                     const char* text)
 {

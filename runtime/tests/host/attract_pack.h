@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/support/board_fixture.h"
+#include "tests/support/font_texts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +20,6 @@ void put_fade(synthetic_program& program, uint32_t at);
 // one) and its record, which draws the story's piece.
 void put_story_scene(synthetic_program& program, uint32_t scene);
 
-// A font text record at `address`: its tile address `cell`, its colour,
-// its characters and the end mark.
-void put_text_record(synthetic_program& program, uint32_t address, uint32_t cell, uint8_t colour, const char* text);
-constexpr uint32_t text_cell(uint32_t row, uint32_t column) { return 0x600000 + 128 * row + 2 * column; }
-// A text that print_font_text prints at `at`: its tile address, colour,
-// size (1 big), characters and the end mark.
-void put_font_text(synthetic_program& program, uint32_t at, uint32_t cell, uint8_t colour, uint8_t size,
-                   const char* text);
 // Entry `entry` of the stage texts that job 15 prints: a text record at `at`.
 void put_stage_text(synthetic_program& program, uint32_t entry, uint32_t at, uint32_t cell, uint8_t colour,
                     const char* text);

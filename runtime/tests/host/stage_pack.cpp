@@ -265,13 +265,6 @@ void put_waves(synthetic_program& program)
 
 } // namespace
 
-void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame)
-{
-    put_bytes(program, at,
-              join({display_entry(12, frame), command_entry(0x80), display_entry(12, frame),
-                    command_entry(0x40, {long_bytes(at + 2)})}));
-}
-
 synthetic_program stage_program()
 {
     synthetic_program program = rider_program();

@@ -37,9 +37,6 @@ constexpr uint8_t stage_score_index = 1;
 // The objects' frame table: frames 0 and 1 the shooters' body, 2 a small
 // frame (their gun, the projectiles), 3 the boss's body.
 constexpr uint32_t stage_frame_tables = 0x0BC200;
-// A stream that shows `frame` for 12 frames and marks its end, then again
-// every 12 frames while the pose holds (a cleared end comes back).
-void put_ending_stream(synthetic_program& program, uint32_t at, uint8_t frame);
 
 synthetic_program stage_program();
 // Writes the pack; returns the failure's text, or none.
