@@ -272,6 +272,71 @@ TEST_F(final_defeat, tolls_twice_jumps_the_camera_when_the_scene_object_is_free_
     EXPECT_EQ(read_work_byte(game_phase_step), 6);
 }
 
+// The riders' own calls, in order, from the ending's two rider routines.
+std::vector<logged_call> rider_calls()
+{
+    std::vector<logged_call> calls;
+    for (const logged_call& call : call_log.calls)
+        if (call.name == "reset_player_pose_with_height" || call.name == "select_auto_state" ||
+            call.name == "reapply_player_pose_default" || call.name == "reapply_saved_pose_blink" ||
+            call.name == "show_player_block")
+            calls.push_back(call);
+    return calls;
+}
+
+TEST_F(final_defeat, each_live_rider_is_stopped_and_reposed_when_hidden_and_stopped_again_when_shown)
+{
+    // Both riders come in mid-move: stance, state and speeds all set.
+    for (uint32_t n : {0u, 1u}) {
+        uint32_t head = player_heads[n];
+        put_record_byte(head, 0x2C, 5);
+        put_record_byte(head, 0x35, 7);
+        put_record_word(head, 0x7C, 0x0123);
+    }
+    run_until_state(2);
+    for (uint32_t n : {0u, 1u}) {
+        uint32_t head = player_heads[n];
+        EXPECT_EQ(record_byte(head, 0x2C), 0) << n;
+        EXPECT_EQ(record_byte(head, 0x35), 0) << n;
+        EXPECT_EQ(record_byte(head, 0x31), 3) << n;
+        EXPECT_EQ(record_byte(head, 0x75), 0) << n;
+        EXPECT_EQ(record_word(head, 0x7C), 0) << n;
+    }
+    uint32_t p0 = player_heads[0], p1 = player_heads[1];
+    EXPECT_EQ(rider_calls(), (std::vector<logged_call>{{"reset_player_pose_with_height", p0, 0},
+                                                       {"select_auto_state", p0, 0},
+                                                       {"reapply_player_pose_default", p0, 339},
+                                                       {"reapply_saved_pose_blink", p0, 0},
+                                                       {"reset_player_pose_with_height", p1, 0},
+                                                       {"select_auto_state", p1, 0},
+                                                       {"reapply_player_pose_default", p1, 339},
+                                                       {"reapply_saved_pose_blink", p1, 0}}));
+
+    // Before the scene ends the riders are set moving again; showing them
+    // stops them (speeds and bit 7 of +0x22 cleared) and picks their state
+    // anew before the block is shown.
+    run_until_state(5);
+    put_record_byte(scene_object, 0x02, 0);
+    run_until_state(6);
+    for (uint32_t n : {0u, 1u}) {
+        put_record_word(player_heads[n], 0x22, 0x81FF);
+        put_record_word(player_heads[n], 0x78, 0x0200);
+    }
+    call_log.calls.clear();
+    run();
+    ASSERT_EQ(state(), 7);
+    for (uint32_t n : {0u, 1u}) {
+        EXPECT_EQ(record_word(player_heads[n], 0x22), 0x817F) << n;
+        EXPECT_EQ(record_word(player_heads[n], 0x78), 0) << n;
+    }
+    EXPECT_EQ(rider_calls(), (std::vector<logged_call>{{"reset_player_pose_with_height", p0, 0},
+                                                       {"select_auto_state", p0, 0},
+                                                       {"show_player_block", p0, 0},
+                                                       {"reset_player_pose_with_height", p1, 0},
+                                                       {"select_auto_state", p1, 0},
+                                                       {"show_player_block", p1, 0}}));
+}
+
 TEST_F(final_defeat, a_companion_pointer_of_0_stops_at_the_record_access)
 {
     run_until_state(1);
