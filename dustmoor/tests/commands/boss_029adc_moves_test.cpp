@@ -48,7 +48,8 @@ TEST_F(moves_029adc, a_near_player_picks_by_the_draw_with_seed_0_then_4)
     const struct {
         uint16_t drawn;
         uint8_t mode, state;
-    } rows[] = {{0x0001, 1, 2}, {0x0003, 4, 0}, {0x0004, 2, 0}, {0x0007, 5, 0}};
+    } rows[] = {{0x0000, 1, 2}, {0x0001, 1, 2}, {0x0002, 4, 0}, {0x0003, 4, 0}, {0x0004, 2, 0},
+                {0x0005, 2, 0}, {0x0006, 5, 0}, {0x0007, 5, 0}, {0x0009, 1, 2}, {0x00FA, 4, 0}};
     for (const auto& r : rows) {
         for (uint8_t start_state : {0, 1}) {
             put_029adc(250, 16, 1, start_state);
@@ -61,6 +62,33 @@ TEST_F(moves_029adc, a_near_player_picks_by_the_draw_with_seed_0_then_4)
             EXPECT_EQ(state(), r.state) << r.drawn;
             ASSERT_GE(stand_ins.draw_seeds.size(), 1u);
             EXPECT_EQ(stand_ins.draw_seeds[0], 0) << "seeds 0 and 4 clear the cell's high byte";
+            stand_ins.draws.clear();
+        }
+    }
+}
+
+TEST_F(moves_029adc, on_the_raised_floor_a_near_player_gives_the_walk_from_8_to_15_and_the_drop_below)
+{
+    start_029adc();
+    const struct {
+        uint16_t drawn;
+        uint8_t mode;
+    } rows[] = {{0x0000, 9}, {0x0007, 9}, {0x0008, 4}, {0x000F, 4}, {0x0010, 9}, {0x0017, 9}, {0x0018, 4}};
+    for (const auto& r : rows) {
+        for (uint8_t start_state : {0, 1}) {
+            stand_ins.cells.clear();
+            put_029adc(250, 80, 1, start_state);
+            set(0x41, 2);
+            set(0x2B, 1);
+            floor_cell(200, 300, 80, uint16_t(raised_bit | 1));
+            put_player(1, 260, 84);
+            draws({r.drawn, 0x5500});
+            run();
+            EXPECT_EQ(mode(), r.mode) << r.drawn << " in state " << int(start_state);
+            EXPECT_EQ(state(), 0);
+            if (r.mode == 9) {
+                EXPECT_EQ(byte(0x2B), 0) << r.drawn;
+            }
             stand_ins.draws.clear();
         }
     }
