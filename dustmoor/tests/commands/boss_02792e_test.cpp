@@ -187,7 +187,12 @@ TEST_F(boss_02792e_test, the_aim_keeps_to_80_176_before_the_drop_and_to_0_64_or_
     struct row {
         uint8_t raw, before_drop, after_drop;
     };
-    for (row r : {row{40, 80, 40}, {100, 100, 64}, {150, 150, 192}, {200, 176, 200}, {64, 80, 64}, {192, 176, 192}}) {
+    // Each band's first and last angle and the one past it, on both arcs.
+    const row rows[] = {{40, 80, 40},    {100, 100, 64},  {150, 150, 192}, {200, 176, 200}, {64, 80, 64},
+                        {192, 176, 192}, {0, 80, 0},      {65, 80, 64},    {79, 80, 64},    {80, 80, 64},
+                        {127, 127, 64},  {128, 128, 192}, {176, 176, 192}, {177, 176, 192}, {191, 176, 192},
+                        {255, 176, 255}};
+    for (row r : rows) {
         for (uint8_t m : {1, 5}) {
             SCOPED_TRACE("aim " + std::to_string(r.raw) + " in mode " + std::to_string(m));
             start();
