@@ -336,6 +336,25 @@ TEST_F(wreck_test, of_two_overlapping_group_records_only_the_first_in_address_or
     EXPECT_EQ(record_byte(head, 0x61) & 0x0F, 0x08);
 }
 
+// The side of the hit: from the right only when the wreck's box centre lies
+// below the hitter's; a hitter at the wreck's own box x counts as from the
+// left.
+TEST_F(wreck_test, the_hit_is_from_the_right_only_when_the_hitter_s_box_x_is_above_the_wreck_s)
+{
+    const struct {
+        int16_t dx;
+        uint8_t struck_by;
+    } rows[] = {{-1, 0x06}, {0, 0x06}, {1, 0x86}, {16, 0x86}, {-16, 0x06}};
+    for (const auto& r : rows) {
+        set_up_wreck(wreck_type, 100, 100, 3);
+        put_record_byte(head, 0x6F, 0x7F);
+        put_group_record(0, r.dx, 0, 0x10, 0xF6, 0x01);
+        run_type_frames(1);
+        EXPECT_EQ(record_byte(head, 0x60) & 0x01, 0x01) << r.dx;
+        EXPECT_EQ(record_byte(head, 0x6F), r.struck_by) << "hitter at " << r.dx << " from the wreck's box x";
+    }
+}
+
 TEST_F(wreck_test, a_group_record_hits_only_with_the_contact_bit_a_shared_level_and_overlapping_boxes)
 {
     struct miss_case {
