@@ -111,6 +111,28 @@ TEST_F(flash_test, the_event_shrinks_from_40_to_32_in_16_frames_and_then_stays)
     EXPECT_EQ(scales, (std::vector<int>{40, 39, 39, 38, 38, 37, 37, 36, 36, 35, 35, 34, 34, 33, 33, 32, 32, 32, 32, 32}));
 }
 
+// Only the states before the flash shrink the event; from the flash on a
+// scale above 32 stays as it is, whatever the step countdown says.
+TEST_F(flash_test, the_event_shrinks_in_states_1_and_2_only)
+{
+    const struct {
+        uint8_t state;
+        uint8_t scale_after;
+    } rows[] = {{1, 35}, {2, 35}, {3, 36}, {4, 36}, {5, 36}};
+    for (const auto& r : rows) {
+        set_up_event(100);
+        put_record_byte(event, 0x31, r.state);
+        put_record_byte(event, 0x0F, 36);
+        put_record_byte(event, 0x72, 1);
+        put_record_word(event, 0x32, 0x0A00);
+        put_record_byte(event, 0x16, 0);
+        run_type_frames(1);
+        EXPECT_EQ(record_byte(event, 0x31), r.state) << "nothing else moved the state on";
+        EXPECT_EQ(record_byte(event, 0x0F), r.scale_after) << "state " << int(r.state);
+        EXPECT_EQ(record_byte(event, 0x16) & 1, r.scale_after == 35 ? 1 : 0) << "state " << int(r.state);
+    }
+}
+
 TEST_F(flash_test, the_flash_comes_270_frames_after_the_set_up_and_a_longer_fade_takes_the_count_below_0)
 {
     set_up_event(16);
