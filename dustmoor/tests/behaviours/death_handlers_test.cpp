@@ -664,6 +664,29 @@ TEST_F(flight_test, the_fixed_floors_catch_a_falling_object)
     }
 }
 
+// The fixed floor at 152 of both steps: y 152 itself is caught and 153 is
+// not; y - 16 is compared as a signed word, so a y below 16 is caught too,
+// while 0x800F (whose y - 16 wraps to 0x7FFF) is not.
+TEST_F(flight_test, the_floor_at_152_catches_y_152_and_below_with_y_minus_16_taken_as_a_signed_word)
+{
+    const struct {
+        uint16_t y;
+        bool caught;
+    } rows[] = {{153, false}, {152, true}, {151, true}, {16, true}, {15, true},
+                {0, true},    {0xFFF0, true}, {0x8010, true}, {0x800F, false}, {0x7FFF, false}};
+    for (uint8_t step : {2, 3}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE((step == 2 ? "bounce at y " : "landing at y ") + std::to_string(r.y));
+            put_in("01ca3c", step);
+            fall();
+            put_position(mover, 200, int16_t(r.y));
+            frame();
+            EXPECT_EQ(state(), r.caught ? step + 1 : step);
+            EXPECT_EQ(record_word(mover, 0x54), r.caught ? 152 : r.y);
+        }
+    }
+}
+
 // ---- The blink-away ----
 
 // The bit of the countdown value in the pattern words.
