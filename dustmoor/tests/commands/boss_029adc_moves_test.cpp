@@ -3,6 +3,8 @@
 // climb, drop and landing (modes 5 to 10).
 #include "dustmoor/tests/commands/boss_029adc_fixture.h"
 
+#include "dustmoor/objects/object_maths.h"
+
 namespace {
 
 using moves_029adc = boss_029adc_test;
@@ -362,6 +364,60 @@ TEST_F(moves_029adc, the_jumps_ignore_a_step_and_land_into_mode_10)
     run();
     EXPECT_EQ(mode(), 2);
     EXPECT_TRUE(hittable());
+}
+
+// The launch of the jumps, once the crouch has ended: each mode's angle by
+// the facing, and its speed, under gravity.
+TEST_F(moves_029adc, each_jump_launches_at_its_own_angle_by_the_facing_and_its_own_speed)
+{
+    start_029adc();
+    const struct {
+        uint8_t mode, facing, angle;
+        int16_t speed;
+    } rows[] = {{5, 0, 32, 1600}, {5, 1, 224, 1600}, {6, 0, 8, 1600}, {6, 1, 248, 1600},
+                {7, 0, 8, 640},   {7, 1, 248, 640}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + ", facing " + std::to_string(r.facing));
+        put_029adc(250, 16, r.mode, 1);
+        set(0x2B, r.facing);
+        run();
+        EXPECT_EQ(state(), 1) << "the crouch has not ended";
+        part_ended(0);
+        run();
+        velocity_components v = velocity_from_angle(r.angle, r.speed);
+        EXPECT_EQ(state(), 2);
+        EXPECT_EQ(byte(0x13), 7);
+        EXPECT_EQ(word(0x78), int16_t(v.x));
+        EXPECT_EQ(word(0x7C), int16_t(v.y));
+        EXPECT_EQ(word(0x7A), 0);
+        EXPECT_EQ(word(0x7E), -64);
+    }
+}
+
+// Facing the screen centre: x 256 and above (unsigned) faces left; the leap's
+// own facing after it takes x signed, so a negative x ends facing right.
+TEST_F(moves_029adc, the_jump_and_the_leap_face_the_centre_from_x_256)
+{
+    start_029adc();
+    const struct {
+        int16_t x;
+        uint8_t jump_facing, leap_facing;
+    } rows[] = {{255, 0, 0}, {256, 1, 1}, {-8, 1, 0}, {420, 1, 1}, {0, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("x " + std::to_string(r.x));
+        put_029adc(r.x, 16, 5, 0);
+        set(0x2B, 7);
+        run();
+        EXPECT_EQ(state(), 1);
+        EXPECT_EQ(byte(0x2B), r.jump_facing);
+        EXPECT_EQ(byte(0x13), 9);
+
+        put_029adc(r.x, 16, 1, 1);
+        set(0x2B, 7);
+        run();
+        EXPECT_EQ(mode(), 11);
+        EXPECT_EQ(byte(0x2B), r.leap_facing);
+    }
 }
 
 } // namespace
