@@ -420,4 +420,58 @@ TEST_F(moves_029adc, the_jump_and_the_leap_face_the_centre_from_x_256)
     }
 }
 
+// The waits before a shot count +0x74 down with the frame, so they see every
+// second value and end on reading 1 or 0: ceil(v / 2) calls, at least one.
+// With +0x41 = 2 a player within 40 pixels ends them in mode 1 instead.
+TEST_F(moves_029adc, the_waits_before_a_shot_end_on_1_or_0_and_a_near_player_ends_them_from_phase_2)
+{
+    start_029adc();
+    aim_fixed = true;
+    fixed_aim = 64;
+    const struct {
+        uint8_t countdown;
+        uint32_t calls;
+    } waits[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {11, 6}};
+    for (uint8_t attack_mode : {2, 3}) {
+        for (const auto& w : waits) {
+            SCOPED_TRACE("mode " + std::to_string(attack_mode) + ", +0x74 = " + std::to_string(w.countdown));
+            put_029adc(250, 16, attack_mode, 1);
+            set(0x12, 1);
+            set(0x75, 3);
+            set(0x41, 0);
+            set(0x74, w.countdown);
+            put_far_player(*this, 1, 380, false);
+            uint32_t calls = 0;
+            while (mode() == attack_mode && state() == 1 && calls < 50) {
+                run();
+                ++calls;
+            }
+            EXPECT_EQ(mode(), attack_mode);
+            EXPECT_EQ(state(), 2);
+            EXPECT_EQ(calls, w.calls);
+        }
+        const struct {
+            uint8_t phase;
+            bool near;
+            bool quits;
+        } quits[] = {{2, true, true}, {1, true, false}, {0, true, false}, {2, false, false}};
+        for (const auto& q : quits) {
+            SCOPED_TRACE("mode " + std::to_string(attack_mode) + ", +0x41 = " + std::to_string(q.phase) +
+                         (q.near ? ", a player near" : ", no player near"));
+            put_029adc(250, 16, attack_mode, 1);
+            set(0x12, 1);
+            set(0x75, 3);
+            set(0x41, q.phase);
+            set(0x74, 11);
+            if (q.near)
+                put_player(1, 260, 20);
+            else
+                put_far_player(*this, 1, 380, false);
+            run();
+            EXPECT_EQ(mode(), q.quits ? 1 : attack_mode);
+            EXPECT_EQ(state(), q.quits ? 0 : 1);
+        }
+    }
+}
+
 } // namespace
