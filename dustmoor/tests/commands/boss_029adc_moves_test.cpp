@@ -474,4 +474,56 @@ TEST_F(moves_029adc, the_waits_before_a_shot_end_on_1_or_0_and_a_near_player_end
     }
 }
 
+// The raised floor's own choice when no player is near: without a shot the
+// wait +0x74 decides between the walk and a turn toward the centre (state 1);
+// a shot below the centre, or one level with it while the nearest rider is
+// on the ground layer or there is none, gives the draw's choice (here the
+// drop); level with it and a rider on the raised floor too, the aimed attack.
+TEST_F(moves_029adc, on_the_raised_floor_with_no_player_near_a_shot_and_the_wait_choose_the_move)
+{
+    start_029adc();
+    enum class rider { none, ground, raised };
+    constexpr uint8_t any_facing = 0xFF; // the walk's own
+    const struct {
+        const char* what;
+        int16_t x;
+        bool shot;
+        int16_t shot_dy;
+        uint8_t wait_74;
+        rider target;
+        uint8_t mode, state, facing;
+    } rows[] = {
+        {"no shot, no wait: the walk", 250, false, 0, 0, rider::ground, 2, 0, any_facing},
+        {"no shot, a wait, left half", 255, false, 0, 20, rider::ground, 1, 1, 0},
+        {"no shot, a wait, right half", 256, false, 0, 20, rider::ground, 1, 1, 1},
+        {"a shot below the centre", 250, true, -10, 20, rider::raised, 9, 0, 0},
+        {"a shot level, a rider on the raised floor", 250, true, 0, 20, rider::raised, 3, 0, 9},
+        {"a shot level, a rider on the ground layer", 250, true, 0, 20, rider::ground, 9, 0, 0},
+        {"a shot level, no rider", 250, true, 0, 20, rider::none, 9, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        start_029adc();
+        stand_ins.cells.clear();
+        put_029adc(r.x, 80, 1, 0);
+        set(0x41, 2);
+        set(0x2B, 9);
+        set(0x74, r.wait_74);
+        floor_cell(150, 350, 80, uint16_t(raised_bit | 1));
+        if (r.target != rider::none)
+            put_far_player(*this, 1, 420, r.target == rider::raised);
+        put_record_byte(rider_shot_slots, 0x02, 0);
+        if (r.shot)
+            put_shot(r.x, int16_t(80 + r.shot_dy));
+        draws({0x0000});
+        run();
+        EXPECT_EQ(mode(), r.mode);
+        EXPECT_EQ(state(), r.state);
+        if (r.facing != any_facing) {
+            EXPECT_EQ(byte(0x2B), r.facing);
+        }
+        stand_ins.draws.clear();
+    }
+}
+
 } // namespace
