@@ -337,6 +337,29 @@ TEST_F(final_defeat, each_live_rider_is_stopped_and_reposed_when_hidden_and_stop
                                                        {"show_player_block", p1, 0}}));
 }
 
+// While the scene plays, a falling boss comes to rest only below y 56 (y
+// taken unsigned); one at 56, one rising and one standing keep their speeds.
+TEST_F(final_defeat, the_defeated_boss_is_stopped_only_falling_below_y_56)
+{
+    run_until_state(5);
+    const struct {
+        uint16_t y;
+        int16_t y_speed;
+        bool stopped;
+    } rows[] = {{55, -100, true}, {56, -100, false}, {0, -1, true}, {50, 0, false}, {50, 100, false},
+                {0xFFF0, -100, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("y " + std::to_string(r.y) + ", y speed " + std::to_string(r.y_speed));
+        put_record_word(boss, 0x54, r.y);
+        put_record_word(boss, 0x7C, uint16_t(r.y_speed));
+        put_record_word(boss, 0x7E, uint16_t(-64));
+        run();
+        ASSERT_EQ(state(), 5);
+        EXPECT_EQ(word(0x7C), r.stopped ? 0 : r.y_speed);
+        EXPECT_EQ(word(0x7E), r.stopped ? 0 : -64);
+    }
+}
+
 TEST_F(final_defeat, a_companion_pointer_of_0_stops_at_the_record_access)
 {
     run_until_state(1);
