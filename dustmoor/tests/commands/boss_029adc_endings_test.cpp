@@ -67,6 +67,31 @@ TEST_F(endings_029adc, the_knock_down_lands_twice_and_gets_up_with_full_hit_poin
     EXPECT_EQ(read_work_byte(stage_flag_104308), 0);
 }
 
+// At the top of the knock-down's flight and of the drop (y speed exactly 0)
+// the head and its first parts let their animations go on (parts 1-4 and
+// 1-3); rising or falling clear nothing.
+TEST_F(endings_029adc, the_top_of_the_knock_down_and_of_the_drop_lets_the_first_parts_animate)
+{
+    start_029adc();
+    const struct {
+        uint8_t mode, state;
+        uint32_t resumed; // the head and the parts after it
+    } flights[] = {{13, 1, 5}, {9, 2, 4}};
+    for (const auto& f : flights) {
+        for (int16_t y_speed : {0, 1, -1}) {
+            SCOPED_TRACE("mode " + std::to_string(f.mode) + ", y speed " + std::to_string(y_speed));
+            put_029adc(300, 100, f.mode, f.state);
+            put_record_word(boss, 0x7C, uint16_t(y_speed));
+            for (uint32_t k = 0; k < 8; ++k)
+                part_ended(k);
+            run();
+            EXPECT_EQ(state(), f.state);
+            for (uint32_t k = 0; k < 8; ++k)
+                EXPECT_EQ(record_byte(boss + 0x80 * k, 0x16), y_speed == 0 && k < f.resumed ? 0 : 0x04) << "record " << k;
+        }
+    }
+}
+
 TEST_F(endings_029adc, the_knock_down_from_the_left_half_faces_left_and_flies_right)
 {
     start_029adc();
