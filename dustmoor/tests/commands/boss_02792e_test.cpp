@@ -622,6 +622,47 @@ TEST_F(boss_02792e_test, the_defeat_drops_part_3_and_rests_after_150_frames_of_i
     EXPECT_EQ(read_work_byte(game_phase_step), 1);
 }
 
+// Both landings compare unsigned words and take the line itself: the jump
+// lands once its landing height is at or above the y word, and the falling
+// fourth part of the defeat once its y word is at or below its floor.
+TEST_F(boss_02792e_test, the_jump_and_the_falling_part_land_on_their_line_itself)
+{
+    const struct {
+        uint16_t y;
+        bool lands;
+    } jumps[] = {{93, false}, {92, true}, {0, true}, {0xFFF0, false}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE("jump at y " + std::to_string(j.y));
+        start();
+        put_boss(200, 100, 2, 2);
+        put_record_word(boss, 0x40, 92);
+        put_record_word(boss, 0x54, j.y);
+        put_record_word(boss, 0x7C, uint16_t(-100));
+        run();
+        EXPECT_EQ(state(), j.lands ? 3 : 2);
+        EXPECT_EQ(record_word(boss, 0x54), j.lands ? 92 : j.y);
+    }
+    const struct {
+        uint16_t y_before; // one pixel above its y after the frame
+        bool lands;
+    } falls[] = {{78, false}, {77, true}, {76, true}};
+    for (const auto& f : falls) {
+        SCOPED_TRACE("part 3 falling from y " + std::to_string(f.y_before));
+        start();
+        put_boss(200, 100, 3, 1);
+        uint32_t part_3 = boss + 0x180;
+        put_record_word(part_3, 0x40, 76);
+        put_record_long(part_3, 0x54, uint32_t(f.y_before) << 16);
+        put_record_word(part_3, 0x7C, uint16_t(-192));
+        put_record_word(part_3, 0x7E, uint16_t(-64));
+        run();
+        EXPECT_EQ(record_word(part_3, 0x54), f.y_before - 1);
+        EXPECT_EQ(record_word(part_3, 0x08), f.lands ? 76 : f.y_before - 1);
+        EXPECT_EQ(record_word(part_3, 0x7E), f.lands ? 0 : 0xFFC0);
+        EXPECT_EQ(record_word(part_3, 0x7C), f.lands ? 0 : 0xFF00);
+    }
+}
+
 // The boss of type routine 0x027852 on its command in the object loop, with
 // the attack step and the collision pass, every animation ending after one
 // frame: its entrance and jump, a series, a kill before the drop that
