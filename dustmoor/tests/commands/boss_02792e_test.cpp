@@ -143,6 +143,23 @@ TEST_F(boss_02792e_test, the_entrance_lists_six_records_once_and_not_while_the_s
     EXPECT_EQ(read_work_long(type_ea_list + 20), covers[5]);
 }
 
+// The fourteen slots scanned run from 0x180200 to 0x180880, both included;
+// the record just past them is not listed.
+TEST_F(boss_02792e_test, the_entrance_lists_the_first_and_the_last_of_its_fourteen_slots)
+{
+    start();
+    uint32_t first = put_cover(0, 10), last = put_cover(13, 20);
+    put_cover(14, 30);
+    list({0x180000, 0x180000, 0x180000});
+    put_boss(300, 100, 0, 0);
+    write_work_byte(scroll_state_106104, 0);
+    run();
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(read_work_long(type_ea_list), first);
+    EXPECT_EQ(read_work_long(type_ea_list + 4), last);
+    EXPECT_EQ(read_work_long(type_ea_list + 8), 0u) << "0x180900 lies past the slots";
+}
+
 TEST_F(boss_02792e_test, the_wound_checks_mark_the_wound_and_drop_the_badly_wounded)
 {
     struct row {
