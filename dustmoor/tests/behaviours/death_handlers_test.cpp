@@ -687,6 +687,44 @@ TEST_F(flight_test, the_floor_at_152_catches_y_152_and_below_with_y_minus_16_tak
     }
 }
 
+// The scroll-pair bounce's floor is y 24 (120 in stage 1) itself: an object
+// there is caught, one a pixel above falls on.
+TEST_F(flight_test, the_scroll_pair_bounce_catches_its_floor_itself)
+{
+    for (uint8_t stage : {3, 1}) {
+        int16_t floor = stage == 1 ? 120 : 24;
+        for (int16_t dy : {1, 0, -1}) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + ", " + std::to_string(dy) + " above the floor");
+            write_work_byte(stage_number, stage);
+            put_in("01c96a", 2);
+            fall();
+            put_position(mover, 200, int16_t(floor + dy));
+            frame();
+            EXPECT_EQ(state(), dy > 0 ? 2 : 3);
+            EXPECT_EQ(y(), dy > 0 ? floor + dy : floor);
+        }
+    }
+}
+
+// 0x01C716's flight lets the two parts animate again at the top of its arc
+// (y speed exactly 0), not while rising or falling, and not the record itself.
+TEST_F(flight_test, the_01c716_flight_resumes_its_two_parts_at_the_top_of_its_arc_only)
+{
+    for (int16_t y_speed : {0, 1, -1}) {
+        SCOPED_TRACE("y speed " + std::to_string(y_speed));
+        put_in("01c716", 2);
+        put_position(mover, 200, 150);
+        put_record_word(mover, 0x7C, uint16_t(y_speed));
+        for (uint32_t r : {mover, mover_part_1, mover_part_2})
+            end_animation(r);
+        frame();
+        EXPECT_EQ(state(), 2);
+        EXPECT_TRUE(animation_ended(mover));
+        EXPECT_EQ(animation_ended(mover_part_1), y_speed != 0);
+        EXPECT_EQ(animation_ended(mover_part_2), y_speed != 0);
+    }
+}
+
 // ---- The blink-away ----
 
 // The bit of the countdown value in the pattern words.
