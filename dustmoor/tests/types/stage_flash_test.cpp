@@ -98,6 +98,31 @@ TEST_F(flash_test, the_set_up_makes_the_event_the_special_object_and_starts_fift
     EXPECT_EQ(spawned_types(), expected) << "one object a script, in order";
 }
 
+// Fifteen scripts at the set-up and nineteen after the flash, no more: the
+// records after them are not started.
+TEST_F(flash_test, the_two_waves_start_fifteen_and_nineteen_scripts_and_not_the_next)
+{
+    constexpr uint8_t past_first = 0x5E, past_second = 0x5F;
+    put_spawn_script(program, 0x026FE2 + 8 * 15, past_first);
+    put_spawn_script(program, 0x02724C + 8 * 19, past_second);
+    set_up_event(100);
+    EXPECT_EQ(spawned_types().size(), 15u);
+    EXPECT_EQ(live_of_type(int8_t(past_first)), 0u);
+    // The flash signal frees the signal pieces; the last flash colour then
+    // brings the second wave.
+    put_record_byte(event, 0x31, 3);
+    put_record_byte(event, 0x40, 1);
+    put_record_byte(event, 0x32, 5);
+    run_type_frames(1);
+    ASSERT_EQ(live_of_type(signal_piece_type), 0u);
+    put_record_byte(event, 0x33, 3);
+    put_record_byte(event, 0x32, 1);
+    run_type_frames(1);
+    ASSERT_EQ(record_byte(event, 0x31), 4);
+    EXPECT_EQ(live_of_type(launched_type), 19u);
+    EXPECT_EQ(live_of_type(int8_t(past_second)), 0u);
+}
+
 TEST_F(flash_test, the_event_shrinks_from_40_to_32_in_16_frames_and_then_stays)
 {
     set_up_event(100);
