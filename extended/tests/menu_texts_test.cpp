@@ -1,7 +1,8 @@
 // The menus' texts and tables as a player meets them: every value text of
 // OPTIONS, VIDEO and SOUND, each SOUND TEST tune's name and the code it
-// plays, the ten wanted posters of VELKOR CODE, and the idle tune's wait on
-// every sound channel.
+// plays, the ten wanted posters of VELKOR CODE, the BOUNTY HUNT
+// descriptions, the main menu's rows, the CONTROLS rows' bindings, and the
+// idle tune's wait on every sound channel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -235,6 +236,7 @@ TEST_F(menu_texts_test, the_idle_tune_waits_for_every_one_of_the_twelve_channels
     rows.push_back({5, 0, 0x80, false});
     rows.push_back({5, 2, 0x80, false});
     rows.push_back({11, 127, 0x80, false});
+    rows.push_back({12, 1, 0x80, false}); // past the twelve records
     for (const row& r : rows) {
         SCOPED_TRACE("channel " + std::to_string(r.channel) + ", byte " + std::to_string(r.byte) + " = " +
                      std::to_string(r.value));
@@ -250,6 +252,86 @@ TEST_F(menu_texts_test, the_idle_tune_waits_for_every_one_of_the_twelve_channels
                 pushed.push_back(code);
         EXPECT_EQ(pushed, r.holds ? sounds{} : (sounds{0, 147}));
     }
+}
+
+// The BOUNTY HUNT menu describes the highlighted mode in two lines; BACK has
+// no description.
+TEST_F(menu_texts_test, each_bounty_hunt_mode_is_described_in_its_two_lines_and_back_in_none)
+{
+    const struct {
+        const char* first;
+        const char* second;
+    } descriptions[5] = {{"THE WHOLE GAME,", "AS MANY CONTINUES AS YOU LIKE"},
+                         {"THE WANTED MEN ONE AFTER ANOTHER", "EACH FROM HIS POSTER"},
+                         {"BOTH BONUS STAGES IN A ROW", "1 TO 4 PLAYERS"},
+                         {"ONE PLAYER, THE WHOLE GAME,", "AGAINST WHAT FOUR WOULD FACE"},
+                         {"(none)", "(none)"}};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        set_front_end_state(state_bounty_hunt);
+        front_end.cursor = row;
+        std::vector<drawn_text> texts = texts_of_screen();
+        std::string first = "(none)", second = "(none)";
+        for (const drawn_text& t : texts) {
+            if (t.y == 164)
+                first = t.text;
+            if (t.y == 178)
+                second = t.text;
+        }
+        EXPECT_EQ(first, descriptions[row].first);
+        EXPECT_EQ(second, descriptions[row].second);
+    }
+}
+
+// Without VELKOR CODE the main menu lists five rows, EXIT the fifth.
+TEST_F(menu_texts_test, the_main_menu_without_velkor_code_lists_exit_fifth)
+{
+    settings.velkor_code = 0;
+    set_front_end_state(state_menu);
+    front_end.cursor = 0;
+    std::vector<std::string> rows;
+    for (const drawn_text& t : texts_of_screen())
+        if (t.size == 1 && t.y >= 98 && t.y < 215)
+            rows.push_back(std::to_string(t.y) + " " + t.text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"98 ARCADE", "112 BOUNTY HUNT", "126 MULTIPLAYER", "140 OPTIONS",
+                                              "154 EXIT"}));
+}
+
+// On CONTROLS, choosing each of the eight control rows waits for its binding
+// (UP 0 to COIN 7), and while UP waits all menu input is ignored; the rows
+// after them keep their own work. On VIDEO, BACK chosen returns to OPTIONS.
+TEST_F(menu_texts_test, each_control_row_waits_for_its_binding_and_video_s_back_returns)
+{
+    for (int row = 1; row <= 8; ++row) {
+        SCOPED_TRACE("controls row " + std::to_string(row));
+        set_front_end_state(state_controls);
+        front_end.cursor = row;
+        front_end.binding_row = -1;
+        handle_menu_input(menu_accept);
+        EXPECT_EQ(front_end.state, state_controls);
+        EXPECT_EQ(front_end.binding_row, row - 1);
+    }
+    set_front_end_state(state_controls);
+    front_end.cursor = 1;
+    handle_menu_input(menu_accept);
+    ASSERT_EQ(front_end.binding_row, 0);
+    handle_menu_input(menu_down | menu_back);
+    EXPECT_EQ(front_end.cursor, 1) << "ignored while UP waits";
+    EXPECT_EQ(front_end.state, state_controls);
+
+    front_end.binding_row = -1;
+    front_end.cursor = 11;
+    handle_menu_input(menu_accept);
+    EXPECT_EQ(front_end.state, state_options);
+    EXPECT_EQ(front_end.cursor, 0);
+
+    set_front_end_state(state_video);
+    front_end.cursor = 8;
+    handle_menu_input(0);
+    EXPECT_EQ(front_end.state, state_video) << "no input, no move";
+    handle_menu_input(menu_accept);
+    EXPECT_EQ(front_end.state, state_options);
+    EXPECT_EQ(front_end.cursor, 4);
 }
 
 } // namespace
