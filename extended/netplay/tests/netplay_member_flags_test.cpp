@@ -1,5 +1,7 @@
 // A member's view of the host's list flags (gone and silent, each to its own
-// meaning) and the host's room announcements on their 30-tick beat.
+// meaning), the host's room announcements on their 30-tick beat, and the
+// edges of the room's rules: leave notices by state, the settings' and the
+// member list's limits, and the query answers' window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -106,6 +108,95 @@ TEST(NetplayAnnouncements, TheHostAnnouncesItsRoomEvery30TicksToBroadcastAndLoop
         EXPECT_EQ(announces[0].socket, s->main_socket);
     }
     EXPECT_GE(beats, 3u);
+    netplay_destroy(s);
+}
+
+TEST(NetplayLeaving, AMemberTellsTheHostThreeTimesFromEveryStateAndAnIdleOrBrowsingDeviceTellsNoOne)
+{
+    struct row {
+        const char* what;
+        netplay_session* (*make)();
+        uint32_t notices;
+    };
+    const row rows[] = {
+        {"joining",
+         [] {
+             netplay_session* s = netplay_create(test_config(), "M", 1);
+             room_entry room{};
+             room.room_id = fake_host_id;
+             room.host_endpoint = fake_host_endpoint();
+             netplay_join(s, &room);
+             return s;
+         },
+         3},
+        {"in a room", [] { return member_in_room(); }, 3},
+        {"playing", [] { return member_playing(); }, 3},
+        {"browsing",
+         [] {
+             netplay_session* s = netplay_create(test_config(), "B", 1);
+             netplay_browse(s);
+             return s;
+         },
+         0},
+        {"idle", [] { return netplay_create(test_config(), "I", 1); }, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        netplay_session* s = r.make();
+        ASSERT_NE(s, nullptr);
+        start_send_log();
+        netplay_leave(s);
+        stop_send_log();
+        EXPECT_EQ(sent_of_type(msg_leave_notice).size(), r.notices);
+        EXPECT_EQ(sent_of_type(msg_leave_notice, fake_host_endpoint()).size(), r.notices);
+        EXPECT_EQ(s->state, netplay_idle);
+        EXPECT_EQ(s->browse_socket, invalid_udp_socket) << "a browsing device closes its browse socket";
+        netplay_destroy(s);
+    }
+}
+
+TEST(NetplayRooms, AGameStartsWith256SettingsBytesAndNotWith257)
+{
+    uint8_t settings[300] = {};
+    for (uint32_t length : {257u, 256u}) {
+        SCOPED_TRACE(length);
+        netplay_session* s = host_with_members(1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(netplay_start_game(s, settings, length), length <= 256);
+        EXPECT_EQ(s->state, length <= 256 ? netplay_playing : netplay_in_room);
+        netplay_destroy(s);
+    }
+}
+
+TEST(NetplayRooms, AMemberTakesAListOfFour)
+{
+    netplay_session* s = member_in_room();
+    ASSERT_NE(s, nullptr);
+    dispatch(s, member_list_bytes(s, {{fake_host_id, 1}, {0, 1}, {0x61, 1}, {0x62, 1}}), fake_host_endpoint());
+    EXPECT_EQ(s->member_count, 4u);
+    dispatch(s, member_list_bytes(s, {{fake_host_id, 1}, {0, 1}, {0x61, 1}, {0x62, 1}, {0x63, 0}}),
+             fake_host_endpoint());
+    EXPECT_EQ(s->member_count, 4u) << "five entries are dropped";
+    netplay_destroy(s);
+}
+
+TEST(NetplayQueries, TheAnswersWindowRestartsOnlyWhenMoreThan59TicksHavePassed)
+{
+    netplay_session* s = host_with_members(0);
+    ASSERT_NE(s, nullptr);
+    byte_list query = header_bytes(msg_room_query, 0x99, 0);
+    tick_times(s, 100);
+    start_send_log();
+    for (int i = 0; i < 17; ++i)
+        dispatch(s, query, fake_endpoint(3), socket_host);
+    EXPECT_EQ(sent_of_type(msg_room_announce, fake_endpoint(3)).size(), 16u);
+    tick_times(s, 59);
+    dispatch(s, query, fake_endpoint(3), socket_host);
+    EXPECT_EQ(sent_of_type(msg_room_announce, fake_endpoint(3)).size(), 16u) << "59 ticks on: the same window";
+    tick_times(s, 1);
+    dispatch(s, query, fake_endpoint(3), socket_host);
+    EXPECT_EQ(sent_of_type(msg_room_announce, fake_endpoint(3)).size(), 17u) << "60 ticks on: a new one";
+    stop_send_log();
     netplay_destroy(s);
 }
 
