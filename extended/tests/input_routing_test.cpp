@@ -391,4 +391,23 @@ TEST_F(front_end_spine_tests, presses_stored_as_previous_are_not_new_after_the_p
     EXPECT_EQ(front_end.menu_input, 0);
 }
 
+// The continues limit in the arcade mode is the setting; 10 is unlimited,
+// however many a player has used.
+TEST_F(front_end_spine_tests, a_player_has_continues_left_below_the_limit_and_always_when_it_is_10)
+{
+    const struct {
+        int32_t setting;
+        uint8_t used;
+        bool left;
+    } rows[] = {{10, 10, true}, {10, 200, true}, {9, 9, false}, {9, 8, true}, {0, 0, false}, {3, 2, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("setting " + std::to_string(r.setting) + ", used " + std::to_string(r.used));
+        settings.continues = r.setting;
+        front_end.bounty_mode = 0;
+        front_end.players_in_game = 0x01;
+        front_end.continues_used[0] = r.used;
+        EXPECT_EQ(has_continues_left(0), r.left);
+    }
+}
+
 } // namespace
