@@ -410,4 +410,23 @@ TEST_F(front_end_spine_tests, a_player_has_continues_left_below_the_limit_and_al
     }
 }
 
+// A START in play asks for the unpaced run only between plays: phases 0-3
+// and 5-6, not 4 and not from 7 on; outside them the request is dropped.
+TEST_F(front_end_spine_tests, a_start_skips_only_the_phases_between_plays)
+{
+    write_work_byte(joined_players, 0x01);
+    const struct {
+        uint8_t phase;
+        bool skips;
+    } rows[] = {{0, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, false}, {8, false}, {9, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("phase " + std::to_string(r.phase));
+        front_end.skip_between_plays = 1;
+        in_game(r.phase);
+        route(0, 0, 0, 0, 0x01);
+        EXPECT_EQ(front_end.skip_between_plays, r.skips ? 1 : 0);
+        front_end.start_pulse[0] = 0;
+    }
+}
+
 } // namespace
