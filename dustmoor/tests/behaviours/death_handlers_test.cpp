@@ -687,21 +687,32 @@ TEST_F(flight_test, the_floor_at_152_catches_y_152_and_below_with_y_minus_16_tak
     }
 }
 
-// The scroll-pair bounce's floor is y 24 (120 in stage 1) itself: an object
-// there is caught, one a pixel above falls on.
+// The scroll-pair bounce's floor and the landing after it are y 24 (120 in
+// stage 1) itself: an object there is caught, one a pixel above falls on,
+// and the landing waits for the fall (a y speed of 0 is not yet falling).
 TEST_F(flight_test, the_scroll_pair_bounce_catches_its_floor_itself)
 {
-    for (uint8_t stage : {3, 1}) {
-        int16_t floor = stage == 1 ? 120 : 24;
-        for (int16_t dy : {1, 0, -1}) {
-            SCOPED_TRACE("stage " + std::to_string(stage) + ", " + std::to_string(dy) + " above the floor");
-            write_work_byte(stage_number, stage);
-            put_in("01c96a", 2);
-            fall();
-            put_position(mover, 200, int16_t(floor + dy));
+    for (uint8_t step : {2, 3}) {
+        for (uint8_t stage : {3, 1}) {
+            int16_t floor = stage == 1 ? 120 : 24;
+            for (int16_t dy : {1, 0, -1}) {
+                SCOPED_TRACE("state " + std::to_string(step) + ", stage " + std::to_string(stage) + ", " +
+                             std::to_string(dy) + " above the floor");
+                write_work_byte(stage_number, stage);
+                put_in("01c96a", step);
+                fall();
+                put_position(mover, 200, int16_t(floor + dy));
+                frame();
+                EXPECT_EQ(state(), dy > 0 ? step : step + 1);
+                EXPECT_EQ(y(), dy > 0 ? floor + dy : floor);
+            }
+            SCOPED_TRACE("state " + std::to_string(step) + ", at the top of the arc");
+            put_in("01c96a", step);
+            put_record_word(mover, 0x7C, 0);
+            put_record_word(mover, 0x7E, 0);
+            put_position(mover, 200, floor);
             frame();
-            EXPECT_EQ(state(), dy > 0 ? 2 : 3);
-            EXPECT_EQ(y(), dy > 0 ? floor + dy : floor);
+            EXPECT_EQ(state(), step);
         }
     }
 }
