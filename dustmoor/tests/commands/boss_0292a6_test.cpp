@@ -261,6 +261,35 @@ TEST_F(boss_0292a6_test, the_leap_is_planned_to_a_column_a_rider_or_a_random_ste
     }
 }
 
+// The low leap's column by x band, at each band's first and last x: below
+// 234 and from 330 on to 282, 234-281 to 186, 282-329 to 378 (landing at
+// 140); y 88 already counts as high.
+TEST_F(boss_0292a6_test, the_low_leap_s_column_changes_at_each_band_s_edge)
+{
+    const struct {
+        int16_t x, y;
+        int sign; // of the planned x speed: toward the column
+        int16_t y_speed;
+        uint16_t landing;
+    } rows[] = {{233, 60, 1, 2112, 172},  {234, 60, -1, 2112, 172}, {281, 60, -1, 2112, 172},
+                {282, 60, 1, 2112, 140},  {329, 60, 1, 2112, 140},  {330, 60, -1, 2112, 172},
+                {200, 87, 1, 2112, 172},  {200, 88, 0, 1216, 56}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("x " + std::to_string(r.x) + ", y " + std::to_string(r.y));
+        start();
+        put_boss(r.x, r.y, 3, 1);
+        chosen_draws = {0};
+        chosen_ranges = {50};
+        run();
+        int16_t x_speed = int16_t(record_word(part1(), 0x78));
+        if (r.sign != 0) {
+            EXPECT_EQ(x_speed > 0 ? 1 : x_speed < 0 ? -1 : 0, r.sign) << x_speed;
+        }
+        EXPECT_EQ(int16_t(record_word(part1(), 0x7C)), r.y_speed);
+        EXPECT_EQ(record_word(part1(), 0x72), r.landing);
+    }
+}
+
 TEST_F(boss_0292a6_test, the_leap_takes_its_plan_and_fires_from_below_512_rising)
 {
     start();
