@@ -80,6 +80,21 @@ TEST_F(boss_0292a6_test, the_entry_leaps_in_lands_at_56_and_takes_its_attack)
     EXPECT_EQ(record_byte(boss, 0x72), 30);
 }
 
+// The entry's landing comes only while falling: at the top of the arc (y
+// speed 0) a boss already low stays in the air.
+TEST_F(boss_0292a6_test, the_entry_lands_only_while_falling)
+{
+    for (int16_t y_speed : {0, 1, -1}) {
+        SCOPED_TRACE("y speed " + std::to_string(y_speed));
+        start();
+        put_boss(200, 50, 0, 1);
+        put_record_word(boss, 0x7C, uint16_t(y_speed));
+        run();
+        EXPECT_EQ(state(), y_speed < 0 ? 2 : 1);
+        EXPECT_EQ(word(0x54), y_speed < 0 ? 56 : 50);
+    }
+}
+
 TEST_F(boss_0292a6_test, the_shot_window_is_56_either_side_and_turns_the_boss_toward_a_shot_from_the_left_only_when_low)
 {
     struct row {
