@@ -612,3 +612,37 @@ TEST_F(game_modes_test, invincible_hides_the_players_from_the_collision_pass_and
 }
 
 } // namespace
+
+namespace {
+
+// The BOSS RUSH banner names each boss from its own wanted poster (the
+// bonus stages' posters are passed over); from index 8 on, the first.
+TEST_F(game_modes_test, boss_rush_s_banner_names_every_boss_from_his_poster)
+{
+    const struct {
+        int32_t boss;
+        const char* count;
+        const char* name;
+    } rows[] = {{0, "BOSS 1 OF 8", "MORTON VASKE"},     {1, "BOSS 2 OF 8", "SQUINT JORY HALBECK"},
+                {2, "BOSS 3 OF 8", "DUSK STALLION"},    {3, "BOSS 4 OF 8", "THE QUILLAN BROS"},
+                {4, "BOSS 5 OF 8", "EL TORVO"},         {5, "BOSS 6 OF 8", "CHIEF ORLAN"},
+                {6, "BOSS 7 OF 8", "TITO RAYO"},        {7, "BOSS 8 OF 8", "SIR EDMUND THORNE"},
+                {8, "BOSS 9 OF 8", "MORTON VASKE"},     {9, "BOSS 10 OF 8", "MORTON VASKE"}};
+    in_game(mode_boss_rush, 0x01);
+    reset_mode_counters();
+    at_phase(4);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.boss);
+        mode_counters.rush_boss = r.boss;
+        std::vector<std::string> lines = banners();
+        ASSERT_EQ(lines.size(), 3u);
+        auto text_of = [](const std::string& line, const char* at) {
+            // "x y size colour text": the part from the y on.
+            return line.substr(line.find(' ') + 1) == at;
+        };
+        EXPECT_TRUE(text_of(lines[1], (std::string("96 1 1000006 ") + r.count).c_str())) << lines[1];
+        EXPECT_TRUE(text_of(lines[2], (std::string("120 1 F7E700 ") + r.name).c_str())) << lines[2];
+    }
+}
+
+} // namespace

@@ -391,4 +391,42 @@ TEST_F(front_end_spine_tests, presses_stored_as_previous_are_not_new_after_the_p
     EXPECT_EQ(front_end.menu_input, 0);
 }
 
+// The continues limit in the arcade mode is the setting; 10 is unlimited,
+// however many a player has used.
+TEST_F(front_end_spine_tests, a_player_has_continues_left_below_the_limit_and_always_when_it_is_10)
+{
+    const struct {
+        int32_t setting;
+        uint8_t used;
+        bool left;
+    } rows[] = {{10, 10, true}, {10, 200, true}, {9, 9, false}, {9, 8, true}, {0, 0, false}, {3, 2, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("setting " + std::to_string(r.setting) + ", used " + std::to_string(r.used));
+        settings.continues = r.setting;
+        front_end.bounty_mode = 0;
+        front_end.players_in_game = 0x01;
+        front_end.continues_used[0] = r.used;
+        EXPECT_EQ(has_continues_left(0), r.left);
+    }
+}
+
+// A START in play asks for the unpaced run only between plays: phases 0-3
+// and 5-6, not 4 and not from 7 on; outside them the request is dropped.
+TEST_F(front_end_spine_tests, a_start_skips_only_the_phases_between_plays)
+{
+    write_work_byte(joined_players, 0x01);
+    const struct {
+        uint8_t phase;
+        bool skips;
+    } rows[] = {{0, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, false}, {8, false}, {9, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("phase " + std::to_string(r.phase));
+        front_end.skip_between_plays = 1;
+        in_game(r.phase);
+        route(0, 0, 0, 0, 0x01);
+        EXPECT_EQ(front_end.skip_between_plays, r.skips ? 1 : 0);
+        front_end.start_pulse[0] = 0;
+    }
+}
+
 } // namespace

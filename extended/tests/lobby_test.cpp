@@ -431,4 +431,30 @@ TEST_F(lobby_test, host_without_a_usable_network_is_no_network_with_its_reason_i
     EXPECT_TRUE(netplay_is_host(network_game.session));
 }
 
+// Under each of the name's ten cells a bar of 12 by 2 pixels: the plain
+// 0xFFD840 under the letter being edited, 0x8080A0 under the others.
+TEST_F(lobby_test, the_name_entry_s_bars_mark_the_cell_being_edited)
+{
+    for (int32_t position : {0, 4, 9}) {
+        SCOPED_TRACE("editing cell " + std::to_string(position));
+        open_name_entry(-1);
+        network_game.name_position = position;
+        test_canvas canvas;
+        draw_lobby_screen(canvas.view());
+        auto at = [&](int x, int y) { return canvas.pixels[size_t(y) * 288 + size_t(x)]; };
+        for (int i = 0; i < 10; ++i) {
+            int x = 66 + 16 * i;
+            uint32_t bar = i == position ? 0xFFD840u : 0x8080A0u;
+            for (int y : {101, 102}) {
+                EXPECT_EQ(at(x, y), bar) << "cell " << i << " y " << y;
+                EXPECT_EQ(at(x + 11, y), bar) << "cell " << i << " y " << y;
+                EXPECT_NE(at(x + 12, y), bar) << "cell " << i << ": 12 wide";
+                EXPECT_NE(at(x - 1, y), bar) << "cell " << i;
+            }
+            EXPECT_NE(at(x, 100), bar) << "cell " << i << ": 2 high";
+            EXPECT_NE(at(x, 103), bar) << "cell " << i << ": 2 high";
+        }
+    }
+}
+
 } // namespace

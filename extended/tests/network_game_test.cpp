@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dustmoor/memory/work_ram.h"
 #include "extended/front_end.h"
 #include "extended/host/settings.h"
 #include "extended/network_game.h"
 #include "extended/tests/network_test_support.h"
 #include "runtime/src/board.h"
+#include "runtime/src/ram_access.h"
 
 namespace {
 
@@ -364,6 +366,46 @@ TEST_F(network_game_test, out_of_step_a_lost_host_and_the_pause_key_end_the_game
             EXPECT_EQ(network_game.lobby_return, 1);
         EXPECT_TRUE(run_multiplayer_frame(0, false)) << "no game: no wait";
     }
+}
+
+// While a network game's start is pending, the attract upkeep holds the menu
+// input, resets the game to the attract once, keeps the game going whatever
+// the front-end state, and starts the rider choice for user player 0 once
+// the attract stands at its title (mode step 4, phase 3, countdown at most 2).
+TEST_F(network_game_test, a_pending_network_start_resets_once_then_waits_for_the_title_to_choose_riders)
+{
+    start_with({3, 3, 3, 0, 0, 1, 0, 1});
+    ASSERT_EQ(front_end.network_start_pending, 1);
+    ASSERT_EQ(front_end.state, state_menu);
+    write_work_byte(game_mode, 2);
+    front_end.menu_input = menu_accept;
+    multiplayer_attract_upkeep();
+    EXPECT_EQ(front_end.menu_input, 0);
+    EXPECT_EQ(network_game.start_reset_done, 1);
+    EXPECT_EQ(read_work_byte(game_mode), 1) << "reset to the attract";
+    EXPECT_TRUE(multiplayer_active()) << "not ended in state 2 while the start is pending";
+
+    // Reset once only; short of the title nothing else happens.
+    const struct {
+        uint8_t mode_step, phase, countdown;
+        bool at_title;
+    } rows[] = {{3, 3, 0, false}, {4, 2, 0, false}, {4, 3, 3, false}, {4, 3, 0xFF, false}, {4, 3, 2, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("step " + std::to_string(r.mode_step) + ", phase " + std::to_string(r.phase) + ", countdown " +
+                     std::to_string(r.countdown));
+        write_work_byte(game_mode, 2);
+        write_work_byte(game_mode_step, r.mode_step);
+        write_work_byte(game_phase, r.phase);
+        write_work_byte(mode_countdown, r.countdown);
+        front_end.menu_input = menu_press;
+        multiplayer_attract_upkeep();
+        EXPECT_EQ(front_end.menu_input, 0);
+        EXPECT_EQ(read_work_byte(game_mode), 2) << "no second reset";
+        EXPECT_TRUE(multiplayer_active());
+        EXPECT_EQ(front_end.network_start_pending, r.at_title ? 0 : 1);
+        EXPECT_EQ(front_end.state, r.at_title ? state_rider_choice : state_menu);
+    }
+    EXPECT_EQ(front_end.active_player, 0);
 }
 
 } // namespace

@@ -376,3 +376,35 @@ TEST_F(overlay_test, the_pause_overlay_dims_everything_and_highlights_its_row)
 }
 
 } // namespace
+
+namespace {
+
+// The splash picture's fade: up over its first 20 frames from black, full
+// from frame 20 to 140, and down to one step above black at frame 159.
+TEST_F(overlay_test, the_splash_fades_in_over_its_first_20_frames_and_out_over_its_last_20)
+{
+    std::string folder = make_test_folder("overlay_splash_fade") + "/";
+    std::vector<uint8_t> b = bmp_bytes(4, -2, 24);
+    std::fill(b.begin() + 54, b.end(), uint8_t(200)); // every channel of every pixel 200
+    write_file(folder + "tarnwickports.bmp", b);
+    ASSERT_TRUE(load_splash(folder.c_str()));
+    const struct {
+        int frame;
+        uint32_t level; // each channel: 200 × brightness / 256
+    } rows[] = {{0, 0},    {1, 9},     {10, 100},  {19, 189},  {20, 200}, {80, 200},
+                {140, 200}, {141, 189}, {150, 100}, {159, 9}};
+    for (const auto& r : rows) {
+        reset_splash();
+        splash_state.state = 3;
+        splash_state.frames = r.frame;
+        test_canvas c;
+        draw_splash(c.view());
+        EXPECT_EQ(c.at(143, 111), r.level * 0x010101u) << "frame " << r.frame;
+        EXPECT_EQ(c.at(0, 0), 0u) << "frame " << r.frame;
+    }
+    free_bmp(splash_picture);
+    splash_picture = {};
+    remove_folder(folder.substr(0, folder.size() - 1));
+}
+
+} // namespace

@@ -664,6 +664,78 @@ TEST_F(flight_test, the_fixed_floors_catch_a_falling_object)
     }
 }
 
+// The fixed floor at 152 of both steps: y 152 itself is caught and 153 is
+// not; y - 16 is compared as a signed word, so a y below 16 is caught too,
+// while 0x800F (whose y - 16 wraps to 0x7FFF) is not.
+TEST_F(flight_test, the_floor_at_152_catches_y_152_and_below_with_y_minus_16_taken_as_a_signed_word)
+{
+    const struct {
+        uint16_t y;
+        bool caught;
+    } rows[] = {{153, false}, {152, true}, {151, true}, {16, true}, {15, true},
+                {0, true},    {0xFFF0, true}, {0x8010, true}, {0x800F, false}, {0x7FFF, false}};
+    for (uint8_t step : {2, 3}) {
+        for (const auto& r : rows) {
+            SCOPED_TRACE((step == 2 ? "bounce at y " : "landing at y ") + std::to_string(r.y));
+            put_in("01ca3c", step);
+            fall();
+            put_position(mover, 200, int16_t(r.y));
+            frame();
+            EXPECT_EQ(state(), r.caught ? step + 1 : step);
+            EXPECT_EQ(record_word(mover, 0x54), r.caught ? 152 : r.y);
+        }
+    }
+}
+
+// The scroll-pair bounce's floor and the landing after it are y 24 (120 in
+// stage 1) itself: an object there is caught, one a pixel above falls on,
+// and the landing waits for the fall (a y speed of 0 is not yet falling).
+TEST_F(flight_test, the_scroll_pair_bounce_catches_its_floor_itself)
+{
+    for (uint8_t step : {2, 3}) {
+        for (uint8_t stage : {3, 1}) {
+            int16_t floor = stage == 1 ? 120 : 24;
+            for (int16_t dy : {1, 0, -1}) {
+                SCOPED_TRACE("state " + std::to_string(step) + ", stage " + std::to_string(stage) + ", " +
+                             std::to_string(dy) + " above the floor");
+                write_work_byte(stage_number, stage);
+                put_in("01c96a", step);
+                fall();
+                put_position(mover, 200, int16_t(floor + dy));
+                frame();
+                EXPECT_EQ(state(), dy > 0 ? step : step + 1);
+                EXPECT_EQ(y(), dy > 0 ? floor + dy : floor);
+            }
+            SCOPED_TRACE("state " + std::to_string(step) + ", at the top of the arc");
+            put_in("01c96a", step);
+            put_record_word(mover, 0x7C, 0);
+            put_record_word(mover, 0x7E, 0);
+            put_position(mover, 200, floor);
+            frame();
+            EXPECT_EQ(state(), step);
+        }
+    }
+}
+
+// 0x01C716's flight lets the two parts animate again at the top of its arc
+// (y speed exactly 0), not while rising or falling, and not the record itself.
+TEST_F(flight_test, the_01c716_flight_resumes_its_two_parts_at_the_top_of_its_arc_only)
+{
+    for (int16_t y_speed : {0, 1, -1}) {
+        SCOPED_TRACE("y speed " + std::to_string(y_speed));
+        put_in("01c716", 2);
+        put_position(mover, 200, 150);
+        put_record_word(mover, 0x7C, uint16_t(y_speed));
+        for (uint32_t r : {mover, mover_part_1, mover_part_2})
+            end_animation(r);
+        frame();
+        EXPECT_EQ(state(), 2);
+        EXPECT_TRUE(animation_ended(mover));
+        EXPECT_EQ(animation_ended(mover_part_1), y_speed != 0);
+        EXPECT_EQ(animation_ended(mover_part_2), y_speed != 0);
+    }
+}
+
 // ---- The blink-away ----
 
 // The bit of the countdown value in the pattern words.

@@ -143,6 +143,23 @@ TEST_F(boss_02792e_test, the_entrance_lists_six_records_once_and_not_while_the_s
     EXPECT_EQ(read_work_long(type_ea_list + 20), covers[5]);
 }
 
+// The fourteen slots scanned run from 0x180200 to 0x180880, both included;
+// the record just past them is not listed.
+TEST_F(boss_02792e_test, the_entrance_lists_the_first_and_the_last_of_its_fourteen_slots)
+{
+    start();
+    uint32_t first = put_cover(0, 10), last = put_cover(13, 20);
+    put_cover(14, 30);
+    list({0x180000, 0x180000, 0x180000});
+    put_boss(300, 100, 0, 0);
+    write_work_byte(scroll_state_106104, 0);
+    run();
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(read_work_long(type_ea_list), first);
+    EXPECT_EQ(read_work_long(type_ea_list + 4), last);
+    EXPECT_EQ(read_work_long(type_ea_list + 8), 0u) << "0x180900 lies past the slots";
+}
+
 TEST_F(boss_02792e_test, the_wound_checks_mark_the_wound_and_drop_the_badly_wounded)
 {
     struct row {
@@ -187,7 +204,12 @@ TEST_F(boss_02792e_test, the_aim_keeps_to_80_176_before_the_drop_and_to_0_64_or_
     struct row {
         uint8_t raw, before_drop, after_drop;
     };
-    for (row r : {row{40, 80, 40}, {100, 100, 64}, {150, 150, 192}, {200, 176, 200}, {64, 80, 64}, {192, 176, 192}}) {
+    // Each band's first and last angle and the one past it, on both arcs.
+    const row rows[] = {{40, 80, 40},    {100, 100, 64},  {150, 150, 192}, {200, 176, 200}, {64, 80, 64},
+                        {192, 176, 192}, {0, 80, 0},      {65, 80, 64},    {79, 80, 64},    {80, 80, 64},
+                        {127, 127, 64},  {128, 128, 192}, {176, 176, 192}, {177, 176, 192}, {191, 176, 192},
+                        {255, 176, 255}};
+    for (row r : rows) {
         for (uint8_t m : {1, 5}) {
             SCOPED_TRACE("aim " + std::to_string(r.raw) + " in mode " + std::to_string(m));
             start();
@@ -615,6 +637,47 @@ TEST_F(boss_02792e_test, the_defeat_drops_part_3_and_rests_after_150_frames_of_i
     EXPECT_EQ(read_work_byte(game_phase_step), 1);
     run(300);
     EXPECT_EQ(read_work_byte(game_phase_step), 1);
+}
+
+// Both landings compare unsigned words and take the line itself: the jump
+// lands once its landing height is at or above the y word, and the falling
+// fourth part of the defeat once its y word is at or below its floor.
+TEST_F(boss_02792e_test, the_jump_and_the_falling_part_land_on_their_line_itself)
+{
+    const struct {
+        uint16_t y;
+        bool lands;
+    } jumps[] = {{93, false}, {92, true}, {0, true}, {0xFFF0, false}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE("jump at y " + std::to_string(j.y));
+        start();
+        put_boss(200, 100, 2, 2);
+        put_record_word(boss, 0x40, 92);
+        put_record_word(boss, 0x54, j.y);
+        put_record_word(boss, 0x7C, uint16_t(-100));
+        run();
+        EXPECT_EQ(state(), j.lands ? 3 : 2);
+        EXPECT_EQ(record_word(boss, 0x54), j.lands ? 92 : j.y);
+    }
+    const struct {
+        uint16_t y_before; // one pixel above its y after the frame
+        bool lands;
+    } falls[] = {{78, false}, {77, true}, {76, true}};
+    for (const auto& f : falls) {
+        SCOPED_TRACE("part 3 falling from y " + std::to_string(f.y_before));
+        start();
+        put_boss(200, 100, 3, 1);
+        uint32_t part_3 = boss + 0x180;
+        put_record_word(part_3, 0x40, 76);
+        put_record_long(part_3, 0x54, uint32_t(f.y_before) << 16);
+        put_record_word(part_3, 0x7C, uint16_t(-192));
+        put_record_word(part_3, 0x7E, uint16_t(-64));
+        run();
+        EXPECT_EQ(record_word(part_3, 0x54), f.y_before - 1);
+        EXPECT_EQ(record_word(part_3, 0x08), f.lands ? 76 : f.y_before - 1);
+        EXPECT_EQ(record_word(part_3, 0x7E), f.lands ? 0 : 0xFFC0);
+        EXPECT_EQ(record_word(part_3, 0x7C), f.lands ? 0 : 0xFF00);
+    }
 }
 
 // The boss of type routine 0x027852 on its command in the object loop, with

@@ -80,6 +80,21 @@ TEST_F(boss_0292a6_test, the_entry_leaps_in_lands_at_56_and_takes_its_attack)
     EXPECT_EQ(record_byte(boss, 0x72), 30);
 }
 
+// The entry's landing comes only while falling: at the top of the arc (y
+// speed 0) a boss already low stays in the air.
+TEST_F(boss_0292a6_test, the_entry_lands_only_while_falling)
+{
+    for (int16_t y_speed : {0, 1, -1}) {
+        SCOPED_TRACE("y speed " + std::to_string(y_speed));
+        start();
+        put_boss(200, 50, 0, 1);
+        put_record_word(boss, 0x7C, uint16_t(y_speed));
+        run();
+        EXPECT_EQ(state(), y_speed < 0 ? 2 : 1);
+        EXPECT_EQ(word(0x54), y_speed < 0 ? 56 : 50);
+    }
+}
+
 TEST_F(boss_0292a6_test, the_shot_window_is_56_either_side_and_turns_the_boss_toward_a_shot_from_the_left_only_when_low)
 {
     struct row {
@@ -258,6 +273,35 @@ TEST_F(boss_0292a6_test, the_leap_is_planned_to_a_column_a_rider_or_a_random_ste
         if (r.player_x == 0 && r.y >= 88) {
             EXPECT_EQ(range_calls, (std::vector<std::pair<uint16_t, uint16_t>>{{40, 88}}));
         }
+    }
+}
+
+// The low leap's column by x band, at each band's first and last x: below
+// 234 and from 330 on to 282, 234-281 to 186, 282-329 to 378 (landing at
+// 140); y 88 already counts as high.
+TEST_F(boss_0292a6_test, the_low_leap_s_column_changes_at_each_band_s_edge)
+{
+    const struct {
+        int16_t x, y;
+        int sign; // of the planned x speed: toward the column
+        int16_t y_speed;
+        uint16_t landing;
+    } rows[] = {{233, 60, 1, 2112, 172},  {234, 60, -1, 2112, 172}, {281, 60, -1, 2112, 172},
+                {282, 60, 1, 2112, 140},  {329, 60, 1, 2112, 140},  {330, 60, -1, 2112, 172},
+                {200, 87, 1, 2112, 172},  {200, 88, 0, 1216, 56}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("x " + std::to_string(r.x) + ", y " + std::to_string(r.y));
+        start();
+        put_boss(r.x, r.y, 3, 1);
+        chosen_draws = {0};
+        chosen_ranges = {50};
+        run();
+        int16_t x_speed = int16_t(record_word(part1(), 0x78));
+        if (r.sign != 0) {
+            EXPECT_EQ(x_speed > 0 ? 1 : x_speed < 0 ? -1 : 0, r.sign) << x_speed;
+        }
+        EXPECT_EQ(int16_t(record_word(part1(), 0x7C)), r.y_speed);
+        EXPECT_EQ(record_word(part1(), 0x72), r.landing);
     }
 }
 

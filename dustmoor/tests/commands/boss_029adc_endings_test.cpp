@@ -67,6 +67,31 @@ TEST_F(endings_029adc, the_knock_down_lands_twice_and_gets_up_with_full_hit_poin
     EXPECT_EQ(read_work_byte(stage_flag_104308), 0);
 }
 
+// At the top of the knock-down's flight and of the drop (y speed exactly 0)
+// the head and its first parts let their animations go on (parts 1-4 and
+// 1-3); rising or falling clear nothing.
+TEST_F(endings_029adc, the_top_of_the_knock_down_and_of_the_drop_lets_the_first_parts_animate)
+{
+    start_029adc();
+    const struct {
+        uint8_t mode, state;
+        uint32_t resumed; // the head and the parts after it
+    } flights[] = {{13, 1, 5}, {9, 2, 4}};
+    for (const auto& f : flights) {
+        for (int16_t y_speed : {0, 1, -1}) {
+            SCOPED_TRACE("mode " + std::to_string(f.mode) + ", y speed " + std::to_string(y_speed));
+            put_029adc(300, 100, f.mode, f.state);
+            put_record_word(boss, 0x7C, uint16_t(y_speed));
+            for (uint32_t k = 0; k < 8; ++k)
+                part_ended(k);
+            run();
+            EXPECT_EQ(state(), f.state);
+            for (uint32_t k = 0; k < 8; ++k)
+                EXPECT_EQ(record_byte(boss + 0x80 * k, 0x16), y_speed == 0 && k < f.resumed ? 0 : 0x04) << "record " << k;
+        }
+    }
+}
+
 TEST_F(endings_029adc, the_knock_down_from_the_left_half_faces_left_and_flies_right)
 {
     start_029adc();
@@ -270,6 +295,94 @@ TEST_F(final_defeat, tolls_twice_jumps_the_camera_when_the_scene_object_is_free_
     EXPECT_EQ(read_work_byte(game_phase_step), 6);
     run(50);
     EXPECT_EQ(read_work_byte(game_phase_step), 6);
+}
+
+// The riders' own calls, in order, from the ending's two rider routines.
+std::vector<logged_call> rider_calls()
+{
+    std::vector<logged_call> calls;
+    for (const logged_call& call : call_log.calls)
+        if (call.name == "reset_player_pose_with_height" || call.name == "select_auto_state" ||
+            call.name == "reapply_player_pose_default" || call.name == "reapply_saved_pose_blink" ||
+            call.name == "show_player_block")
+            calls.push_back(call);
+    return calls;
+}
+
+TEST_F(final_defeat, each_live_rider_is_stopped_and_reposed_when_hidden_and_stopped_again_when_shown)
+{
+    // Both riders come in mid-move: stance, state and speeds all set.
+    for (uint32_t n : {0u, 1u}) {
+        uint32_t head = player_heads[n];
+        put_record_byte(head, 0x2C, 5);
+        put_record_byte(head, 0x35, 7);
+        put_record_word(head, 0x7C, 0x0123);
+    }
+    run_until_state(2);
+    for (uint32_t n : {0u, 1u}) {
+        uint32_t head = player_heads[n];
+        EXPECT_EQ(record_byte(head, 0x2C), 0) << n;
+        EXPECT_EQ(record_byte(head, 0x35), 0) << n;
+        EXPECT_EQ(record_byte(head, 0x31), 3) << n;
+        EXPECT_EQ(record_byte(head, 0x75), 0) << n;
+        EXPECT_EQ(record_word(head, 0x7C), 0) << n;
+    }
+    uint32_t p0 = player_heads[0], p1 = player_heads[1];
+    EXPECT_EQ(rider_calls(), (std::vector<logged_call>{{"reset_player_pose_with_height", p0, 0},
+                                                       {"select_auto_state", p0, 0},
+                                                       {"reapply_player_pose_default", p0, 339},
+                                                       {"reapply_saved_pose_blink", p0, 0},
+                                                       {"reset_player_pose_with_height", p1, 0},
+                                                       {"select_auto_state", p1, 0},
+                                                       {"reapply_player_pose_default", p1, 339},
+                                                       {"reapply_saved_pose_blink", p1, 0}}));
+
+    // Before the scene ends the riders are set moving again; showing them
+    // stops them (speeds and bit 7 of +0x22 cleared) and picks their state
+    // anew before the block is shown.
+    run_until_state(5);
+    put_record_byte(scene_object, 0x02, 0);
+    run_until_state(6);
+    for (uint32_t n : {0u, 1u}) {
+        put_record_word(player_heads[n], 0x22, 0x81FF);
+        put_record_word(player_heads[n], 0x78, 0x0200);
+    }
+    call_log.calls.clear();
+    run();
+    ASSERT_EQ(state(), 7);
+    for (uint32_t n : {0u, 1u}) {
+        EXPECT_EQ(record_word(player_heads[n], 0x22), 0x817F) << n;
+        EXPECT_EQ(record_word(player_heads[n], 0x78), 0) << n;
+    }
+    EXPECT_EQ(rider_calls(), (std::vector<logged_call>{{"reset_player_pose_with_height", p0, 0},
+                                                       {"select_auto_state", p0, 0},
+                                                       {"show_player_block", p0, 0},
+                                                       {"reset_player_pose_with_height", p1, 0},
+                                                       {"select_auto_state", p1, 0},
+                                                       {"show_player_block", p1, 0}}));
+}
+
+// While the scene plays, a falling boss comes to rest only below y 56 (y
+// taken unsigned); one at 56, one rising and one standing keep their speeds.
+TEST_F(final_defeat, the_defeated_boss_is_stopped_only_falling_below_y_56)
+{
+    run_until_state(5);
+    const struct {
+        uint16_t y;
+        int16_t y_speed;
+        bool stopped;
+    } rows[] = {{55, -100, true}, {56, -100, false}, {0, -1, true}, {50, 0, false}, {50, 100, false},
+                {0xFFF0, -100, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("y " + std::to_string(r.y) + ", y speed " + std::to_string(r.y_speed));
+        put_record_word(boss, 0x54, r.y);
+        put_record_word(boss, 0x7C, uint16_t(r.y_speed));
+        put_record_word(boss, 0x7E, uint16_t(-64));
+        run();
+        ASSERT_EQ(state(), 5);
+        EXPECT_EQ(word(0x7C), r.stopped ? 0 : r.y_speed);
+        EXPECT_EQ(word(0x7E), r.stopped ? 0 : -64);
+    }
 }
 
 TEST_F(final_defeat, a_companion_pointer_of_0_stops_at_the_record_access)

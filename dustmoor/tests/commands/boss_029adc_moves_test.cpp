@@ -3,6 +3,8 @@
 // climb, drop and landing (modes 5 to 10).
 #include "dustmoor/tests/commands/boss_029adc_fixture.h"
 
+#include "dustmoor/objects/object_maths.h"
+
 namespace {
 
 using moves_029adc = boss_029adc_test;
@@ -48,7 +50,8 @@ TEST_F(moves_029adc, a_near_player_picks_by_the_draw_with_seed_0_then_4)
     const struct {
         uint16_t drawn;
         uint8_t mode, state;
-    } rows[] = {{0x0001, 1, 2}, {0x0003, 4, 0}, {0x0004, 2, 0}, {0x0007, 5, 0}};
+    } rows[] = {{0x0000, 1, 2}, {0x0001, 1, 2}, {0x0002, 4, 0}, {0x0003, 4, 0}, {0x0004, 2, 0},
+                {0x0005, 2, 0}, {0x0006, 5, 0}, {0x0007, 5, 0}, {0x0009, 1, 2}, {0x00FA, 4, 0}};
     for (const auto& r : rows) {
         for (uint8_t start_state : {0, 1}) {
             put_029adc(250, 16, 1, start_state);
@@ -61,6 +64,33 @@ TEST_F(moves_029adc, a_near_player_picks_by_the_draw_with_seed_0_then_4)
             EXPECT_EQ(state(), r.state) << r.drawn;
             ASSERT_GE(stand_ins.draw_seeds.size(), 1u);
             EXPECT_EQ(stand_ins.draw_seeds[0], 0) << "seeds 0 and 4 clear the cell's high byte";
+            stand_ins.draws.clear();
+        }
+    }
+}
+
+TEST_F(moves_029adc, on_the_raised_floor_a_near_player_gives_the_walk_from_8_to_15_and_the_drop_below)
+{
+    start_029adc();
+    const struct {
+        uint16_t drawn;
+        uint8_t mode;
+    } rows[] = {{0x0000, 9}, {0x0007, 9}, {0x0008, 4}, {0x000F, 4}, {0x0010, 9}, {0x0017, 9}, {0x0018, 4}};
+    for (const auto& r : rows) {
+        for (uint8_t start_state : {0, 1}) {
+            stand_ins.cells.clear();
+            put_029adc(250, 80, 1, start_state);
+            set(0x41, 2);
+            set(0x2B, 1);
+            floor_cell(200, 300, 80, uint16_t(raised_bit | 1));
+            put_player(1, 260, 84);
+            draws({r.drawn, 0x5500});
+            run();
+            EXPECT_EQ(mode(), r.mode) << r.drawn << " in state " << int(start_state);
+            EXPECT_EQ(state(), 0);
+            if (r.mode == 9) {
+                EXPECT_EQ(byte(0x2B), 0) << r.drawn;
+            }
             stand_ins.draws.clear();
         }
     }
@@ -334,6 +364,166 @@ TEST_F(moves_029adc, the_jumps_ignore_a_step_and_land_into_mode_10)
     run();
     EXPECT_EQ(mode(), 2);
     EXPECT_TRUE(hittable());
+}
+
+// The launch of the jumps, once the crouch has ended: each mode's angle by
+// the facing, and its speed, under gravity.
+TEST_F(moves_029adc, each_jump_launches_at_its_own_angle_by_the_facing_and_its_own_speed)
+{
+    start_029adc();
+    const struct {
+        uint8_t mode, facing, angle;
+        int16_t speed;
+    } rows[] = {{5, 0, 32, 1600}, {5, 1, 224, 1600}, {6, 0, 8, 1600}, {6, 1, 248, 1600},
+                {7, 0, 8, 640},   {7, 1, 248, 640}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + ", facing " + std::to_string(r.facing));
+        put_029adc(250, 16, r.mode, 1);
+        set(0x2B, r.facing);
+        run();
+        EXPECT_EQ(state(), 1) << "the crouch has not ended";
+        part_ended(0);
+        run();
+        velocity_components v = velocity_from_angle(r.angle, r.speed);
+        EXPECT_EQ(state(), 2);
+        EXPECT_EQ(byte(0x13), 7);
+        EXPECT_EQ(word(0x78), int16_t(v.x));
+        EXPECT_EQ(word(0x7C), int16_t(v.y));
+        EXPECT_EQ(word(0x7A), 0);
+        EXPECT_EQ(word(0x7E), -64);
+    }
+}
+
+// Facing the screen centre: x 256 and above (unsigned) faces left; the leap's
+// own facing after it takes x signed, so a negative x ends facing right.
+TEST_F(moves_029adc, the_jump_and_the_leap_face_the_centre_from_x_256)
+{
+    start_029adc();
+    const struct {
+        int16_t x;
+        uint8_t jump_facing, leap_facing;
+    } rows[] = {{255, 0, 0}, {256, 1, 1}, {-8, 1, 0}, {420, 1, 1}, {0, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("x " + std::to_string(r.x));
+        put_029adc(r.x, 16, 5, 0);
+        set(0x2B, 7);
+        run();
+        EXPECT_EQ(state(), 1);
+        EXPECT_EQ(byte(0x2B), r.jump_facing);
+        EXPECT_EQ(byte(0x13), 9);
+
+        put_029adc(r.x, 16, 1, 1);
+        set(0x2B, 7);
+        run();
+        EXPECT_EQ(mode(), 11);
+        EXPECT_EQ(byte(0x2B), r.leap_facing);
+    }
+}
+
+// The waits before a shot count +0x74 down with the frame, so they see every
+// second value and end on reading 1 or 0: ceil(v / 2) calls, at least one.
+// With +0x41 = 2 a player within 40 pixels ends them in mode 1 instead.
+TEST_F(moves_029adc, the_waits_before_a_shot_end_on_1_or_0_and_a_near_player_ends_them_from_phase_2)
+{
+    start_029adc();
+    aim_fixed = true;
+    fixed_aim = 64;
+    const struct {
+        uint8_t countdown;
+        uint32_t calls;
+    } waits[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {11, 6}};
+    for (uint8_t attack_mode : {2, 3}) {
+        for (const auto& w : waits) {
+            SCOPED_TRACE("mode " + std::to_string(attack_mode) + ", +0x74 = " + std::to_string(w.countdown));
+            put_029adc(250, 16, attack_mode, 1);
+            set(0x12, 1);
+            set(0x75, 3);
+            set(0x41, 0);
+            set(0x74, w.countdown);
+            put_far_player(*this, 1, 380, false);
+            uint32_t calls = 0;
+            while (mode() == attack_mode && state() == 1 && calls < 50) {
+                run();
+                ++calls;
+            }
+            EXPECT_EQ(mode(), attack_mode);
+            EXPECT_EQ(state(), 2);
+            EXPECT_EQ(calls, w.calls);
+        }
+        const struct {
+            uint8_t phase;
+            bool near;
+            bool quits;
+        } quits[] = {{2, true, true}, {1, true, false}, {0, true, false}, {2, false, false}};
+        for (const auto& q : quits) {
+            SCOPED_TRACE("mode " + std::to_string(attack_mode) + ", +0x41 = " + std::to_string(q.phase) +
+                         (q.near ? ", a player near" : ", no player near"));
+            put_029adc(250, 16, attack_mode, 1);
+            set(0x12, 1);
+            set(0x75, 3);
+            set(0x41, q.phase);
+            set(0x74, 11);
+            if (q.near)
+                put_player(1, 260, 20);
+            else
+                put_far_player(*this, 1, 380, false);
+            run();
+            EXPECT_EQ(mode(), q.quits ? 1 : attack_mode);
+            EXPECT_EQ(state(), q.quits ? 0 : 1);
+        }
+    }
+}
+
+// The raised floor's own choice when no player is near: without a shot the
+// wait +0x74 decides between the walk and a turn toward the centre (state 1);
+// a shot below the centre, or one level with it while the nearest rider is
+// on the ground layer or there is none, gives the draw's choice (here the
+// drop); level with it and a rider on the raised floor too, the aimed attack.
+TEST_F(moves_029adc, on_the_raised_floor_with_no_player_near_a_shot_and_the_wait_choose_the_move)
+{
+    start_029adc();
+    enum class rider { none, ground, raised };
+    constexpr uint8_t any_facing = 0xFF; // the walk's own
+    const struct {
+        const char* what;
+        int16_t x;
+        bool shot;
+        int16_t shot_dy;
+        uint8_t wait_74;
+        rider target;
+        uint8_t mode, state, facing;
+    } rows[] = {
+        {"no shot, no wait: the walk", 250, false, 0, 0, rider::ground, 2, 0, any_facing},
+        {"no shot, a wait, left half", 255, false, 0, 20, rider::ground, 1, 1, 0},
+        {"no shot, a wait, right half", 256, false, 0, 20, rider::ground, 1, 1, 1},
+        {"a shot below the centre", 250, true, -10, 20, rider::raised, 9, 0, 0},
+        {"a shot level, a rider on the raised floor", 250, true, 0, 20, rider::raised, 3, 0, 9},
+        {"a shot level, a rider on the ground layer", 250, true, 0, 20, rider::ground, 9, 0, 0},
+        {"a shot level, no rider", 250, true, 0, 20, rider::none, 9, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        start_029adc();
+        stand_ins.cells.clear();
+        put_029adc(r.x, 80, 1, 0);
+        set(0x41, 2);
+        set(0x2B, 9);
+        set(0x74, r.wait_74);
+        floor_cell(150, 350, 80, uint16_t(raised_bit | 1));
+        if (r.target != rider::none)
+            put_far_player(*this, 1, 420, r.target == rider::raised);
+        put_record_byte(rider_shot_slots, 0x02, 0);
+        if (r.shot)
+            put_shot(r.x, int16_t(80 + r.shot_dy));
+        draws({0x0000});
+        run();
+        EXPECT_EQ(mode(), r.mode);
+        EXPECT_EQ(state(), r.state);
+        if (r.facing != any_facing) {
+            EXPECT_EQ(byte(0x2B), r.facing);
+        }
+        stand_ins.draws.clear();
+    }
 }
 
 } // namespace

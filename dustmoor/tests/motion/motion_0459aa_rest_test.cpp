@@ -583,7 +583,8 @@ TEST_F(engine_0459aa_rest_test, mode_18_gets_on_a_kind_15_mount_or_walks_by_othe
     EXPECT_EQ(y(), 80 - 3);
     EXPECT_EQ(record_byte(mover, 0x06), 0x43);
 
-    for (auto [code, next] : {std::pair<int, uint8_t>{-1, 7}, {0, 1}, {4, 2}, {6, 18}, {16, 18}}) {
+    for (auto [code, next] :
+         {std::pair<int, uint8_t>{-1, 7}, {0, 1}, {4, 2}, {6, 18}, {16, 18}, {7, 1}, {9, 1}, {14, 1}, {255, 18}}) {
         SCOPED_TRACE(code);
         put(18, 0);
         if (code >= 0)

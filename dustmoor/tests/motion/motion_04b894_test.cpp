@@ -849,7 +849,8 @@ TEST_F(engine_04b894_test, mode_24_walks_on_by_the_ground_after_its_attack)
         int code;
         uint8_t mode;
     };
-    for (const row& c : {row{-1, 7}, row{0, 1}, row{5, 17}, row{6, 5}, row{10, 1}, row{8, 38}, row{16, 24}}) {
+    for (const row& c : {row{-1, 7}, row{0, 1}, row{5, 17}, row{6, 5}, row{10, 1}, row{8, 38}, row{16, 24}, row{7, 1},
+                         row{9, 1}, row{15, 1}, row{255, 24}}) {
         put(24, 2, 0xC8);
         put_record_byte(mover, 0x54, 0);
         if (c.code >= 0)

@@ -134,6 +134,29 @@ TEST_F(barrier_test, hit_points_falling_from_200_to_50_take_five_steps_on_five_f
     }
 }
 
+// A step comes when the threshold has come down to the hit points: at equal
+// values it is taken, one hit point more is not enough, and the hit points
+// are read as a whole word.
+TEST_F(barrier_test, a_step_is_taken_at_hit_points_equal_to_the_threshold_and_not_at_one_more)
+{
+    const struct {
+        uint8_t threshold;
+        uint16_t hit_points;
+        uint8_t after;
+    } rows[] = {{0xC0, 0x00C0, 0xA0}, {0xC0, 0x00C1, 0xC0}, {0xA0, 0x00A0, 0x80},
+                {0xA0, 0x00A1, 0xA0}, {0xC0, 0x01C0, 0xC0}, {0xC0, 0x00BF, 0xA0}};
+    for (int8_t type : {barrier_type, int8_t(barrier_type + 1)}) {
+        for (const auto& r : rows) {
+            set_up_piece(type);
+            put_record_byte(head, 0x72, r.threshold);
+            put_record_word(head, 0x0A, r.hit_points);
+            run_type_frames(1);
+            EXPECT_EQ(record_byte(head, 0x72), r.after)
+                << int(type) << ": threshold " << int(r.threshold) << ", hit points " << r.hit_points;
+        }
+    }
+}
+
 TEST_F(barrier_test, an_unhurt_piece_takes_no_step_and_the_scroll_flag_rewrites_its_contact_byte)
 {
     set_up_piece(barrier_type);
@@ -311,6 +334,25 @@ TEST_F(wreck_test, of_two_overlapping_group_records_only_the_first_in_address_or
     run_type_frames(1);
     EXPECT_EQ(record_byte(head, 0x6F), 0x85);
     EXPECT_EQ(record_byte(head, 0x61) & 0x0F, 0x08);
+}
+
+// The side of the hit: from the right only when the wreck's box centre lies
+// below the hitter's; a hitter at the wreck's own box x counts as from the
+// left.
+TEST_F(wreck_test, the_hit_is_from_the_right_only_when_the_hitter_s_box_x_is_above_the_wreck_s)
+{
+    const struct {
+        int16_t dx;
+        uint8_t struck_by;
+    } rows[] = {{-1, 0x06}, {0, 0x06}, {1, 0x86}, {16, 0x86}, {-16, 0x06}};
+    for (const auto& r : rows) {
+        set_up_wreck(wreck_type, 100, 100, 3);
+        put_record_byte(head, 0x6F, 0x7F);
+        put_group_record(0, r.dx, 0, 0x10, 0xF6, 0x01);
+        run_type_frames(1);
+        EXPECT_EQ(record_byte(head, 0x60) & 0x01, 0x01) << r.dx;
+        EXPECT_EQ(record_byte(head, 0x6F), r.struck_by) << "hitter at " << r.dx << " from the wreck's box x";
+    }
 }
 
 TEST_F(wreck_test, a_group_record_hits_only_with_the_contact_bit_a_shared_level_and_overlapping_boxes)

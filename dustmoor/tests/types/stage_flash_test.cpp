@@ -98,6 +98,31 @@ TEST_F(flash_test, the_set_up_makes_the_event_the_special_object_and_starts_fift
     EXPECT_EQ(spawned_types(), expected) << "one object a script, in order";
 }
 
+// Fifteen scripts at the set-up and nineteen after the flash, no more: the
+// records after them are not started.
+TEST_F(flash_test, the_two_waves_start_fifteen_and_nineteen_scripts_and_not_the_next)
+{
+    constexpr uint8_t past_first = 0x5E, past_second = 0x5F;
+    put_spawn_script(program, 0x026FE2 + 8 * 15, past_first);
+    put_spawn_script(program, 0x02724C + 8 * 19, past_second);
+    set_up_event(100);
+    EXPECT_EQ(spawned_types().size(), 15u);
+    EXPECT_EQ(live_of_type(int8_t(past_first)), 0u);
+    // The flash signal frees the signal pieces; the last flash colour then
+    // brings the second wave.
+    put_record_byte(event, 0x31, 3);
+    put_record_byte(event, 0x40, 1);
+    put_record_byte(event, 0x32, 5);
+    run_type_frames(1);
+    ASSERT_EQ(live_of_type(signal_piece_type), 0u);
+    put_record_byte(event, 0x33, 3);
+    put_record_byte(event, 0x32, 1);
+    run_type_frames(1);
+    ASSERT_EQ(record_byte(event, 0x31), 4);
+    EXPECT_EQ(live_of_type(launched_type), 19u);
+    EXPECT_EQ(live_of_type(int8_t(past_second)), 0u);
+}
+
 TEST_F(flash_test, the_event_shrinks_from_40_to_32_in_16_frames_and_then_stays)
 {
     set_up_event(100);
@@ -109,6 +134,28 @@ TEST_F(flash_test, the_event_shrinks_from_40_to_32_in_16_frames_and_then_stays)
         EXPECT_EQ(record_byte(event, 0x16) & 1, frame % 2 == 1 && frame < 16 ? 1 : 0) << frame;
     }
     EXPECT_EQ(scales, (std::vector<int>{40, 39, 39, 38, 38, 37, 37, 36, 36, 35, 35, 34, 34, 33, 33, 32, 32, 32, 32, 32}));
+}
+
+// Only the states before the flash shrink the event; from the flash on a
+// scale above 32 stays as it is, whatever the step countdown says.
+TEST_F(flash_test, the_event_shrinks_in_states_1_and_2_only)
+{
+    const struct {
+        uint8_t state;
+        uint8_t scale_after;
+    } rows[] = {{1, 35}, {2, 35}, {3, 36}, {4, 36}, {5, 36}};
+    for (const auto& r : rows) {
+        set_up_event(100);
+        put_record_byte(event, 0x31, r.state);
+        put_record_byte(event, 0x0F, 36);
+        put_record_byte(event, 0x72, 1);
+        put_record_word(event, 0x32, 0x0A00);
+        put_record_byte(event, 0x16, 0);
+        run_type_frames(1);
+        EXPECT_EQ(record_byte(event, 0x31), r.state) << "nothing else moved the state on";
+        EXPECT_EQ(record_byte(event, 0x0F), r.scale_after) << "state " << int(r.state);
+        EXPECT_EQ(record_byte(event, 0x16) & 1, r.scale_after == 35 ? 1 : 0) << "state " << int(r.state);
+    }
 }
 
 TEST_F(flash_test, the_flash_comes_270_frames_after_the_set_up_and_a_longer_fade_takes_the_count_below_0)
