@@ -6,6 +6,7 @@
 // the hashes taken in the frame itself would give.
 #include <pthread.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -103,17 +104,20 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
     }
 }
 
-// The slot's hashes, carried in one loop; a repeated picture's is left to
-// resolve_picture.
-void hash_frame(captured_frame& slot)
+// Where a chain's hash goes once it is carried.
+struct chain_job {
+    fnv1a_chain chain;
+    uint64_t* target;
+    size_t length; // its bytes, pictures counted three to a pixel
+};
+
+// The chains of a slot's hashes, added to `jobs`; a repeated picture's is
+// left to resolve_picture.
+void add_slot_chains(captured_frame& slot, std::vector<chain_job>& jobs)
 {
     slot.values = {};
-    fnv1a_chain chains[fnv1a_max_chains];
-    uint64_t* targets[fnv1a_max_chains];
-    int count = 0;
-    auto add = [&](const fnv1a_chain& chain, uint64_t* target) {
-        chains[count] = chain;
-        targets[count++] = target;
+    auto add = [&jobs](const fnv1a_chain& chain, uint64_t* target) {
+        jobs.push_back({chain, target, chain.counts[0] + chain.counts[1] + 3 * chain.pixel_count});
     };
     if (slot.board)
         add(chain_of(slot.board_bytes), &slot.values.board);
@@ -123,9 +127,32 @@ void hash_frame(captured_frame& slot)
         add(chain_of(slot.sound_output), &slot.values.sound_output);
         add(chain_of(slot.sound_ram), &slot.values.sound_ram);
     }
-    fnv1a_add_chains(chains, count);
-    for (int c = 0; c < count; ++c)
-        *targets[c] = chains[c].hash;
+}
+
+// Carries the chains of several frames together, fnv1a_max_chains at a time:
+// the longest first, so that each loop's chains are about as long as one
+// another (the pictures together, then the board states) and none of them
+// runs on alone at the serial speed of one chain.
+void carry_chains(std::vector<chain_job>& jobs)
+{
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const chain_job& a, const chain_job& b) { return a.length > b.length; });
+    for (size_t first = 0; first < jobs.size(); first += fnv1a_max_chains) {
+        const int count = int(std::min<size_t>(fnv1a_max_chains, jobs.size() - first));
+        fnv1a_chain chains[fnv1a_max_chains];
+        for (int c = 0; c < count; ++c)
+            chains[c] = jobs[first + c].chain;
+        fnv1a_add_chains(chains, count);
+        for (int c = 0; c < count; ++c)
+            *jobs[first + c].target = chains[c].hash;
+    }
+}
+
+void hash_frame(captured_frame& slot)
+{
+    std::vector<chain_job> jobs;
+    add_slot_chains(slot, jobs);
+    carry_chains(jobs);
 }
 
 // In frame order: a repeated picture takes the hash of the one before.
@@ -158,13 +185,19 @@ void write_slot_lines(const captured_frame& slot)
 
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
-// thread leaves (one on a machine of one or two cores). Eight slots let a
-// slow frame's hashes overlap the next frames. The threads are woken once
-// four slots wait (or when the main thread must wait for one): waking a
-// sleeping thread for every frame cost the main thread more than the copy.
+// thread leaves (one on a machine of one or two cores). A thread takes up to
+// four queued frames at a time and carries their chains together. The
+// threads are woken once four slots wait (or when the main thread must wait
+// for one): waking a sleeping thread for every frame cost the main thread
+// more than the frame's capture. The ring's 64 slots let the threads fall
+// that far behind on a loaded machine before the main thread waits; a slot
+// holds at most one frame's board state, picture and sound bytes (about
+// 330 KB), taken only as the ring first fills, so the ring never holds more
+// than about 21 MB.
 constexpr int max_hash_threads = 3;
-constexpr uint64_t slot_count = 8;
+constexpr uint64_t slot_count = 64;
 constexpr uint64_t wake_batch = 4;
+constexpr uint64_t claim_batch = 4;
 
 struct hashing_record {
     std::mutex lock;
@@ -195,17 +228,23 @@ double thread_cpu_now()
 void hashing_thread(int index)
 {
     hashing_record& h = *hashing;
+    std::vector<chain_job> jobs;
     std::unique_lock<std::mutex> held(h.lock);
     for (;;) {
         h.work_queued.wait(held, [&h] { return h.stopping || h.claimed < h.queued; });
         if (h.claimed == h.queued)
             return; // stopping, and nothing left
-        captured_frame& slot = h.slots[h.claimed % slot_count];
-        const uint64_t taken = h.claimed++;
+        const uint64_t first = h.claimed;
+        const uint64_t end = std::min(h.queued, first + claim_batch);
+        h.claimed = end;
         held.unlock();
-        hash_frame(slot);
+        jobs.clear();
+        for (uint64_t k = first; k < end; ++k)
+            add_slot_chains(h.slots[k % slot_count], jobs);
+        carry_chains(jobs);
         held.lock();
-        h.hashed[taken % slot_count] = true;
+        for (uint64_t k = first; k < end; ++k)
+            h.hashed[k % slot_count] = true;
         h.thread_cpu_seconds[index] = thread_cpu_now();
         h.work_hashed.notify_all();
     }
