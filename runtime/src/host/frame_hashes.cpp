@@ -25,15 +25,20 @@
 
 namespace {
 
-// One frame's copied bytes, as its chains cover them, and its hashes.
-struct captured_frame {
-    uint64_t frame;
-    bool board, picture, sound;
-    bool picture_repeats; // the picture is the one captured last: it takes that one's hash
+// One frame's copied bytes, as its chains cover them.
+struct frame_bytes {
     std::vector<uint8_t> board_bytes;
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> sound_output; // the chain's two spans, one after the other
     std::vector<uint8_t> sound_ram;
+};
+
+// One frame in the ring: what it hashes, its bytes and its hashes.
+struct captured_frame {
+    uint64_t frame;
+    bool board, picture, sound;
+    bool picture_repeats; // the picture is the one captured last: it takes that one's hash
+    frame_bytes* bytes;
     frame_hash_values values;
 };
 
@@ -75,8 +80,8 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
     slot.sound = sound_wanted;
     slot.picture_repeats = false;
     if (board_wanted) {
-        slot.board_bytes.resize(board_state_size);
-        gather_board_state(slot.board_bytes.data());
+        slot.bytes->board_bytes.resize(board_state_size);
+        gather_board_state(slot.bytes->board_bytes.data());
     }
     if (picture_wanted) {
         const bool kept = frame_output_kept() && frame == last_rendered_frame();
@@ -86,21 +91,21 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
                        std::memcmp(memory.compared.data(), frame, bytes) == 0) {
             slot.picture_repeats = true;
         } else {
-            slot.pixels.resize(frame_pixel_count);
-            std::memcpy(slot.pixels.data(), frame, bytes);
+            slot.bytes->pixels.resize(frame_pixel_count);
+            std::memcpy(slot.bytes->pixels.data(), frame, bytes);
             if (kept) {
                 memory.kept_frame = frame;
                 memory.kept_changes = rendered_picture_changes();
             } else {
-                memory.compared = slot.pixels;
+                memory.compared = slot.bytes->pixels;
                 memory.kept_frame = nullptr;
             }
             memory.captured = true;
         }
     }
     if (sound_wanted) {
-        copy_chain_bytes(sound_output_chain(), slot.sound_output);
-        copy_chain_bytes(sound_ram_chain(), slot.sound_ram);
+        copy_chain_bytes(sound_output_chain(), slot.bytes->sound_output);
+        copy_chain_bytes(sound_ram_chain(), slot.bytes->sound_ram);
     }
 }
 
@@ -120,12 +125,12 @@ void add_slot_chains(captured_frame& slot, std::vector<chain_job>& jobs)
         jobs.push_back({chain, target, chain.counts[0] + chain.counts[1] + 3 * chain.pixel_count});
     };
     if (slot.board)
-        add(chain_of(slot.board_bytes), &slot.values.board);
+        add(chain_of(slot.bytes->board_bytes), &slot.values.board);
     if (slot.picture && !slot.picture_repeats)
-        add(picture_chain(slot.pixels.data()), &slot.values.picture);
+        add(picture_chain(slot.bytes->pixels.data()), &slot.values.picture);
     if (slot.sound) {
-        add(chain_of(slot.sound_output), &slot.values.sound_output);
-        add(chain_of(slot.sound_ram), &slot.values.sound_ram);
+        add(chain_of(slot.bytes->sound_output), &slot.values.sound_output);
+        add(chain_of(slot.bytes->sound_ram), &slot.values.sound_ram);
     }
 }
 
@@ -190,10 +195,11 @@ void write_slot_lines(const captured_frame& slot)
 // threads are woken once four slots wait (or when the main thread must wait
 // for one): waking a sleeping thread for every frame cost the main thread
 // more than the frame's capture. The ring's 64 slots let the threads fall
-// that far behind on a loaded machine before the main thread waits; a slot
-// holds at most one frame's board state, picture and sound bytes (about
-// 330 KB), taken only as the ring first fills, so the ring never holds more
-// than about 21 MB.
+// that far behind on a loaded machine before the main thread waits. A queued
+// frame's bytes (its board state, picture and sound, about 330 KB) are taken
+// from the buffers of frames already written, a new one only when none is
+// free: the buffers are as many as the frames the threads fell behind by at
+// most, never more than 64 (about 21 MB).
 constexpr int max_hash_threads = 3;
 constexpr uint64_t slot_count = 64;
 constexpr uint64_t wake_batch = 4;
@@ -205,6 +211,10 @@ struct hashing_record {
     std::condition_variable work_hashed; // a slot's hashes are known
     captured_frame slots[slot_count];
     bool hashed[slot_count];
+    // The main thread's: the bytes of slots whose lines are written, the one
+    // freed last taken first, so that while the threads keep up the ring's
+    // frames take turns in a few buffers.
+    std::vector<frame_bytes*> free_bytes;
     picture_memory pictures; // the main thread's
     uint64_t queued;  // slots handed to the threads
     uint64_t claimed; // slots a thread has taken
@@ -262,6 +272,8 @@ void write_hashed_slots(uint64_t wait_for)
             held.unlock();
             resolve_picture(slot, h.pictures);
             write_slot_lines(slot);
+            h.free_bytes.push_back(slot.bytes);
+            slot.bytes = nullptr;
             held.lock();
             h.hashed[h.written % slot_count] = false;
             ++h.written;
@@ -316,8 +328,10 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
                                        const uint32_t* frame)
 {
     // Its own memory of the last picture: a run's hash lines keep theirs.
+    static frame_bytes bytes;
     static captured_frame slot;
     static picture_memory pictures;
+    slot.bytes = &bytes;
     capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame);
     hash_frame(slot);
     resolve_picture(slot, pictures);
@@ -336,7 +350,14 @@ void write_hash_lines()
     // The slot to fill must have had its lines written.
     if (h.queued - h.written == slot_count)
         write_hashed_slots(h.written + 1);
-    capture_frame(h.slots[h.queued % slot_count], h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
+    captured_frame& slot = h.slots[h.queued % slot_count];
+    if (h.free_bytes.empty()) {
+        slot.bytes = new frame_bytes();
+    } else {
+        slot.bytes = h.free_bytes.back();
+        h.free_bytes.pop_back();
+    }
+    capture_frame(slot, h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
     bool wake;
     {
         std::lock_guard<std::mutex> held(h.lock);
