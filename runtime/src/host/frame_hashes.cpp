@@ -191,10 +191,11 @@ void write_slot_lines(const captured_frame& slot)
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
 // thread leaves (one on a machine of one or two cores). A thread takes up to
-// four queued frames at a time and carries their chains together. The
-// threads are woken once four slots wait (or when the main thread must wait
-// for one): waking a sleeping thread for every frame cost the main thread
-// more than the frame's capture. The ring's 64 slots let the threads fall
+// four queued frames at a time and carries their chains together. A thread
+// is woken once four slots wait, one thread for those four (all of them
+// when the main thread must wait for a slot): waking a sleeping thread for
+// every frame, or every thread at once, cost the main thread more than the
+// frame's capture. The ring's 64 slots let the threads fall
 // that far behind on a loaded machine before the main thread waits. A queued
 // frame's bytes (its board state, picture and sound, about 330 KB) are taken
 // from the buffers of frames already written, a new one only when none is
@@ -365,7 +366,7 @@ void write_hash_lines()
         wake = h.queued - h.claimed >= wake_batch;
     }
     if (wake)
-        h.work_queued.notify_all();
+        h.work_queued.notify_one();
     write_hashed_slots(0);
 }
 
