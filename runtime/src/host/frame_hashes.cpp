@@ -39,6 +39,10 @@ struct captured_frame {
     bool board, picture, sound;
     bool picture_repeats; // the picture is the one captured last: it takes that one's hash
     frame_bytes* bytes;
+    // The pixels its picture chain reads: its bytes' copy, or the rendered
+    // frame itself, held (not rendered into again) until its lines are written.
+    const uint32_t* pixels;
+    bool holds_frame;
     frame_hash_values values;
 };
 
@@ -61,8 +65,8 @@ fnv1a_chain chain_of(const std::vector<uint8_t>& bytes)
 struct picture_memory {
     std::vector<uint32_t> compared; // the last picture captured, when it was not a kept frame
     bool captured;
-    const uint32_t* kept_frame; // the frame captured last while the renderer keeps it, else null
-    uint64_t kept_changes;
+    bool kept;             // the picture captured last was a frame the renderer keeps
+    uint64_t kept_changes; // the renderer's count of changes then
     uint64_t last_hash; // the last picture hashed, in frame order
 };
 
@@ -70,15 +74,19 @@ struct picture_memory {
 // last one captured is not copied again: most frames repeat the one before.
 // A frame the renderer keeps (keep_frame_output) needs no compare: it is the
 // same as long as the renderer's count of changes stays; any other frame is
-// compared with a copy of the last one.
+// compared with a copy of the last one. With `hold`, a kept frame is not
+// copied: the slot reads the frame itself, which the caller must leave as it
+// is until the slot's lines are written.
 void capture_frame(captured_frame& slot, picture_memory& memory, bool board_wanted, bool picture_wanted,
-                   bool sound_wanted, const uint32_t* frame)
+                   bool sound_wanted, const uint32_t* frame, bool hold)
 {
     slot.frame = board.frame_count;
     slot.board = board_wanted;
     slot.picture = picture_wanted;
     slot.sound = sound_wanted;
     slot.picture_repeats = false;
+    slot.pixels = nullptr;
+    slot.holds_frame = false;
     if (board_wanted) {
         slot.bytes->board_bytes.resize(board_state_size);
         gather_board_state(slot.bytes->board_bytes.data());
@@ -86,20 +94,22 @@ void capture_frame(captured_frame& slot, picture_memory& memory, bool board_want
     if (picture_wanted) {
         const bool kept = frame_output_kept() && frame == last_rendered_frame();
         const size_t bytes = frame_pixel_count * sizeof(uint32_t);
-        if (kept ? memory.kept_frame == frame && memory.kept_changes == rendered_picture_changes()
-                 : memory.captured && memory.kept_frame == nullptr &&
-                       std::memcmp(memory.compared.data(), frame, bytes) == 0) {
+        if (memory.captured && (kept ? memory.kept && memory.kept_changes == rendered_picture_changes()
+                                     : !memory.kept && std::memcmp(memory.compared.data(), frame, bytes) == 0)) {
             slot.picture_repeats = true;
         } else {
-            slot.bytes->pixels.resize(frame_pixel_count);
-            std::memcpy(slot.bytes->pixels.data(), frame, bytes);
-            if (kept) {
-                memory.kept_frame = frame;
-                memory.kept_changes = rendered_picture_changes();
+            if (kept && hold) {
+                slot.pixels = frame;
+                slot.holds_frame = true;
             } else {
-                memory.compared = slot.bytes->pixels;
-                memory.kept_frame = nullptr;
+                slot.bytes->pixels.resize(frame_pixel_count);
+                std::memcpy(slot.bytes->pixels.data(), frame, bytes);
+                slot.pixels = slot.bytes->pixels.data();
             }
+            if (!kept)
+                memory.compared = slot.bytes->pixels;
+            memory.kept = kept;
+            memory.kept_changes = rendered_picture_changes();
             memory.captured = true;
         }
     }
@@ -127,7 +137,7 @@ void add_slot_chains(captured_frame& slot, std::vector<chain_job>& jobs)
     if (slot.board)
         add(chain_of(slot.bytes->board_bytes), &slot.values.board);
     if (slot.picture && !slot.picture_repeats)
-        add(picture_chain(slot.bytes->pixels.data()), &slot.values.picture);
+        add(picture_chain(slot.pixels), &slot.values.picture);
     if (slot.sound) {
         add(chain_of(slot.bytes->sound_output), &slot.values.sound_output);
         add(chain_of(slot.bytes->sound_ram), &slot.values.sound_ram);
@@ -214,8 +224,11 @@ struct hashing_record {
     bool hashed[slot_count];
     // The main thread's: the bytes of slots whose lines are written, the one
     // freed last taken first, so that while the threads keep up the ring's
-    // frames take turns in a few buffers.
+    // frames take turns in a few buffers; the same for the frames the
+    // renderer draws into, and whether host_frame is held by a slot.
     std::vector<frame_bytes*> free_bytes;
+    std::vector<uint32_t*> free_frames;
+    bool host_frame_held;
     picture_memory pictures; // the main thread's
     uint64_t queued;  // slots handed to the threads
     uint64_t claimed; // slots a thread has taken
@@ -275,6 +288,14 @@ void write_hashed_slots(uint64_t wait_for)
             write_slot_lines(slot);
             h.free_bytes.push_back(slot.bytes);
             slot.bytes = nullptr;
+            if (slot.holds_frame) {
+                // A frame the renderer no longer draws into is free again.
+                if (slot.pixels == host_frame)
+                    h.host_frame_held = false;
+                else
+                    h.free_frames.push_back(const_cast<uint32_t*>(slot.pixels));
+                slot.holds_frame = false;
+            }
             held.lock();
             h.hashed[h.written % slot_count] = false;
             ++h.written;
@@ -333,7 +354,7 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
     static captured_frame slot;
     static picture_memory pictures;
     slot.bytes = &bytes;
-    capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame);
+    capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame, false);
     hash_frame(slot);
     resolve_picture(slot, pictures);
     return slot.values;
@@ -358,7 +379,8 @@ void write_hash_lines()
         slot.bytes = h.free_bytes.back();
         h.free_bytes.pop_back();
     }
-    capture_frame(slot, h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
+    capture_frame(slot, h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame, true);
+    h.host_frame_held = h.host_frame_held || slot.holds_frame;
     bool wake;
     {
         std::lock_guard<std::mutex> held(h.lock);
@@ -368,6 +390,22 @@ void write_hash_lines()
     if (wake)
         h.work_queued.notify_one();
     write_hashed_slots(0);
+}
+
+uint32_t* frame_to_render()
+{
+    if (!hashing || !hashing->started || !hashing->host_frame_held)
+        return nullptr;
+    hashing_record& h = *hashing;
+    uint32_t* frame;
+    if (h.free_frames.empty()) {
+        frame = new uint32_t[frame_pixel_count];
+    } else {
+        frame = h.free_frames.back();
+        h.free_frames.pop_back();
+    }
+    h.host_frame_held = false; // the frame that becomes host_frame is no slot's
+    return frame;
 }
 
 double hash_thread_cpu_seconds()
