@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -201,20 +202,20 @@ void write_slot_lines(const captured_frame& slot)
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
 // thread leaves (one on a machine of one or two cores). A thread takes up to
-// four queued frames at a time and carries their chains together. A thread
-// is woken once four slots wait, one thread for those four (all of them
-// when the main thread must wait for a slot): waking a sleeping thread for
-// every frame, or every thread at once, cost the main thread more than the
-// frame's capture. The ring's 64 slots let the threads fall
-// that far behind on a loaded machine before the main thread waits. A queued
-// frame's bytes (its board state, picture and sound, about 330 KB) are taken
-// from the buffers of frames already written, a new one only when none is
-// free: the buffers are as many as the frames the threads fell behind by at
-// most, never more than 64 (about 21 MB).
+// four queued frames at a time and carries their chains together. The
+// threads look for queued frames every millisecond; the main thread wakes
+// them only when it must wait for a slot and when it stops them: on a loaded
+// machine a thread it woke took its core (hundreds of microseconds a
+// wake-up, more than the frame's capture), so queuing a frame wakes no one.
+// The ring's 64 slots let the threads fall that far behind before the main
+// thread waits. A queued frame's board state and sound (about 70 KB) and the
+// frame its picture holds (258 KB) are taken from those of frames already
+// written, a new one only when none is free: there are as many as the frames
+// the threads fell behind by, never more than 64 (about 21 MB in all).
 constexpr int max_hash_threads = 3;
 constexpr uint64_t slot_count = 64;
-constexpr uint64_t wake_batch = 4;
 constexpr uint64_t claim_batch = 4;
+constexpr std::chrono::milliseconds poll_period(1);
 
 struct hashing_record {
     std::mutex lock;
@@ -255,7 +256,8 @@ void hashing_thread(int index)
     std::vector<chain_job> jobs;
     std::unique_lock<std::mutex> held(h.lock);
     for (;;) {
-        h.work_queued.wait(held, [&h] { return h.stopping || h.claimed < h.queued; });
+        while (!h.stopping && h.claimed == h.queued)
+            h.work_queued.wait_for(held, poll_period);
         if (h.claimed == h.queued)
             return; // stopping, and nothing left
         const uint64_t first = h.claimed;
@@ -304,7 +306,7 @@ void write_hashed_slots(uint64_t wait_for)
         if (h.written >= wait_for)
             return;
         if (h.claimed < h.queued)
-            h.work_queued.notify_all(); // slots not yet woken for
+            h.work_queued.notify_all(); // slots no thread has taken yet
         h.work_hashed.wait(held);
     }
 }
@@ -381,14 +383,10 @@ void write_hash_lines()
     }
     capture_frame(slot, h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame, true);
     h.host_frame_held = h.host_frame_held || slot.holds_frame;
-    bool wake;
     {
         std::lock_guard<std::mutex> held(h.lock);
         ++h.queued;
-        wake = h.queued - h.claimed >= wake_batch;
     }
-    if (wake)
-        h.work_queued.notify_one();
     write_hashed_slots(0);
 }
 
