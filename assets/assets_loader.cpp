@@ -27,6 +27,11 @@ struct region_slot {
     uint32_t span_count;
     uint32_t span_capacity;
     uint32_t cached_piece;
+    // The gap between pieces that the last read outside them fell in, from
+    // gap_start for gap_length bytes: reads that walk through a gap (the
+    // boot ROM test reads every program address in order) take no search.
+    uint32_t gap_start;
+    uint32_t gap_length;
 };
 
 struct loader_record {
@@ -171,6 +176,7 @@ bool add_region_piece(int region, uint32_t start, const uint8_t* bytes, uint32_t
         }
         std::memcpy(copy, bytes, length);
         slot.pieces[slot.piece_count++] = {start, length, copy};
+        slot.gap_length = 0;
     } else if (!append_span(slot, start, length)) {
         return false;
     }
@@ -268,6 +274,8 @@ uint8_t* find_region_byte(int region, uint32_t address, uint32_t* bytes_left)
         return nullptr;
     uint32_t index = slot.cached_piece;
     if (index >= slot.piece_count || address - slot.pieces[index].start >= slot.pieces[index].length) {
+        if (address - slot.gap_start < slot.gap_length)
+            return nullptr;
         // The first piece whose start lies above the address; the one before must hold it.
         uint32_t low = 0, high = slot.piece_count;
         while (low < high) {
@@ -277,11 +285,14 @@ uint8_t* find_region_byte(int region, uint32_t address, uint32_t* bytes_left)
             else
                 low = middle + 1;
         }
-        if (low == 0)
+        if (low == 0 || address - slot.pieces[low - 1].start >= slot.pieces[low - 1].length) {
+            // The gap from the end of the piece below (or 0) to the start of
+            // the piece above (or the top of the address space).
+            slot.gap_start = low == 0 ? 0 : slot.pieces[low - 1].start + slot.pieces[low - 1].length;
+            slot.gap_length = (low < slot.piece_count ? slot.pieces[low].start : 0xFFFFFFFFu) - slot.gap_start;
             return nullptr;
+        }
         index = low - 1;
-        if (address - slot.pieces[index].start >= slot.pieces[index].length)
-            return nullptr;
         slot.cached_piece = index;
     }
     const region_piece& piece = slot.pieces[index];

@@ -75,6 +75,51 @@ TEST_F(assets_loader_test, program_pieces_stay_apart_and_are_found)
     EXPECT_EQ(*find_program_byte(0x1000), 0x99);
 }
 
+// Reads walk through pieces and the gaps between them in every order: each
+// answer is that of the pieces themselves, whatever the read before it was
+// (a remembered gap or piece must not answer for another address), and a new
+// load forgets the last one's gaps.
+TEST_F(assets_loader_test, reads_in_any_order_answer_from_the_pieces_and_a_new_load_forgets_the_gaps)
+{
+    struct piece {
+        uint32_t start, length;
+    };
+    const piece pieces[] = {{0x0010, 4}, {0x0014, 2}, {0x0100, 1}, {0x0102, 0x30}, {0x0200, 8}};
+    std::vector<int> expected(0x240, -1); // the byte at each address, -1 where none
+    uint8_t value = 1;
+    for (const piece& p : pieces) {
+        std::vector<uint8_t> bytes(p.length);
+        for (uint32_t i = 0; i < p.length; ++i)
+            expected[p.start + i] = bytes[i] = value++;
+        ASSERT_TRUE(add_region_piece(region_program, p.start, bytes.data(), p.length));
+    }
+    ASSERT_EQ(finish_assets_load(), nullptr);
+    std::vector<uint32_t> ascending(expected.size()), descending, scattered;
+    for (uint32_t a = 0; a < ascending.size(); ++a)
+        ascending[a] = a;
+    descending.assign(ascending.rbegin(), ascending.rend());
+    for (uint32_t k = 0; k < ascending.size(); ++k)
+        scattered.push_back((k * 97) % uint32_t(ascending.size()));
+    for (const std::vector<uint32_t>* order : {&ascending, &descending, &scattered}) {
+        for (uint32_t a : *order) {
+            const uint8_t* byte = find_program_byte(a);
+            ASSERT_EQ(byte ? int(*byte) : -1, expected[a]) << "address " << a;
+        }
+    }
+    EXPECT_EQ(find_program_byte(0xFFFFFF), nullptr);
+
+    // Read inside a gap, then load a piece there.
+    ASSERT_EQ(find_program_byte(0x0180), nullptr);
+    ASSERT_EQ(begin_assets_load(assets_pack_spec, targets), nullptr);
+    const uint8_t filled[1] = {0x5A};
+    ASSERT_TRUE(add_region_piece(region_program, 0x0180, filled, 1));
+    ASSERT_EQ(finish_assets_load(), nullptr);
+    ASSERT_NE(find_program_byte(0x0180), nullptr);
+    EXPECT_EQ(*find_program_byte(0x0180), 0x5A);
+    EXPECT_EQ(find_program_byte(0x017F), nullptr);
+    EXPECT_EQ(find_program_byte(0x0181), nullptr);
+}
+
 TEST_F(assets_loader_test, overlapping_program_pieces_fail_the_load)
 {
     std::vector<uint8_t> a = counting_bytes(0x11, 0), b = counting_bytes(8, 0);

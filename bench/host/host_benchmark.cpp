@@ -4,9 +4,11 @@
 // the four-player script (bench/riders/four_player_script.h, 6,700 frames).
 //
 // Start-up first: the CPU time and the wall time of a two-frame run of the
-// boot pack (its start and end), then in this process the boot pack's read
-// (checks and all) and the part of it that its checksums take: one CRC-32
-// pass over the pack's bytes in memory. Then for each pack: the real
+// boot pack (its start and end), and beside it the CPU time of the SDL-only
+// program (bench/host/sdl_window_only.c: SDL started, the window, renderer
+// and texture opened, one picture shown), then in this process the boot
+// pack's read (checks and all) and the part of it that its checksums take:
+// one CRC-32 pass over the pack's bytes in memory. Then for each pack: the real
 // dustmoor-arcade --fast on a script of that many frames, with no hash file
 // and with all three, in frames a second, and the run's CPU time against its
 // wall time (the hashing threads' share shows as CPU time over the wall time);
@@ -20,6 +22,11 @@
 // of OLD (another build's dustmoor-arcade), and each figure is printed for
 // both with the ratio of their medians and the range of the ratios of the
 // runs taken side by side.
+//
+// Last, the goals these runs measure, each as a ratio of medians (with
+// --compare, the other build's beside it): the four-player run's speed with
+// the three hash files over its speed without them, and the start-up's CPU
+// time over the SDL-only program's.
 //
 // Every run is checked: a child that exits non-zero, a hash file that does
 // not hold one line a frame, a run without hash files that does not show the
@@ -116,23 +123,19 @@ struct run_result {
     double wall, cpu; // seconds
 };
 
-// Runs the program on the pack for `frames` frames with --fast, with the
-// three hash files or none; its wall and CPU seconds, or not ok after
-// printing why the run failed.
-run_result run_program(const std::string& program, const std::string& folder, const pack_case& pack,
-                       uint64_t frames, bool hash_files)
+struct spawned_run {
+    bool started;
+    int status; // the exit status, or 128 + the signal
+    double wall, cpu; // seconds
+};
+
+// Runs `args` (the program first) on SDL's dummy drivers with its standard
+// error to `errors` and waits for it: its exit status, wall and CPU seconds.
+spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& errors)
 {
-    std::string script = write_script(folder, pack, frames);
-    std::string hashes[3] = {folder + "/h.txt", folder + "/v.txt", folder + "/s.txt"};
-    std::string errors = folder + "/err.txt";
-    for (const std::string& path : hashes)
-        std::remove(path.c_str());
     // Started with posix_spawn, not fork: a forked child's CPU time would
     // hold the tear-down of its copy of this process at exec, about a third
     // of a short run's.
-    std::vector<std::string> args = {program, "--assets", pack.path, "--script", script, "--fast"};
-    if (hash_files)
-        args.insert(args.end(), {"--hashes", hashes[0], "--video-hashes", hashes[1], "--sound-hashes", hashes[2]});
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -150,11 +153,11 @@ run_result run_program(const std::string& program, const std::string& folder, co
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     double start = now_seconds();
     pid_t child = 0;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data());
+    int spawned = posix_spawn(&child, args[0].c_str(), &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        std::printf("FAILED: %s cannot be started: %s\n", program.c_str(), std::strerror(spawned));
-        return {false, 0, 0};
+        std::printf("FAILED: %s cannot be started: %s\n", args[0].c_str(), std::strerror(spawned));
+        return {false, 0, 0, 0};
     }
     int wait_status = 0;
     rusage usage{};
@@ -163,6 +166,28 @@ run_result run_program(const std::string& program, const std::string& folder, co
     double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return {true, status, seconds, cpu};
+}
+
+// Runs the program on the pack for `frames` frames with --fast, with the
+// three hash files or none; its wall and CPU seconds, or not ok after
+// printing why the run failed.
+run_result run_program(const std::string& program, const std::string& folder, const pack_case& pack,
+                       uint64_t frames, bool hash_files)
+{
+    std::string script = write_script(folder, pack, frames);
+    std::string hashes[3] = {folder + "/h.txt", folder + "/v.txt", folder + "/s.txt"};
+    std::string errors = folder + "/err.txt";
+    for (const std::string& path : hashes)
+        std::remove(path.c_str());
+    std::vector<std::string> args = {program, "--assets", pack.path, "--script", script, "--fast"};
+    if (hash_files)
+        args.insert(args.end(), {"--hashes", hashes[0], "--video-hashes", hashes[1], "--sound-hashes", hashes[2]});
+    const spawned_run run = spawn_and_wait(args, errors);
+    if (!run.started)
+        return {false, 0, 0};
+    const int status = run.status;
+    const double seconds = run.wall, cpu = run.cpu;
     const std::string error_text = read_file_text(errors);
     // Without hash files the frames leave no trace: the script's end is the
     // only way a --fast run exits with 0, once the program's start is seen.
@@ -425,6 +450,57 @@ figure_runs cpu_shares(const figure_runs& cpu, const figure_runs& wall)
 
 double median_of(const std::vector<double>& values) { return spread_of(values).median; }
 
+// The SDL-only program's CPU seconds, `runs` times; false after printing why
+// a run failed.
+bool take_sdl_only_runs(const std::string& folder, int runs, figure_runs& cpu)
+{
+    const std::string errors = folder + "/sdl_err.txt";
+    for (int k = 0; k < runs; ++k) {
+        const spawned_run run = spawn_and_wait({SDL_WINDOW_ONLY_PROGRAM}, errors);
+        if (!run.started)
+            return false;
+        if (run.status != 0 || read_file_text(errors).find("Renderer: ") == std::string::npos) {
+            std::printf("FAILED: %s: exit %d; its standard error:\n%s", SDL_WINDOW_ONLY_PROGRAM, run.status,
+                        read_file_text(errors).c_str());
+            return false;
+        }
+        cpu.ours.push_back(run.cpu);
+    }
+    return true;
+}
+
+// One goal's line: this build's figure (a ratio of medians), and the
+// compared build's from the same runs when there is one.
+void print_goal(const char* what, const char* goal, double ours, double theirs, bool compared)
+{
+    if (ours <= 0) {
+        std::printf("  %-58s not measured (%s)\n", what, goal);
+        return;
+    }
+    std::printf("  %-58s %6.2f (%s)", what, ours, goal);
+    if (compared && theirs > 0)
+        std::printf(" | compared: %6.2f", theirs);
+    std::printf("\n");
+}
+
+double ratio_of_medians(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.empty() || b.empty() || median_of(b) == 0 ? 0 : median_of(a) / median_of(b);
+}
+
+// The goals that these runs measure.
+void print_goals(const figure_runs rates[2], const figure_runs& boot_cpu, const figure_runs& sdl_cpu)
+{
+    const bool compared = !rates[0].theirs.empty() || !boot_cpu.theirs.empty();
+    std::printf("goals:\n");
+    print_goal("four players, three hash files: speed over that of none", "at least 0.85",
+               ratio_of_medians(rates[1].ours, rates[0].ours), ratio_of_medians(rates[1].theirs, rates[0].theirs),
+               compared);
+    print_goal("start-up on the boot pack: CPU over the SDL-only program's", "at most 2",
+               ratio_of_medians(boot_cpu.ours, sdl_cpu.ours), ratio_of_medians(boot_cpu.theirs, sdl_cpu.ours),
+               compared);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -473,12 +549,14 @@ int main(int argc, char** argv)
                 compared.empty() ? "" : ", alternating with ", compared.c_str());
 
     // Start-up: a run of two frames is the start (the pack read, the window,
-    // the board) and the end.
-    figure_runs start_wall, start_cpu;
-    if (!failed && take_runs(program, compared, folder, packs[0], 2, false, runs, start_wall, start_cpu)) {
+    // the board) and the end; beside it, the SDL-only program.
+    figure_runs start_wall, start_cpu, sdl_cpu;
+    if (!failed && take_runs(program, compared, folder, packs[0], 2, false, runs, start_wall, start_cpu) &&
+        take_sdl_only_runs(folder, runs, sdl_cpu)) {
         std::printf("start-up, a two-frame run of the boot pack:\n");
         print_figure("CPU time", "ms", start_cpu, 1e3);
         print_figure("wall time", "ms", start_wall, 1e3);
+        print_figure("the SDL-only program's CPU", "ms", sdl_cpu, 1e3);
         figure_runs read, check;
         size_t size = 0;
         if (time_pack_read(packs[0].path, runs, read, check, &size)) {
@@ -495,6 +573,7 @@ int main(int argc, char** argv)
     } else {
         failed = true;
     }
+    figure_runs four_player_rates[2];
 
     for (const pack_case& c : packs) {
         if (failed && c.path.empty())
@@ -508,6 +587,8 @@ int main(int argc, char** argv)
             }
             print_figure(hash_files ? "three hash files (fps)" : "no hash file (fps)", "", frame_rates(wall, c.frames),
                          1);
+            if (c.script == four_player_run)
+                four_player_rates[hash_files] = frame_rates(wall, c.frames);
             print_figure("  CPU over wall time", "%", cpu_shares(cpu, wall), 1);
             if (!hash_files && c.write == write_boot_pack && !start_cpu.ours.empty()) {
                 std::printf("  start-up's share of the run: %.1f%% of its CPU time, %.1f%% of its wall time (medians)",
@@ -521,6 +602,7 @@ int main(int argc, char** argv)
         }
         failed = !run_in_child(folder, c, c.frames) || failed;
     }
+    print_goals(four_player_rates, start_cpu, sdl_cpu);
     std::string remove = "rm -rf '" + folder + "'";
     failed = std::system(remove.c_str()) != 0 || failed;
     return failed ? 1 : 0;

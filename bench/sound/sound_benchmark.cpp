@@ -1,7 +1,7 @@
 // Speed of the sound board's models: the YM2151 with all eight channels
 // playing, the VP7330 with all four voices, and whole sound frames with the
-// Z80 program running, each also as a multiple of real time (processor time:
-// the models' figures as the minimum, median and maximum of five measures).
+// Z80 program running, each also as a multiple of real time (the thread's CPU
+// time; each figure as the minimum, median and maximum of five measures).
 #include <algorithm>
 #include <ctime>
 #include <cstdint>
@@ -22,9 +22,14 @@ constexpr double frame_rate = 16000000.0 / double(frame_cycles);
 constexpr double measure_seconds = 0.2;
 constexpr int measures = 5;
 
-// Processor time of this program, so that other work on the machine does not
+// The CPU time of this thread, so that other work on the machine does not
 // count against the models.
-double now() { return double(std::clock()) / CLOCKS_PER_SEC; }
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void fm_register(uint8_t r, uint8_t v)
 {
@@ -161,6 +166,27 @@ void report(const char* what, const rate_spread& rate)
                 rate.least / output_rate, rate.median / output_rate, rate.most / output_rate);
 }
 
+// One measure of whole sound frames: seconds a frame.
+double seconds_a_frame_once(uint64_t& values, uint64_t& frames)
+{
+    uint64_t frame = 0;
+    double start = now();
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 16; ++i) {
+            ++frame;
+            board.cpu_time = (frames + frame) * frame_cycles;
+            run_sound_frame(board.cpu_time);
+            uint32_t count = 0;
+            get_sound_output(&count);
+            values += count;
+        }
+        elapsed = now() - start;
+    } while (elapsed < measure_seconds);
+    frames += frame;
+    return elapsed / double(frame);
+}
+
 bool run_frames(const char* what, bool playing)
 {
     reset_board();
@@ -174,25 +200,17 @@ bool run_frames(const char* what, bool playing)
         play_fm(true);
         play_pcm();
     }
-    uint64_t frame = 0;
-    uint64_t values = 0;
-    double start = now();
-    double elapsed = 0;
-    do {
-        for (int i = 0; i < 16; ++i) {
-            ++frame;
-            board.cpu_time = frame * frame_cycles;
-            run_sound_frame(board.cpu_time);
-            uint32_t count = 0;
-            get_sound_output(&count);
-            values += count;
-        }
-        elapsed = now() - start;
-    } while (elapsed < measure_seconds);
-    double per_frame = elapsed / double(frame);
-    std::printf("%-44s %12.1f microseconds a frame, %7.1f x real time (%llu samples in %llu frames)\n", what,
-                per_frame * 1e6, 1.0 / (per_frame * frame_rate), static_cast<unsigned long long>(values / 2),
-                static_cast<unsigned long long>(frame));
+    uint64_t values = 0, frames = 0;
+    double times[measures];
+    for (double& time : times)
+        time = seconds_a_frame_once(values, frames);
+    std::sort(times, times + measures);
+    const double median = times[measures / 2];
+    std::printf("%-44s %12.1f microseconds a frame (min %.1f, max %.1f), x real time: min %7.1f median %7.1f max "
+                "%7.1f (%llu samples in %llu frames)\n",
+                what, median * 1e6, times[0] * 1e6, times[measures - 1] * 1e6,
+                1.0 / (times[measures - 1] * frame_rate), 1.0 / (median * frame_rate), 1.0 / (times[0] * frame_rate),
+                static_cast<unsigned long long>(values / 2), static_cast<unsigned long long>(frames));
     return true;
 }
 
@@ -201,7 +219,10 @@ bool run_frames(const char* what, bool playing)
 int main()
 {
     set_up_fm(false);
-    report("YM2151, 8 channels of 4 operators", samples_per_second(ym2151_sample));
+    const rate_spread fm = samples_per_second(ym2151_sample);
+    report("YM2151, 8 channels of 4 operators", fm);
+    std::printf("goal: the YM2151's 8 channels at least 300 x real time: %.1f, %s\n", fm.median / output_rate,
+                fm.median / output_rate >= 300.0 ? "met" : "not met");
     set_up_fm(true);
     report("YM2151, 8 channels with LFO AM and PM", samples_per_second(ym2151_sample));
     ym2151_reset();

@@ -20,14 +20,17 @@
 //            converted.
 //
 // The chip state is changed between frames outside the timed part; FRAMES
-// (default 1000) frames are timed after 20 unmeasured ones. Each line gives the
-// median frame time (the machine may be shared with other work), the mean and
-// the best. The renderer is single-threaded: it runs on one core.
+// (default 1000) frames are timed after 20 unmeasured ones. Each frame is
+// timed twice: by the thread's CPU time (what the renderer itself took; other
+// work on a shared machine does not count) and by the wall clock. Each line
+// gives the median frame time and its spread (best, the 10th and 90th
+// percentiles and the worst), and the mean. The goals are on the CPU time's
+// median. The renderer is single-threaded: it runs on one core.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "runtime/src/board.h"
@@ -38,37 +41,62 @@ using namespace video_fixtures;
 
 namespace {
 
-// Runs the scene and returns the median microseconds per frame (the machine
-// may be shared: the median is what one frame takes; the mean is printed too).
+double thread_cpu_microseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+double wall_microseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+// The median of the times, printed with their spread and mean.
+double print_times(const char* clock_name, std::vector<double> times)
+{
+    double mean = 0;
+    for (double t : times)
+        mean += t;
+    mean /= double(times.size());
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double median = times[n / 2];
+    std::printf("  %-10s %8.1f us median (best %.1f, 10%% %.1f, 90%% %.1f, worst %.1f; mean %.1f)\n", clock_name,
+                median, times.front(), times[n / 10], times[n * 9 / 10], times.back(), mean);
+    return median;
+}
+
+// Runs the scene and returns the median thread CPU microseconds per frame.
 double run(const char* name, void (*set_up)(), void (*step)(int), int frames)
 {
     reset_renderer();
     set_up();
     std::vector<uint32_t> frame(frame_pixel_count);
-    std::vector<double> times;
-    times.reserve(frames);
-    using clock = std::chrono::steady_clock;
+    std::vector<double> cpu_times, wall_times;
+    cpu_times.reserve(frames);
+    wall_times.reserve(frames);
     uint64_t hash = 0;
     const int warm_up = 20;
     for (int n = 0; n < warm_up + frames; ++n) {
         step(n);
-        auto start = clock::now();
+        const double wall_start = wall_microseconds(), cpu_start = thread_cpu_microseconds();
         capture_video_state();
         render_video(frame.data());
-        auto elapsed = clock::now() - start;
-        if (n >= warm_up)
-            times.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
+        const double cpu = thread_cpu_microseconds() - cpu_start, wall = wall_microseconds() - wall_start;
+        if (n >= warm_up) {
+            cpu_times.push_back(cpu);
+            wall_times.push_back(wall);
+        }
         hash ^= picture_hash(frame.data());
     }
-    double mean = 0;
-    for (double t : times)
-        mean += t;
-    mean /= frames;
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("%-12s %8.1f us per frame (median; mean %.1f, best %.1f; %d frames, %d columns, hash mix %016llx)\n",
-                name, median, mean, times.front(), frames, get_wide_picture().width,
+    std::printf("%-12s %d frames, %d columns, hash mix %016llx\n", name, frames, get_wide_picture().width,
                 static_cast<unsigned long long>(hash));
+    const double median = print_times("CPU time", cpu_times);
+    print_times("wall time", wall_times);
     return median;
 }
 
@@ -90,11 +118,11 @@ int main(int argc, char** argv)
     }
     if (wanted("typical")) {
         double typical = run("typical", set_up_typical_scene, step_typical_scene, frames);
-        std::printf("goal: typical frame at most 100 us: %s\n", typical <= 100.0 ? "met" : "not met");
+        std::printf("goal: typical frame at most 80 us of CPU: %.1f, %s\n", typical, typical <= 80.0 ? "met" : "not met");
     }
     if (wanted("worst")) {
         double worst = run("worst", set_up_worst_scene, step_worst_scene, frames);
-        std::printf("goal: worst case at most 500 us: %s\n", worst <= 500.0 ? "met" : "not met");
+        std::printf("goal: worst case at most 400 us of CPU: %.1f, %s\n", worst, worst <= 400.0 ? "met" : "not met");
     }
     return 0;
 }

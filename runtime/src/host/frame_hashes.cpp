@@ -6,6 +6,8 @@
 // the hashes taken in the frame itself would give.
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +26,24 @@
 
 namespace {
 
-// One frame's copied bytes, as its chains cover them, and its hashes.
-struct captured_frame {
-    uint64_t frame;
-    bool board, picture, sound;
-    bool picture_repeats; // the picture is the one captured last: it takes that one's hash
+// One frame's copied bytes, as its chains cover them.
+struct frame_bytes {
     std::vector<uint8_t> board_bytes;
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> sound_output; // the chain's two spans, one after the other
     std::vector<uint8_t> sound_ram;
+};
+
+// One frame in the ring: what it hashes, its bytes and its hashes.
+struct captured_frame {
+    uint64_t frame;
+    bool board, picture, sound;
+    bool picture_repeats; // the picture is the one captured last: it takes that one's hash
+    frame_bytes* bytes;
+    // The pixels its picture chain reads: its bytes' copy, or the rendered
+    // frame itself, held (not rendered into again) until its lines are written.
+    const uint32_t* pixels;
+    bool holds_frame;
     frame_hash_values values;
 };
 
@@ -55,8 +66,8 @@ fnv1a_chain chain_of(const std::vector<uint8_t>& bytes)
 struct picture_memory {
     std::vector<uint32_t> compared; // the last picture captured, when it was not a kept frame
     bool captured;
-    const uint32_t* kept_frame; // the frame captured last while the renderer keeps it, else null
-    uint64_t kept_changes;
+    bool kept;             // the picture captured last was a frame the renderer keeps
+    uint64_t kept_changes; // the renderer's count of changes then
     uint64_t last_hash; // the last picture hashed, in frame order
 };
 
@@ -64,68 +75,100 @@ struct picture_memory {
 // last one captured is not copied again: most frames repeat the one before.
 // A frame the renderer keeps (keep_frame_output) needs no compare: it is the
 // same as long as the renderer's count of changes stays; any other frame is
-// compared with a copy of the last one.
+// compared with a copy of the last one. With `hold`, a kept frame is not
+// copied: the slot reads the frame itself, which the caller must leave as it
+// is until the slot's lines are written.
 void capture_frame(captured_frame& slot, picture_memory& memory, bool board_wanted, bool picture_wanted,
-                   bool sound_wanted, const uint32_t* frame)
+                   bool sound_wanted, const uint32_t* frame, bool hold)
 {
     slot.frame = board.frame_count;
     slot.board = board_wanted;
     slot.picture = picture_wanted;
     slot.sound = sound_wanted;
     slot.picture_repeats = false;
+    slot.pixels = nullptr;
+    slot.holds_frame = false;
     if (board_wanted) {
-        slot.board_bytes.resize(board_state_size);
-        gather_board_state(slot.board_bytes.data());
+        slot.bytes->board_bytes.resize(board_state_size);
+        gather_board_state(slot.bytes->board_bytes.data());
     }
     if (picture_wanted) {
         const bool kept = frame_output_kept() && frame == last_rendered_frame();
         const size_t bytes = frame_pixel_count * sizeof(uint32_t);
-        if (kept ? memory.kept_frame == frame && memory.kept_changes == rendered_picture_changes()
-                 : memory.captured && memory.kept_frame == nullptr &&
-                       std::memcmp(memory.compared.data(), frame, bytes) == 0) {
+        if (memory.captured && (kept ? memory.kept && memory.kept_changes == rendered_picture_changes()
+                                     : !memory.kept && std::memcmp(memory.compared.data(), frame, bytes) == 0)) {
             slot.picture_repeats = true;
         } else {
-            slot.pixels.resize(frame_pixel_count);
-            std::memcpy(slot.pixels.data(), frame, bytes);
-            if (kept) {
-                memory.kept_frame = frame;
-                memory.kept_changes = rendered_picture_changes();
+            if (kept && hold) {
+                slot.pixels = frame;
+                slot.holds_frame = true;
             } else {
-                memory.compared = slot.pixels;
-                memory.kept_frame = nullptr;
+                slot.bytes->pixels.resize(frame_pixel_count);
+                std::memcpy(slot.bytes->pixels.data(), frame, bytes);
+                slot.pixels = slot.bytes->pixels.data();
             }
+            if (!kept)
+                memory.compared = slot.bytes->pixels;
+            memory.kept = kept;
+            memory.kept_changes = rendered_picture_changes();
             memory.captured = true;
         }
     }
     if (sound_wanted) {
-        copy_chain_bytes(sound_output_chain(), slot.sound_output);
-        copy_chain_bytes(sound_ram_chain(), slot.sound_ram);
+        copy_chain_bytes(sound_output_chain(), slot.bytes->sound_output);
+        copy_chain_bytes(sound_ram_chain(), slot.bytes->sound_ram);
     }
 }
 
-// The slot's hashes, carried in one loop; a repeated picture's is left to
-// resolve_picture.
-void hash_frame(captured_frame& slot)
+// Where a chain's hash goes once it is carried.
+struct chain_job {
+    fnv1a_chain chain;
+    uint64_t* target;
+    size_t length; // its bytes, pictures counted three to a pixel
+};
+
+// The chains of a slot's hashes, added to `jobs`; a repeated picture's is
+// left to resolve_picture.
+void add_slot_chains(captured_frame& slot, std::vector<chain_job>& jobs)
 {
     slot.values = {};
-    fnv1a_chain chains[fnv1a_max_chains];
-    uint64_t* targets[fnv1a_max_chains];
-    int count = 0;
-    auto add = [&](const fnv1a_chain& chain, uint64_t* target) {
-        chains[count] = chain;
-        targets[count++] = target;
+    auto add = [&jobs](const fnv1a_chain& chain, uint64_t* target) {
+        jobs.push_back({chain, target, chain.counts[0] + chain.counts[1] + 3 * chain.pixel_count});
     };
     if (slot.board)
-        add(chain_of(slot.board_bytes), &slot.values.board);
+        add(chain_of(slot.bytes->board_bytes), &slot.values.board);
     if (slot.picture && !slot.picture_repeats)
-        add(picture_chain(slot.pixels.data()), &slot.values.picture);
+        add(picture_chain(slot.pixels), &slot.values.picture);
     if (slot.sound) {
-        add(chain_of(slot.sound_output), &slot.values.sound_output);
-        add(chain_of(slot.sound_ram), &slot.values.sound_ram);
+        add(chain_of(slot.bytes->sound_output), &slot.values.sound_output);
+        add(chain_of(slot.bytes->sound_ram), &slot.values.sound_ram);
     }
-    fnv1a_add_chains(chains, count);
-    for (int c = 0; c < count; ++c)
-        *targets[c] = chains[c].hash;
+}
+
+// Carries the chains of several frames together, fnv1a_max_chains at a time:
+// the longest first, so that each loop's chains are about as long as one
+// another (the pictures together, then the board states) and none of them
+// runs on alone at the serial speed of one chain.
+void carry_chains(std::vector<chain_job>& jobs)
+{
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const chain_job& a, const chain_job& b) { return a.length > b.length; });
+    for (size_t first = 0; first < jobs.size(); first += fnv1a_max_chains) {
+        const int count = int(std::min<size_t>(fnv1a_max_chains, jobs.size() - first));
+        fnv1a_chain chains[fnv1a_max_chains];
+        for (int c = 0; c < count; ++c)
+            chains[c] = jobs[first + c].chain;
+        fnv1a_add_chains(chains, count);
+        for (int c = 0; c < count; ++c)
+            *jobs[first + c].target = chains[c].hash;
+    }
+}
+
+void hash_frame(captured_frame& slot)
+{
+    std::vector<chain_job> jobs;
+    add_slot_chains(slot, jobs);
+    carry_chains(jobs);
 }
 
 // In frame order: a repeated picture takes the hash of the one before.
@@ -158,13 +201,21 @@ void write_slot_lines(const captured_frame& slot)
 
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
-// thread leaves (one on a machine of one or two cores). Eight slots let a
-// slow frame's hashes overlap the next frames. The threads are woken once
-// four slots wait (or when the main thread must wait for one): waking a
-// sleeping thread for every frame cost the main thread more than the copy.
+// thread leaves (one on a machine of one or two cores). A thread takes up to
+// four queued frames at a time and carries their chains together. The
+// threads look for queued frames every millisecond; the main thread wakes
+// them only when it must wait for a slot and when it stops them: on a loaded
+// machine a thread it woke took its core (hundreds of microseconds a
+// wake-up, more than the frame's capture), so queuing a frame wakes no one.
+// The ring's 64 slots let the threads fall that far behind before the main
+// thread waits. A queued frame's board state and sound (about 70 KB) and the
+// frame its picture holds (258 KB) are taken from those of frames already
+// written, a new one only when none is free: there are as many as the frames
+// the threads fell behind by, never more than 64 (about 21 MB in all).
 constexpr int max_hash_threads = 3;
-constexpr uint64_t slot_count = 8;
-constexpr uint64_t wake_batch = 4;
+constexpr uint64_t slot_count = 64;
+constexpr uint64_t claim_batch = 4;
+constexpr std::chrono::milliseconds poll_period(1);
 
 struct hashing_record {
     std::mutex lock;
@@ -172,6 +223,13 @@ struct hashing_record {
     std::condition_variable work_hashed; // a slot's hashes are known
     captured_frame slots[slot_count];
     bool hashed[slot_count];
+    // The main thread's: the bytes of slots whose lines are written, the one
+    // freed last taken first, so that while the threads keep up the ring's
+    // frames take turns in a few buffers; the same for the frames the
+    // renderer draws into, and whether host_frame is held by a slot.
+    std::vector<frame_bytes*> free_bytes;
+    std::vector<uint32_t*> free_frames;
+    bool host_frame_held;
     picture_memory pictures; // the main thread's
     uint64_t queued;  // slots handed to the threads
     uint64_t claimed; // slots a thread has taken
@@ -195,17 +253,24 @@ double thread_cpu_now()
 void hashing_thread(int index)
 {
     hashing_record& h = *hashing;
+    std::vector<chain_job> jobs;
     std::unique_lock<std::mutex> held(h.lock);
     for (;;) {
-        h.work_queued.wait(held, [&h] { return h.stopping || h.claimed < h.queued; });
+        while (!h.stopping && h.claimed == h.queued)
+            h.work_queued.wait_for(held, poll_period);
         if (h.claimed == h.queued)
             return; // stopping, and nothing left
-        captured_frame& slot = h.slots[h.claimed % slot_count];
-        const uint64_t taken = h.claimed++;
+        const uint64_t first = h.claimed;
+        const uint64_t end = std::min(h.queued, first + claim_batch);
+        h.claimed = end;
         held.unlock();
-        hash_frame(slot);
+        jobs.clear();
+        for (uint64_t k = first; k < end; ++k)
+            add_slot_chains(h.slots[k % slot_count], jobs);
+        carry_chains(jobs);
         held.lock();
-        h.hashed[taken % slot_count] = true;
+        for (uint64_t k = first; k < end; ++k)
+            h.hashed[k % slot_count] = true;
         h.thread_cpu_seconds[index] = thread_cpu_now();
         h.work_hashed.notify_all();
     }
@@ -223,6 +288,16 @@ void write_hashed_slots(uint64_t wait_for)
             held.unlock();
             resolve_picture(slot, h.pictures);
             write_slot_lines(slot);
+            h.free_bytes.push_back(slot.bytes);
+            slot.bytes = nullptr;
+            if (slot.holds_frame) {
+                // A frame the renderer no longer draws into is free again.
+                if (slot.pixels == host_frame)
+                    h.host_frame_held = false;
+                else
+                    h.free_frames.push_back(const_cast<uint32_t*>(slot.pixels));
+                slot.holds_frame = false;
+            }
             held.lock();
             h.hashed[h.written % slot_count] = false;
             ++h.written;
@@ -231,7 +306,7 @@ void write_hashed_slots(uint64_t wait_for)
         if (h.written >= wait_for)
             return;
         if (h.claimed < h.queued)
-            h.work_queued.notify_all(); // slots not yet woken for
+            h.work_queued.notify_all(); // slots no thread has taken yet
         h.work_hashed.wait(held);
     }
 }
@@ -277,9 +352,11 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
                                        const uint32_t* frame)
 {
     // Its own memory of the last picture: a run's hash lines keep theirs.
+    static frame_bytes bytes;
     static captured_frame slot;
     static picture_memory pictures;
-    capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame);
+    slot.bytes = &bytes;
+    capture_frame(slot, pictures, board_wanted, picture_wanted, sound_wanted, frame, false);
     hash_frame(slot);
     resolve_picture(slot, pictures);
     return slot.values;
@@ -297,16 +374,36 @@ void write_hash_lines()
     // The slot to fill must have had its lines written.
     if (h.queued - h.written == slot_count)
         write_hashed_slots(h.written + 1);
-    capture_frame(h.slots[h.queued % slot_count], h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame);
-    bool wake;
+    captured_frame& slot = h.slots[h.queued % slot_count];
+    if (h.free_bytes.empty()) {
+        slot.bytes = new frame_bytes();
+    } else {
+        slot.bytes = h.free_bytes.back();
+        h.free_bytes.pop_back();
+    }
+    capture_frame(slot, h.pictures, board_wanted, picture_wanted, sound_wanted, host_frame, true);
+    h.host_frame_held = h.host_frame_held || slot.holds_frame;
     {
         std::lock_guard<std::mutex> held(h.lock);
         ++h.queued;
-        wake = h.queued - h.claimed >= wake_batch;
     }
-    if (wake)
-        h.work_queued.notify_all();
     write_hashed_slots(0);
+}
+
+uint32_t* frame_to_render()
+{
+    if (!hashing || !hashing->started || !hashing->host_frame_held)
+        return nullptr;
+    hashing_record& h = *hashing;
+    uint32_t* frame;
+    if (h.free_frames.empty()) {
+        frame = new uint32_t[frame_pixel_count];
+    } else {
+        frame = h.free_frames.back();
+        h.free_frames.pop_back();
+    }
+    h.host_frame_held = false; // the frame that becomes host_frame is no slot's
+    return frame;
 }
 
 double hash_thread_cpu_seconds()

@@ -26,6 +26,12 @@
 
 namespace {
 
+// The pacing sleeps until this close to the deadline and waits out the rest
+// by reading the counter: long enough for the sleep's wake-up to be late
+// without missing the deadline, short enough that the process idles between
+// frames.
+constexpr uint64_t active_wait_nanoseconds = 200000;
+
 void sleep_nanoseconds(uint64_t nanoseconds)
 {
     timespec wait = {time_t(nanoseconds / 1000000000u), long(nanoseconds % 1000000000u)};
@@ -142,8 +148,8 @@ void pace_frame()
     host.pace_deadline = next_pace_deadline(host.pace_deadline, now, period);
     while (now < host.pace_deadline) {
         uint64_t remaining = (host.pace_deadline - now) * 1000000000ull / frequency;
-        if (remaining > 1000000)
-            sleep_nanoseconds(remaining - 1000000);
+        if (remaining > active_wait_nanoseconds)
+            sleep_nanoseconds(remaining - active_wait_nanoseconds);
         now = SDL_GetPerformanceCounter();
     }
 }

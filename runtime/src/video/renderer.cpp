@@ -78,3 +78,10 @@ void render_video(uint32_t* frame)
     if (frame)
         render_frame(frame);
 }
+
+void render_video_moved(uint32_t* frame)
+{
+    state.output_moved = true;
+    render_video(frame);
+    state.output_moved = false;
+}

@@ -660,7 +660,9 @@ constexpr uint64_t worst_scene_hash_3 = 0x704AF248E9FC5030ull;
 // though lines whose entries and colours stay are left as they are; the count
 // of changes grows by one with a frame that rewrites a line (a sprite moved, a
 // cell rewritten, a colour changed, another frame rendered into) and stays
-// with one that changes nothing.
+// with one that changes nothing. A frame moved into another frame
+// (render_video_moved) takes the lines that stay from the last one and counts
+// as a change only when a line was written.
 TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
 {
     struct change_case {
@@ -668,6 +670,7 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
         void (*change)();
         bool other_frame; // rendered into another frame than the kept one
         int changes;      // what the frame adds to the count
+        bool moved = false; // by render_video_moved: the lines that stay are copied from the last frame
     };
     static sprite_spec moving;
     const change_case cases[] = {
@@ -680,6 +683,12 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
         {"into another frame", [] {}, true, 1},
         {"back into the kept frame", [] {}, false, 1},
         {"nothing changed at last", [] {}, false, 0},
+        {"moved into the other frame", [] {}, true, 0, true},
+        {"moved back, a sprite moved", [] { moving.centre_x -= 5, set_sprite(5, moving); }, false, 1, true},
+        {"moved again, a cell rewritten", [] { set_cell(1, 30, 14, 0x20, tile_solid + 2); }, true, 1, true},
+        {"moved back, a colour changed", [] { board.palette_ram[2 * 37 + 1] ^= 0x1F; }, false, 1, true},
+        {"moved again, nothing changed", [] {}, true, 0, true},
+        {"in place after the moves", [] {}, true, 0},
     };
     auto set_up = [] {
         clear_chip_state();
@@ -691,9 +700,12 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
         moving.centre_x = 120, moving.centre_y = 90, moving.width = 2, moving.height = 2, moving.code = 0x41;
         set_sprite(5, moving);
     };
-    auto render_into = [](std::vector<uint32_t>& frame) {
+    auto render_into = [](std::vector<uint32_t>& frame, bool moved = false) {
         capture_video_state();
-        render_video(frame.data());
+        if (moved)
+            render_video_moved(frame.data());
+        else
+            render_video(frame.data());
     };
 
     std::vector<std::vector<uint32_t>> pictures;
@@ -704,7 +716,7 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
     for (const change_case& c : cases) {
         c.change();
         const uint64_t before = rendered_picture_changes();
-        render_into(c.other_frame ? other : kept);
+        render_into(c.other_frame ? other : kept, c.moved);
         EXPECT_EQ(rendered_picture_changes() - before, uint64_t(c.changes)) << c.name;
         pictures.push_back(c.other_frame ? other : kept);
     }
