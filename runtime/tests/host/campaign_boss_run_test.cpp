@@ -1,0 +1,193 @@
+// The campaign's bosses in play: the two-player campaign played in this
+// process under a frame probe, from power-on to the stage after the boss's,
+// with the boss's head read every frame: the modes and states its fight
+// reaches in order, its defeat, the game flow's steps it takes and the
+// stage end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_pack.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// Up to the stage after the boss's stage; far fewer frames are needed.
+constexpr int max_frames = 12000;
+// The boss's chain is taken in slot group 0's records.
+constexpr uint32_t first_record = 0x180000, records = 64;
+
+struct boss_state {
+    bool live;
+    uint8_t mode, state, type_state;
+    uint16_t hit_points;
+};
+struct frame_state : flow_bytes {
+    boss_state boss;
+    uint8_t scene_event;
+};
+using run_record = probed_run_record<frame_state, max_frames>;
+run_record* record = nullptr;
+input_script* script = nullptr;
+uint8_t probed_type = 0;
+uint8_t stop_at_stage = 0;
+
+void on_frame(int frame)
+{
+    if (past_probed_frames(frame))
+        return;
+    frame_state& s = record->states[frame];
+    static_cast<flow_bytes&>(s) = read_flow_bytes();
+    s.scene_event = read_work_byte(scene_event_105830);
+    s.boss = {};
+    for (uint32_t k = 0; k < records; ++k) {
+        const uint32_t r = first_record + 0x80 * k;
+        if (read_sprite_byte(r + object_field::status) == 0 || read_sprite_byte(r + object_field::type) != probed_type)
+            continue;
+        s.boss = {true, read_sprite_byte(r + object_field::mode), read_sprite_byte(r + object_field::state),
+                  read_sprite_byte(r + object_field::type_state), read_sprite_word(r + object_field::hit_points)};
+        break;
+    }
+    record->frames = frame;
+    // Done once the next stage's title shows.
+    if (s.mode == 2 && s.phase == 2 && s.stage == stop_at_stage)
+        boot_probe.done = true;
+    feed_script(script, board.frame_count);
+}
+
+void print_frame(int f)
+{
+    const frame_state& s = record->states[f];
+    std::printf("%6d m%d.%d p%d.%d st%d boss %d m%d s%d t%d hp%d e%d\n", f, s.mode, s.mode_step, s.phase, s.phase_step,
+                s.stage, s.boss.live, s.boss.mode, s.boss.state, s.boss.type_state, s.boss.hit_points, s.scene_event);
+}
+
+struct campaign_boss_run : shared_record_suite<run_record, &record> {
+    static std::string folder;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("campaign_boss_run");
+        shared_record_suite::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    // Plays the campaign until stage `stage` + 1's title, probing the heads
+    // of `type`; whether the run went on to it without a stop.
+    static testing::AssertionResult play(uint8_t type, uint32_t stage)
+    {
+        probed_type = type;
+        stop_at_stage = uint8_t(stage + 1);
+        record->frames = 0;
+        record->halted = false;
+        child_result result = run_in_child([&] {
+            char message[256];
+            write_text(folder + "/campaign.script", campaign_script());
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+        });
+        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
+        const frame_state& last = record->states[record->frames];
+        testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
+        if (!went)
+            return went;
+        if (!(last.phase == 2 && last.stage == stop_at_stage))
+            return testing::AssertionFailure() << "stage " << int(stop_at_stage) << "'s title not reached in "
+                                               << max_frames << " frames (stage " << int(last.stage) << ", phase "
+                                               << int(last.phase) << "." << int(last.phase_step) << ")";
+        return testing::AssertionSuccess();
+    }
+};
+std::string campaign_boss_run::folder;
+
+// The (mode, state) pairs the boss's head went through, in order, each once
+// per stay.
+std::vector<std::pair<int, int>> boss_steps()
+{
+    std::vector<std::pair<int, int>> steps;
+    for (int f = 1; f <= record->frames; ++f) {
+        const boss_state& b = record->states[f].boss;
+        if (!b.live)
+            continue;
+        std::pair<int, int> now{b.mode, b.state};
+        if (steps.empty() || steps.back() != now)
+            steps.push_back(now);
+    }
+    return steps;
+}
+
+int first_frame(int from, bool (*test)(const frame_state&))
+{
+    for (int f = from; f <= record->frames; ++f)
+        if (test(record->states[f]))
+            return f;
+    return 0;
+}
+
+TEST_F(campaign_boss_run, the_boss_of_stage_1_comes_in_fires_its_series_dies_in_its_last_series_and_ends_the_stage)
+{
+    ASSERT_TRUE(play(campaign_boss_022fa8_type, campaign_boss_022fa8_stage));
+    const frame_state* states = record->states;
+    // The states as frames end (a set-up state 0 passes within its frame):
+    // the entrance's countdowns and wait, then the attack, then the death.
+    const std::vector<std::pair<int, int>> steps = boss_steps();
+    const std::vector<std::pair<int, int>> entrance = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
+    ASSERT_GE(steps.size(), entrance.size());
+    const std::vector<std::pair<int, int>> first_steps(steps.begin(), steps.begin() + 5);
+    EXPECT_EQ(first_steps, entrance);
+    std::vector<int> attack_states, death_states;
+    for (const auto& [mode, state] : steps) {
+        if (mode == 1)
+            attack_states.push_back(state);
+        if (mode == 2)
+            death_states.push_back(state);
+    }
+    // Every series: the aim, the first shot with more to come (4), the next
+    // shot allowed (2), the last shot (3) and the re-arming (0); more than
+    // one series before the defeat.
+    ASSERT_GE(attack_states.size(), 12u);
+    const std::vector<int> series = {0, 1, 2, 4, 2, 3};
+    const std::vector<int> second_series(attack_states.begin() + 6, attack_states.begin() + 12);
+    EXPECT_EQ(second_series, series);
+    EXPECT_EQ(attack_states[1], 1);
+    // One series of eight in the death: seven shots with more to come (9),
+    // then the last (8, 10), then the wait and the rest.
+    const std::vector<int> death = {1, 2, 3, 4, 5, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9,
+                                    6, 7, 8, 10, 11, 12};
+    EXPECT_EQ(death_states, death);
+
+    // The defeat: its mode 2 comes with the kill's flow step; the victory
+    // flag, then the resting state with the second flow step, and the stage
+    // ends after it.
+    const int killed = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.mode == 2; });
+    ASSERT_NE(killed, 0);
+    EXPECT_EQ(states[killed].stage, campaign_boss_022fa8_stage);
+    EXPECT_EQ(states[killed - 1].phase, 4);
+    EXPECT_EQ(states[killed - 1].phase_step, 0);
+    EXPECT_EQ(states[killed].phase_step, 1);
+    EXPECT_EQ(states[killed].boss.type_state, 254);
+    const int victory = first_frame(killed, [](const frame_state& s) { return s.scene_event != 0; });
+    const int resting = first_frame(killed, [](const frame_state& s) { return s.boss.live && s.boss.state == 12; });
+    ASSERT_NE(victory, 0);
+    ASSERT_NE(resting, 0);
+    EXPECT_LT(victory, resting);
+    EXPECT_EQ(states[resting - 1].boss.state, 11);
+    EXPECT_EQ(states[resting].phase_step, states[resting - 1].phase_step + 1);
+    const int end = first_frame(resting, [](const frame_state& s) { return s.phase == 5; });
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(states[end].stage, campaign_boss_022fa8_stage);
+}
+
+} // namespace
