@@ -1,5 +1,6 @@
 #include "runtime/tests/host/campaign_bosses.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "dustmoor/objects/attack_records.h"
@@ -31,7 +32,12 @@ constexpr uint32_t no_target = 0x4E754E75;
 
 // Stage `stage` plays stage 0's waves, its boss wave bringing the wave
 // script of the stage's own boss.
-void put_stage_boss_wave(synthetic_program& program, uint32_t stage, uint8_t type, uint16_t object_program)
+struct wave_boss {
+    uint8_t type;
+    uint16_t object_program;
+    int x;
+};
+void put_stage_boss_wave(synthetic_program& program, uint32_t stage, std::initializer_list<wave_boss> bosses)
 {
     constexpr uint8_t wave_shift = 5;
     auto at = [](uint32_t position) { return uint16_t(position << wave_shift); };
@@ -45,8 +51,10 @@ void put_stage_boss_wave(synthetic_program& program, uint32_t stage, uint8_t typ
     put_wave_list(program, list, entries);
     put_long(program, stage_wave_lists_address + 8 * stage, list);
     put_bytes(program, stage_wave_shifts_address + 2 * stage, {wave_shift, 0});
-    put_wave_script(program, index, wave_scripts + 0x20 * stage, 0x14, 5, stage_wave_delay,
-                    {{wave_creation(0x50, type, int16_t(object_program), -140, 16), 0}});
+    std::vector<wave_step> steps;
+    for (const wave_boss& boss : bosses)
+        steps.push_back({wave_creation(0x50, boss.type, int16_t(boss.object_program), boss.x, 16), 1});
+    put_wave_script(program, index, wave_scripts + 0x20 * stage, 0x14, 5, stage_wave_delay, steps);
 }
 
 // A stream for every record of a boss: the body frame for 3 frames (a hurt
@@ -102,9 +110,52 @@ void put_boss_022fa8(synthetic_program& program)
     // shot each angle.
     put_boss_series(program, 0x0158A8, attack_tables_at, projectile_lists, 2);
     put_boss_series(program, 0x0158C4, attack_tables_at + 0x80, projectile_lists + 0x10, 8);
-    put_stage_boss_wave(program, stage, type, campaign_boss_022fa8_program);
+    put_stage_boss_wave(program, stage, {{type, campaign_boss_022fa8_program, -140}});
+}
+
+void put_brothers(synthetic_program& program)
+{
+    const uint32_t routines[2] = {0x028676, 0x028692};
+    for (uint32_t k = 0; k < 2; ++k) {
+        const uint8_t type = campaign_brother_types[k];
+        put_type_entry(program, int8_t(type), routines[k]);
+        put_part_count(program, type, 4);
+        put_score_index(program, int8_t(type), stage_score_index);
+        // The program: facing the riders, on the boss's layer, the leading
+        // brother (the first kind) in mode 1, the other waiting in mode 0;
+        // then the command.
+        const uint32_t header = program_headers + 0x40 * (1 + k);
+        put_object_program(program, campaign_brother_programs[k], header, header + 0x20, {0x00, 0x10});
+        put_step_entry(program, header + 0x20, 0x029166, {0x00, 64, 2, uint8_t(k == 0 ? 1 : 0), 0x00, 0x00});
+        put_step_entry(program, header + 0x30, 0x028788);
+    }
+    put_state_table(program, 0x02868A, {{0, 0x0286AE}, {1, 0x028756}, {-1, 0x028758}, {-2, no_target}});
+    put_state_table(program, 0x0286A6, {{0, 0x0286D2}, {1, 0x028756}, {-1, 0x028758}, {-2, no_target}});
+    // The head can be struck once the command opens it, and is spared the
+    // kill of its own defeat; its three parts cannot be struck.
+    const part_item head = {0x8020, 0x0020, 0x0000, 0x00, 0x00};
+    const part_item part = {0x8020, 0x0000, 0xFFFF, 0x00, 0x00};
+    put_part_list(program, 0x02872E, {head, part, part, part}, {40, campaign_brother_hit_points, 120, 140});
+    put_boss_streams(program, 0x03D4AA, pose_lists + 0x20, streams + 0x20, 4);
+    // No shortening of the delays; each brother's script brings one shooter
+    // behind it, at the picture's right edge, away from the riders: the
+    // brothers take the riders' shots, so the fight lasts as long whatever
+    // delays the random numbers give (the editions' runs draw others). Into
+    // spawn group 1 or 2; the ending script ends at once.
+    put_object_script(program, 0x028BC0,
+                      {{0x01, 1, 0x12, stage_shooter_type, stage_shooter_program, 127, 0}, {0x80, 0, 0, 0, 0, 0, 0}});
+    put_object_script(program, 0x028BC8,
+                      {{0x01, 1, 0x22, stage_shooter_type, stage_shooter_program, 127, 0}, {0x80, 0, 0, 0, 0, 0, 0}});
+    put_object_script(program, 0x028B66, {{0x80, 0, 0, 0, 0, 0, 0}});
+    put_stage_boss_wave(program, campaign_brothers_stage,
+                        {{campaign_brother_types[0], campaign_brother_programs[0], -172},
+                         {campaign_brother_types[1], campaign_brother_programs[1], -108}});
 }
 
 } // namespace
 
-void put_campaign_bosses(synthetic_program& program) { put_boss_022fa8(program); }
+void put_campaign_bosses(synthetic_program& program)
+{
+    put_boss_022fa8(program);
+    put_brothers(program);
+}

@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xE64E7FD97175E889;
-constexpr uint64_t video_digest = 0x9404BD7E46443FD9;
-constexpr uint64_t sound_digest = 0xF74524BD2CBE84A5;
-constexpr uint64_t four_player_board_digest = 0xF61693AEDE82AB8B;
-constexpr uint64_t four_player_video_digest = 0x72A9C5E6C76F8B61;
-constexpr uint64_t four_player_sound_digest = 0xAB379D2248318F34;
+constexpr uint64_t board_digest = 0x1CFADEF6151B2714;
+constexpr uint64_t video_digest = 0xC19B4B33DEB441C1;
+constexpr uint64_t sound_digest = 0xB076EAA0FC2893C8;
+constexpr uint64_t four_player_board_digest = 0xD239C06C684246EC;
+constexpr uint64_t four_player_video_digest = 0x0518B37026384611;
+constexpr uint64_t four_player_sound_digest = 0x7E0BDEF8284AC980;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x18DF7B744F30066D;
-constexpr uint64_t extended_video_digest = 0xBF3B787D2445FB95;
-constexpr uint64_t extended_sound_digest = 0x4410C4346DF53032;
+constexpr uint64_t extended_board_digest = 0xE52ED57C7B53ADC0;
+constexpr uint64_t extended_video_digest = 0xCE19B8ABA84EA604;
+constexpr uint64_t extended_sound_digest = 0x6A5AE600B7212593;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
