@@ -69,6 +69,22 @@ struct shared_record_suite : testing::Test {
     }
 };
 
+// A probed run's record: the frames probed, whether the board halted, and
+// what each frame left (frame 0 unused).
+template <typename frame_state, int max_frames> struct probed_run_record {
+    int frames;
+    bool halted;
+    frame_state states[max_frames + 1];
+};
+// For an on_frame: whether `frame` lies past the run's frames, which ends
+// the run.
+inline bool past_probed_frames(int frame)
+{
+    if (frame > boot_probe.max_frames)
+        boot_probe.done = true;
+    return boot_probe.done;
+}
+
 // With the environment's `variable` set to FIRST:LAST:EVERY, prints the
 // recorded frames FIRST to LAST (at most `frames`), every EVERY-th, through
 // `print`: to see what a changed run does.

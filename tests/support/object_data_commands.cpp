@@ -28,6 +28,36 @@ void put_attack_record(synthetic_program& program, uint32_t record, uint32_t tab
     put_long(program, record + 20, attack.projectile_list);
 }
 
+attack_tables same_attack_at_every_rank(uint32_t kind, uint32_t ranks, uint16_t delays, uint8_t bursts,
+                                        uint16_t parameter, uint32_t projectile_list)
+{
+    attack_tables attack{};
+    attack.kind = kind;
+    attack.delays = std::vector<uint16_t>(ranks, delays);
+    attack.bursts = std::vector<uint8_t>(ranks, bursts);
+    attack.parameters = std::vector<uint16_t>(ranks, parameter);
+    attack.distances = std::vector<uint16_t>(ranks, 0);
+    attack.launch_points = {};
+    attack.projectile_list = projectile_list;
+    return attack;
+}
+
+void put_pattern_aim_tables(synthetic_program& program, uint32_t patterns, uint32_t frame_lists, uint8_t first_angle,
+                            uint8_t angle_step)
+{
+    for (uint32_t p = 0; p < 4; ++p) {
+        put_long(program, 0x023282 + 4 * p, patterns + 4 * p);
+        put_bytes(program, patterns + 4 * p, {uint8_t(p), uint8_t(p + 1), uint8_t(p + 2), uint8_t(p + 3)});
+    }
+    for (uint32_t f = 0; f < 7; ++f) {
+        put_long(program, 0x0232A2 + 4 * f, frame_lists + 8 * f);
+        for (uint32_t j = 0; j < 8; ++j)
+            put_bytes(program, frame_lists + 8 * f + j, {uint8_t(8 * f + j)});
+    }
+    for (uint32_t i = 0; i < 56; ++i)
+        put_bytes(program, 0x0232DE + i, {uint8_t(first_angle + angle_step * i)});
+}
+
 std::array<int8_t, 32> numbered_launch_points()
 {
     std::array<int8_t, 32> points{};

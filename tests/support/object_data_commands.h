@@ -32,6 +32,19 @@ void put_attack_record(synthetic_program& program, uint32_t record, uint32_t tab
 // so that each sector's pair can be told from its neighbours'.
 std::array<int8_t, 32> numbered_launch_points();
 
+// The same tables at each of `ranks` ranks: the delay word, the shots of a
+// burst and the launch parameter, no least distance, the launch points all
+// (0, 0).
+attack_tables same_attack_at_every_rank(uint32_t kind, uint32_t ranks, uint16_t delays, uint8_t bursts,
+                                        uint16_t parameter, uint32_t projectile_list);
+
+// The aim tables of boss command 0x02306C, from its pattern table 0x023282:
+// pattern p (0-3) at `patterns` lists the frame lists p to p + 3; frame list
+// f (0-6) at `frame_lists` the angle indices 8f to 8f + 7; angle index i
+// (0-55) the angle `first_angle` + `angle_step` × i.
+void put_pattern_aim_tables(synthetic_program& program, uint32_t patterns, uint32_t frame_lists, uint8_t first_angle,
+                            uint8_t angle_step);
+
 // A rank table of the commands: the byte for rank r at table + 2 × r (the
 // byte after it is filled with 0xEE, which no command reads).
 void put_rank_byte_table(synthetic_program& program, uint32_t table, const std::vector<uint8_t>& bytes_by_rank);

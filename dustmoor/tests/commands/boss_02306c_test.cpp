@@ -48,17 +48,7 @@ struct boss_02306c_test : boss_frames {
         // Open to the riders and their shots, spared the kill of its own defeat.
         const part_item item = {0x0000, 0xC020, 0x0010, 0x20, 0x00};
         put_part_list(program, 0x022FEC, {item, item, item, item, item, item, item, item}, {100, 200, 300, 400});
-        for (uint32_t p = 0; p < 4; ++p) {
-            put_long(program, 0x023282 + 4 * p, patterns_at + 4 * p);
-            put_bytes(program, patterns_at + 4 * p, {uint8_t(p), uint8_t(p + 1), uint8_t(p + 2), uint8_t(p + 3)});
-        }
-        for (uint32_t f = 0; f < 7; ++f) {
-            put_long(program, 0x0232A2 + 4 * f, frame_lists_at + 8 * f);
-            for (uint32_t j = 0; j < 8; ++j)
-                put_bytes(program, frame_lists_at + 8 * f + j, {uint8_t(8 * f + j)});
-        }
-        for (uint32_t i = 0; i < 56; ++i)
-            put_bytes(program, 0x0232DE + i, {uint8_t(3 * i + 1)});
+        put_pattern_aim_tables(program, patterns_at, frame_lists_at, 1, 3);
         put_bytes(program, 0x0234EE, {10, 20, 30, 40, 50, 60, 70, 80});
         put_rank_byte_table(program, 0x015A9C, {0x21, 0x22, 0x23});
         put_two_shot_attack(program, 0x0158A8, 0x0B2200, shot_list);

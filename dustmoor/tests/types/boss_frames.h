@@ -31,15 +31,7 @@ inline int count_of(const std::vector<uint8_t>& sounds, uint8_t code)
 // projectile of kind 0x41 at `shot_list`.
 inline void put_two_shot_attack(synthetic_program& program, uint32_t record, uint32_t tables, uint32_t shot_list)
 {
-    attack_tables attack{};
-    attack.kind = attack_kind_0139b8;
-    attack.delays = {0x0203};
-    attack.bursts = {2};
-    attack.parameters = {0x0100};
-    attack.distances = {0};
-    attack.launch_points = {};
-    attack.projectile_list = shot_list;
-    put_attack_record(program, record, tables, attack);
+    put_attack_record(program, record, tables, same_attack_at_every_rank(attack_kind_0139b8, 1, 0x0203, 2, 0x0100, shot_list));
     put_bytes(program, shot_list, {1, 0x41, 0, 0, 0, 0xFF, 0});
 }
 

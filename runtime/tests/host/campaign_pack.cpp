@@ -2,6 +2,7 @@
 
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
 #include "tests/support/boot_pack.h"
@@ -27,6 +28,7 @@ synthetic_program campaign_program()
         put_bytes(program, stage_wave_shifts_address + 2 * stage,
                   {program.image[stage_wave_shifts_address], program.image[stage_wave_shifts_address + 1]});
     }
+    put_campaign_bosses(program);
     // A rider that comes back on the screens after a stage (one that fell as
     // its stage was won) takes its flags and shot limit from its player's
     // stats record.

@@ -1,6 +1,7 @@
 // A whole game on synthetic program data: the stage pack's stage 0 and,
 // after it, stages 1 to 7 in the game's order, each with stage 0's waves
-// (two shooters, then the boss whose defeat ends the stage), the tally,
+// (two shooters, then the boss whose defeat ends the stage; a stage of its
+// own boss, campaign_bosses.h, has that boss in its boss wave), the tally,
 // the end that each stage's number gives it (the bonus stages after stages
 // 1 and 4, stage 2's step sequence, stage 3's scene entry and rider
 // sequence, stage 6's rider sequence), and the ending after stage 7.
@@ -29,9 +30,9 @@ const char* write_campaign_pack(const char* path);
 // through both rounds, the game over and the initials entry; the game is
 // over, back in the attract, before the last frame.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 27860;
-constexpr int campaign_four_last_shot_frame = 27280; // four players' game ends sooner
-constexpr size_t campaign_script_frames = 28000;
+constexpr int campaign_last_shot_frame = 30140;
+constexpr int campaign_four_last_shot_frame = 28772; // four players' game ends sooner
+constexpr size_t campaign_script_frames = 30300;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {
     uint32_t players;

@@ -39,11 +39,7 @@ struct frame_state : flow_bytes {
     uint32_t best_score; // the high-score table's first entry
     int16_t rider_x[4];
 };
-struct run_record {
-    int frames;
-    bool halted;
-    frame_state states[max_frames + 1];
-};
+using run_record = probed_run_record<frame_state, max_frames>;
 // The two-player game's run, the four-player game's and the service
 // mode's.
 constexpr uint32_t player_counts[2] = {2, 4};
@@ -59,10 +55,8 @@ uint32_t best_of_scores(const frame_state& s) { return std::max({s.score[0], s.s
 
 void on_frame(int frame)
 {
-    if (frame > boot_probe.max_frames) {
-        boot_probe.done = true;
+    if (past_probed_frames(frame))
         return;
-    }
     frame_state& s = record->states[frame];
     static_cast<flow_bytes&>(s) = read_flow_bytes();
     s.round = read_work_byte(round_flag_10430b);
@@ -386,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x1CB341E6B92E09EB;
-constexpr uint64_t video_digest = 0x00E89738E9618697;
-constexpr uint64_t sound_digest = 0xE8F9356C756E642A;
-constexpr uint64_t four_player_board_digest = 0xECA4787306C206F2;
-constexpr uint64_t four_player_video_digest = 0x932454C61A4F6ECB;
-constexpr uint64_t four_player_sound_digest = 0x5610E57072FF602E;
+constexpr uint64_t board_digest = 0x1CFADEF6151B2714;
+constexpr uint64_t video_digest = 0xC19B4B33DEB441C1;
+constexpr uint64_t sound_digest = 0xB076EAA0FC2893C8;
+constexpr uint64_t four_player_board_digest = 0xD239C06C684246EC;
+constexpr uint64_t four_player_video_digest = 0x0518B37026384611;
+constexpr uint64_t four_player_sound_digest = 0x7E0BDEF8284AC980;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x8CD2EA9B4C193277;
-constexpr uint64_t extended_video_digest = 0xCD18803B52575B54;
-constexpr uint64_t extended_sound_digest = 0xF48069734E4F0CFD;
+constexpr uint64_t extended_board_digest = 0xE52ED57C7B53ADC0;
+constexpr uint64_t extended_video_digest = 0xCE19B8ABA84EA604;
+constexpr uint64_t extended_sound_digest = 0x6A5AE600B7212593;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -140,15 +140,8 @@ void put_shooters(synthetic_program& program)
 
     // The gun's attack: the first shot 4 frames after the signal, bursts
     // of three 8 frames apart, one projectile each along the aim.
-    attack_tables attack{};
-    attack.kind = attack_kind_013882;
-    attack.delays = std::vector<uint16_t>(ranks, 0x0408);
-    attack.bursts = std::vector<uint8_t>(ranks, 3);
-    attack.parameters = std::vector<uint16_t>(ranks, 0x0200);
-    attack.distances = std::vector<uint16_t>(ranks, 0);
-    attack.launch_points = {};
-    attack.projectile_list = projectile_list;
-    put_attack_record(program, shooter_attack, attack_tables_at, attack);
+    put_attack_record(program, shooter_attack, attack_tables_at,
+                      same_attack_at_every_rank(attack_kind_013882, ranks, 0x0408, 3, 0x0200, projectile_list));
 }
 
 void put_boss(synthetic_program& program)
@@ -186,15 +179,8 @@ void put_boss(synthetic_program& program)
         put_bytes(program, boss_waits + 2 * rank, {20, 12});
     // The boss's series: two shots, the first 2 frames after firing is
     // allowed, the second 3 after the first.
-    attack_tables attack{};
-    attack.kind = attack_kind_0139b8;
-    attack.delays = std::vector<uint16_t>(ranks, 0x0203);
-    attack.bursts = std::vector<uint8_t>(ranks, 2);
-    attack.parameters = std::vector<uint16_t>(ranks, 0x0200);
-    attack.distances = std::vector<uint16_t>(ranks, 0);
-    attack.launch_points = {};
-    attack.projectile_list = projectile_list;
-    put_attack_record(program, boss_attack, attack_tables_at + 0x80, attack);
+    put_attack_record(program, boss_attack, attack_tables_at + 0x80,
+                      same_attack_at_every_rank(attack_kind_0139b8, ranks, 0x0203, 2, 0x0200, projectile_list));
 }
 
 // The projectiles: kind 0x0449EC, shown and harmless to the riders (no
