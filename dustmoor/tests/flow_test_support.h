@@ -69,13 +69,7 @@ struct shared_record_suite : testing::Test {
     }
 };
 
-// A probed run's record: the frames probed, whether the board halted, and
-// what each frame left (frame 0 unused).
-template <typename frame_state, int max_frames> struct probed_run_record {
-    int frames;
-    bool halted;
-    frame_state states[max_frames + 1];
-};
+
 // For an on_frame: whether `frame` lies past the run's frames, which ends
 // the run.
 inline bool past_probed_frames(int frame)
