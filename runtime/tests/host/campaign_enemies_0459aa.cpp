@@ -1,0 +1,103 @@
+#include "runtime/tests/host/campaign_enemies_0459aa.h"
+
+#include "dustmoor/memory/work_ram.h"
+#include "runtime/tests/host/enemy_programs.h"
+#include "runtime/tests/host/stage_pack.h"
+#include "tests/support/boot_pack.h"
+#include "tests/support/motion_data.h"
+#include "tests/support/object_data.h"
+#include "tests/support/object_data_animation.h"
+#include "tests/support/object_data_creation.h"
+#include "tests/support/object_data_damage.h"
+#include "tests/support/object_data_types.h"
+
+namespace {
+
+// This part's own program data, clear of the campaign's.
+constexpr uint32_t wave_list = 0x08C000;      // stage 1's list
+constexpr uint32_t wave_script = 0x08C040;
+constexpr uint32_t programs = 0x08C080;       // 0x40 bytes a program
+constexpr uint32_t pose_list = 0x08C100;
+constexpr uint32_t head_stream = 0x08C120;
+constexpr uint32_t part_stream = 0x08C140;
+constexpr int16_t wave_script_index = 16;
+constexpr uint8_t spawn_group = 6;
+constexpr uint8_t walker_delays[2] = {10, 50}; // frames: the wave's opening to the first, the first to the second
+constexpr uint16_t walk_speed = 0x0100;       // a pixel a frame
+constexpr uint8_t leftward = 192;
+
+// The fixed tables the type's set-up and the engine's dying read.
+constexpr uint32_t type_stream_table = 0x0304E6;
+constexpr uint32_t type_part_list = 0x021738;
+constexpr uint32_t blink_pattern = 0x0489B2; // a word a 16 frames of the blink-out
+constexpr uint32_t poses = 48;
+
+uint32_t long_at(const synthetic_program& program, uint32_t a)
+{
+    return uint32_t(program.image[a]) << 24 | uint32_t(program.image[a + 1]) << 16 | uint32_t(program.image[a + 2]) << 8 |
+           program.image[a + 3];
+}
+
+// Stage 1's wave list: stage 0's shooters' two entries, the walkers' wave,
+// then stage 0's boss entry and its end.
+void put_wave(synthetic_program& program)
+{
+    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * campaign_walker_stage];
+    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * campaign_walker_stage);
+    for (uint32_t b = 0; b < 8; ++b) {
+        put_bytes(program, wave_list + b, {program.image[list + b]});
+        put_bytes(program, wave_list + 12 + b, {program.image[list + 8 + b]});
+    }
+    put_wave_list(program, wave_list + 8,
+                  {{uint16_t(campaign_walker_wave_position << shift), 6, wave_script_index, 0}});
+    put_long(program, stage_wave_lists_address + 8 * campaign_walker_stage, wave_list);
+    // Its own spawn group, the delays counted every frame and the walkers
+    // created 48 pixels inside the picture's right edge, as the shooters.
+    std::vector<wave_step> steps;
+    for (uint32_t k = 0; k < 2; ++k)
+        steps.push_back({wave_creation(uint8_t(spawn_group << 4), campaign_walker_type,
+                                       int16_t(campaign_walker_programs[k]), -48, 0),
+                         k == 0 ? walker_delays[1] : uint8_t(0)});
+    put_wave_script(program, wave_script_index, wave_script, 0x14, spawn_group, walker_delays[0], steps);
+}
+
+void put_walkers(synthetic_program& program)
+{
+    // A head struck by the riders' shots (the twelfth kills it, so that it
+    // walks a while under their fire) and two parts
+    // without boxes; the engine turns, marks and waits on all three.
+    put_type_entry(program, int8_t(campaign_walker_type), 0x021704);
+    put_part_count(program, campaign_walker_type, 3);
+    put_score_index(program, int8_t(campaign_walker_type), stage_score_index);
+    const part_item head = {0x8000, 0x4000, 12, 0x00, 0x00};
+    const part_item part = {0x8000, 0x0000, 0xFFFF, 0x00, 0x00};
+    put_part_list(program, type_part_list, {head, part, part});
+    // Every pose: the head shows the shooters' body frame, the parts their
+    // small frame, each for 12 frames and marking the animation's end.
+    put_stream_table(program, type_stream_table, stage_frame_tables, stage_frame_tables, {});
+    for (uint32_t p = 0; p < poses; ++p)
+        put_long(program, type_stream_table + 4 * p, pose_list);
+    put_pose_list(program, pose_list, {head_stream, part_stream, part_stream});
+    put_ending_stream(program, head_stream, 0);
+    put_ending_stream(program, part_stream, 2);
+    for (uint32_t k = 0; k < 2; ++k)
+        put_walking_enemy_program(program, campaign_walker_programs[k], programs + 0x40 * k, leftward, walk_speed,
+                                  engine_0459aa.command);
+    // The ground point at the feet, the look-ahead point 8 pixels ahead.
+    put_engine_probe(program, engine_0459aa, {0, 0, 8, 0});
+    // The rectangle of the walkers' countdowns holds no point: they never
+    // stop to turn or shoot.
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, 0x04720E + 2 * k, 0);
+    // The blink-out shows the walker every other frame.
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, blink_pattern + 2 * k, 0x5555);
+}
+
+} // namespace
+
+void put_campaign_enemies_0459aa(synthetic_program& program)
+{
+    put_walkers(program);
+    put_wave(program);
+}

@@ -1,0 +1,134 @@
+// The campaign's enemies on the motion engines, in this process under a
+// frame probe as the host feeds the campaign script: the two-player game is
+// played until the stage after the enemies' stage begins, and each enemy's
+// modes and states are checked in the order the run reaches them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_enemies_0459aa.h"
+#include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/enemy_lives.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// Enough for the stages before the walkers' and theirs.
+constexpr int max_frames = 9000;
+constexpr uint32_t first_slot = 8, slot_count = 24; // the slot group the waves create into
+constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
+
+struct slot_state {
+    uint8_t status, mode, state;
+    uint8_t chain; // the head's record count
+    uint16_t program;
+    int16_t x, y;
+};
+struct run_record {
+    int frames;
+    bool halted;
+    uint8_t stage[max_frames + 1];
+    slot_state slots[max_frames + 1][slot_count];
+};
+run_record* record = nullptr;
+input_script* script = nullptr;
+
+void on_frame(int frame)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    record->stage[frame] = read_flow_bytes().stage;
+    for (uint32_t k = 0; k < slot_count; ++k) {
+        const uint32_t r = record_of(first_slot + k);
+        record->slots[frame][k] = {read_sprite_byte(r + 0x02),         read_sprite_byte(r + 0x2A),
+                                   read_sprite_byte(r + 0x73),         read_sprite_byte(r + 0x21),
+                                   read_sprite_word(r + 0x22),
+                                   int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+    }
+    record->frames = frame;
+    feed_script(script, board.frame_count);
+    // The stage after the walkers' has begun (once a game is on): enough.
+    if (read_flow_bytes().mode == 2 && record->stage[frame] > campaign_walker_stage)
+        boot_probe.done = true;
+}
+
+struct campaign_enemies_run : shared_record_suite<run_record, &record> {
+    static std::string folder;
+    static child_result result;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("campaign_enemies_run");
+        shared_record_suite::SetUpTestSuite();
+        if (record == nullptr)
+            return;
+        record->frames = 0;
+        record->halted = false;
+        result = run_in_child([] {
+            char message[256];
+            write_text(folder + "/campaign.script", campaign_script());
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
+        ASSERT_GT(record->stage[record->frames], campaign_walker_stage) << "the stage after the walkers' was not reached";
+    }
+};
+std::string campaign_enemies_run::folder;
+child_result campaign_enemies_run::result;
+
+// The lives of the heads of `program`, by their modes and states.
+std::vector<enemy_life> lives_of(uint16_t program)
+{
+    std::vector<enemy_life> lives = enemy_lives(record->frames, slot_count, 3, [](int frame, uint32_t slot) {
+        const slot_state& s = record->slots[frame][slot];
+        return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, mode_and_state(s.mode, s.state)};
+    });
+    std::erase_if(lives, [program](const enemy_life& life) { return life.program != program; });
+    return lives;
+}
+
+TEST_F(campaign_enemies_run, the_walkers_of_engine_0459aa_start_walk_left_and_die_shot_through_every_dying_state)
+{
+    constexpr uint8_t start = 0, walk = 1, drop = 6, fall = 7, landed = 14, dying = 32;
+    auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
+    // Created above the floor, each starts, finds no ground ahead, drops,
+    // falls and lands; then it walks left towards the riders until their
+    // shots kill it: the hit reaction, the launch, the flight, the hop and
+    // the blink-out, which frees the record.
+    const std::vector<step_at> expected = {
+        m(start, 0),  m(start, 1), m(drop, 0),  m(fall, 0),  m(fall, 1),  m(fall, 2),  m(landed, 0), m(landed, 1),
+        m(walk, 0),   m(walk, 1),  m(dying, 0), m(dying, 1), m(dying, 2), m(dying, 3), m(dying, 4)};
+    for (uint16_t program : campaign_walker_programs) {
+        SCOPED_TRACE("program " + std::to_string(program));
+        const std::vector<enemy_life> lives = lives_of(program);
+        ASSERT_EQ(lives.size(), 1u) << "each walker comes once";
+        const enemy_life& life = lives[0];
+        const std::string text = life_text(life, true);
+        EXPECT_EQ(record->stage[life.created], campaign_walker_stage) << text;
+        EXPECT_TRUE(in_order(life, expected)) << text;
+        EXPECT_NE(life.freed, 0) << text;
+        // It walked left before it was shot.
+        const auto shot = std::find(life.steps.begin(), life.steps.end(), mode_and_state(dying, 0));
+        ASSERT_NE(shot, life.steps.end()) << text;
+        EXPECT_LT(life.places[size_t(shot - life.steps.begin())], life.places.front()) << text;
+    }
+}
+
+} // namespace
