@@ -1,6 +1,6 @@
-// The campaign's enemies on the motion engines, in this process under a
+// The campaign's walkers on the motion engines, in this process under a
 // frame probe as the host feeds the campaign script: the two-player game is
-// played until the stage after the enemies' stage begins, and each enemy's
+// played until the stage after the walkers' last begins, and each walker's
 // modes and states are checked in the order the run reaches them.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
-#include "runtime/tests/host/campaign_enemies_0459aa.h"
+#include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_lives.h"
 #include "tests/support/child_process.h"
@@ -19,8 +19,9 @@
 
 namespace {
 
-// Enough for the stages before the walkers' and theirs.
-constexpr int max_frames = 9000;
+// Enough for the stages before the walkers' last and theirs.
+constexpr int max_frames = 14000;
+constexpr uint8_t last_stage = campaign_walker_groups[campaign_walker_group_count - 1].stage;
 constexpr uint32_t first_slot = 8, slot_count = 24; // the slot group the waves create into
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 
@@ -55,8 +56,8 @@ void on_frame(int frame)
     }
     record->frames = frame;
     feed_script(script, board.frame_count);
-    // The stage after the walkers' has begun (once a game is on): enough.
-    if (read_flow_bytes().mode == 2 && record->stage[frame] > campaign_walker_stage)
+    // The stage after the walkers' last has begun (once a game is on): enough.
+    if (read_flow_bytes().mode == 2 && record->stage[frame] > last_stage)
         boot_probe.done = true;
 }
 
@@ -87,7 +88,7 @@ struct campaign_enemies_run : shared_record_suite<run_record, &record> {
     {
         ASSERT_NE(record, nullptr);
         ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
-        ASSERT_GT(record->stage[record->frames], campaign_walker_stage) << "the stage after the walkers' was not reached";
+        ASSERT_GT(record->stage[record->frames], last_stage) << "the stage after the walkers' last was not reached";
     }
 };
 std::string campaign_enemies_run::folder;
@@ -104,30 +105,39 @@ std::vector<enemy_life> lives_of(uint16_t program)
     return lives;
 }
 
-TEST_F(campaign_enemies_run, the_walkers_of_engine_0459aa_start_walk_left_and_die_shot_through_every_dying_state)
+TEST_F(campaign_enemies_run, the_walkers_of_each_engine_come_down_walk_left_and_die_shot_through_every_dying_state)
 {
     constexpr uint8_t start = 0, walk = 1, drop = 6, fall = 7, landed = 14, dying = 32;
     auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
-    // Created above the floor, each starts, finds no ground ahead, drops,
-    // falls and lands; then it walks left towards the riders until their
-    // shots kill it: the hit reaction, the launch, the flight, the hop and
-    // the blink-out, which frees the record.
-    const std::vector<step_at> expected = {
-        m(start, 0),  m(start, 1), m(drop, 0),  m(fall, 0),  m(fall, 1),  m(fall, 2),  m(landed, 0), m(landed, 1),
-        m(walk, 0),   m(walk, 1),  m(dying, 0), m(dying, 1), m(dying, 2), m(dying, 3), m(dying, 4)};
-    for (uint16_t program : campaign_walker_programs) {
-        SCOPED_TRACE("program " + std::to_string(program));
-        const std::vector<enemy_life> lives = lives_of(program);
-        ASSERT_EQ(lives.size(), 1u) << "each walker comes once";
-        const enemy_life& life = lives[0];
-        const std::string text = life_text(life, true);
-        EXPECT_EQ(record->stage[life.created], campaign_walker_stage) << text;
-        EXPECT_TRUE(in_order(life, expected)) << text;
-        EXPECT_NE(life.freed, 0) << text;
-        // It walked left before it was shot.
-        const auto shot = std::find(life.steps.begin(), life.steps.end(), mode_and_state(dying, 0));
-        ASSERT_NE(shot, life.steps.end()) << text;
-        EXPECT_LT(life.places[size_t(shot - life.steps.begin())], life.places.front()) << text;
+    // Created above the floor, each starts and comes down: engines 0x0459AA
+    // and 0x04B894 find no ground ahead and drop, then fall; engine
+    // 0x0490E6 falls at once. Then they land and walk left towards the
+    // riders until their shots kill them: the hit reaction, the launch, the
+    // flight, the hop and the blink-out, which frees the record.
+    const std::vector<step_at> dropping = {m(start, 0), m(start, 1), m(drop, 0)};
+    const std::vector<step_at> falling = {m(start, 0), m(fall, 0)};
+    const std::vector<step_at> walking_and_dying = {
+        m(fall, 1), m(fall, 2), m(landed, 0), m(landed, 1), m(walk, 0),  m(walk, 1),
+        m(dying, 0), m(dying, 1), m(dying, 2), m(dying, 3), m(dying, 4)};
+    const std::vector<step_at> coming_down[campaign_walker_group_count] = {dropping, dropping, falling};
+    for (size_t group = 0; group < campaign_walker_group_count; ++group) {
+        const campaign_walker_group& g = campaign_walker_groups[group];
+        std::vector<step_at> expected = coming_down[group];
+        expected.insert(expected.end(), walking_and_dying.begin(), walking_and_dying.end());
+        for (uint16_t program : g.programs) {
+            SCOPED_TRACE("engine " + std::to_string(g.engine) + ", program " + std::to_string(program));
+            const std::vector<enemy_life> lives = lives_of(program);
+            ASSERT_EQ(lives.size(), 1u) << "each walker comes once";
+            const enemy_life& life = lives[0];
+            const std::string text = life_text(life, true);
+            EXPECT_EQ(record->stage[life.created], g.stage) << text;
+            EXPECT_TRUE(in_order(life, expected)) << text;
+            EXPECT_NE(life.freed, 0) << text;
+            // It walked left before it was shot.
+            const auto shot = std::find(life.steps.begin(), life.steps.end(), mode_and_state(dying, 0));
+            ASSERT_NE(shot, life.steps.end()) << text;
+            EXPECT_LT(life.places[size_t(shot - life.steps.begin())], life.places.front()) << text;
+        }
     }
 }
 

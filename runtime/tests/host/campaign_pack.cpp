@@ -2,7 +2,7 @@
 
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
-#include "runtime/tests/host/campaign_enemies_0459aa.h"
+#include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
 #include "tests/support/boot_pack.h"
@@ -54,7 +54,7 @@ synthetic_program campaign_program()
     put_campaign_bonus_stages(program);
     put_campaign_stage_ends(program);
     put_campaign_ending(program);
-    put_campaign_enemies_0459aa(program);
+    put_campaign_walkers(program);
     return program;
 }
 

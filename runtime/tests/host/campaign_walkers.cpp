@@ -1,4 +1,4 @@
-#include "runtime/tests/host/campaign_enemies_0459aa.h"
+#include "runtime/tests/host/campaign_walkers.h"
 
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/enemy_programs.h"
@@ -14,13 +14,13 @@
 namespace {
 
 // This part's own program data, clear of the campaign's.
-constexpr uint32_t wave_list = 0x08C000;      // stage 1's list
-constexpr uint32_t wave_script = 0x08C040;
-constexpr uint32_t programs = 0x08C080;       // 0x40 bytes a program
-constexpr uint32_t pose_list = 0x08C100;
-constexpr uint32_t head_stream = 0x08C120;
-constexpr uint32_t part_stream = 0x08C140;
-constexpr int16_t wave_script_index = 16;
+constexpr uint32_t wave_lists = 0x08C000;     // 0x20 bytes a group's stage
+constexpr uint32_t wave_scripts = 0x08C100;   // 0x20 bytes a group
+constexpr uint32_t programs = 0x08C200;       // 0x40 bytes a program
+constexpr uint32_t pose_list = 0x08C400;
+constexpr uint32_t head_stream = 0x08C420;
+constexpr uint32_t part_stream = 0x08C440;
+constexpr int16_t first_wave_script = 16;
 constexpr uint8_t spawn_group = 6;
 constexpr uint8_t walker_delays[2] = {10, 50}; // frames: the wave's opening to the first, the first to the second
 constexpr uint16_t walk_speed = 0x0100;       // a pixel a frame
@@ -38,27 +38,29 @@ uint32_t long_at(const synthetic_program& program, uint32_t a)
            program.image[a + 3];
 }
 
-// Stage 1's wave list: stage 0's shooters' two entries, the walkers' wave,
-// then stage 0's boss entry and its end.
-void put_wave(synthetic_program& program)
+// A group's stage's wave list: stage 0's shooters' two entries, the
+// walkers' wave, then stage 0's boss entry and its end.
+void put_wave(synthetic_program& program, uint32_t group)
 {
-    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * campaign_walker_stage];
-    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * campaign_walker_stage);
+    const campaign_walker_group& g = campaign_walker_groups[group];
+    const uint32_t wave_list = wave_lists + 0x20 * group;
+    const int16_t script = int16_t(first_wave_script + group);
+    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * g.stage];
+    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * g.stage);
     for (uint32_t b = 0; b < 8; ++b) {
         put_bytes(program, wave_list + b, {program.image[list + b]});
         put_bytes(program, wave_list + 12 + b, {program.image[list + 8 + b]});
     }
-    put_wave_list(program, wave_list + 8,
-                  {{uint16_t(campaign_walker_wave_position << shift), 6, wave_script_index, 0}});
-    put_long(program, stage_wave_lists_address + 8 * campaign_walker_stage, wave_list);
+    put_wave_list(program, wave_list + 8, {{uint16_t(campaign_walker_wave_position << shift), 6, script, 0}});
+    put_long(program, stage_wave_lists_address + 8 * g.stage, wave_list);
     // Its own spawn group, the delays counted every frame and the walkers
     // created 48 pixels inside the picture's right edge, as the shooters.
     std::vector<wave_step> steps;
     for (uint32_t k = 0; k < 2; ++k)
-        steps.push_back({wave_creation(uint8_t(spawn_group << 4), campaign_walker_type,
-                                       int16_t(campaign_walker_programs[k]), -48, 0),
-                         k == 0 ? walker_delays[1] : uint8_t(0)});
-    put_wave_script(program, wave_script_index, wave_script, 0x14, spawn_group, walker_delays[0], steps);
+        steps.push_back(
+            {wave_creation(uint8_t(spawn_group << 4), campaign_walker_type, int16_t(g.programs[k]), -48, 0),
+             k == 0 ? walker_delays[1] : uint8_t(0)});
+    put_wave_script(program, script, wave_scripts + 0x20 * group, 0x14, spawn_group, walker_delays[0], steps);
 }
 
 void put_walkers(synthetic_program& program)
@@ -80,24 +82,28 @@ void put_walkers(synthetic_program& program)
     put_pose_list(program, pose_list, {head_stream, part_stream, part_stream});
     put_ending_stream(program, head_stream, 0);
     put_ending_stream(program, part_stream, 2);
-    for (uint32_t k = 0; k < 2; ++k)
-        put_walking_enemy_program(program, campaign_walker_programs[k], programs + 0x40 * k, leftward, walk_speed,
-                                  engine_0459aa.command);
+    for (uint32_t group = 0; group < campaign_walker_group_count; ++group)
+        for (uint32_t k = 0; k < 2; ++k)
+            put_walking_enemy_program(program, campaign_walker_groups[group].programs[k],
+                                      programs + 0x80 * group + 0x40 * k, leftward, walk_speed,
+                                      campaign_walker_groups[group].engine);
     // The ground point at the feet, the look-ahead point 8 pixels ahead.
-    put_engine_probe(program, engine_0459aa, {0, 0, 8, 0});
+    for (const motion_engine_data* engine : {&engine_0459aa, &engine_04b894, &engine_0490e6})
+        put_engine_probe(program, *engine, {0, 0, 8, 0});
     // The rectangle of the walkers' countdowns holds no point: they never
     // stop to turn or shoot.
     for (uint32_t k = 0; k < 4; ++k)
         put_word(program, 0x04720E + 2 * k, 0);
-    // The blink-out shows the walker every other frame.
+    // Engine 0x0459AA's blink-out shows the walker every other frame.
     for (uint32_t k = 0; k < 4; ++k)
         put_word(program, blink_pattern + 2 * k, 0x5555);
 }
 
 } // namespace
 
-void put_campaign_enemies_0459aa(synthetic_program& program)
+void put_campaign_walkers(synthetic_program& program)
 {
     put_walkers(program);
-    put_wave(program);
+    for (uint32_t group = 0; group < campaign_walker_group_count; ++group)
+        put_wave(program, group);
 }

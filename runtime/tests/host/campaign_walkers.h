@@ -1,0 +1,28 @@
+// The campaign's walkers on the motion engines: in each of their stages a
+// wave before the boss's brings two of them in from the right of the
+// picture, on one engine; they start, drop to the floor, walk left towards
+// the riders and, shot, die in the engine's dying mode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/support/board_fixture.h"
+
+constexpr uint8_t campaign_walker_type = 0x12;
+struct campaign_walker_group {
+    uint8_t stage;
+    uint32_t engine; // the engine's command
+    uint16_t programs[2];
+};
+constexpr campaign_walker_group campaign_walker_groups[] = {
+    {1, 0x0459AA, {24, 25}},
+    {2, 0x04B894, {26, 27}},
+    {3, 0x0490E6, {28, 29}},
+};
+constexpr size_t campaign_walker_group_count = sizeof(campaign_walker_groups) / sizeof(campaign_walker_groups[0]);
+// The waves' map position (pixels of layer A's odometer): between the
+// shooters' second wave and the boss's.
+constexpr uint16_t campaign_walker_wave_position = 300;
+
+void put_campaign_walkers(synthetic_program& program);
