@@ -20,7 +20,7 @@
 namespace {
 
 // Enough for the stages before the walkers' last and theirs.
-constexpr int max_frames = 14000;
+constexpr int max_frames = 16000;
 constexpr uint8_t last_stage = campaign_walker_groups[campaign_walker_group_count - 1].stage;
 constexpr uint32_t first_slot = 8, slot_count = 24; // the slot group the waves create into
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
@@ -94,10 +94,11 @@ struct campaign_enemies_run : shared_record_suite<run_record, &record> {
 std::string campaign_enemies_run::folder;
 child_result campaign_enemies_run::result;
 
-// The lives of the heads of `program`, by their modes and states.
-std::vector<enemy_life> lives_of(uint16_t program)
+// The lives of the heads of `chain` records of `program`, by their modes
+// and states.
+std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain)
 {
-    std::vector<enemy_life> lives = enemy_lives(record->frames, slot_count, 3, [](int frame, uint32_t slot) {
+    std::vector<enemy_life> lives = enemy_lives(record->frames, slot_count, chain, [](int frame, uint32_t slot) {
         const slot_state& s = record->slots[frame][slot];
         return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, mode_and_state(s.mode, s.state)};
     });
@@ -113,30 +114,62 @@ TEST_F(campaign_enemies_run, the_walkers_of_each_engine_come_down_walk_left_and_
     // and 0x04B894 find no ground ahead and drop, then fall; engine
     // 0x0490E6 falls at once. Then they land and walk left towards the
     // riders until their shots kill them: the hit reaction, the launch, the
-    // flight, the hop and the blink-out, which frees the record.
-    const std::vector<step_at> dropping = {m(start, 0), m(start, 1), m(drop, 0)};
+    // flight, the hop and the blink-out, which frees the record. Engine
+    // 0x04AF92 probes no terrain: its walkers walk where they come in and,
+    // shot, split (the head slides to a stop, the next three records leap
+    // off as an object of their own, come down at the height the head was
+    // hit at and trot to a stop).
+    const std::vector<step_at> dropping = {m(start, 0), m(start, 1), m(drop, 0), m(fall, 0)};
     const std::vector<step_at> falling = {m(start, 0), m(fall, 0)};
     const std::vector<step_at> walking_and_dying = {
         m(fall, 1), m(fall, 2), m(landed, 0), m(landed, 1), m(walk, 0),  m(walk, 1),
         m(dying, 0), m(dying, 1), m(dying, 2), m(dying, 3), m(dying, 4)};
-    const std::vector<step_at> coming_down[campaign_walker_group_count] = {dropping, dropping, falling};
+    auto join = [](std::vector<step_at> a, const std::vector<step_at>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct expected_lives {
+        uint8_t chain;
+        std::vector<step_at> head;
+        std::vector<step_at> split_off; // none when the head does not split
+        bool freed;
+    };
+    const expected_lives expected[campaign_walker_group_count] = {
+        {3, join(dropping, walking_and_dying), {}, true},
+        {3, join(dropping, walking_and_dying), {}, true},
+        {3, join(falling, walking_and_dying), {}, true},
+        {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, {m(34, 1), m(34, 2), m(34, 3)}, false},
+    };
     for (size_t group = 0; group < campaign_walker_group_count; ++group) {
         const campaign_walker_group& g = campaign_walker_groups[group];
-        std::vector<step_at> expected = coming_down[group];
-        expected.insert(expected.end(), walking_and_dying.begin(), walking_and_dying.end());
+        const expected_lives& e = expected[group];
         for (uint16_t program : g.programs) {
             SCOPED_TRACE("engine " + std::to_string(g.engine) + ", program " + std::to_string(program));
-            const std::vector<enemy_life> lives = lives_of(program);
+            const std::vector<enemy_life> lives = lives_of(program, e.chain);
             ASSERT_EQ(lives.size(), 1u) << "each walker comes once";
             const enemy_life& life = lives[0];
             const std::string text = life_text(life, true);
             EXPECT_EQ(record->stage[life.created], g.stage) << text;
-            EXPECT_TRUE(in_order(life, expected)) << text;
+            EXPECT_TRUE(in_order(life, e.head)) << text;
+            // Freed by its blink-out, or left lying until the picture
+            // scrolls past it.
             EXPECT_NE(life.freed, 0) << text;
+            if (e.freed) {
+                EXPECT_LT(life.freed - life.frames.back(), 80) << text;
+            }
             // It walked left before it was shot.
             const auto shot = std::find(life.steps.begin(), life.steps.end(), mode_and_state(dying, 0));
             ASSERT_NE(shot, life.steps.end()) << text;
             EXPECT_LT(life.places[size_t(shot - life.steps.begin())], life.places.front()) << text;
+            if (e.split_off.empty())
+                continue;
+            // The split-off head comes in its slot three records on, in the
+            // frame after the head's hit reaction.
+            std::vector<enemy_life> split = lives_of(program, 3);
+            std::erase_if(split, [&](const enemy_life& l) { return l.slot != life.slot + 3; });
+            ASSERT_EQ(split.size(), 1u) << text;
+            EXPECT_EQ(split[0].created, life.frames[size_t(shot - life.steps.begin())] + 2) << life_text(split[0], true);
+            EXPECT_TRUE(in_order(split[0], e.split_off)) << life_text(split[0], true);
         }
     }
 }

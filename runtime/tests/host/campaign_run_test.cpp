@@ -386,18 +386,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x8CA804C9D4DA1453;
-constexpr uint64_t video_digest = 0x987251E8205AE5A3;
-constexpr uint64_t sound_digest = 0xA547D1EA22324BDC;
-constexpr uint64_t four_player_board_digest = 0xBD9284261D82807A;
-constexpr uint64_t four_player_video_digest = 0xCE949044AAFB0ED5;
-constexpr uint64_t four_player_sound_digest = 0x124235B1588F8CB9;
+constexpr uint64_t board_digest = 0xD6741BB8A4C815A7;
+constexpr uint64_t video_digest = 0xC5839EBE95D8768E;
+constexpr uint64_t sound_digest = 0x023559ABDC7A769F;
+constexpr uint64_t four_player_board_digest = 0x886112F74792BCA3;
+constexpr uint64_t four_player_video_digest = 0x20DB2E933B142309;
+constexpr uint64_t four_player_sound_digest = 0x62F057A7D1211CFA;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x6C3BFD09DEF0B3DE;
-constexpr uint64_t extended_video_digest = 0x098B8C4BC13EFBDC;
-constexpr uint64_t extended_sound_digest = 0x61C672D930C566A3;
+constexpr uint64_t extended_board_digest = 0x36E7C7C3449303DD;
+constexpr uint64_t extended_video_digest = 0xC0B9DEE640F73B51;
+constexpr uint64_t extended_sound_digest = 0x3C85068503E69EFA;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -29,6 +29,8 @@ constexpr uint8_t leftward = 192;
 // The fixed tables the type's set-up and the engine's dying read.
 constexpr uint32_t type_stream_table = 0x0304E6;
 constexpr uint32_t type_part_list = 0x021738;
+constexpr uint32_t draw_order_by_height = 0x04B834; // 7 entries: a byte, the sort byte, the lowest y
+constexpr uint8_t split_type = 15;
 constexpr uint32_t blink_pattern = 0x0489B2; // a word a 16 frames of the blink-out
 constexpr uint32_t poses = 48;
 
@@ -58,7 +60,7 @@ void put_wave(synthetic_program& program, uint32_t group)
     std::vector<wave_step> steps;
     for (uint32_t k = 0; k < 2; ++k)
         steps.push_back(
-            {wave_creation(uint8_t(spawn_group << 4), campaign_walker_type, int16_t(g.programs[k]), -48, 0),
+            {wave_creation(uint8_t(spawn_group << 4), g.type, int16_t(g.programs[k]), -48, 0),
              k == 0 ? walker_delays[1] : uint8_t(0)});
     put_wave_script(program, script, wave_scripts + 0x20 * group, 0x14, spawn_group, walker_delays[0], steps);
 }
@@ -66,27 +68,37 @@ void put_wave(synthetic_program& program, uint32_t group)
 void put_walkers(synthetic_program& program)
 {
     // A head struck by the riders' shots (the twelfth kills it, so that it
-    // walks a while under their fire) and two parts
-    // without boxes; the engine turns, marks and waits on all three.
+    // walks a while under their fire) and its parts without boxes: two, or
+    // five for engine 0x04AF92, which aims the fourth and fifth and splits
+    // off the fourth when killed (into an object of type 15).
     put_type_entry(program, int8_t(campaign_walker_type), 0x021704);
+    put_type_entry(program, int8_t(campaign_six_record_type), 0x021704);
+    put_type_entry(program, int8_t(split_type), 0x02192E);
     put_part_count(program, campaign_walker_type, 3);
-    put_score_index(program, int8_t(campaign_walker_type), stage_score_index);
+    put_part_count(program, campaign_six_record_type, 6);
+    for (uint8_t type : {campaign_walker_type, campaign_six_record_type, split_type})
+        put_score_index(program, int8_t(type), stage_score_index);
     const part_item head = {0x8000, 0x4000, 12, 0x00, 0x00};
     const part_item part = {0x8000, 0x0000, 0xFFFF, 0x00, 0x00};
-    put_part_list(program, type_part_list, {head, part, part});
+    put_part_list(program, type_part_list, {head, part, part, part, part, part});
     // Every pose: the head shows the shooters' body frame, the parts their
     // small frame, each for 12 frames and marking the animation's end.
     put_stream_table(program, type_stream_table, stage_frame_tables, stage_frame_tables, {});
     for (uint32_t p = 0; p < poses; ++p)
         put_long(program, type_stream_table + 4 * p, pose_list);
-    put_pose_list(program, pose_list, {head_stream, part_stream, part_stream});
+    put_pose_list(program, pose_list, {head_stream, part_stream, part_stream, part_stream, part_stream, part_stream});
     put_ending_stream(program, head_stream, 0);
     put_ending_stream(program, part_stream, 2);
-    for (uint32_t group = 0; group < campaign_walker_group_count; ++group)
-        for (uint32_t k = 0; k < 2; ++k)
-            put_walking_enemy_program(program, campaign_walker_groups[group].programs[k],
-                                      programs + 0x80 * group + 0x40 * k, leftward, walk_speed,
-                                      campaign_walker_groups[group].engine);
+    for (uint32_t group = 0; group < campaign_walker_group_count; ++group) {
+        const campaign_walker_group& g = campaign_walker_groups[group];
+        for (uint32_t k = 0; k < 2; ++k) {
+            const uint32_t header = programs + 0x80 * group + 0x40 * k;
+            if (g.start_mode == walk_set_up)
+                put_walking_enemy_program(program, g.programs[k], header, leftward, walk_speed, g.engine);
+            else
+                put_mode_start_enemy_program(program, g.programs[k], header, g.start_mode, walk_speed, g.engine);
+        }
+    }
     // The ground point at the feet, the look-ahead point 8 pixels ahead.
     for (const motion_engine_data* engine : {&engine_0459aa, &engine_04b894, &engine_0490e6})
         put_engine_probe(program, *engine, {0, 0, 8, 0});
@@ -94,6 +106,12 @@ void put_walkers(synthetic_program& program)
     // stop to turn or shoot.
     for (uint32_t k = 0; k < 4; ++k)
         put_word(program, 0x04720E + 2 * k, 0);
+    // Engine 0x04AF92's volleys' rectangle holds no point either, and its
+    // sort byte is the same at every height.
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, 0x047216 + 2 * k, 0);
+    for (uint32_t k = 0; k < 7; ++k)
+        put_bytes(program, draw_order_by_height + 4 * k, {0, 0x10, 0x80, 0x00});
     // Engine 0x0459AA's blink-out shows the walker every other frame.
     for (uint32_t k = 0; k < 4; ++k)
         put_word(program, blink_pattern + 2 * k, 0x5555);

@@ -9,16 +9,25 @@
 
 #include "tests/support/board_fixture.h"
 
+// The walkers' types: three records a head, or six (engine 0x04AF92's).
 constexpr uint8_t campaign_walker_type = 0x12;
+constexpr uint8_t campaign_six_record_type = 0x13;
+// What the object program does before its engine: the walk's set-up
+// (direction, pose and speed), or a start in a given mode.
+constexpr uint8_t walk_set_up = 0xFF;
 struct campaign_walker_group {
     uint8_t stage;
     uint32_t engine; // the engine's command
     uint16_t programs[2];
+    uint8_t type;
+    uint8_t start_mode; // or walk_set_up
 };
 constexpr campaign_walker_group campaign_walker_groups[] = {
-    {1, 0x0459AA, {24, 25}},
-    {2, 0x04B894, {26, 27}},
-    {3, 0x0490E6, {28, 29}},
+    {1, 0x0459AA, {24, 25}, campaign_walker_type, walk_set_up},
+    {2, 0x04B894, {26, 27}, campaign_walker_type, walk_set_up},
+    {3, 0x0490E6, {28, 29}, campaign_walker_type, walk_set_up},
+    // Mode 10 picks the walk (mode 1) by the speed.
+    {5, 0x04AF92, {30, 31}, campaign_six_record_type, 10},
 };
 constexpr size_t campaign_walker_group_count = sizeof(campaign_walker_groups) / sizeof(campaign_walker_groups[0]);
 // The waves' map position (pixels of layer A's odometer): between the

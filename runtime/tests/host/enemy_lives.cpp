@@ -11,7 +11,7 @@ std::vector<enemy_life> enemy_lives(int frames, uint32_t slots, uint8_t chain,
         enemy_slot_view before = at(0, k);
         for (int f = 1; f <= frames; ++f) {
             const enemy_slot_view s = at(f, k);
-            if (s.status != 0 && before.status == 0 && s.chain == chain && s.x != 0) {
+            if (s.status != 0 && s.chain == chain && s.x != 0 && (before.status == 0 || before.chain != chain)) {
                 found.push_back({k, s.program, f, 0, {}, {}, {}, {}});
                 life = &found.back();
             }

@@ -29,8 +29,9 @@ struct enemy_life {
     std::vector<int> frames;
 };
 // The lives of the heads of `chain` records in `slots` slots over frames 1
-// to `frames`, in the order they were created (a head comes in with its x
-// set; its parts start at 0).
+// to `frames`, in the order they came: created (with their x set; their
+// parts start at 0), or made heads of `chain` records out of a longer
+// object's part.
 std::vector<enemy_life> enemy_lives(int frames, uint32_t slots, uint8_t chain,
                                     const std::function<enemy_slot_view(int frame, uint32_t slot)>& at);
 
