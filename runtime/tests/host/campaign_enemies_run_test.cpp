@@ -20,8 +20,13 @@
 namespace {
 
 // Enough for the stages before the walkers' last and theirs.
-constexpr int max_frames = 16000;
-constexpr uint8_t last_stage = campaign_walker_groups[campaign_walker_group_count - 1].stage;
+constexpr int max_frames = 20000;
+constexpr uint8_t last_stage = [] {
+    uint8_t last = 0;
+    for (const campaign_walker_group& g : campaign_walker_groups)
+        last = g.stage > last ? g.stage : last;
+    return last;
+}();
 constexpr uint32_t first_slot = 8, slot_count = 24; // the slot group the waves create into
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 
@@ -56,9 +61,12 @@ void on_frame(int frame)
     }
     record->frames = frame;
     feed_script(script, board.frame_count);
-    // The stage after the walkers' last has begun (once a game is on): enough.
-    if (read_flow_bytes().mode == 2 && record->stage[frame] > last_stage)
+    // The walkers' last stage has been left: enough.
+    static bool in_last_stage = false;
+    const bool now = read_flow_bytes().mode == 2 && record->stage[frame] == last_stage;
+    if (in_last_stage && !now)
         boot_probe.done = true;
+    in_last_stage = now;
 }
 
 struct campaign_enemies_run : shared_record_suite<run_record, &record> {
@@ -88,7 +96,7 @@ struct campaign_enemies_run : shared_record_suite<run_record, &record> {
     {
         ASSERT_NE(record, nullptr);
         ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
-        ASSERT_GT(record->stage[record->frames], last_stage) << "the stage after the walkers' last was not reached";
+        ASSERT_LT(record->frames, max_frames) << "the walkers' last stage was not left";
     }
 };
 std::string campaign_enemies_run::folder;
@@ -106,9 +114,9 @@ std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain)
     return lives;
 }
 
-TEST_F(campaign_enemies_run, the_walkers_of_each_engine_come_down_walk_left_and_die_shot_through_every_dying_state)
+TEST_F(campaign_enemies_run, the_walkers_and_jumpers_of_each_engine_come_down_walk_or_jump_left_and_die_shot_through_every_dying_state)
 {
-    constexpr uint8_t start = 0, walk = 1, drop = 6, fall = 7, landed = 14, dying = 32;
+    constexpr uint8_t start = 0, walk = 1, jump = 5, drop = 6, fall = 7, landed = 14, dying = 32;
     auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
     // Created above the floor, each starts and comes down: engines 0x0459AA
     // and 0x04B894 find no ground ahead and drop, then fall; engine
@@ -134,11 +142,18 @@ TEST_F(campaign_enemies_run, the_walkers_of_each_engine_come_down_walk_left_and_
         std::vector<step_at> split_off; // none when the head does not split
         bool freed;
     };
+    // The jumpers come in on the floor in their jump's airborne state; the
+    // riders' shots kill some of them in the air, others after the landing.
+    const std::vector<step_at> jumping_and_dying = {m(jump, 1),  m(dying, 0), m(dying, 1),
+                                                    m(dying, 2), m(dying, 3), m(dying, 4)};
     const expected_lives expected[campaign_walker_group_count] = {
         {3, join(dropping, walking_and_dying), {}, true},
         {3, join(dropping, walking_and_dying), {}, true},
         {3, join(falling, walking_and_dying), {}, true},
         {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, {m(34, 1), m(34, 2), m(34, 3)}, false},
+        {3, jumping_and_dying, {}, true},
+        {3, jumping_and_dying, {}, true},
+        {3, jumping_and_dying, {}, true},
     };
     for (size_t group = 0; group < campaign_walker_group_count; ++group) {
         const campaign_walker_group& g = campaign_walker_groups[group];

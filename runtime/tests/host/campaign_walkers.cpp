@@ -14,14 +14,15 @@
 namespace {
 
 // This part's own program data, clear of the campaign's.
-constexpr uint32_t wave_lists = 0x08C000;     // 0x20 bytes a group's stage
+constexpr uint32_t wave_lists = 0x08C000;     // 0x20 bytes a stage
 constexpr uint32_t wave_scripts = 0x08C100;   // 0x20 bytes a group
-constexpr uint32_t programs = 0x08C200;       // 0x40 bytes a program
-constexpr uint32_t pose_list = 0x08C400;
-constexpr uint32_t head_stream = 0x08C420;
-constexpr uint32_t part_stream = 0x08C440;
+constexpr uint32_t programs = 0x08C200;       // 0x40 bytes a program, 0x80 a group
+constexpr uint32_t pose_list = 0x08C800;
+constexpr uint32_t head_stream = 0x08C820;
+constexpr uint32_t part_stream = 0x08C840;
+static_assert(campaign_walker_group_count <= 8, "the wave scripts have room for 8 groups");
 constexpr int16_t first_wave_script = 16;
-constexpr uint8_t spawn_group = 6;
+constexpr uint8_t first_spawn_group = 6;
 constexpr uint8_t walker_delays[2] = {10, 50}; // frames: the wave's opening to the first, the first to the second
 constexpr uint16_t walk_speed = 0x0100;       // a pixel a frame
 constexpr uint8_t leftward = 192;
@@ -40,29 +41,41 @@ uint32_t long_at(const synthetic_program& program, uint32_t a)
            program.image[a + 3];
 }
 
-// A group's stage's wave list: stage 0's shooters' two entries, the
-// walkers' wave, then stage 0's boss entry and its end.
-void put_wave(synthetic_program& program, uint32_t group)
+// A stage's wave list: stage 0's shooters' two entries, a wave for each of
+// the stage's groups in the table's order, then stage 0's boss entry and
+// its end.
+void put_waves(synthetic_program& program, uint8_t stage)
 {
-    const campaign_walker_group& g = campaign_walker_groups[group];
-    const uint32_t wave_list = wave_lists + 0x20 * group;
-    const int16_t script = int16_t(first_wave_script + group);
-    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * g.stage];
-    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * g.stage);
-    for (uint32_t b = 0; b < 8; ++b) {
-        put_bytes(program, wave_list + b, {program.image[list + b]});
-        put_bytes(program, wave_list + 12 + b, {program.image[list + 8 + b]});
+    const uint32_t wave_list = wave_lists + 0x20 * stage;
+    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * stage];
+    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * stage);
+    std::vector<wave_entry> entries;
+    for (uint32_t group = 0; group < campaign_walker_group_count; ++group) {
+        const campaign_walker_group& g = campaign_walker_groups[group];
+        if (g.stage != stage)
+            continue;
+        // Its own spawn group, the delays counted every frame and the
+        // walkers created 48 pixels inside the picture's right edge, as the
+        // shooters.
+        const int16_t script = int16_t(first_wave_script + group);
+        const uint8_t spawn_group = uint8_t(first_spawn_group + entries.size());
+        const uint16_t position = uint16_t(campaign_walker_wave_position + campaign_walker_wave_spacing * entries.size());
+        entries.push_back({uint16_t(position << shift), 6, script, 0});
+        std::vector<wave_step> steps;
+        for (uint32_t k = 0; k < 2; ++k)
+            steps.push_back({wave_creation(uint8_t(spawn_group << 4), g.type, int16_t(g.programs[k]), -48, g.dy),
+                             k == 0 ? walker_delays[1] : uint8_t(0)});
+        put_wave_script(program, script, wave_scripts + 0x20 * group, 0x14, spawn_group, walker_delays[0], steps);
     }
-    put_wave_list(program, wave_list + 8, {{uint16_t(campaign_walker_wave_position << shift), 6, script, 0}});
-    put_long(program, stage_wave_lists_address + 8 * g.stage, wave_list);
-    // Its own spawn group, the delays counted every frame and the walkers
-    // created 48 pixels inside the picture's right edge, as the shooters.
-    std::vector<wave_step> steps;
-    for (uint32_t k = 0; k < 2; ++k)
-        steps.push_back(
-            {wave_creation(uint8_t(spawn_group << 4), g.type, int16_t(g.programs[k]), -48, 0),
-             k == 0 ? walker_delays[1] : uint8_t(0)});
-    put_wave_script(program, script, wave_scripts + 0x20 * group, 0x14, spawn_group, walker_delays[0], steps);
+    if (entries.empty())
+        return;
+    for (uint32_t b = 0; b < 8; ++b)
+        put_bytes(program, wave_list + b, {program.image[list + b]});
+    put_wave_list(program, wave_list + 8, entries);
+    const uint32_t after = wave_list + 8 + 4 * uint32_t(entries.size());
+    for (uint32_t b = 0; b < 8; ++b)
+        put_bytes(program, after + b, {program.image[list + 8 + b]});
+    put_long(program, stage_wave_lists_address + 8 * stage, wave_list);
 }
 
 void put_walkers(synthetic_program& program)
@@ -122,6 +135,6 @@ void put_walkers(synthetic_program& program)
 void put_campaign_walkers(synthetic_program& program)
 {
     put_walkers(program);
-    for (uint32_t group = 0; group < campaign_walker_group_count; ++group)
-        put_wave(program, group);
+    for (uint8_t stage = 0; stage < 8; ++stage)
+        put_waves(program, stage);
 }

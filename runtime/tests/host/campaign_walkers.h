@@ -1,6 +1,7 @@
 // The campaign's walkers on the motion engines: in each of their stages a
 // wave before the boss's brings two of them in from the right of the
-// picture, on one engine; they start, drop to the floor, walk left towards
+// picture, on one engine (a wave a group, a stage's groups one after the
+// other); they start, drop to the floor, walk left towards
 // the riders and, shot, die in the engine's dying mode.
 #pragma once
 
@@ -21,17 +22,24 @@ struct campaign_walker_group {
     uint16_t programs[2];
     uint8_t type;
     uint8_t start_mode; // or walk_set_up
+    int8_t dy;          // pixels from the wave's height (48) to the walker's
 };
 constexpr campaign_walker_group campaign_walker_groups[] = {
-    {1, 0x0459AA, {24, 25}, campaign_walker_type, walk_set_up},
-    {2, 0x04B894, {26, 27}, campaign_walker_type, walk_set_up},
-    {3, 0x0490E6, {28, 29}, campaign_walker_type, walk_set_up},
+    {1, 0x0459AA, {24, 25}, campaign_walker_type, walk_set_up, 0},
+    {2, 0x04B894, {26, 27}, campaign_walker_type, walk_set_up, 0},
+    {3, 0x0490E6, {28, 29}, campaign_walker_type, walk_set_up, 0},
     // Mode 10 picks the walk (mode 1) by the speed.
-    {5, 0x04AF92, {30, 31}, campaign_six_record_type, 10},
+    {5, 0x04AF92, {30, 31}, campaign_six_record_type, 10, 0},
+    // Jumpers: they come in on the floor (its top at 15), jumping (mode 5).
+    {7, 0x0459AA, {32, 33}, campaign_walker_type, 5, -36},
+    {6, 0x04B894, {34, 35}, campaign_walker_type, 5, -36},
+    {6, 0x0490E6, {36, 37}, campaign_walker_type, 5, -36},
 };
 constexpr size_t campaign_walker_group_count = sizeof(campaign_walker_groups) / sizeof(campaign_walker_groups[0]);
-// The waves' map position (pixels of layer A's odometer): between the
-// shooters' second wave and the boss's.
+// The map position (pixels of layer A's odometer) of a stage's first
+// walkers' wave, between the shooters' second wave and the boss's; a
+// stage's next group comes `campaign_walker_wave_spacing` later.
 constexpr uint16_t campaign_walker_wave_position = 300;
+constexpr uint16_t campaign_walker_wave_spacing = 32;
 
 void put_campaign_walkers(synthetic_program& program);
