@@ -114,7 +114,7 @@ std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain)
     return lives;
 }
 
-TEST_F(campaign_enemies_run, the_walkers_and_jumpers_of_each_engine_come_down_walk_or_jump_left_and_die_shot_through_every_dying_state)
+TEST_F(campaign_enemies_run, the_walkers_jumpers_and_risers_of_each_engine_come_in_move_left_and_die_shot_through_every_dying_state)
 {
     constexpr uint8_t start = 0, walk = 1, jump = 5, drop = 6, fall = 7, landed = 14, dying = 32;
     auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
@@ -146,14 +146,19 @@ TEST_F(campaign_enemies_run, the_walkers_and_jumpers_of_each_engine_come_down_wa
     // riders' shots kill some of them in the air, others after the landing.
     const std::vector<step_at> jumping_and_dying = {m(jump, 1),  m(dying, 0), m(dying, 1),
                                                     m(dying, 2), m(dying, 3), m(dying, 4)};
+    const std::vector<step_at> split_off = {m(34, 1), m(34, 2), m(34, 3)};
     const expected_lives expected[campaign_walker_group_count] = {
         {3, join(dropping, walking_and_dying), {}, true},
         {3, join(dropping, walking_and_dying), {}, true},
         {3, join(falling, walking_and_dying), {}, true},
-        {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, {m(34, 1), m(34, 2), m(34, 3)}, false},
+        {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
         {3, jumping_and_dying, {}, true},
         {3, jumping_and_dying, {}, true},
         {3, jumping_and_dying, {}, true},
+        // The risers: the set-up, the rising pose, the rise once past their
+        // column and the volley at their height (no rider is ever inside
+        // its rectangle), shot into the split as the walkers.
+        {6, {m(12, 1), m(12, 2), m(12, 3), m(12, 4), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
     };
     for (size_t group = 0; group < campaign_walker_group_count; ++group) {
         const campaign_walker_group& g = campaign_walker_groups[group];

@@ -1,8 +1,8 @@
 // The campaign's walkers on the motion engines: in each of their stages a
 // wave before the boss's brings two of them in from the right of the
 // picture, on one engine (a wave a group, a stage's groups one after the
-// other); they start, drop to the floor, walk left towards
-// the riders and, shot, die in the engine's dying mode.
+// other); they start, drop to the floor and walk left towards the riders,
+// or jump, or rise to a height, and, shot, die in the engine's dying mode.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,8 @@ constexpr campaign_walker_group campaign_walker_groups[] = {
     {7, 0x0459AA, {32, 33}, campaign_walker_type, 5, -36},
     {6, 0x04B894, {34, 35}, campaign_walker_type, 5, -36},
     {6, 0x0490E6, {36, 37}, campaign_walker_type, 5, -36},
+    // Risers: they rise to a height to shoot from (mode 12).
+    {7, 0x04AF92, {38, 39}, campaign_six_record_type, 12, 0},
 };
 constexpr size_t campaign_walker_group_count = sizeof(campaign_walker_groups) / sizeof(campaign_walker_groups[0]);
 // The map position (pixels of layer A's odometer) of a stage's first
