@@ -114,7 +114,7 @@ std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain)
     return lives;
 }
 
-TEST_F(campaign_enemies_run, the_walkers_jumpers_and_risers_of_each_engine_come_in_move_left_and_die_shot_through_every_dying_state)
+TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engine_come_in_move_left_and_die_shot_through_every_dying_state)
 {
     constexpr uint8_t start = 0, walk = 1, jump = 5, drop = 6, fall = 7, landed = 14, dying = 32;
     auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
@@ -140,7 +140,8 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_and_risers_of_each_engine_come_
         uint8_t chain;
         std::vector<step_at> head;
         std::vector<step_at> split_off; // none when the head does not split
-        bool freed;
+        bool freed;                      // by its blink-out
+        bool shot = true;
     };
     // The jumpers come in on the floor in their jump's airborne state; the
     // riders' shots kill some of them in the air, others after the landing.
@@ -158,6 +159,10 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_and_risers_of_each_engine_come_
         // The risers: the set-up, the rising pose, the rise once past their
         // column and the volley at their height (no rider is ever inside
         // its rectangle), shot into the split as the walkers.
+        // The runners run (mode 3) and, right of the run's end or past
+        // the picture's left edge (an x read unsigned), slow down to the
+        // walk; they run through the riders' fire unhurt.
+        {6, {m(3, 0), m(3, 1), m(walk, 0), m(walk, 1)}, {}, false, false},
         {6, {m(12, 1), m(12, 2), m(12, 3), m(12, 4), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
     };
     for (size_t group = 0; group < campaign_walker_group_count; ++group) {
@@ -171,12 +176,14 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_and_risers_of_each_engine_come_
             const std::string text = life_text(life, true);
             EXPECT_EQ(record->stage[life.created], g.stage) << text;
             EXPECT_TRUE(in_order(life, e.head)) << text;
-            // Freed by its blink-out, or left lying until the picture
-            // scrolls past it.
+            // Freed by its blink-out, or left until the picture scrolls past
+            // it.
             EXPECT_NE(life.freed, 0) << text;
             if (e.freed) {
                 EXPECT_LT(life.freed - life.frames.back(), 80) << text;
             }
+            if (!e.shot)
+                continue;
             // It walked left before it was shot.
             const auto shot = std::find(life.steps.begin(), life.steps.end(), mode_and_state(dying, 0));
             ASSERT_NE(shot, life.steps.end()) << text;

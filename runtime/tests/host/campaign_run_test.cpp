@@ -386,18 +386,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xF1C9B04F216C7D5E;
-constexpr uint64_t video_digest = 0x3D76E5D9751C6887;
-constexpr uint64_t sound_digest = 0xC47394F24D23AC86;
-constexpr uint64_t four_player_board_digest = 0x1D1FC2F8D675A09C;
-constexpr uint64_t four_player_video_digest = 0x9070A40319F4B20A;
-constexpr uint64_t four_player_sound_digest = 0x3402AD8B7849B9DB;
+constexpr uint64_t board_digest = 0x1770DC894DC94452;
+constexpr uint64_t video_digest = 0xAACF3182766CB0B3;
+constexpr uint64_t sound_digest = 0x5C9B977998B55A26;
+constexpr uint64_t four_player_board_digest = 0x4B767E1FAA9A4B03;
+constexpr uint64_t four_player_video_digest = 0xFBE9C202AB7F56CB;
+constexpr uint64_t four_player_sound_digest = 0x3BA84D7FC5A77F52;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0xFF2C80D8EC6BDB4B;
-constexpr uint64_t extended_video_digest = 0x7BE15F4EF0B682FC;
-constexpr uint64_t extended_sound_digest = 0x8822847BAD25CAFB;
+constexpr uint64_t extended_board_digest = 0xB14AD525E024FB86;
+constexpr uint64_t extended_video_digest = 0x7383932F350FD33B;
+constexpr uint64_t extended_sound_digest = 0x0BB464ACDFAAA0BC;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -16,15 +16,14 @@ namespace {
 // This part's own program data, clear of the campaign's.
 constexpr uint32_t wave_lists = 0x08C000;     // 0x20 bytes a stage
 constexpr uint32_t wave_scripts = 0x08C100;   // 0x20 bytes a group
-constexpr uint32_t programs = 0x08C200;       // 0x40 bytes a program, 0x80 a group
+constexpr uint32_t programs = 0x08C300;       // 0x40 bytes a program, 0x80 a group
 constexpr uint32_t pose_list = 0x08C800;
 constexpr uint32_t head_stream = 0x08C820;
 constexpr uint32_t part_stream = 0x08C840;
-static_assert(campaign_walker_group_count <= 8, "the wave scripts have room for 8 groups");
+static_assert(campaign_walker_group_count <= 10, "the wave scripts and programs have room for 10 groups");
 constexpr int16_t first_wave_script = 16;
 constexpr uint8_t first_spawn_group = 6;
 constexpr uint8_t walker_delays[2] = {10, 50}; // frames: the wave's opening to the first, the first to the second
-constexpr uint16_t walk_speed = 0x0100;       // a pixel a frame
 constexpr uint8_t leftward = 192;
 
 // The fixed tables the type's set-up and the engine's dying read.
@@ -107,9 +106,9 @@ void put_walkers(synthetic_program& program)
         for (uint32_t k = 0; k < 2; ++k) {
             const uint32_t header = programs + 0x80 * group + 0x40 * k;
             if (g.start_mode == walk_set_up)
-                put_walking_enemy_program(program, g.programs[k], header, leftward, walk_speed, g.engine);
+                put_walking_enemy_program(program, g.programs[k], header, leftward, g.speed, g.engine);
             else
-                put_mode_start_enemy_program(program, g.programs[k], header, g.start_mode, walk_speed, g.engine);
+                put_mode_start_enemy_program(program, g.programs[k], header, g.start_mode, g.speed, g.engine);
         }
     }
     // The ground point at the feet, the look-ahead point 8 pixels ahead.
