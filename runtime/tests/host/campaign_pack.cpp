@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
 #include "tests/support/boot_pack.h"
@@ -55,6 +56,7 @@ synthetic_program campaign_program()
     put_campaign_bonus_stages(program);
     put_campaign_stage_ends(program);
     put_campaign_ending(program);
+    put_campaign_walkers(program);
     return program;
 }
 

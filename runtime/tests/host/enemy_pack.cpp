@@ -4,6 +4,7 @@
 
 #include "dustmoor/tests/stages/stage_test_support.h"
 #include "runtime/tests/host/attract_pack.h"
+#include "runtime/tests/host/enemy_programs.h"
 #include "runtime/tests/host/object_stage_pack.h"
 #include "tests/support/boot_pack.h"
 #include "tests/support/motion_data.h"
@@ -30,16 +31,8 @@ uint16_t at(uint32_t position) { return uint16_t(position << wave_shift); }
 
 void put_enemy_program(synthetic_program& program, const enemy_kind& kind)
 {
-    uint32_t header = programs + 0x40u * (kind.program_index - enemy_kinds[0].program_index);
-    uint32_t base = header + 0x10;
-    put_object_program(program, kind.program_index, header, base, {0x00, 0x08, 0x10, 0x8000});
-    // Facing left, the direction on every record, pose 1; the walking
-    // speed; then the engine, every frame from then on.
-    put_long(program, base, 0x045702);
-    put_bytes(program, base + 4, {1, kind.angle, 0x20, 1});
-    put_long(program, base + 0x08, 0x04599A);
-    put_word(program, base + 0x0C, enemy_walk_speed);
-    put_long(program, base + 0x10, kind.command);
+    const uint32_t header = programs + 0x40u * (kind.program_index - enemy_kinds[0].program_index);
+    put_walking_enemy_program(program, kind.program_index, header, kind.angle, enemy_walk_speed, kind.command);
 }
 
 // Attribute bytes of the stage's features: their attribute words are the

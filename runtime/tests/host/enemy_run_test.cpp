@@ -15,6 +15,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/game_program/program_tables.h"
+#include "runtime/tests/host/enemy_lives.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
@@ -64,75 +65,14 @@ child_result run_stage(int frames)
 
 struct enemy_run : shared_record_suite<run_record, &record> {};
 
-// One enemy's life: its head's slot, the frames it lived and its modes in
-// order (each change once), with the place and height at entering each.
-struct enemy_life {
-    uint32_t slot;
-    uint16_t program;
-    int created = 0, freed = 0;
-    std::vector<uint8_t> modes;
-    std::vector<int16_t> heights;
-    std::vector<int16_t> places;
-};
-
-std::vector<enemy_life> enemy_lives()
+std::vector<enemy_life> probed_lives()
 {
-    std::vector<enemy_life> found;
-    for (uint32_t k = 0; k < slots; ++k) {
-        enemy_life* life = nullptr;
-        for (int f = 1; f <= record->frames; ++f) {
-            const slot_state& s = record->states[f][k];
-            const slot_state& before = record->states[f - 1][k];
-            if (s.status != 0 && before.status == 0 && s.chain == 3 && s.x != 0) { // the parts start at 0
-                found.push_back({k, s.program, f, 0, {}, {}, {}});
-                life = &found.back();
-            }
-            if (life == nullptr)
-                continue;
-            if (s.status == 0) {
-                life->freed = f;
-                life = nullptr;
-                continue;
-            }
-            if (life->modes.empty() || life->modes.back() != s.mode) {
-                life->modes.push_back(s.mode);
-                life->heights.push_back(s.y);
-                life->places.push_back(s.x);
-            }
-        }
-    }
-    std::sort(found.begin(), found.end(),
-              [](const enemy_life& a, const enemy_life& b) { return a.created < b.created; });
-    return found;
+    return enemy_lives(record->frames, slots, 3, [](int frame, uint32_t slot) {
+        const slot_state& s = record->states[frame][slot];
+        return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, s.mode};
+    });
 }
-
-// A mode an enemy enters, at the height it stands at then (any when none).
-struct mode_at {
-    uint8_t mode;
-    int16_t y = any_height;
-    static constexpr int16_t any_height = -1000;
-};
-
-// Whether `wanted` appears in the life's modes in order (other modes may lie
-// between).
-bool in_order(const enemy_life& life, const std::vector<mode_at>& wanted)
-{
-    size_t next = 0;
-    for (size_t m = 0; m < life.modes.size() && next < wanted.size(); ++m)
-        if (life.modes[m] == wanted[next].mode &&
-            (wanted[next].y == mode_at::any_height || life.heights[m] == wanted[next].y))
-            ++next;
-    return next == wanted.size();
-}
-
-std::string life_text(const enemy_life& life)
-{
-    std::string text;
-    for (size_t m = 0; m < life.modes.size(); ++m)
-        text += std::to_string(life.modes[m]) + "@" + std::to_string(life.places[m]) + "," +
-                std::to_string(life.heights[m]) + " ";
-    return text;
-}
+using mode_at = step_at;
 
 // Modes of the shared vocabulary.
 constexpr uint8_t walk = 1, jump = 5, drop = 6, fall = 7, jump_up = 8, landed = 14;
@@ -145,7 +85,7 @@ TEST_F(enemy_run, each_enemy_walks_jumps_at_the_steps_drops_off_the_edges_falls_
     child_result result = run_stage(max_frames);
     ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
 
-    std::vector<enemy_life> lives = enemy_lives();
+    std::vector<enemy_life> lives = probed_lives();
     ASSERT_EQ(lives.size(), enemy_count);
     // Each starts above the ground: it drops, falls and lands. Then the
     // walk: the jump at the first step onto its block, the drop off the
