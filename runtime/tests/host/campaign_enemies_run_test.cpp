@@ -20,7 +20,7 @@
 namespace {
 
 // Enough for the stages before the walkers' last and theirs.
-constexpr int max_frames = 20000;
+constexpr int max_frames = 24000; // past stage 7, the bosses of stages 1 and 2 fought
 constexpr uint8_t last_stage = [] {
     uint8_t last = 0;
     for (const campaign_walker_group& g : campaign_walker_groups)
