@@ -130,10 +130,18 @@ struct rectangle {
     int left, top, right, bottom; // inclusive
 };
 
+// The picture's lit pixels are the frames-a-second counter's digits, which
+// change with the machine's load between the shot a test measures its
+// expectation from and a later one: a digit's left or right column may move
+// by one board pixel, 5 screen pixels at the largest scale here. Its height
+// and top do not change, so the vertical edges keep the slack asked for.
+constexpr int digit_slack = 5;
+
 bool is_near(const rectangle& seen, const rectangle& expected, int slack)
 {
-    return std::abs(seen.left - expected.left) <= slack && std::abs(seen.top - expected.top) <= slack &&
-           std::abs(seen.right - expected.right) <= slack && std::abs(seen.bottom - expected.bottom) <= slack;
+    return std::abs(seen.left - expected.left) <= slack + digit_slack && std::abs(seen.top - expected.top) <= slack &&
+           std::abs(seen.right - expected.right) <= slack + digit_slack &&
+           std::abs(seen.bottom - expected.bottom) <= slack;
 }
 
 struct window_run : testing::Test {
@@ -250,9 +258,9 @@ rectangle expected_lit(const rectangle& board_lit, const picture_geometry& place
 
 void expect_near(const rectangle& seen, const rectangle& expected, int slack, const std::string& what)
 {
-    EXPECT_NEAR(seen.left, expected.left, slack) << what;
+    EXPECT_NEAR(seen.left, expected.left, slack + digit_slack) << what;
     EXPECT_NEAR(seen.top, expected.top, slack) << what;
-    EXPECT_NEAR(seen.right, expected.right, slack) << what;
+    EXPECT_NEAR(seen.right, expected.right, slack + digit_slack) << what;
     EXPECT_NEAR(seen.bottom, expected.bottom, slack) << what;
 }
 
