@@ -25,8 +25,8 @@ constexpr int max_frames = int(bonus_run_frames);
 constexpr uint32_t target_record(uint32_t k) { return 0x180000 + 0x100 * k; }
 constexpr uint32_t sight_record(uint32_t n) { return 0x180E00 + 0x100 * n; }
 
-struct frame_state {
-    uint8_t mode, phase, phase_step, substep, stage, step, sub_state, shadow, played;
+struct frame_state : flow_bytes {
+    uint8_t sub_state, shadow, played;
     uint8_t hits[2];
     uint8_t sight_phase[2];
     uint8_t target_phase[8];
@@ -41,12 +41,7 @@ void on_frame(int frame)
     if (!frame_to_record(frame, max_frames))
         return;
     frame_state& s = record->states[frame];
-    s.mode = read_work_byte(game_mode);
-    s.phase = read_work_byte(game_phase);
-    s.phase_step = read_work_byte(game_phase_step);
-    s.substep = read_work_byte(flow_substep);
-    s.stage = read_work_byte(stage_number);
-    s.step = read_work_byte(sequence_step);
+    static_cast<flow_bytes&>(s) = read_flow_bytes();
     s.sub_state = read_work_byte(flow_countdown_low);
     s.shadow = read_work_byte(port_1c0300_shadow);
     s.played = read_work_byte(bonus_stages_played);
@@ -73,7 +68,7 @@ void print_frame(int f)
 {
     const frame_state& s = record->states[f];
     std::printf("%5d m%d p%d.%d.%d st%d b%d.%d sh%02x pl%d hits%d/%d sights%d/%d sc%u/%u t", f, s.mode, s.phase,
-                s.phase_step, s.substep, s.stage, s.step, s.sub_state, s.shadow, s.played, s.hits[0], s.hits[1],
+                s.phase_step, s.substep, s.stage, s.sequence_step, s.sub_state, s.shadow, s.played, s.hits[0], s.hits[1],
                 s.sight_phase[0], s.sight_phase[1], s.score[0], s.score[1]);
     for (uint8_t p : s.target_phase)
         std::printf(" %d", p);
@@ -136,8 +131,8 @@ TEST_F(bonus_run, stage_1_ends_into_the_bonus_stage_whose_tally_leads_to_stage_2
     std::vector<int> steps;
     int left = 0;
     for (int f = stage_1_end; f <= record->frames && !left; ++f) {
-        if (states[f].phase == 5 && states[f].phase_step == 1 && (steps.empty() || steps.back() != states[f].step))
-            steps.push_back(states[f].step);
+        if (states[f].phase == 5 && states[f].phase_step == 1 && (steps.empty() || steps.back() != states[f].sequence_step))
+            steps.push_back(states[f].sequence_step);
         if (states[f].phase == 2)
             left = f;
     }
@@ -153,9 +148,9 @@ TEST_F(bonus_run, stage_1_ends_into_the_bonus_stage_whose_tally_leads_to_stage_2
 TEST_F(bonus_run, the_players_sights_hit_the_targets_and_the_tally_pays_the_hits)
 {
     const frame_state* states = record->states;
-    int play = first_frame(1, [](const frame_state& s) { return s.phase == 5 && s.step == 2; });
+    int play = first_frame(1, [](const frame_state& s) { return s.phase == 5 && s.sequence_step == 2; });
     ASSERT_NE(play, 0);
-    int tally = first_frame(play, [](const frame_state& s) { return s.step == 3; });
+    int tally = first_frame(play, [](const frame_state& s) { return s.sequence_step == 3; });
     ASSERT_NE(tally, 0);
     // Every target of the script comes out at the place both aim at; the
     // first sight in record order takes a target both hit in one frame.
