@@ -48,6 +48,16 @@ void put_long(synthetic_program& program, uint32_t address, uint32_t value)
     put_bytes(program, address, {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
 }
 
+uint16_t image_word(const synthetic_program& program, uint32_t address)
+{
+    return uint16_t(program.image.at(address) << 8 | program.image.at(address + 1));
+}
+
+uint32_t image_long(const synthetic_program& program, uint32_t address)
+{
+    return uint32_t(image_word(program, address)) << 16 | image_word(program, address + 2);
+}
+
 void put_longs(synthetic_program& program, uint32_t address, std::initializer_list<uint32_t> values)
 {
     for (uint32_t value : values) {

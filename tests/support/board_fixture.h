@@ -44,6 +44,9 @@ void put_word(synthetic_program& program, uint32_t address, uint16_t value);
 void put_long(synthetic_program& program, uint32_t address, uint32_t value);
 // Consecutive longs from the address on.
 void put_longs(synthetic_program& program, uint32_t address, std::initializer_list<uint32_t> values);
+// The big-endian word and long at an address of the image.
+uint16_t image_word(const synthetic_program& program, uint32_t address);
+uint32_t image_long(const synthetic_program& program, uint32_t address);
 // Marks a stretch absent again.
 void remove_bytes(synthetic_program& program, uint32_t address, uint32_t length);
 

@@ -6,21 +6,11 @@
 #include "tests/support/boot_pack.h"
 #include "tests/support/object_data_creation.h"
 
-namespace {
-
-uint32_t program_long(const synthetic_program& program, uint32_t address)
-{
-    return uint32_t(program.image[address]) << 24 | uint32_t(program.image[address + 1]) << 16 |
-           uint32_t(program.image[address + 2]) << 8 | program.image[address + 3];
-}
-
-} // namespace
-
 synthetic_program bonus_run_program()
 {
     synthetic_program program = stage_program();
     // Stage 1 takes stage 0's wave list and its shift.
-    put_long(program, stage_wave_lists_address + 8, program_long(program, stage_wave_lists_address));
+    put_long(program, stage_wave_lists_address + 8, image_long(program, stage_wave_lists_address));
     put_bytes(program, stage_wave_shifts_address + 2,
               {program.image[stage_wave_shifts_address], program.image[stage_wave_shifts_address + 1]});
     put_bonus_stage_data(program);

@@ -9,21 +9,11 @@
 #include "tests/support/boot_pack.h"
 #include "tests/support/object_data_creation.h"
 
-namespace {
-
-uint32_t long_at(const synthetic_program& program, uint32_t a)
-{
-    return uint32_t(program.image[a]) << 24 | uint32_t(program.image[a + 1]) << 16 | uint32_t(program.image[a + 2]) << 8 |
-           program.image[a + 3];
-}
-
-} // namespace
-
 // Every stage after 0 plays stage 0's wave list, with its shift.
 synthetic_program campaign_program()
 {
     synthetic_program program = stage_program();
-    const uint32_t list = long_at(program, stage_wave_lists_address);
+    const uint32_t list = image_long(program, stage_wave_lists_address);
     for (uint32_t stage = 1; stage < 8; ++stage) {
         put_long(program, stage_wave_lists_address + 8 * stage, list);
         put_bytes(program, stage_wave_shifts_address + 2 * stage,

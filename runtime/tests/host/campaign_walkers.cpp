@@ -1,6 +1,7 @@
 #include "runtime/tests/host/campaign_walkers.h"
 
 #include "dustmoor/memory/work_ram.h"
+#include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/enemy_programs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_pack.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // This part's own program data, clear of the campaign's.
-constexpr uint32_t wave_lists = 0x08C000;     // 0x20 bytes a stage
 constexpr uint32_t wave_scripts = 0x08C100;   // 0x20 bytes a group
 constexpr uint32_t programs = 0x08C300;       // 0x40 bytes a program, 0x80 a group
 constexpr uint32_t pose_list = 0x08C800;
@@ -34,21 +34,11 @@ constexpr uint8_t split_type = 15;
 constexpr uint32_t blink_pattern = 0x0489B2; // a word a 16 frames of the blink-out
 constexpr uint32_t poses = 48;
 
-uint32_t long_at(const synthetic_program& program, uint32_t a)
-{
-    return uint32_t(program.image[a]) << 24 | uint32_t(program.image[a + 1]) << 16 | uint32_t(program.image[a + 2]) << 8 |
-           program.image[a + 3];
-}
-
-// A stage's wave list: stage 0's shooters' two entries, a wave for each of
-// the stage's groups in the table's order, then stage 0's boss entry and
-// its end.
+// A stage's waves: one for each of the stage's groups in the table's order,
+// between the shooters' waves and the boss's.
 void put_waves(synthetic_program& program, uint8_t stage)
 {
-    const uint32_t wave_list = wave_lists + 0x20 * stage;
-    const uint32_t shift = program.image[stage_wave_shifts_address + 2 * stage];
-    const uint32_t list = long_at(program, stage_wave_lists_address + 8 * stage);
-    std::vector<wave_entry> entries;
+    std::vector<campaign_wave> waves;
     for (uint32_t group = 0; group < campaign_walker_group_count; ++group) {
         const campaign_walker_group& g = campaign_walker_groups[group];
         if (g.stage != stage)
@@ -57,24 +47,17 @@ void put_waves(synthetic_program& program, uint8_t stage)
         // walkers created 48 pixels inside the picture's right edge, as the
         // shooters.
         const int16_t script = int16_t(first_wave_script + group);
-        const uint8_t spawn_group = uint8_t(first_spawn_group + entries.size());
-        const uint16_t position = uint16_t(campaign_walker_wave_position + campaign_walker_wave_spacing * entries.size());
-        entries.push_back({uint16_t(position << shift), 6, script, 0});
+        const uint8_t spawn_group = uint8_t(first_spawn_group + waves.size());
+        const uint16_t position = uint16_t(campaign_walker_wave_position + campaign_walker_wave_spacing * waves.size());
+        waves.push_back({position, 6, script, 0});
         std::vector<wave_step> steps;
         for (uint32_t k = 0; k < 2; ++k)
             steps.push_back({wave_creation(uint8_t(spawn_group << 4), g.type, int16_t(g.programs[k]), -48, g.dy),
                              k == 0 ? walker_delays[1] : uint8_t(0)});
         put_wave_script(program, script, wave_scripts + 0x20 * group, 0x14, spawn_group, walker_delays[0], steps);
     }
-    if (entries.empty())
-        return;
-    for (uint32_t b = 0; b < 8; ++b)
-        put_bytes(program, wave_list + b, {program.image[list + b]});
-    put_wave_list(program, wave_list + 8, entries);
-    const uint32_t after = wave_list + 8 + 4 * uint32_t(entries.size());
-    for (uint32_t b = 0; b < 8; ++b)
-        put_bytes(program, after + b, {program.image[list + 8 + b]});
-    put_long(program, stage_wave_lists_address + 8 * stage, wave_list);
+    if (!waves.empty())
+        insert_campaign_waves(program, stage, waves);
 }
 
 void put_walkers(synthetic_program& program)
