@@ -15,10 +15,9 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_boss_probe.h"
 #include "runtime/tests/host/campaign_bosses.h"
-#include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/stage_pack.h"
-#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -73,7 +72,7 @@ void on_frame(int frame)
     }
     record->frames = frame;
     // Done once the next stage's title shows.
-    if (s.mode == 2 && s.phase == 2 && s.stage == stop_at_stage)
+    if (at_stage_title(s, stop_at_stage))
         boot_probe.done = true;
     feed_script(script, board.frame_count);
 }
@@ -87,18 +86,7 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct campaign_boss_run : shared_record_suite<run_record, &record> {
-    static std::string folder;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("campaign_boss_run");
-        shared_record_suite::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
+struct campaign_boss_run : campaign_boss_suite<run_record, &record> {
     // Plays the campaign until stage `stage` + 1's title, probing the heads
     // of the types (a second type of 0: none); whether the run went on to it
     // without a stop.
@@ -107,58 +95,18 @@ struct campaign_boss_run : shared_record_suite<run_record, &record> {
         probed_types[0] = type;
         probed_types[1] = second_type;
         stop_at_stage = uint8_t(stage + 1);
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
-        const frame_state& last = record->states[record->frames];
-        testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
-        if (!went)
-            return went;
-        if (!(last.phase == 2 && last.stage == stop_at_stage))
-            return testing::AssertionFailure() << "stage " << int(stop_at_stage) << "'s title not reached in "
-                                               << max_frames << " frames (stage " << int(last.stage) << ", phase "
-                                               << int(last.phase) << "." << int(last.phase_step) << ")";
-        return testing::AssertionSuccess();
+        return play_campaign_to_title(record, folder, max_frames, stop_at_stage, &script, on_frame, print_frame);
     }
 };
-std::string campaign_boss_run::folder;
 
 // The (mode, state) pairs boss n's head went through, in order, each once
 // per stay.
-std::vector<std::pair<int, int>> boss_steps(uint32_t n = 0)
+step_list boss_steps(uint32_t n = 0)
 {
-    std::vector<std::pair<int, int>> steps;
-    for (int f = 1; f <= record->frames; ++f) {
-        const boss_state& b = record->states[f].boss[n];
-        if (!b.live)
-            continue;
-        std::pair<int, int> now{b.mode, b.state};
-        if (steps.empty() || steps.back() != now)
-            steps.push_back(now);
-    }
-    return steps;
+    return recorded_boss_steps(record, [n](const frame_state& s) -> const boss_state& { return s.boss[n]; });
 }
 
-// The first `n` of `items` (all of them when fewer).
-template <typename item> std::vector<item> first_of(const std::vector<item>& items, size_t n)
-{
-    return std::vector<item>(items.begin(), items.begin() + std::min(n, items.size()));
-}
-using step_list = std::vector<std::pair<int, int>>;
-
-int first_frame(int from, bool (*test)(const frame_state&))
-{
-    for (int f = from; f <= record->frames; ++f)
-        if (test(record->states[f]))
-            return f;
-    return 0;
-}
+int first_frame(int from, bool (*test)(const frame_state&)) { return first_recorded_frame(record, from, test); }
 
 TEST_F(campaign_boss_run, the_boss_of_stage_1_comes_in_fires_its_series_dies_in_its_last_series_and_ends_the_stage)
 {

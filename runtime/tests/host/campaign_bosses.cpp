@@ -57,31 +57,6 @@ void put_stage_boss_wave(synthetic_program& program, uint32_t stage, std::initia
     put_wave_script(program, index, wave_scripts + 0x20 * stage, 0x14, 5, stage_wave_delay, steps);
 }
 
-// A stream for every record of a boss: the body frame for 3 frames (a hurt
-// boss's pose requests restart it every frame), then the head's control
-// bit 0 and the end mark with the frame held; resumed, the same again 12
-// frames later. Every pose of the table shows it on each of
-// `records`.
-void put_boss_streams(synthetic_program& program, uint32_t table, uint32_t list, uint32_t stream, uint32_t records)
-{
-    put_bytes(program, stream,
-              join({display_entry(3, 3), command_entry(0x81), display_entry(12, 3),
-                    command_entry(0x40, {long_bytes(stream + 2)})}));
-    for (uint32_t r = 0; r < records; ++r)
-        put_long(program, list + 4 * r, stream);
-    put_stream_table(program, table, stage_frame_tables, stage_frame_tables, {});
-    for (uint32_t pose = 0; pose < 16; ++pose)
-        put_long(program, table + 4 * pose, list);
-}
-
-// A series of `shots` at every rank, the first 2 frames after firing is
-// allowed and each next one 3 frames later, of the stage's projectiles.
-void put_boss_series(synthetic_program& program, uint32_t record, uint32_t tables, uint32_t list, uint8_t shots)
-{
-    put_bytes(program, list, {1, stage_projectile_kind, 0, 0, 0, 0xFF, 0});
-    put_attack_record(program, record, tables, same_attack_at_every_rank(attack_kind_0139b8, ranks, 0x0203, shots, 0x0200, list));
-}
-
 void put_boss_022fa8(synthetic_program& program)
 {
     constexpr uint8_t type = campaign_boss_022fa8_type;
@@ -96,7 +71,7 @@ void put_boss_022fa8(synthetic_program& program)
     const part_item part = {0x8020, 0x0000, 0xFFFF, 0x00, 0x00};
     put_part_list(program, 0x022FEC, {head, part, part, part, part, part, part, part},
                   {40, campaign_boss_022fa8_hit_points, 200, 240});
-    put_boss_streams(program, 0x036948, pose_lists, streams, 8);
+    put_boss_streams(program, 0x036948, pose_lists, streams, 8, stage_frame_tables);
     const uint32_t header = program_headers;
     put_object_program(program, campaign_boss_022fa8_program, header, header + 0x20, {0x00});
     put_step_entry(program, header + 0x20, 0x02306C);
@@ -136,7 +111,7 @@ void put_brothers(synthetic_program& program)
     const part_item head = {0x8020, 0x0020, 0x0000, 0x00, 0x00};
     const part_item part = {0x8020, 0x0000, 0xFFFF, 0x00, 0x00};
     put_part_list(program, 0x02872E, {head, part, part, part}, {40, campaign_brother_hit_points, 120, 140});
-    put_boss_streams(program, 0x03D4AA, pose_lists + 0x20, streams + 0x20, 4);
+    put_boss_streams(program, 0x03D4AA, pose_lists + 0x20, streams + 0x20, 4, stage_frame_tables);
     // No shortening of the delays; each brother's script brings one shooter
     // behind it, at the picture's right edge, away from the riders: the
     // brothers take the riders' shots, so the fight lasts as long whatever
@@ -153,6 +128,30 @@ void put_brothers(synthetic_program& program)
 }
 
 } // namespace
+
+// The body frame for 3 frames (a hurt boss's pose requests restart it every
+// frame), then the head's control bit 0 and the end mark with the frame
+// held; resumed, the same again 12 frames later.
+void put_boss_streams(synthetic_program& program, uint32_t table, uint32_t list, uint32_t stream, uint32_t records,
+                      uint32_t frames)
+{
+    put_bytes(program, stream,
+              join({display_entry(3, 3), command_entry(0x81), display_entry(12, 3),
+                    command_entry(0x40, {long_bytes(stream + 2)})}));
+    for (uint32_t r = 0; r < records; ++r)
+        put_long(program, list + 4 * r, stream);
+    put_stream_table(program, table, frames, frames, {});
+    for (uint32_t pose = 0; pose < 16; ++pose)
+        put_long(program, table + 4 * pose, list);
+}
+
+// The first shot 2 frames after firing is allowed, each next one 3 frames
+// later.
+void put_boss_series(synthetic_program& program, uint32_t record, uint32_t tables, uint32_t list, uint8_t shots)
+{
+    put_bytes(program, list, {1, stage_projectile_kind, 0, 0, 0, 0xFF, 0});
+    put_attack_record(program, record, tables, same_attack_at_every_rank(attack_kind_0139b8, ranks, 0x0203, shots, 0x0200, list));
+}
 
 void put_campaign_bosses(synthetic_program& program)
 {

@@ -26,5 +26,15 @@ constexpr uint32_t campaign_brothers_stage = 2;
 // Each brother's hit points with two players.
 constexpr uint16_t campaign_brother_hit_points = 100;
 
+// A stream for every one of `records` records of a boss at `list`, and
+// every pose of its stream table `table` on them: the body frame (frame 3
+// of the frame table `frames`) for 3 frames, then the end mark with the
+// frame held; resumed, the same again.
+void put_boss_streams(synthetic_program& program, uint32_t table, uint32_t list, uint32_t stream, uint32_t records,
+                      uint32_t frames);
+// Attack record `record` (its tables from `tables` on): a series of `shots`
+// of the stage's projectiles (list at `list`) at every rank.
+void put_boss_series(synthetic_program& program, uint32_t record, uint32_t tables, uint32_t list, uint8_t shots);
+
 // Every boss above, each in its stage's boss wave.
 void put_campaign_bosses(synthetic_program& program);

@@ -155,7 +155,10 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
         {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
         {3, jumping_and_dying, {}, true},
         {3, jumping_and_dying, {}, true},
-        {3, jumping_and_dying, {}, true},
+        // Stage 6's boss fights long after these come in: one that lands
+        // behind the riders walks on out of the picture before the boss's
+        // defeat could strike it.
+        {3, {m(jump, 1)}, {}, false, false},
         // The risers: the set-up, the rising pose, the rise once past their
         // column and the volley at their height (no rider is ever inside
         // its rectangle), shot into the split as the walkers.

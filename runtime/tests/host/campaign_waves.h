@@ -22,3 +22,7 @@ struct campaign_wave {
 // position (an added wave after the entries of its position), into the
 // stage's own slot of the campaign's wave lists, and points the stage at it.
 void insert_campaign_waves(synthetic_program& program, uint32_t stage, const std::vector<campaign_wave>& waves);
+// Points the waves of stage `stage` at map position `position` (pixels, as
+// above) at wave script `script`, their height and conditions kept: a stage
+// whose boss wave brings a boss of its own.
+void replace_campaign_wave_script(synthetic_program& program, uint32_t stage, uint16_t position, int16_t script);
