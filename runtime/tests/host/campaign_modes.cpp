@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "dustmoor/objects/attack_records.h"
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/enemy_programs.h"
 #include "runtime/tests/host/stage_pack.h"
+#include "tests/support/motion_data.h"
 #include "tests/support/object_data.h"
 #include "tests/support/object_data_commands.h"
 #include "tests/support/object_data_creation.h"
@@ -38,7 +41,26 @@ constexpr uint8_t spawn_group = 0;
 // Slot group 2 (records 32 to 55): the stages' waves fill group 0 with the
 // shooters and the walkers when these come.
 constexpr uint8_t slot_group = 2;
+constexpr uint8_t leftward = 192;
 constexpr uint8_t enemy_delays[2] = {10, 30}; // frames: the wave's opening to the first, the first to the second
+
+// A behaviour table's handlers by mode: the start (0), the walks (1, 2),
+// the slope walks (3, 4), the jumps, drops and falls the walks hand over to
+// and the death of a killed walker (32).
+struct behaviour_table {
+    behaviour_entry_data entry;
+    std::vector<std::pair<uint8_t, uint32_t>> handlers;
+};
+const behaviour_table behaviour_tables[] = {
+    {behaviour_01bdd8,
+     {{0, 0x01BDFC}, {1, 0x01BF10}, {2, 0x01BFC8}, {3, 0x01C084}, {4, 0x01C140}, {5, 0x01C210}, {6, 0x01C258},
+      {7, 0x01C28E}, {8, 0x01C35A}}},
+    {behaviour_01cb3c,
+     {{0, 0x01CBD8}, {1, 0x01CD82}, {2, 0x01CFF2}, {3, 0x01D21C}, {4, 0x01D366}, {5, 0x01D4AE}, {6, 0x01D6E8},
+      {7, 0x01D816}, {8, 0x01D894}, {9, 0x01D63A}, {14, 0x01DF1A}, {15, 0x01E04E}, {22, 0x01D4AE}, {23, 0x01DADE},
+      {32, 0x01E1CE}}},
+    {behaviour_0205e0, {{0, 0x0205F4}, {1, 0x0206A4}, {2, 0x020738}, {3, 0x0207E0}, {4, 0x020888}}},
+};
 
 bool region_free(const synthetic_program& program, uint32_t from, uint32_t to)
 {
@@ -85,9 +107,27 @@ void put_campaign_modes(synthetic_program& program)
     for (uint32_t w = 0; w < campaign_mode_wave_count; ++w)
         for (uint32_t k = 0; k < 2; ++k) {
             const campaign_mode_enemy& e = campaign_mode_waves[w].enemies[k];
-            put_mode_start_enemy_program(program, uint16_t(campaign_mode_first_program + 2 * w + k),
-                                         programs + 0x80 * w + 0x40 * k, e.mode, e.speed, e.engine);
+            const uint16_t index = uint16_t(campaign_mode_first_program + 2 * w + k);
+            const uint32_t header = programs + 0x80 * w + 0x40 * k;
+            if (e.mode == campaign_walk_set_up)
+                put_walking_enemy_program(program, index, header, leftward, e.speed, e.engine);
+            else
+                put_mode_start_enemy_program(program, index, header, e.mode, e.speed, e.engine);
         }
+    // The behaviour tables: the probe records (the ground point at the
+    // feet, the look-ahead point 8 pixels ahead) and the handlers by mode,
+    // where no other part of the campaign has put them; a mode without a
+    // handler does nothing.
+    for (const behaviour_table& t : behaviour_tables) {
+        if (region_free(program, t.entry.probe_record, t.entry.probe_record + 8))
+            put_behaviour_probe(program, t.entry.probe_record, {0, 0, 8, 0});
+        if (!region_free(program, t.entry.table, t.entry.table + 4 * 40))
+            continue;
+        for (uint32_t mode = 0; mode < 40; ++mode)
+            put_handler_entry(program, t.entry.table, uint8_t(mode), 0);
+        for (const auto& [mode, handler] : t.handlers)
+            put_handler_entry(program, t.entry.table, mode, handler);
+    }
     // The engines' shooters' attacks, where no other part of the campaign
     // has put them: the shooters' bursts along the aim.
     for (uint32_t k = 0; k < attack_record_count; ++k) {

@@ -63,13 +63,16 @@ TEST_F(campaign_modes_run, each_enemy_starts_in_its_mode_goes_through_its_states
         // The ledge climber of mode 23 finds no ledge and climbs on out of
         // the picture.
         {{m(23, 1), m(23, 2), m(23, 3), m(23, 4), m(23, 5), m(23, 6)}, false},
-        // Engine 0x0459AA's jump down to the level below, landed and walking.
-        {join({m(9, 1), m(9, 2), m(9, 3)}, join(landing_and_walking, dying_states)), true},
-        // The knocked-down enemies of both engines lie, then blink away; the
-        // knocked-back one of engine 0x0490E6 flies off, lands and blinks.
-        {{m(34, 2), m(34, 3), m(34, 4)}, false},
-        {{m(34, 2), m(34, 3), m(34, 4)}, false},
+        // The walker of behaviour table 0x01CB3C starts and walks left and,
+        // shot, dies through its table's death handler (the hit reaction,
+        // the launch, the flight, the landing and the blink-away); engine
+        // 0x0490E6's knocked-back enemy flies off, lands and blinks away.
+        {join({m(0, 0), m(0, 1), m(walk, 0), m(walk, 1)}, dying_states), true},
         {{m(36, 1), m(36, 2), m(36, 3), m(36, 4)}, false},
+        // The walkers of tables 0x0205E0 and 0x01BDD8 have no hit check:
+        // they walk on through the riders' fire.
+        {{m(0, 0), m(walk, 0), m(walk, 1)}, false},
+        {{m(0, 0), m(0, 1), m(walk, 0), m(walk, 1)}, false},
     };
     for (uint32_t w = 0; w < campaign_mode_wave_count; ++w)
         for (uint32_t k = 0; k < 2; ++k) {
@@ -85,8 +88,8 @@ TEST_F(campaign_modes_run, each_enemy_starts_in_its_mode_goes_through_its_states
             const enemy_life& life = lives[0];
             const std::string text = life_text(life, true);
             EXPECT_EQ(campaign_slots->stage[life.created], campaign_mode_waves[w].stage) << text;
-            // Seen first in its own mode, past the set-up of the frame it came in.
-            EXPECT_EQ(life.steps.front() >> 8, enemy.mode) << text;
+            // Seen first in its own mode (the start, after the walk's set-up).
+            EXPECT_EQ(life.steps.front() >> 8, enemy.mode == campaign_walk_set_up ? 0 : enemy.mode) << text;
             EXPECT_TRUE(in_order(life, e.steps)) << text;
             // Freed: shot, blinked away or left the picture.
             EXPECT_NE(life.freed, 0) << text;

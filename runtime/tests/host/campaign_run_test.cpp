@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xCEF26FF6D2F1E0A0;
-constexpr uint64_t video_digest = 0xFFB235923C632B26;
-constexpr uint64_t sound_digest = 0x62910A25ABAA3F18;
-constexpr uint64_t four_player_board_digest = 0x6868AD9A5911AF6B;
-constexpr uint64_t four_player_video_digest = 0x6E2E34F571BEEEA1;
-constexpr uint64_t four_player_sound_digest = 0x1B8B72292E5CD519;
+constexpr uint64_t board_digest = 0x878D57A7693FA015;
+constexpr uint64_t video_digest = 0xC4D1D4D5FC87FEC3;
+constexpr uint64_t sound_digest = 0x7E8B5A598A7246D0;
+constexpr uint64_t four_player_board_digest = 0xBA28FE3C6CB17DB7;
+constexpr uint64_t four_player_video_digest = 0xD7EAA7FCFAA7953C;
+constexpr uint64_t four_player_sound_digest = 0x0B9A05FCA3D3A312;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x5FAAC149091A1284;
-constexpr uint64_t extended_video_digest = 0x332205C397FCC778;
-constexpr uint64_t extended_sound_digest = 0x641F4F947A5057B4;
+constexpr uint64_t extended_board_digest = 0x72A1E4812F9E260A;
+constexpr uint64_t extended_video_digest = 0x7E8C176940331A27;
+constexpr uint64_t extended_sound_digest = 0xB471C2B85D5886B6;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
