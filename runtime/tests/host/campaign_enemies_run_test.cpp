@@ -8,111 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "dustmoor/tests/flow_test_support.h"
-#include "runtime/src/board.h"
-#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_slot_runs.h"
 #include "runtime/tests/host/campaign_walkers.h"
-#include "runtime/tests/host/campaign_pack.h"
-#include "runtime/tests/host/enemy_lives.h"
-#include "tests/support/child_process.h"
-#include "tests/support/test_files.h"
 
 namespace {
 
-// Enough for the stages before the walkers' last and theirs.
-constexpr int max_frames = 24000; // past stage 7, the bosses of stages 1 and 2 fought
-constexpr uint8_t last_stage = [] {
-    uint8_t last = 0;
-    for (const campaign_walker_group& g : campaign_walker_groups)
-        last = g.stage > last ? g.stage : last;
-    return last;
-}();
-constexpr uint32_t first_slot = 8, slot_count = 24; // the slot group the waves create into
-constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
-
-struct slot_state {
-    uint8_t status, mode, state;
-    uint8_t chain; // the head's record count
-    uint16_t program;
-    int16_t x, y;
+struct campaign_enemies_run : campaign_slot_suite {
+    static void SetUpTestSuite() { play("campaign_enemies_run", last_stage_of(campaign_walker_groups)); }
 };
-struct run_record {
-    int frames;
-    bool halted;
-    uint8_t stage[max_frames + 1];
-    slot_state slots[max_frames + 1][slot_count];
-};
-run_record* record = nullptr;
-input_script* script = nullptr;
-
-void on_frame(int frame)
-{
-    if (frame > max_frames) {
-        boot_probe.done = true;
-        return;
-    }
-    record->stage[frame] = read_flow_bytes().stage;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        const uint32_t r = record_of(first_slot + k);
-        record->slots[frame][k] = {read_sprite_byte(r + 0x02),         read_sprite_byte(r + 0x2A),
-                                   read_sprite_byte(r + 0x73),         read_sprite_byte(r + 0x21),
-                                   read_sprite_word(r + 0x22),
-                                   int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
-    }
-    record->frames = frame;
-    feed_script(script, board.frame_count);
-    // The walkers' last stage has been left: enough.
-    static bool in_last_stage = false;
-    const bool now = read_flow_bytes().mode == 2 && record->stage[frame] == last_stage;
-    if (in_last_stage && !now)
-        boot_probe.done = true;
-    in_last_stage = now;
-}
-
-struct campaign_enemies_run : shared_record_suite<run_record, &record> {
-    static std::string folder;
-    static child_result result;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("campaign_enemies_run");
-        shared_record_suite::SetUpTestSuite();
-        if (record == nullptr)
-            return;
-        record->frames = 0;
-        record->halted = false;
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
-        ASSERT_LT(record->frames, max_frames) << "the walkers' last stage was not left";
-    }
-};
-std::string campaign_enemies_run::folder;
-child_result campaign_enemies_run::result;
-
-// The lives of the heads of `chain` records of `program`, by their modes
-// and states.
-std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain)
-{
-    std::vector<enemy_life> lives = enemy_lives(record->frames, slot_count, chain, [](int frame, uint32_t slot) {
-        const slot_state& s = record->slots[frame][slot];
-        return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, mode_and_state(s.mode, s.state)};
-    });
-    std::erase_if(lives, [program](const enemy_life& life) { return life.program != program; });
-    return lives;
-}
 
 TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engine_come_in_move_left_and_die_shot_through_every_dying_state)
 {
@@ -154,10 +57,10 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
         {3, join(falling, walking_and_dying), {}, true},
         {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
         {3, jumping_and_dying, {}, true},
-        {3, jumping_and_dying, {}, true},
         // Stage 6's boss fights long after these come in: one that lands
         // behind the riders walks on out of the picture before the boss's
         // defeat could strike it.
+        {3, {m(jump, 1)}, {}, false, false},
         {3, {m(jump, 1)}, {}, false, false},
         // The risers: the set-up, the rising pose, the rise once past their
         // column and the volley at their height (no rider is ever inside
@@ -173,11 +76,11 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
         const expected_lives& e = expected[group];
         for (uint16_t program : g.programs) {
             SCOPED_TRACE("engine " + std::to_string(g.engine) + ", program " + std::to_string(program));
-            const std::vector<enemy_life> lives = lives_of(program, e.chain);
+            const std::vector<enemy_life> lives = campaign_lives_of(program, e.chain);
             ASSERT_EQ(lives.size(), 1u) << "each walker comes once";
             const enemy_life& life = lives[0];
             const std::string text = life_text(life, true);
-            EXPECT_EQ(record->stage[life.created], g.stage) << text;
+            EXPECT_EQ(campaign_slots->stage[life.created], g.stage) << text;
             EXPECT_TRUE(in_order(life, e.head)) << text;
             // Freed by its blink-out, or left until the picture scrolls past
             // it.
@@ -195,7 +98,7 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
                 continue;
             // The split-off head comes in its slot three records on, in the
             // frame after the head's hit reaction.
-            std::vector<enemy_life> split = lives_of(program, 3);
+            std::vector<enemy_life> split = campaign_lives_of(program, 3);
             std::erase_if(split, [&](const enemy_life& l) { return l.slot != life.slot + 3; });
             ASSERT_EQ(split.size(), 1u) << text;
             EXPECT_EQ(split[0].created, life.frames[size_t(shot - life.steps.begin())] + 2) << life_text(split[0], true);

@@ -4,6 +4,7 @@
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
+#include "runtime/tests/host/campaign_modes.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
@@ -49,6 +50,7 @@ synthetic_program campaign_program()
     put_campaign_ending(program);
     put_campaign_walkers(program);
     put_campaign_late_bosses(program);
+    put_campaign_modes(program);
     return program;
 }
 

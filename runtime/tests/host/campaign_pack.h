@@ -30,8 +30,8 @@ const char* write_campaign_pack(const char* path);
 // through both rounds, the game over and the initials entry; the game is
 // over, back in the attract, before the last frame.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 31436;
-constexpr int campaign_four_last_shot_frame = 30092; // four players' game ends sooner
+constexpr int campaign_last_shot_frame = 31380;
+constexpr int campaign_four_last_shot_frame = 30248; // four players' game ends sooner
 constexpr size_t campaign_script_frames = 31596;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {

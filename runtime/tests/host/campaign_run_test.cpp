@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xCFECDB659CF3E0BE;
-constexpr uint64_t video_digest = 0xE56EA8FBB0005C90;
-constexpr uint64_t sound_digest = 0xFA80090E8FB78061;
-constexpr uint64_t four_player_board_digest = 0x4F9F83B6A5CBAFBE;
-constexpr uint64_t four_player_video_digest = 0x18FC28F5D00B8208;
-constexpr uint64_t four_player_sound_digest = 0xE3AF9E0B9FEE2AC2;
+constexpr uint64_t board_digest = 0x8D6C6DE445F1BD73;
+constexpr uint64_t video_digest = 0x36CB31AD10B3D75D;
+constexpr uint64_t sound_digest = 0x1105159DE40E4754;
+constexpr uint64_t four_player_board_digest = 0xD84DED1211436AB5;
+constexpr uint64_t four_player_video_digest = 0x7CF753C9E82DF018;
+constexpr uint64_t four_player_sound_digest = 0xA1A735E84D98AE66;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0xC5505422CBA0D075;
-constexpr uint64_t extended_video_digest = 0x8E34B5A9E3A62859;
-constexpr uint64_t extended_sound_digest = 0x8E56822EA2981ED1;
+constexpr uint64_t extended_board_digest = 0x3F34FE375EC172F9;
+constexpr uint64_t extended_video_digest = 0xAFCC075ABB5E36AF;
+constexpr uint64_t extended_sound_digest = 0xB5D66CE697C905E8;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -53,7 +53,7 @@ constexpr uint32_t still_stream = 0x0BC440;
 constexpr uint32_t launch_stream = 0x0BC450;
 constexpr uint32_t boss_stream = 0x0BC460;
 constexpr uint32_t attack_tables_at = 0x0BC480; // shooters' tables, then the boss's at + 0x80
-constexpr uint32_t projectile_list = 0x0BC580;
+constexpr uint32_t projectile_list = stage_projectile_list;
 
 constexpr int16_t shooter_wave_index = 12, boss_wave_index = 14;
 constexpr uint8_t wave_shift = 5; // list positions in pixels, even ones, up to 2046

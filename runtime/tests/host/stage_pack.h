@@ -23,6 +23,8 @@ constexpr uint16_t stage_shooter_program = 6;
 constexpr uint16_t stage_boss_program = 7;
 // The projectiles' kind byte (the kind routine 0x0449EC).
 constexpr uint8_t stage_projectile_kind = 0x41;
+// The projectile list the shooters' attacks hand to the launcher.
+constexpr uint32_t stage_projectile_list = 0x0BC580;
 // The map positions (pixels of layer A's odometer) of the shooters' waves
 // and of the boss's.
 constexpr uint16_t stage_shooter_wave_positions[] = {96, 224};
