@@ -16,6 +16,9 @@
 synthetic_program campaign_program();
 // The bonus stages' program data.
 void put_campaign_bonus_stages(synthetic_program& program);
+// Stops the pack's writer when bytes [from, from + bytes) already hold
+// another part's data.
+void expect_free_program_bytes(const synthetic_program& program, uint32_t from, uint32_t bytes);
 // The stage ends' program data.
 void put_campaign_stage_ends(synthetic_program& program);
 // The ending's program data.
@@ -28,11 +31,14 @@ const char* write_campaign_pack(const char* path);
 // also aims and fires their sights on the bonus stages, cuts the endings
 // short from their first credits page on and takes the initials' letters)
 // through both rounds, the game over and the initials entry; the game is
-// over, back in the attract, before the last frame.
+// over, back in the attract, before the last frame. The four players'
+// shots stop before their second ending, which then plays to its end (the
+// rider groups and the last rider's zoom); their run ends in the initials
+// entry.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 30140;
-constexpr int campaign_four_last_shot_frame = 28772; // four players' game ends sooner
-constexpr size_t campaign_script_frames = 30300;
+constexpr int campaign_last_shot_frame = 30240;
+constexpr int campaign_four_last_shot_frame = 28772;
+constexpr size_t campaign_script_frames = 30400;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {
     uint32_t players;

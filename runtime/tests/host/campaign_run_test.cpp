@@ -38,6 +38,9 @@ struct frame_state : flow_bytes {
     uint32_t score[4];
     uint32_t best_score; // the high-score table's first entry
     int16_t rider_x[4];
+    uint8_t target_state[8]; // the bonus stages' targets
+    uint8_t group[4];        // the ending's rider groups: their first records' byte +0x00
+    uint8_t zoom_scale;      // the last rider's scale
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 // The two-player game's run, the four-player game's and the service
@@ -77,6 +80,11 @@ void on_frame(int frame)
         s.rider_kind_state[n] = read_sprite_byte(player_head(n) + 0x80 + 0x4D);
         s.rider_x[n] = int16_t(read_sprite_word(player_head(n) + 0x50));
     }
+    for (uint32_t k = 0; k < 8; ++k)
+        s.target_state[k] = read_sprite_byte(0x180000 + 0x100 * k + 0x31);
+    for (uint32_t g = 0; g < 4; ++g)
+        s.group[g] = read_sprite_byte(0x180000 + 0x180 * g);
+    s.zoom_scale = read_sprite_byte(0x180000 + 0x0F);
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -267,6 +275,21 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
             EXPECT_EQ(states[last - 1].bonus, bonus);
             // The sights hit targets; the tally pays 300 points a hit.
             EXPECT_GT(hits, 0);
+            // A hit target plays its hit phase (type state 255, which reads
+            // the state table's entry before the first), the hide after it
+            // (254) and is free again (0) before the tally.
+            bool hit_phase = false, hide = false;
+            for (int f = m.end[k]; f < last; ++f)
+                for (uint8_t state : states[f].target_state) {
+                    hit_phase = hit_phase || state == 255;
+                    hide = hide || state == 254;
+                }
+            EXPECT_TRUE(hit_phase && hide);
+            int tally = last - 1;
+            while (tally > m.end[k] && states[tally].sequence_step == 3)
+                --tally;
+            for (uint8_t state : states[tally].target_state)
+                EXPECT_EQ(state, 0) << "frame " << tally;
             const frame_state &before = states[m.end[k]], &after = states[last - 1];
             EXPECT_GT(total_score(after), total_score(before));
         }
@@ -321,6 +344,62 @@ TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_th
         EXPECT_EQ(states[attract[0]].joined, 0);
         EXPECT_EQ(states[record->frames].mode, 1) << "no new game";
     });
+}
+
+// The four players stop shooting before their second ending, which plays
+// to its end: the last scene's rider groups ride in one after another and
+// pass (the set-up's group, then those of steps 25, 26 and 27), then the
+// last rider grows to full size, and the game-over screen follows.
+TEST_F(campaign_run, the_four_player_games_last_ending_plays_its_rider_groups_and_the_last_rider_unshot)
+{
+    ASSERT_TRUE(play(1));
+    const frame_state* states = record->states;
+    std::vector<int> endings = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; });
+    ASSERT_EQ(endings.size(), rounds) << "endings seen";
+    std::vector<int> steps;
+    int over = 0;
+    int first_seen[4] = {0, 0, 0, 0}, gone[4] = {0, 0, 0, 0};
+    uint8_t largest = 0;
+    for (int f = endings[1]; f <= record->frames && states[f].phase == 8 && !over; ++f) {
+        const frame_state& s = states[f];
+        if (s.phase_step == 3)
+            over = f;
+        if (s.phase_step != 0 || s.substep != 2)
+            continue;
+        if (steps.empty() || steps.back() != s.sequence_step)
+            steps.push_back(s.sequence_step);
+        if (s.sequence_step >= 24 && s.sequence_step < 29)
+            for (uint32_t g = 0; g < 4; ++g) {
+                if (s.group[g] && !first_seen[g])
+                    first_seen[g] = f;
+                if (first_seen[g] && !s.group[g] && !gone[g])
+                    gone[g] = f;
+            }
+        if (s.sequence_step == 29)
+            largest = std::max(largest, s.zoom_scale);
+    }
+    // Every scene step in turn; the credits' steps 15-18 once for each of
+    // the two pages.
+    std::vector<int> expected;
+    for (int step = 0; step < 30; ++step) {
+        expected.push_back(step);
+        if (step == 18)
+            expected.insert(expected.end(), {15, 16, 17, 18});
+    }
+    EXPECT_EQ(steps, expected);
+    // In the order the steps lay the groups out: 0x180180, 0x180300,
+    // 0x180000, 0x180480; each rides to the line and is cleared.
+    const int order[4] = {1, 2, 0, 3};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("group " + std::to_string(order[k]));
+        EXPECT_NE(first_seen[order[k]], 0);
+        EXPECT_GT(gone[order[k]], first_seen[order[k]]);
+        if (k > 0) {
+            EXPECT_GT(first_seen[order[k]], first_seen[order[k - 1]]);
+        }
+    }
+    EXPECT_EQ(largest, 32) << "the last rider at full size";
+    EXPECT_NE(over, 0) << "the game-over screen";
 }
 
 // The service mode's pass: the test switch takes the attract into test
@@ -380,18 +459,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x5E386FF215CD5CF6;
-constexpr uint64_t video_digest = 0xCF688566756902E5;
-constexpr uint64_t sound_digest = 0x4D846DF00B774F9F;
-constexpr uint64_t four_player_board_digest = 0x79D58A86DB0B3036;
-constexpr uint64_t four_player_video_digest = 0xDAA41663CF531C8C;
-constexpr uint64_t four_player_sound_digest = 0xF850AA7C987C44DE;
+constexpr uint64_t board_digest = 0x84F4131BF545D828;
+constexpr uint64_t video_digest = 0xED59AB6B40DD3C1E;
+constexpr uint64_t sound_digest = 0xCEC425D6841C82CB;
+constexpr uint64_t four_player_board_digest = 0x82E21FF2D7CA7CBB;
+constexpr uint64_t four_player_video_digest = 0x2B391F1C81318EA1;
+constexpr uint64_t four_player_sound_digest = 0x79796D1C9AFAD3C1;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x14CF17EC818A7BFF;
-constexpr uint64_t extended_video_digest = 0x883E442DC268841B;
-constexpr uint64_t extended_sound_digest = 0x16E11381FE0DF44A;
+constexpr uint64_t extended_board_digest = 0xEA69BFC7A9CDC1B3;
+constexpr uint64_t extended_video_digest = 0xFEFAE42F3A6060FE;
+constexpr uint64_t extended_sound_digest = 0x92197B02091E5E6D;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
