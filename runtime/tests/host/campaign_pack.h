@@ -52,9 +52,10 @@ std::string campaign_script();
 // The same game of four players, who join with their coins and buttons.
 std::string campaign_four_player_script();
 // A pass through the service mode on the same pack: the test switch in the
-// attract, then every page of the menu but the coin settings, opened and
-// left in turn, and the exit, which restarts the program into the attract.
-constexpr size_t campaign_service_frames = 1500;
+// attract, then every page of the menu, opened and left in turn (on the
+// settings pages values changed and changed back), and the exit, which
+// restarts the program into the attract.
+constexpr size_t campaign_service_frames = 1800;
 std::string campaign_service_script();
 
 // The extended edition's way into the same game: the splash left, ARCADE,

@@ -41,6 +41,7 @@ struct frame_state : flow_bytes {
     uint8_t target_state[8]; // the bonus stages' targets
     uint8_t group[4];        // the ending's rider groups: their first records' byte +0x00
     uint8_t zoom_scale;      // the last rider's scale
+    uint8_t extra_coins, staged_extra_coins; // the live settings' and the settings pages' staging image's
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 // The two-player game's run, the four-player game's and the service
@@ -85,6 +86,8 @@ void on_frame(int frame)
     for (uint32_t g = 0; g < 4; ++g)
         s.group[g] = read_sprite_byte(0x180000 + 0x180 * g);
     s.zoom_scale = read_sprite_byte(0x180000 + 0x0F);
+    s.extra_coins = read_work_byte(price_extra_setting);
+    s.staged_extra_coins = read_work_byte(staging_image + (price_extra_setting - settings_copy));
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -403,9 +406,10 @@ TEST_F(campaign_run, the_four_player_games_last_ending_plays_its_rider_groups_an
 }
 
 // The service mode's pass: the test switch takes the attract into test
-// mode, whose menu opens each page the script walks to (game settings, the
-// text page, the input test, the sound test, the ROM check, the screen
-// picture) and gets it back; the exit restarts the program into the attract.
+// mode, whose menu opens each page the script walks to (game settings, coin
+// settings, the text page, the input test, the sound test, the ROM check,
+// the screen picture) and gets it back; the exit restarts the program into
+// the attract.
 TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_restarts_into_the_attract)
 {
     ASSERT_TRUE(play(2));
@@ -424,7 +428,24 @@ TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_res
     }
     ASSERT_NE(test, 0) << "test mode";
     EXPECT_EQ(states[test - 1].mode, 1) << "from the attract";
-    EXPECT_EQ(pages, (std::vector<int>{1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The coin settings page: the extra coins raised in the staging image,
+    // then the compare step finds a change and asks; the choice not to save
+    // skips the save steps (12 after the prompt's 6) and keeps the live
+    // settings.
+    std::vector<int> coin_steps;
+    uint8_t staged = 0;
+    for (int f = 1; f <= record->frames; ++f) {
+        const frame_state& s = states[f];
+        if (s.mode != 3 || s.mode_step != 1 || s.phase != 2)
+            continue;
+        if (coin_steps.empty() || coin_steps.back() != s.phase_step)
+            coin_steps.push_back(s.phase_step);
+        staged = std::max(staged, s.staged_extra_coins);
+        EXPECT_EQ(s.extra_coins, states[test].extra_coins) << "frame " << f;
+    }
+    EXPECT_EQ(coin_steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 12}));
+    EXPECT_EQ(staged, states[test].extra_coins + 1);
     // Every page but the exit handed back to the menu before the next.
     ASSERT_NE(left, 0) << "test mode never left";
     EXPECT_EQ(states[left - 1].phase, 8);
@@ -465,9 +486,9 @@ constexpr uint64_t sound_digest = 0xCEC425D6841C82CB;
 constexpr uint64_t four_player_board_digest = 0x82E21FF2D7CA7CBB;
 constexpr uint64_t four_player_video_digest = 0x2B391F1C81318EA1;
 constexpr uint64_t four_player_sound_digest = 0x79796D1C9AFAD3C1;
-constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
-constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
-constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
+constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
+constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
+constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
 constexpr uint64_t extended_board_digest = 0xEA69BFC7A9CDC1B3;
 constexpr uint64_t extended_video_digest = 0xFEFAE42F3A6060FE;
 constexpr uint64_t extended_sound_digest = 0x92197B02091E5E6D;
