@@ -32,12 +32,13 @@ const char* write_campaign_pack(const char* path);
 // short from their first credits page on and takes the initials' letters)
 // through both rounds, the game over and the initials entry; the game is
 // over, back in the attract, before the last frame. The four players'
-// shots stop before their second ending, which then plays to its end (the
+// shots stop in the second round's last tally, well before their second
+// ending's first credits page, so that the ending plays to its end (the
 // rider groups and the last rider's zoom); their run ends in the initials
 // entry.
 constexpr int campaign_walk_frame = 520;
 constexpr int campaign_last_shot_frame = 30240;
-constexpr int campaign_four_last_shot_frame = 28772;
+constexpr int campaign_four_last_shot_frame = 28000;
 constexpr size_t campaign_script_frames = 30400;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {
