@@ -24,17 +24,18 @@ constexpr uint32_t bonus_pictures[2] = {0x0A56A4, 0x0A59F0};
 constexpr uint32_t rider_idle = 0x007A90, rider_set_up = 0x007A92, rider_rise = 0x007AA0;
 constexpr uint32_t rider_descent = 0x007BD8, rider_end = 0x007C0E, rider_hit = 0x007C3C, rider_hide = 0x007C40;
 
-// This data's own tables (each animation takes 0x200 bytes from its table
-// - 8).
-constexpr uint32_t sight_animation(uint32_t n) { return 0x0B6010 + 0x200 * n; }
-constexpr uint32_t scenery_animation(uint32_t k) { return 0x0B6810 + 0x200 * k; }
-constexpr uint32_t score_animation = 0x0B6C10;
-constexpr uint32_t aim_lists = 0x0B6F00;     // 0x20 a player: 8 (x, y)
-constexpr uint32_t miss_lists = 0x0B6F80;    // 0x20 a player
-constexpr uint32_t scenery_records = 0x0B7000; // 16 bytes an object
-constexpr uint32_t score_places = 0x0B7040;  // 16 bytes a player
-constexpr uint32_t scripts = 0x0B7080;       // 0x20 a script
-constexpr uint32_t intro_texts = 0x0B7100;   // 0x20 a text
+// This data's own tables, from the base the caller gives (each animation
+// takes 0x200 bytes from its table - 8; 0x1200 bytes in all).
+uint32_t own_tables = bonus_stage_tables;
+uint32_t sight_animation(uint32_t n) { return own_tables + 0x010 + 0x200 * n; }
+uint32_t scenery_animation(uint32_t k) { return own_tables + 0x810 + 0x200 * k; }
+uint32_t score_animation() { return own_tables + 0xC10; }
+uint32_t aim_lists() { return own_tables + 0xF00; }        // 0x20 a player: 8 (x, y)
+uint32_t miss_lists() { return own_tables + 0xF80; }       // 0x20 a player
+uint32_t scenery_records() { return own_tables + 0x1000; } // 16 bytes an object
+uint32_t score_places() { return own_tables + 0x1040; }    // 16 bytes a player
+uint32_t scripts() { return own_tables + 0x1080; }         // 0x20 a script
+uint32_t intro_texts() { return own_tables + 0x1100; }     // 0x20 a text
 
 // A place's x on the screen, and the height of the targets and the sights.
 constexpr uint16_t place_x(uint32_t p) { return uint16_t(40 + 30 * p); }
@@ -92,16 +93,16 @@ void put_sights(synthetic_program& program)
 {
     put_bytes(program, 0x0077CE, std::vector<uint8_t>(place_of_stick, place_of_stick + 16));
     for (uint32_t n = 0; n < 4; ++n) {
-        put_long(program, 0x0076F4 + 4 * n, aim_lists + 0x20 * n);
-        put_long(program, 0x0079A8 + 4 * n, miss_lists + 0x20 * n);
+        put_long(program, 0x0076F4 + 4 * n, aim_lists() + 0x20 * n);
+        put_long(program, 0x0079A8 + 4 * n, miss_lists() + 0x20 * n);
         put_long(program, 0x0078B6 + 4 * n, sight_animation(n));
         put_long(program, 0x0078D6 + 4 * n, 0x180800 + 0x100 * n); // the player's score display
         put_sight_animation(program, sight_animation(n));
         for (uint32_t p = 0; p < 8; ++p) {
-            put_word(program, aim_lists + 0x20 * n + 4 * p, place_x(p));
-            put_word(program, aim_lists + 0x20 * n + 4 * p + 2, sight_y);
-            put_word(program, miss_lists + 0x20 * n + 4 * p, place_x(p));
-            put_word(program, miss_lists + 0x20 * n + 4 * p + 2, uint16_t(sight_y - 16));
+            put_word(program, aim_lists() + 0x20 * n + 4 * p, place_x(p));
+            put_word(program, aim_lists() + 0x20 * n + 4 * p + 2, sight_y);
+            put_word(program, miss_lists() + 0x20 * n + 4 * p, place_x(p));
+            put_word(program, miss_lists() + 0x20 * n + 4 * p + 2, uint16_t(sight_y - 16));
         }
     }
     for (uint32_t rider = 0; rider < 4; ++rider) {
@@ -120,14 +121,14 @@ void put_sights(synthetic_program& program)
 // two scenery objects and the introduction object.
 void put_scene_objects(synthetic_program& program)
 {
-    put_still_animation(program, score_animation, 2);
+    put_still_animation(program, score_animation(), 2);
     for (uint16_t n = 0; n < 4; ++n) {
-        put_score_place(program, n, score_places + 16 * n, uint16_t(48 + 64 * n), 208, bonus_hit_count_cell(n), 0x01,
+        put_score_place(program, n, score_places() + 16 * n, uint16_t(48 + 64 * n), 208, bonus_hit_count_cell(n), 0x01,
                         0x105820 + n);
-        put_score_streams(program, n, score_animation);
+        put_score_streams(program, n, score_animation());
     }
     for (uint32_t k = 0; k < 2; ++k) {
-        const uint32_t record = scenery_records + 16 * k;
+        const uint32_t record = scenery_records() + 16 * k;
         put_long(program, 0x007DEA + 4 * k, record);
         put_word(program, record, 0x0002);
         put_word(program, record + 2, uint16_t(64 + 160 * k));
@@ -151,10 +152,10 @@ void put_screen(synthetic_program& program)
         put_long(program, picture, 0x601000);
         put_bytes(program, picture + 4, {1, 1, 0});
     }
-    put_long(program, stage_texts + 4 * 0x1F, intro_texts);
-    put_text_record(program, intro_texts, text_cell(10, 12), 2, "BONUS");
-    put_long(program, stage_texts + 4 * 0x20, intro_texts + 0x20);
-    put_text_record(program, intro_texts + 0x20, text_cell(14, 12), 2, "SHOOT");
+    put_long(program, stage_texts + 4 * 0x1F, intro_texts());
+    put_text_record(program, intro_texts(), text_cell(10, 12), 2, "BONUS");
+    put_long(program, stage_texts + 4 * 0x20, intro_texts() + 0x20);
+    put_text_record(program, intro_texts() + 0x20, text_cell(14, 12), 2, "SHOOT");
 }
 
 // The scripts of the two bonus stages (after stages 1 and 4): every target
@@ -162,7 +163,7 @@ void put_screen(synthetic_program& program)
 void put_scripts(synthetic_program& program)
 {
     for (uint32_t s = 0; s < 2; ++s) {
-        const uint32_t script = scripts + 0x20 * s;
+        const uint32_t script = scripts() + 0x20 * s;
         put_long(program, target_scripts + 4 * (s + 1), script);
         std::vector<uint8_t> bytes = {uint8_t(bonus_first_target_frames)};
         for (int k = 0; k < bonus_script_targets; ++k) {
@@ -197,8 +198,9 @@ void put_tally_texts(synthetic_program& program)
 
 } // namespace
 
-void put_bonus_stage_data(synthetic_program& program)
+void put_bonus_stage_data(synthetic_program& program, uint32_t tables)
 {
+    own_tables = tables;
     put_targets(program);
     put_sights(program);
     put_scene_objects(program);

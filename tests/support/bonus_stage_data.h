@@ -29,8 +29,10 @@ constexpr uint8_t bonus_target_hold_frames = 60;
 // hits (0-9 in one cell).
 constexpr uint32_t bonus_hit_count_cell(uint32_t n) { return 0x600000 + 128 * 26 + 2 * (2 + 9 * n); }
 
-// Writes the bonus stage's data into `program` (addresses 0x0B6000-0x0B7FFF
-// for its own tables, and the game's fixed ones). Data the program already
-// has for the screens between stages (the first palette record, the colour
-// animations) is kept.
-void put_bonus_stage_data(synthetic_program& program);
+// Writes the bonus stage's data into `program`: its own tables in the
+// `bonus_stage_table_bytes` from `tables` on, and the game's fixed ones.
+// Data the program already has for the screens between stages (the first
+// palette record, the colour animations) is kept.
+constexpr uint32_t bonus_stage_tables = 0x0B6000;
+constexpr uint32_t bonus_stage_table_bytes = 0x1200;
+void put_bonus_stage_data(synthetic_program& program, uint32_t tables = bonus_stage_tables);

@@ -1,5 +1,6 @@
 // The campaign's ending after stage 7: its palettes, its scenes' pictures,
-// the credits list and its pages, and the rider groups' sprite lists.
+// the credits list and its pages, the last scene's four rider groups and
+// the rider who rides in at the end.
 #include "runtime/tests/host/campaign_pack.h"
 
 #include <vector>
@@ -11,6 +12,37 @@
 namespace {
 
 constexpr uint32_t credit_texts = 0x088900; // 0x20 bytes a page
+constexpr uint32_t rider_script = 0x0A2200;  // a scene sprite's script: frame 0, held
+
+// The last scene's sprites: its set-up lays out the group at 0x180180 and
+// the ending's steps the three others, one after another, each three
+// sprites side by side (every list of three at `y` from `x` on); then the
+// rider who grows to full size. Each shows frame 0 of the ending's frame
+// table, whose control byte marks its group as present.
+void put_rider_groups(synthetic_program& program)
+{
+    put_story_scene(program, 18);
+    put_long(program, 0x05A938 + 24 * 18 + 20, 0x05A88E);
+    put_bytes(program, 0x06AFC0, {0x01, 0x20, 0x44, 0x44, 0x00, 0x00, 0x00, 0x00});
+    put_bytes(program, rider_script, {0x00, 30, 0x00, 0x00, 0x80, 0x00});
+    const uint32_t groups[4][2] = {{0x069DA6, 40}, {0x069DC0, 104}, {0x069D8C, 168}, {0x069DDA, 232}};
+    for (const auto& group : groups) {
+        put_word(program, group[0], 2);
+        for (uint32_t k = 0; k < 3; ++k) {
+            put_word(program, group[0] + 2 + 8 * k, uint16_t(group[1] + 16 * k));
+            put_word(program, group[0] + 4 + 8 * k, 20);
+            put_long(program, group[0] + 6 + 8 * k, rider_script);
+        }
+    }
+    // The groups' scale by their depth above the line y 88: full size on
+    // the line, a quarter step smaller a pixel above it.
+    for (uint32_t d = 0; d < 89; ++d)
+        put_bytes(program, 0x05CAEA + d, {uint8_t(0x20 - d / 4)});
+    put_word(program, 0x069DF4, 0);
+    put_word(program, 0x069DF6, 160);
+    put_word(program, 0x069DF8, 60);
+    put_long(program, 0x069DFA, rider_script);
+}
 
 // A credits list of two pages, each shown after 8 frames for 40 frames.
 void put_credits_list(synthetic_program& program, uint32_t list)
@@ -56,8 +88,9 @@ void put_campaign_ending(synthetic_program& program)
 {
     put_word(program, 0x00E056, 0); // the ending's palettes: no bank
     // The ending's three scenes, as the story's.
-    for (uint32_t scene = 16; scene < 19; ++scene)
+    for (uint32_t scene = 16; scene < 18; ++scene)
         put_story_scene(program, scene);
+    put_rider_groups(program);
     // Its fades and colour animations.
     for (uint32_t fade : {0x06F27Eu, 0x06F294u, 0x06F2AAu})
         put_fade(program, fade);

@@ -115,9 +115,20 @@ std::string campaign_service_script()
     for (int k = 0; k < 8; ++k)
         press(20, "down1");
     press(20, "shoot1");
+    s += "# the coin settings (item 2): the extra coins raised, the exit item, and the prompt's\n"
+         "# choice not to save\n";
+    press(40, "down1");
+    press(10, "shoot1");
+    press(40, "down1");
+    press(20, "right1");
+    for (int item = 3; item <= 7; ++item)
+        press(20, "down1");
+    press(20, "shoot1");
+    press(40, "right1");
+    press(20, "shoot1");
+    frame += 140;
     s += "# the text page (item 3): open and leave\n";
     press(40, "down1");
-    press(10, "down1");
     press(10, "shoot1");
     press(40, "shoot1");
     s += "# the input test: both players hold shoot to leave\n";

@@ -16,6 +16,9 @@
 synthetic_program campaign_program();
 // The bonus stages' program data.
 void put_campaign_bonus_stages(synthetic_program& program);
+// Stops the pack's writer when bytes [from, from + bytes) already hold
+// another part's data.
+void expect_free_program_bytes(const synthetic_program& program, uint32_t from, uint32_t bytes);
 // The stage ends' program data.
 void put_campaign_stage_ends(synthetic_program& program);
 // The ending's program data.
@@ -28,11 +31,15 @@ const char* write_campaign_pack(const char* path);
 // also aims and fires their sights on the bonus stages, cuts the endings
 // short from their first credits page on and takes the initials' letters)
 // through both rounds, the game over and the initials entry; the game is
-// over, back in the attract, before the last frame.
+// over, back in the attract, before the last frame. The four players'
+// shots stop in the second round's last tally, well before their second
+// ending's first credits page, so that the ending plays to its end (the
+// rider groups and the last rider's zoom); their run ends in the initials
+// entry.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 31380;
-constexpr int campaign_four_last_shot_frame = 30248; // four players' game ends sooner
-constexpr size_t campaign_script_frames = 31596;
+constexpr int campaign_last_shot_frame = 31596;
+constexpr int campaign_four_last_shot_frame = 29920;
+constexpr size_t campaign_script_frames = 31820;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {
     uint32_t players;
@@ -46,9 +53,10 @@ std::string campaign_script();
 // The same game of four players, who join with their coins and buttons.
 std::string campaign_four_player_script();
 // A pass through the service mode on the same pack: the test switch in the
-// attract, then every page of the menu but the coin settings, opened and
-// left in turn, and the exit, which restarts the program into the attract.
-constexpr size_t campaign_service_frames = 1500;
+// attract, then every page of the menu, opened and left in turn (on the
+// settings pages values changed and changed back), and the exit, which
+// restarts the program into the attract.
+constexpr size_t campaign_service_frames = 1800;
 std::string campaign_service_script();
 
 // The extended edition's way into the same game: the splash left, ARCADE,

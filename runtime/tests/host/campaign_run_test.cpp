@@ -38,6 +38,10 @@ struct frame_state : flow_bytes {
     uint32_t score[4];
     uint32_t best_score; // the high-score table's first entry
     int16_t rider_x[4];
+    uint8_t target_state[8]; // the bonus stages' targets
+    uint8_t group[4];        // the ending's rider groups: their first records' byte +0x00
+    uint8_t zoom_scale;      // the last rider's scale
+    uint8_t extra_coins, staged_extra_coins; // the live settings' and the settings pages' staging image's
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 // The two-player game's run, the four-player game's and the service
@@ -77,6 +81,13 @@ void on_frame(int frame)
         s.rider_kind_state[n] = read_sprite_byte(player_head(n) + 0x80 + 0x4D);
         s.rider_x[n] = int16_t(read_sprite_word(player_head(n) + 0x50));
     }
+    for (uint32_t k = 0; k < 8; ++k)
+        s.target_state[k] = read_sprite_byte(0x180000 + 0x100 * k + 0x31);
+    for (uint32_t g = 0; g < 4; ++g)
+        s.group[g] = read_sprite_byte(0x180000 + 0x180 * g);
+    s.zoom_scale = read_sprite_byte(0x180000 + 0x0F);
+    s.extra_coins = read_work_byte(price_extra_setting);
+    s.staged_extra_coins = read_work_byte(staging_image + (price_extra_setting - settings_copy));
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -267,6 +278,21 @@ TEST_F(campaign_run, the_bonus_stages_after_stages_1_and_4_play_through_their_st
             EXPECT_EQ(states[last - 1].bonus, bonus);
             // The sights hit targets; the tally pays 300 points a hit.
             EXPECT_GT(hits, 0);
+            // A hit target plays its hit phase (type state 255, which reads
+            // the state table's entry before the first), the hide after it
+            // (254) and is free again (0) before the tally.
+            bool hit_phase = false, hide = false;
+            for (int f = m.end[k]; f < last; ++f)
+                for (uint8_t state : states[f].target_state) {
+                    hit_phase = hit_phase || state == 255;
+                    hide = hide || state == 254;
+                }
+            EXPECT_TRUE(hit_phase && hide);
+            int tally = last - 1;
+            while (tally > m.end[k] && states[tally].sequence_step == 3)
+                --tally;
+            for (uint8_t state : states[tally].target_state)
+                EXPECT_EQ(state, 0) << "frame " << tally;
             const frame_state &before = states[m.end[k]], &after = states[last - 1];
             EXPECT_GT(total_score(after), total_score(before));
         }
@@ -323,10 +349,67 @@ TEST_F(campaign_run, the_ending_starts_the_second_round_and_the_second_ending_th
     });
 }
 
+// The four players stop shooting before their second ending, which plays
+// to its end: the last scene's rider groups ride in one after another and
+// pass (the set-up's group, then those of steps 25, 26 and 27), then the
+// last rider grows to full size, and the game-over screen follows.
+TEST_F(campaign_run, the_four_player_games_last_ending_plays_its_rider_groups_and_the_last_rider_unshot)
+{
+    ASSERT_TRUE(play(1));
+    const frame_state* states = record->states;
+    std::vector<int> endings = starts(1, [](const frame_state& s) { return s.mode == 2 && s.phase == 8; });
+    ASSERT_EQ(endings.size(), rounds) << "endings seen";
+    std::vector<int> steps;
+    int over = 0;
+    int first_seen[4] = {0, 0, 0, 0}, gone[4] = {0, 0, 0, 0};
+    uint8_t largest = 0;
+    for (int f = endings[1]; f <= record->frames && states[f].phase == 8 && !over; ++f) {
+        const frame_state& s = states[f];
+        if (s.phase_step == 3)
+            over = f;
+        if (s.phase_step != 0 || s.substep != 2)
+            continue;
+        if (steps.empty() || steps.back() != s.sequence_step)
+            steps.push_back(s.sequence_step);
+        if (s.sequence_step >= 24 && s.sequence_step < 29)
+            for (uint32_t g = 0; g < 4; ++g) {
+                if (s.group[g] && !first_seen[g])
+                    first_seen[g] = f;
+                if (first_seen[g] && !s.group[g] && !gone[g])
+                    gone[g] = f;
+            }
+        if (s.sequence_step == 29)
+            largest = std::max(largest, s.zoom_scale);
+    }
+    // Every scene step in turn; the credits' steps 15-18 once for each of
+    // the two pages.
+    std::vector<int> expected;
+    for (int step = 0; step < 30; ++step) {
+        expected.push_back(step);
+        if (step == 18)
+            expected.insert(expected.end(), {15, 16, 17, 18});
+    }
+    EXPECT_EQ(steps, expected);
+    // In the order the steps lay the groups out: 0x180180, 0x180300,
+    // 0x180000, 0x180480; each rides to the line and is cleared.
+    const int order[4] = {1, 2, 0, 3};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("group " + std::to_string(order[k]));
+        EXPECT_NE(first_seen[order[k]], 0);
+        EXPECT_GT(gone[order[k]], first_seen[order[k]]);
+        if (k > 0) {
+            EXPECT_GT(first_seen[order[k]], first_seen[order[k - 1]]);
+        }
+    }
+    EXPECT_EQ(largest, 32) << "the last rider at full size";
+    EXPECT_NE(over, 0) << "the game-over screen";
+}
+
 // The service mode's pass: the test switch takes the attract into test
-// mode, whose menu opens each page the script walks to (game settings, the
-// text page, the input test, the sound test, the ROM check, the screen
-// picture) and gets it back; the exit restarts the program into the attract.
+// mode, whose menu opens each page the script walks to (game settings, coin
+// settings, the text page, the input test, the sound test, the ROM check,
+// the screen picture) and gets it back; the exit restarts the program into
+// the attract.
 TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_restarts_into_the_attract)
 {
     ASSERT_TRUE(play(2));
@@ -345,7 +428,24 @@ TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_res
     }
     ASSERT_NE(test, 0) << "test mode";
     EXPECT_EQ(states[test - 1].mode, 1) << "from the attract";
-    EXPECT_EQ(pages, (std::vector<int>{1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The coin settings page: the extra coins raised in the staging image,
+    // then the compare step finds a change and asks; the choice not to save
+    // skips the save steps (12 after the prompt's 6) and keeps the live
+    // settings.
+    std::vector<int> coin_steps;
+    uint8_t staged = 0;
+    for (int f = 1; f <= record->frames; ++f) {
+        const frame_state& s = states[f];
+        if (s.mode != 3 || s.mode_step != 1 || s.phase != 2)
+            continue;
+        if (coin_steps.empty() || coin_steps.back() != s.phase_step)
+            coin_steps.push_back(s.phase_step);
+        staged = std::max(staged, s.staged_extra_coins);
+        EXPECT_EQ(s.extra_coins, states[test].extra_coins) << "frame " << f;
+    }
+    EXPECT_EQ(coin_steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 12}));
+    EXPECT_EQ(staged, states[test].extra_coins + 1);
     // Every page but the exit handed back to the menu before the next.
     ASSERT_NE(left, 0) << "test mode never left";
     EXPECT_EQ(states[left - 1].phase, 8);
@@ -380,18 +480,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x8D6C6DE445F1BD73;
-constexpr uint64_t video_digest = 0x36CB31AD10B3D75D;
-constexpr uint64_t sound_digest = 0x1105159DE40E4754;
-constexpr uint64_t four_player_board_digest = 0xD84DED1211436AB5;
-constexpr uint64_t four_player_video_digest = 0x7CF753C9E82DF018;
-constexpr uint64_t four_player_sound_digest = 0xA1A735E84D98AE66;
-constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
-constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
-constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x3F34FE375EC172F9;
-constexpr uint64_t extended_video_digest = 0xAFCC075ABB5E36AF;
-constexpr uint64_t extended_sound_digest = 0xB5D66CE697C905E8;
+constexpr uint64_t board_digest = 0xC62BAC030EC1D9BE;
+constexpr uint64_t video_digest = 0x15AF3E8B17E6442D;
+constexpr uint64_t sound_digest = 0x7593CF601262E8C3;
+constexpr uint64_t four_player_board_digest = 0x82C0B7424F142CE5;
+constexpr uint64_t four_player_video_digest = 0xB16C483802B00844;
+constexpr uint64_t four_player_sound_digest = 0x39CE40E1CE523DC1;
+constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
+constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
+constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
+constexpr uint64_t extended_board_digest = 0x32936DA4F01393D3;
+constexpr uint64_t extended_video_digest = 0x997975CA36A4E197;
+constexpr uint64_t extended_sound_digest = 0xD495ECB3EEC36C83;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
@@ -434,7 +534,9 @@ TEST_F(campaign_program_runs, both_editions_play_the_two_player_campaign_alike_a
     const program_hashes first = hashed_run(extended_program, "campaign_menu.script");
     std::vector<std::string> ours = lines_of(first.video), arcade = lines_of(arcade_hashes.video);
     ASSERT_EQ(ours.size(), arcade.size());
-    // A blink differs for a few frames at a time; a game that went its own
+    // A blink differs for a few frames at a time, and an enemy whose random
+    // draws mix in the frame counter (a shooter's delays, a random aim) goes
+    // its own way for a few seconds until it dies; a game that went its own
     // way would differ from then on.
     size_t same = 0, compared = 0, differing = 0, longest = 0;
     for (size_t frame = size_t(campaign_walk_frame); frame < size_t(campaign_last_shot_frame); ++frame, ++compared) {
@@ -446,7 +548,7 @@ TEST_F(campaign_program_runs, both_editions_play_the_two_player_campaign_alike_a
         longest = std::max(longest, differing);
     }
     EXPECT_GT(same, compared * 9 / 10);
-    EXPECT_LT(longest, 64u) << "frames in a row that differ";
+    EXPECT_LT(longest, 256u) << "frames in a row that differ";
     expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
 }
 
