@@ -183,6 +183,12 @@ function(dustmoor_test name)
   if(T_LABELS)
     set(labels LABELS "${T_LABELS}")
   endif()
+  # The real-program runs are the long cases: ctest starts them first (a
+  # fresh build has no timings of its own to go by), so that the short ones
+  # fill the cores beside them rather than a long one ending the run alone.
+  if("program_run" IN_LIST T_LABELS)
+    list(APPEND labels COST 100)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial} ${labels})
 endfunction()

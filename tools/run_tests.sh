@@ -9,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# The paced network runs wait on their frames' deadlines most of the time:
+# two more ctest slots than cores keep the cores busy beside them.
+ctest_jobs=$((jobs + 2))
 # Headless: no window and no sound device (the window tests start their own
 # X server and set the driver for the programs they run).
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -33,7 +36,13 @@ sanitizer_tests() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSTMOOR_WERROR=ON -DDUSTMOOR_SANITIZE=ON \
         -DDUSTMOOR_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${launcher[@]}"
   cmake --build build-asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+  # The cases that only replay a kept run and compare its hash files with
+  # their digests are left to tools/compare_builds.sh, which plays every kept
+  # run with this build's programs (a sanitizer report fails the run) and
+  # compares their files with the gcc build's, whose cases check the digests.
+  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs)\.'
+  kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
+  ctest --test-dir build-asan --output-on-failure -j "$ctest_jobs" --timeout 600 -E "$kept_replays"
 }
 
 if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
@@ -44,7 +53,7 @@ fi
 step "the gcc build and its tests (build/)"
 cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${line_tables[@]}" "${launcher[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build --output-on-failure -j "$ctest_jobs" --timeout 600
 
 sanitizer_tests
 
