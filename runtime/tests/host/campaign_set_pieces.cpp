@@ -16,7 +16,7 @@ namespace {
 // This part's own program data.
 constexpr uint32_t region_start = 0x096000, region_end = 0x099000;
 constexpr uint32_t frame_table = 0x096000;       // 0x50 longs: every frame the one description
-constexpr uint32_t frame_description = 0x096200; // one sub-frame with a 32 x 24 box
+constexpr uint32_t frame_description = 0x096200; // one sub-frame
 constexpr uint32_t pose_list = 0x096300;         // ten records, each the ending stream
 constexpr uint32_t ending_stream = 0x096340;
 constexpr uint32_t rising_pose_list = 0x096380; // the head's stream looping on the marked entry, the parts' ending
@@ -25,6 +25,7 @@ constexpr uint32_t swell_pose_list = 0x096400;
 constexpr uint32_t swell_stream = 0x096404;
 constexpr uint32_t zoom_lists = 0x096420; // three lists of 32 indexes
 constexpr uint32_t wave_scripts = 0x096500; // 0x40 bytes a wave
+constexpr uint32_t thrown_program = 0x096900;
 constexpr int16_t first_wave_script = 96;
 // The waves take no spawn group (0): none of them is dropped while another
 // group lives, and none holds another wave back.
@@ -62,7 +63,7 @@ const std::map<uint32_t, piece_data>& piece_tables()
         {0x041A5A, {0x041A9E, 0x04347E, 0x9000, 0, 0}},
         {0x0422B0, {0x0422F2, 0x0441D2, 0x9000, 0, 0}},
         {0x041D66, {0x041DB4, 0x043598, 0x9000, 0, 0}},
-        {0x042570, {0x0425AE, 0x044394, 0x9000, 0, 0}},
+        {0x042968, {0x0429AC, 0x0454EA, 0x9000, 0, 0}},
         {0x0426C8, {0x042618, 0x044470, 0x9200, 0x1000, 0}},
         {0x041E74, {0x041EE8, 0x0436C8, 0x8200, 0, 0}},
         {0x041FFA, {0x04207A, 0x043FAC, 0x9200, 0x2000, carrier_kind}},
@@ -97,11 +98,9 @@ void put_frames(synthetic_program& program)
 {
     for (uint32_t f = 0; f < frames; ++f)
         put_long(program, frame_table + 4 * f, frame_description);
-    sub_frame sub;
-    sub.code = 0x0040;
-    sub.half_width = 32;
-    sub.half_height = 24;
-    put_pointer_frame(program, frame_description, 1, 0, {sub});
+    // The shooters' small sprite, in a box that the exploding piece's probe
+    // finds above the drifting carrier's middle.
+    put_inline_frame(program, frame_description, 0, {{.code = 0x0112, .half_width = 32, .half_height = 24}});
     // Every record shows the frame for 12 frames and marks its animation's
     // end; the rising carrier's head shows the marked entry.
     for (uint32_t r = 0; r < 10; ++r)
@@ -167,8 +166,15 @@ void put_piece_data(synthetic_program& program)
         claim(program, script, 16, "an object script");
         put_object_script(program, script, {{0x11, 1, slot_group, spawned, 0, 0, 0}, {0x80, 0, 0, 0, 0, 0, 0}});
     }
-    // The cull rectangles of the animation-end piece, the boarding carrier
-    // and the wheel: the picture and a margin.
+    // The thrown piece's state table, and its program: pose 1 and its
+    // direction, which launch it, then nothing more.
+    claim(program, 0x042978, 16, "the thrown piece's state table");
+    put_state_table(program, 0x042978, {{0, 0x042984}, {1, 0x0429B4}, {2, 0x0429E4}, {3, 0x042A5C}});
+    put_object_program(program, campaign_thrown_piece_program, thrown_program, thrown_program + 0x10, {0x00, 0x8000});
+    put_long(program, thrown_program + 0x10, 0x045702);
+    put_bytes(program, thrown_program + 0x14, {0, campaign_thrown_piece_angle, 0x20, 1});
+    // The cull rectangles of the sounding piece, the boarding carrier and
+    // the wheel: the picture and a margin.
     for (uint32_t rectangle : {0x0144B6u, 0x0144C6u, 0x0144CEu}) {
         claim(program, rectangle, 8, "a cull rectangle");
         put_rectangle(program, rectangle, -64, 448, -64, 400);
@@ -189,7 +195,9 @@ void put_waves(synthetic_program& program)
         std::vector<wave_step> steps;
         for (const campaign_set_piece* p : pieces) {
             const uint8_t slots = p->routine == 0x041FFA ? box_slot_group : slot_group;
-            steps.push_back({wave_creation(uint8_t(spawn_group << 4 | slots), p->type, 0, p->dx, p->dy), 0});
+            const int16_t program_index = p->routine == 0x042968 ? int16_t(campaign_thrown_piece_program) : 0;
+            steps.push_back(
+                {wave_creation(uint8_t(spawn_group << 4 | slots), p->type, program_index, p->dx, p->dy), 0});
         }
         const uint8_t delay = 10;
         const uint32_t address = wave_scripts + 0x40 * n;

@@ -12,6 +12,8 @@
 // One set piece of the campaign: its type, the routine its type entry
 // names, its records, the stage and map position of its wave, and where the
 // wave creates it (pixels from the picture's right edge and the floor).
+// The thrown piece alone has an object program, which sets its pose and
+// its direction.
 struct campaign_set_piece {
     uint8_t type;
     uint32_t routine;
@@ -35,7 +37,7 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     {0x46, 0x041A5A, 1, 1, 340, -240, 128, "piece landing at 72"},
     {0x47, 0x0422B0, 1, 1, 340, -48, 112, "swelling piece"},
     {0x48, 0x041D66, 1, 1, 340, -80, 160, "scripted piece"},
-    {0x49, 0x042570, 1, 1, 340, -112, 96, "piece freed at its animation's end"},
+    {0x49, 0x042968, 1, 1, 340, -112, 96, "thrown piece"},
     // Stage 3: the carriers that move and rise by themselves.
     {0x4A, 0x0426C8, 3, 3, 340, -64, 160, "self-starting boarding carrier"},
     {0x4B, 0x041E74, 8, 3, 340, -160, 120, "rising carrier"},
@@ -49,6 +51,8 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     {0x4F, 0x0413E4, 1, 6, 340, -240, 128, "homing flyer"},
 };
 constexpr size_t campaign_set_piece_count = sizeof(campaign_set_pieces) / sizeof(campaign_set_pieces[0]);
+constexpr uint16_t campaign_thrown_piece_program = 96;
+constexpr uint8_t campaign_thrown_piece_angle = 160; // down and to the left
 
 // The set pieces' program data and their waves.
 void put_campaign_set_pieces(synthetic_program& program);

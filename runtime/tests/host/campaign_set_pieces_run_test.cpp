@@ -39,7 +39,7 @@ struct piece_event {
     int frame;
     uint8_t stage, record, type, state; // state 0xFF: freed
     int16_t x, y;
-    uint8_t scale, contact;
+    uint8_t scale, contact, pose;
     uint16_t zoom; // x
     int16_t part_offset; // the wheel's first platform's sprite x offset
     uint8_t flash, defeat, phase_step;
@@ -83,6 +83,7 @@ void on_frame(int frame)
                                                int16_t(read_sprite_word(r + 0x54)),
                                                read_sprite_byte(r + 0x0F),
                                                read_sprite_byte(r + 0x60),
+                                               read_sprite_byte(r + 0x13),
                                                read_sprite_word(r + 0x14),
                                                int16_t(read_sprite_word(r + 0x200 + 0x58)),
                                                read_work_byte(flash_counter),
@@ -185,7 +186,7 @@ TEST_F(campaign_set_pieces_run, each_set_piece_comes_in_its_stage_and_runs_its_s
         {{1, 2, freed}},       // lands at 72, carried out of the picture
         {{1, 2, 3, freed}},    // swells, holds, shrinks
         {{1, freed}},          // scripted piece
-        {{1, freed}},          // freed at its animation's end
+        {{1, 2, freed}},       // thrown piece: launched by its pose, flies out of the picture
         {{1, 2, 3, 4, 5, freed}}, // boarding carrier: sinks, travels, leaves its rectangle
         {{1, 2, 3, 4, 5, freed}}, // rising carrier: rises out of the picture after the boss
         {{1, 2, 3, freed}},    // drifting carrier: set off, accelerates, freed at the left edge
@@ -238,10 +239,16 @@ TEST_F(campaign_set_pieces_run, the_simple_pieces_land_swell_spawn_and_end_with_
     const std::vector<piece_event> scripted = life_of(0x48, 1);
     ASSERT_FALSE(scripted.empty());
     EXPECT_NE(came(0x42, 1, scripted[0].frame), nullptr) << "no piece from the scripted piece's script";
-    // Freed in its animation's first end (the stream's 12 frames).
-    const std::vector<piece_event> ending = life_of(0x49, 1);
-    ASSERT_EQ(ending.size(), 2u);
-    EXPECT_LE(ending[1].frame - ending[0].frame, 13) << text_of(ending);
+    // The thrown piece is launched in the frame after its program set its
+    // pose, and flies down and to the left along its direction, in its
+    // flying pose to the end: the campaign's floor has no ground of the
+    // class its landing probe asks for.
+    const std::vector<piece_event> thrown = life_of(0x49, 1);
+    ASSERT_EQ(thrown.size(), 3u) << text_of(thrown);
+    EXPECT_EQ(thrown[1].frame, thrown[0].frame + 1);
+    EXPECT_EQ(thrown[1].pose, 1);
+    EXPECT_LT(thrown[2].y, thrown[1].y - 40) << text_of(thrown);
+    EXPECT_LT(thrown[2].x, thrown[1].x - 40) << text_of(thrown);
 }
 
 TEST_F(campaign_set_pieces_run, the_carriers_set_off_travel_and_rise)
