@@ -31,7 +31,7 @@ const char* write_campaign_pack(const char* path);
 // over, back in the attract, before the last frame.
 constexpr int campaign_walk_frame = 520;
 constexpr int campaign_last_shot_frame = 30200;
-constexpr int campaign_four_last_shot_frame = 28772; // four players' game ends sooner
+constexpr int campaign_four_last_shot_frame = 28920; // four players' game ends sooner
 constexpr size_t campaign_script_frames = 30360;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {

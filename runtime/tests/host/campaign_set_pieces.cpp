@@ -34,7 +34,7 @@ constexpr uint8_t box_slot_group = 0; // the box objects' records, where the exp
 constexpr uint8_t slot_group = 2;
 constexpr uint32_t frames = 0x50;
 constexpr uint8_t marked_frame = 0x48; // the rising carrier's stream entry that lets it rise
-constexpr uint8_t carrier_kind = 0xC0; // a solid object that carries
+constexpr uint8_t carrier_kind = 0xC0; // an object that carries
 constexpr uint32_t explosion_animation = 0x0309CC;
 
 // The fixed tables: each piece's part list, animation set and the contact
@@ -66,7 +66,7 @@ const std::map<uint32_t, piece_data>& piece_tables()
         {0x042968, {0x0429AC, 0x0454EA, 0x9000, 0, 0}},
         {0x0426C8, {0x042618, 0x044470, 0x9200, 0x1000, 0}},
         {0x041E74, {0x041EE8, 0x0436C8, 0x8200, 0, 0}},
-        {0x041FFA, {0x04207A, 0x043FAC, 0x9200, 0x2000, carrier_kind}},
+        {0x041FFA, {0x04207A, 0x043FAC, 0x9200, 0x3000, carrier_kind}},
         {0x042134, {0x042180, 0x0440D6, 0x9200, 0, 0}},
         {0x042AAA, {0x042B06, 0x04483E, 0x9200, 0x1000, 0}},
         {0x0413E4, {0x04144E, 0x042F9A, 0x9200, 0, 0}},

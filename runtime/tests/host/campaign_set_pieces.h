@@ -41,11 +41,12 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     // Stage 3: the carriers that move and rise by themselves.
     {0x4A, 0x0426C8, 3, 3, 340, -64, 160, "self-starting boarding carrier"},
     {0x4B, 0x041E74, 8, 3, 340, -160, 120, "rising carrier"},
-    // Stage 2, before the brothers: the drifting carrier with the exploding
-    // piece on it (the carrier among the box objects' records, which the
-    // walkers of stages 3 to 7 fill). Stage 5: the wheel.
-    {0x4C, 0x041FFA, 10, 2, 340, -48, 120, "drifting carrier"},
-    {0x4D, 0x042134, 2, 2, 340, -48, 140, "exploding piece"},
+    // Stage 1, before its boss: the drifting carrier, a platform at the
+    // riders' feet (among the box objects' records, which the walkers of
+    // stages 3 to 7 fill), with the exploding piece on it. Stage 5: the
+    // wheel.
+    {0x4C, 0x041FFA, 10, 1, 340, -48, -20, "drifting carrier"},
+    {0x4D, 0x042134, 2, 1, 340, -48, 0, "exploding piece"},
     {0x4E, 0x042AAA, 6, 5, 372, -128, 112, "platform wheel"},
     // Stage 6: the homing flyer.
     {0x4F, 0x0413E4, 1, 6, 340, -240, 128, "homing flyer"},

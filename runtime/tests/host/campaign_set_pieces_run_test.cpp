@@ -3,7 +3,8 @@
 // stage after the set pieces' last begins, and each piece's type states are
 // checked in the order the run reaches them, with what each changes as it
 // goes: zoom, scale, landing, spawns, the carriers' journeys, the
-// explosion that sets a carrier off and the flyer's homing on a rider.
+// explosion that sets a carrier off, the riders carried on it and off it,
+// and the flyer's homing on a rider.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +45,16 @@ struct piece_event {
     int16_t part_offset; // the wheel's first platform's sprite x offset
     uint8_t flash, defeat, phase_step;
 };
+// A rider's ride on the drifting carrier: the frames it was carried, its y
+// on the carrier and after.
+struct rider_ride {
+    int boarded, left;
+    int16_t y_on, y_after;
+};
 struct run_record {
     int frames;
     bool halted;
+    rider_ride rides[2];
     uint32_t events;
     piece_event event[max_events];
     uint32_t zoom_changes[16], offset_changes[16]; // by type - 0x40
@@ -104,6 +112,24 @@ void on_frame(int frame)
         last_type[k] = type;
         last_zoom[k] = read_sprite_word(r + 0x14);
         last_offset[k] = int16_t(read_sprite_word(r + 0x200 + 0x58));
+    }
+    // The two riders on the drifting carrier (carried, the carrier their
+    // carrier record) and off it again.
+    for (uint32_t n = 0; n < 2; ++n) {
+        const uint32_t rider = 0x181C80 + 0x300 * n;
+        const uint32_t carrier = read_sprite_long(rider + 0x80 + 0x5C) & 0xFFFFFF;
+        const bool carried = (read_sprite_word(rider + 0x36) & 0x1000) != 0 && carrier >= 0x180000 &&
+                             carrier < 0x181C80 && read_sprite_byte(carrier + 0x20) == 0x4C;
+        rider_ride& ride = record->rides[n];
+        const int16_t y = int16_t(read_sprite_word(rider + 0x54));
+        if (carried && ride.boarded == 0) {
+            ride.boarded = frame;
+            ride.y_on = y;
+        }
+        if (!carried && ride.boarded != 0 && ride.left == 0)
+            ride.left = frame;
+        if (ride.left != 0 && frame == ride.left + 30)
+            ride.y_after = y;
     }
     record->frames = frame;
     feed_script(script, board.frame_count);
@@ -268,21 +294,32 @@ TEST_F(campaign_set_pieces_run, the_carriers_set_off_travel_and_rise)
     // The exploding piece on the drifting carrier: its flash starts with
     // the explosion, and the carrier sets off in the frame the explosion
     // ends and clears the piece; the carrier's script brings a piece at
-    // (256, 160); the carrier accelerates left and is freed past the left
-    // edge.
-    const std::vector<piece_event> piece = life_of(0x4D, 2);
-    const std::vector<piece_event> carrier = life_of(0x4C, 2);
+    // (256, 160); the carrier accelerates left, under the riders, and is
+    // freed past the left edge.
+    const std::vector<piece_event> piece = life_of(0x4D, 1);
+    const std::vector<piece_event> carrier = life_of(0x4C, 1);
     ASSERT_EQ(piece.size(), 5u) << text_of(piece);
     ASSERT_EQ(carrier.size(), 4u) << text_of(carrier);
     EXPECT_EQ(piece[3].state, 4);
     EXPECT_EQ(piece[3].flash, 32);
     EXPECT_EQ(carrier[1].frame, piece[4].frame) << text_of(piece) << text_of(carrier);
-    const piece_event* spawned = came(0x42, 2, carrier[1].frame);
+    const piece_event* spawned = came(0x42, 1, carrier[1].frame);
     ASSERT_NE(spawned, nullptr);
     EXPECT_LE(spawned->frame, carrier[1].frame + 1);
     EXPECT_NEAR(spawned->x, 256, 2);
     EXPECT_NEAR(spawned->y, 160, 2);
     EXPECT_LE(carrier[3].x, -40) << text_of(carrier);
+    // Both riders, walking on, are carried on its top as it comes under
+    // them, and walk off it back onto the floor before it leaves.
+    for (uint32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE("rider " + std::to_string(n + 1));
+        const rider_ride& ride = record->rides[n];
+        EXPECT_GT(ride.boarded, carrier[2].frame) << "boarded after the carrier set off";
+        EXPECT_GT(ride.left, ride.boarded);
+        EXPECT_LT(ride.left, carrier[3].frame) << "left before the carrier was freed";
+        EXPECT_GT(ride.y_on, 48) << "raised onto the carrier's top";
+        EXPECT_EQ(ride.y_after, 48) << "back on the floor";
+    }
     // The wheel moves its platforms round its centre.
     EXPECT_GT(record->offset_changes[0x4E - 0x40], 20u);
 }
