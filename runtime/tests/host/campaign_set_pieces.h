@@ -36,7 +36,8 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     // Stage 1: the simple pieces.
     {0x46, 0x041A5A, 1, 1, 340, -240, 128, "piece landing at 72"},
     {0x47, 0x0422B0, 1, 1, 340, -48, 112, "swelling piece"},
-    {0x48, 0x041D66, 1, 1, 340, -80, 160, "scripted piece"},
+    // Stage 4, where it leaves the second layer pair: the scripted piece.
+    {0x48, 0x041D66, 1, 4, 340, -80, 160, "scripted piece"},
     {0x49, 0x042968, 1, 1, 340, -112, 96, "thrown piece"},
     // Stage 3: the carriers that move and rise by themselves.
     {0x4A, 0x0426C8, 3, 3, 340, -64, 160, "self-starting boarding carrier"},

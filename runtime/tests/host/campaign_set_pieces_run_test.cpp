@@ -40,7 +40,7 @@ struct piece_event {
     int frame;
     uint8_t stage, record, type, state; // state 0xFF: freed
     int16_t x, y;
-    uint8_t scale, contact, pose;
+    uint8_t status, scale, contact, pose;
     uint16_t zoom; // x
     int16_t part_offset; // the wheel's first platform's sprite x offset
     uint8_t flash, defeat, phase_step;
@@ -89,6 +89,7 @@ void on_frame(int frame)
                                                s,
                                                int16_t(read_sprite_word(r + 0x50)),
                                                int16_t(read_sprite_word(r + 0x54)),
+                                               read_sprite_byte(r + 0x02),
                                                read_sprite_byte(r + 0x0F),
                                                read_sprite_byte(r + 0x60),
                                                read_sprite_byte(r + 0x13),
@@ -261,10 +262,13 @@ TEST_F(campaign_set_pieces_run, the_simple_pieces_land_swell_spawn_and_end_with_
     EXPECT_EQ(swell[1].scale, 32);
     EXPECT_EQ(swell[2].frame - swell[1].frame, 40);
     EXPECT_EQ(swell[3].frame - swell[2].frame, 25);
-    // The scripted piece's script brings a colour-cycling piece.
-    const std::vector<piece_event> scripted = life_of(0x48, 1);
+    // The scripted piece, in stage 4, leaves the second layer pair its part
+    // list gave it (+0x02 bit 5), and its script brings a colour-cycling
+    // piece.
+    const std::vector<piece_event> scripted = life_of(0x48, 4);
     ASSERT_FALSE(scripted.empty());
-    EXPECT_NE(came(0x42, 1, scripted[0].frame), nullptr) << "no piece from the scripted piece's script";
+    EXPECT_EQ(scripted[0].status & 0x20, 0);
+    EXPECT_NE(came(0x42, 4, scripted[0].frame), nullptr) << "no piece from the scripted piece's script";
     // The thrown piece is launched in the frame after its program set its
     // pose, and flies down and to the left along its direction, in its
     // flying pose to the end: the campaign's floor has no ground of the
