@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x4164CC642002EABA;
+constexpr uint64_t board_digest = 0xB59B84BE4D7C2DC3;
 constexpr uint64_t video_digest = 0x4ABD8F2387A78373;
-constexpr uint64_t sound_digest = 0xC24288947D77EFF7;
-constexpr uint64_t four_player_board_digest = 0x7C3601EBE7F32DFC;
+constexpr uint64_t sound_digest = 0xB3CC80BB5FD159AF;
+constexpr uint64_t four_player_board_digest = 0x7EA1A2D83A649F16;
 constexpr uint64_t four_player_video_digest = 0x189DB802387192C7;
-constexpr uint64_t four_player_sound_digest = 0x26A0CFA71C82A694;
+constexpr uint64_t four_player_sound_digest = 0x301ACFE7C57951D4;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x79909C557717B1D9;
+constexpr uint64_t extended_board_digest = 0x6131DEFF0DB0DDF3;
 constexpr uint64_t extended_video_digest = 0x010237207EA7734B;
-constexpr uint64_t extended_sound_digest = 0x01499E77ECE64906;
+constexpr uint64_t extended_sound_digest = 0x2DAF1382717896A8;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -56,7 +56,7 @@ const std::map<uint32_t, piece_data>& piece_tables()
     static const std::map<uint32_t, piece_data> tables = {
         {0x041256, {0x0412BE, 0x042F2A, 0x9000, 0, 0}},
         {0x04157E, {0x041528, 0x04304E, 0x9000, 0, 0}},
-        {0x0423B0, {0x04237C, 0x04423E, 0x9000, 0, 0}},
+        {0x042400, {0x042474, 0x044348, 0x9000, 0x3000, 0}},
         {0x042A62, {0x042A94, 0x044812, 0x9200, 0, 0}},
         {0x0419F8, {0x041A38, 0x04342C, 0x9000, 0, 0}},
         {0x041AE2, {0x041B40, 0x043660, 0x8200, 0, 0}},
@@ -173,9 +173,14 @@ void put_piece_data(synthetic_program& program)
     put_object_program(program, campaign_thrown_piece_program, thrown_program, thrown_program + 0x10, {0x00, 0x8000});
     put_long(program, thrown_program + 0x10, 0x045702);
     put_bytes(program, thrown_program + 0x14, {0, campaign_thrown_piece_angle, 0x20, 1});
-    // The cull rectangles of the sounding piece, the boarding carrier and
+    // The collapsing row's copies: their y offsets and release delays.
+    for (uint32_t n = 0; n < campaign_collapsing_copies; ++n) {
+        put_bytes(program, 0x04246C + n, {uint8_t(campaign_collapsing_offsets[n])});
+        put_bytes(program, 0x0424B6 + n, {uint8_t(8 + 8 * n)});
+    }
+    // The cull rectangles of the collapsing row, the boarding carrier and
     // the wheel: the picture and a margin.
-    for (uint32_t rectangle : {0x0144B6u, 0x0144C6u, 0x0144CEu}) {
+    for (uint32_t rectangle : {0x0144BEu, 0x0144C6u, 0x0144CEu}) {
         claim(program, rectangle, 8, "a cull rectangle");
         put_rectangle(program, rectangle, -64, 448, -64, 400);
     }
@@ -196,8 +201,12 @@ void put_waves(synthetic_program& program)
         for (const campaign_set_piece* p : pieces) {
             const uint8_t slots = p->routine == 0x041FFA ? box_slot_group : slot_group;
             const int16_t program_index = p->routine == 0x042968 ? int16_t(campaign_thrown_piece_program) : 0;
-            steps.push_back(
-                {wave_creation(uint8_t(spawn_group << 4 | slots), p->type, program_index, p->dx, p->dy), 0});
+            // The collapsing row's copies side by side, 32 pixels apart.
+            const uint32_t copies = p->routine == 0x042400 ? campaign_collapsing_copies : 1;
+            for (uint32_t c = 0; c < copies; ++c)
+                steps.push_back({wave_creation(uint8_t(spawn_group << 4 | slots), p->type, program_index,
+                                               p->dx + 32 * int(c), p->dy),
+                                 0});
         }
         const uint8_t delay = 10;
         const uint32_t address = wave_scripts + 0x40 * n;

@@ -29,9 +29,10 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     {0x41, 0x04157E, 1, 7, 340, -8, 128, "timed zoom wobble"},
     {0x42, 0x0419F8, 1, 7, 340, -16, 160, "colour cycle"},
     {0x43, 0x041AE2, 4, 7, 340, -96, 184, "scrolling strip"},
-    // Stage 7: a piece that sounds every 64 frames, one freed by the boss's
+    // Stage 7: a collapsing row of three copies (whose release waits for a
+    // map position past the campaign's stages), a piece freed by the boss's
     // defeat.
-    {0x44, 0x0423B0, 1, 7, 340, -128, 128, "sounding piece"},
+    {0x44, 0x042400, 1, 7, 340, -128, 128, "collapsing row"},
     {0x45, 0x042A62, 1, 7, 340, -160, 96, "piece freed at the boss's defeat"},
     // Stage 1: the simple pieces.
     {0x46, 0x041A5A, 1, 1, 340, -240, 128, "piece landing at 72"},
@@ -53,6 +54,8 @@ constexpr campaign_set_piece campaign_set_pieces[] = {
     {0x4F, 0x0413E4, 1, 6, 340, -240, 128, "homing flyer"},
 };
 constexpr size_t campaign_set_piece_count = sizeof(campaign_set_pieces) / sizeof(campaign_set_pieces[0]);
+constexpr uint32_t campaign_collapsing_copies = 3;
+constexpr int8_t campaign_collapsing_offsets[campaign_collapsing_copies] = {0, 8, 16};
 constexpr uint16_t campaign_thrown_piece_program = 96;
 constexpr uint8_t campaign_thrown_piece_angle = 160; // down and to the left
 

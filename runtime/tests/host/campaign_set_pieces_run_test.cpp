@@ -2,7 +2,8 @@
 // host feeds the campaign script: the two-player game is played until the
 // stage after the set pieces' last begins, and each piece's type states are
 // checked in the order the run reaches them, with what each changes as it
-// goes: zoom, scale, landing, spawns, the carriers' journeys, the
+// goes: zoom, scale, landing, spawns, the collapsing row's numbering, the
+// carriers' journeys, the
 // explosion that sets a carrier off, the riders carried on it and off it,
 // and the flyer's homing on a rider.
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ struct piece_event {
     int frame;
     uint8_t stage, record, type, state; // state 0xFF: freed
     int16_t x, y;
-    uint8_t status, scale, contact, pose;
+    uint8_t status, scale, contact, pose, copy; // copy: +0x30
     uint16_t zoom; // x
     int16_t part_offset; // the wheel's first platform's sprite x offset
     uint8_t flash, defeat, phase_step;
@@ -93,6 +94,7 @@ void on_frame(int frame)
                                                read_sprite_byte(r + 0x0F),
                                                read_sprite_byte(r + 0x60),
                                                read_sprite_byte(r + 0x13),
+                                               read_sprite_byte(r + 0x30),
                                                read_sprite_word(r + 0x14),
                                                int16_t(read_sprite_word(r + 0x200 + 0x58)),
                                                read_work_byte(flash_counter),
@@ -149,23 +151,36 @@ struct campaign_set_pieces_run : campaign_probe_suite<run_record, &record> {
     }
 };
 
-// The first life of `type` in `stage`: its events from its coming to its
-// leaving (or the run's end), by its record.
-std::vector<piece_event> life_of(uint8_t type, uint8_t stage)
+// The lives of `type` that came in `stage`: each its events from its
+// coming to its leaving (or the run's end), by its record, in the order
+// they came.
+std::vector<std::vector<piece_event>> lives_of(uint8_t type, uint8_t stage)
 {
-    std::vector<piece_event> life;
-    int record_index = -1;
+    std::vector<std::vector<piece_event>> lives;
+    std::vector<int> open(record_count, -1); // a record's life being followed
     for (uint32_t e = 0; e < record->events; ++e) {
         const piece_event& ev = record->event[e];
-        if (ev.type != type || (record_index < 0 && ev.stage != stage) ||
-            (record_index >= 0 && ev.record != record_index))
+        if (ev.type != type)
             continue;
-        record_index = ev.record;
-        life.push_back(ev);
+        int& life = open[ev.record];
+        if (life < 0) {
+            if (ev.stage != stage || ev.state == 0xFF)
+                continue;
+            life = int(lives.size());
+            lives.emplace_back();
+        }
+        lives[size_t(life)].push_back(ev);
         if (ev.state == 0xFF)
-            break;
+            life = -1;
     }
-    return life;
+    return lives;
+}
+
+// The first of them.
+std::vector<piece_event> life_of(uint8_t type, uint8_t stage)
+{
+    const std::vector<std::vector<piece_event>> lives = lives_of(type, stage);
+    return lives.empty() ? std::vector<piece_event>{} : lives[0];
 }
 
 std::vector<uint8_t> states_of(const std::vector<piece_event>& life)
@@ -208,7 +223,7 @@ TEST_F(campaign_set_pieces_run, each_set_piece_comes_in_its_stage_and_runs_its_s
         {{1, freed}},          // timed wobble: its 128 frames
         {{1, freed}},          // colour cycle: accelerated out of the picture
         {{1, freed}},          // strip: scrolls at its own rate to the stage's end
-        {{1, freed}},          // sounding piece: to the stage's end
+        {{1, freed}},          // collapsing row's first copy: waits for the release
         {{1, freed}},          // freed at the boss's defeat
         {{1, 2, freed}},       // lands at 72, carried out of the picture
         {{1, 2, 3, freed}},    // swells, holds, shrinks
@@ -246,6 +261,22 @@ TEST_F(campaign_set_pieces_run, the_steppers_pulse_wobble_and_end_on_their_flags
     ASSERT_EQ(waiting.size(), 2u) << text_of(waiting);
     EXPECT_NE(waiting[1].defeat, 0) << text_of(waiting);
     EXPECT_EQ(pulse[1].frame, waiting[1].frame);
+}
+
+TEST_F(campaign_set_pieces_run, the_collapsing_rows_copies_number_themselves_and_wait_for_the_release)
+{
+    // The collapsing row's copies take their numbers in the order they come,
+    // each raised by its own offset, and wait for the release, which only a
+    // camera past the campaign's stages would start.
+    const std::vector<std::vector<piece_event>> copies = lives_of(0x44, 7);
+    ASSERT_EQ(copies.size(), campaign_collapsing_copies);
+    for (uint32_t n = 0; n < campaign_collapsing_copies; ++n) {
+        SCOPED_TRACE("copy " + std::to_string(n));
+        EXPECT_EQ(states_of(copies[n]), (std::vector<uint8_t>{1, freed})) << text_of(copies[n]);
+        EXPECT_EQ(copies[n][0].frame, copies[0][0].frame);
+        EXPECT_EQ(copies[n][0].y - copies[0][0].y, campaign_collapsing_offsets[n]);
+        EXPECT_EQ(copies[n][0].copy, n);
+    }
 }
 
 TEST_F(campaign_set_pieces_run, the_simple_pieces_land_swell_spawn_and_end_with_their_animation)
