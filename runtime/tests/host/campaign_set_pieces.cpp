@@ -1,5 +1,6 @@
 #include "runtime/tests/host/campaign_set_pieces.h"
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -80,9 +81,11 @@ void claim(const synthetic_program& program, uint32_t address, uint32_t size, co
 {
     static const synthetic_program base = base_program();
     for (uint32_t a = address; a < address + size; ++a)
-        if (program.presence.at(a) != 0 && base.presence.at(a) == 0)
-            throw std::logic_error(std::string("campaign set pieces: ") + what + " overlaps the pack's data at " +
-                                   std::to_string(a));
+        if (program.presence.at(a) != 0 && base.presence.at(a) == 0) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%06X", a);
+            throw std::logic_error(std::string("campaign set pieces: ") + what + " overlaps the pack's data at " + at);
+        }
 }
 
 void put_animation_set(synthetic_program& program, uint32_t table, uint32_t poses, uint32_t list, const char* what)
@@ -174,6 +177,8 @@ void put_piece_data(synthetic_program& program)
     put_long(program, thrown_program + 0x10, 0x045702);
     put_bytes(program, thrown_program + 0x14, {0, campaign_thrown_piece_angle, 0x20, 1});
     // The collapsing row's copies: their y offsets and release delays.
+    claim(program, 0x04246C, campaign_collapsing_copies, "the collapsing row's offsets");
+    claim(program, 0x0424B6, campaign_collapsing_copies, "the collapsing row's delays");
     for (uint32_t n = 0; n < campaign_collapsing_copies; ++n) {
         put_bytes(program, 0x04246C + n, {uint8_t(campaign_collapsing_offsets[n])});
         put_bytes(program, 0x0424B6 + n, {uint8_t(8 + 8 * n)});

@@ -3,9 +3,8 @@
 // stage after the set pieces' last begins, and each piece's type states are
 // checked in the order the run reaches them, with what each changes as it
 // goes: zoom, scale, landing, spawns, the collapsing row's numbering, the
-// carriers' journeys, the
-// explosion that sets a carrier off, the riders carried on it and off it,
-// and the flyer's homing on a rider.
+// carriers' journeys, the explosion that sets a carrier off, the riders
+// carried on it and off it, and the flyer's homing on a rider.
 #include <gtest/gtest.h>
 
 #include <algorithm>
