@@ -128,9 +128,12 @@ TEST_F(campaign_boss_run, the_boss_of_stage_1_comes_in_fires_its_series_dies_in_
     // one series before the defeat.
     EXPECT_EQ(first_of(attack_states, 12), (std::vector<int>{0, 1, 2, 4, 2, 3, 0, 1, 2, 4, 2, 3}));
     // One series of eight in the death: seven shots with more to come (9),
-    // then the last (8, 10), then the wait and the rest.
+    // then the last (8, 10), then the wait and the rest. The death comes in
+    // the frame after one of the boss's attack shots, and its first report
+    // takes that shot's mark (+0x39 bit 0) for a shot of its own with more
+    // to come: one more 9 before the eight.
     const std::vector<int> death = {1, 2, 3, 4, 5, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9, 6, 7, 9,
-                                    6, 7, 8, 10, 11, 12};
+                                    6, 7, 9, 6, 7, 8, 10, 11, 12};
     EXPECT_EQ(death_states, death);
 
     // The defeat: its mode 2 comes with the kill's flow step; the victory

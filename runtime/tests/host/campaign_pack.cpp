@@ -5,6 +5,7 @@
 #include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
 #include "runtime/tests/host/campaign_modes.h"
+#include "runtime/tests/host/campaign_set_pieces.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
@@ -51,6 +52,7 @@ synthetic_program campaign_program()
     put_campaign_walkers(program);
     put_campaign_late_bosses(program);
     put_campaign_modes(program);
+    put_campaign_set_pieces(program);
     return program;
 }
 

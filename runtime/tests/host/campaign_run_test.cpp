@@ -480,18 +480,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xC62BAC030EC1D9BE;
-constexpr uint64_t video_digest = 0x15AF3E8B17E6442D;
-constexpr uint64_t sound_digest = 0x7593CF601262E8C3;
-constexpr uint64_t four_player_board_digest = 0x82C0B7424F142CE5;
-constexpr uint64_t four_player_video_digest = 0xB16C483802B00844;
-constexpr uint64_t four_player_sound_digest = 0x39CE40E1CE523DC1;
+constexpr uint64_t board_digest = 0xE18ED133A07584CC;
+constexpr uint64_t video_digest = 0xB34CC3EC54B80A89;
+constexpr uint64_t sound_digest = 0xDFC155DCF6336F6C;
+constexpr uint64_t four_player_board_digest = 0xFB438DC11A215C12;
+constexpr uint64_t four_player_video_digest = 0x7B1415A5A990D850;
+constexpr uint64_t four_player_sound_digest = 0x195A2B9D2CA90557;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0x32936DA4F01393D3;
-constexpr uint64_t extended_video_digest = 0x997975CA36A4E197;
-constexpr uint64_t extended_sound_digest = 0xD495ECB3EEC36C83;
+constexpr uint64_t extended_board_digest = 0x667A6019B77DB660;
+constexpr uint64_t extended_video_digest = 0xA8E778BB7EDF0370;
+constexpr uint64_t extended_sound_digest = 0x0B0796EF2A17420C;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

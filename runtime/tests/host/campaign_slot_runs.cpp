@@ -4,7 +4,7 @@
 
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
-#include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "tests/support/test_files.h"
 
 campaign_slot_record* campaign_slots = nullptr;
@@ -36,11 +36,9 @@ void on_frame(int frame)
     record->frames = frame;
     feed_script(script, board.frame_count);
     // The last stage has been left: enough.
-    static bool in_last_stage = false;
-    const bool now = read_flow_bytes().mode == 2 && record->stage[frame] == last_stage;
-    if (in_last_stage && !now)
+    static stage_watch watch;
+    if (watch.left(last_stage))
         boot_probe.done = true;
-    in_last_stage = now;
 }
 
 } // namespace
@@ -54,13 +52,7 @@ void campaign_slot_suite::play(const char* folder_name, uint8_t stage)
     campaign_slots->frames = 0;
     campaign_slots->halted = false;
     last_stage = stage;
-    result = run_in_child([] {
-        char message[256];
-        write_text(folder + "/campaign.script", campaign_script());
-        script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-        campaign_slots->halted =
-            run_watched_boot(campaign_program(), campaign_slot_max_frames, on_frame, script ? nullptr : message);
-    });
+    result = run_campaign_probe(folder, campaign_slot_max_frames, on_frame, &script, &campaign_slots->halted);
 }
 
 void campaign_slot_suite::TearDownTestSuite()

@@ -1,0 +1,63 @@
+// The campaign played in a child process under a frame probe: the
+// two-player campaign script fed by the probe's frames, on the campaign
+// pack, for the program-run tests that check what the stages' objects do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/host/input_script.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+// Writes the script into `folder`, reads it into `*script` (which the
+// probe feeds) and plays up to `max_frames` under `on_frame`; `*halted`
+// tells whether the 68000 program stopped.
+child_result run_campaign_probe(const std::string& folder, int max_frames, void (*on_frame)(int),
+                                input_script** script, bool* halted);
+
+// For an on_frame: true once the game has left `stage` after playing it.
+struct stage_watch {
+    bool in_stage = false;
+    bool left(uint8_t stage)
+    {
+        const flow_bytes flow = read_flow_bytes();
+        const bool now = flow.mode == 2 && flow.stage == stage;
+        const bool was = in_stage;
+        in_stage = now;
+        return was && !now;
+    }
+};
+
+// A suite whose record, in shared memory, the child's probe fills once for
+// all its cases; the record has `frames` and `halted`.
+template <typename record_type, record_type** record>
+struct campaign_probe_suite : shared_record_suite<record_type, record> {
+    inline static std::string folder;
+    inline static child_result result;
+    static void play(const char* name, int max_frames, void (*on_frame)(int), input_script** script)
+    {
+        folder = make_test_folder(name);
+        shared_record_suite<record_type, record>::SetUpTestSuite();
+        if (*record == nullptr)
+            return;
+        std::memset(static_cast<void*>(*record), 0, sizeof(record_type));
+        result = run_campaign_probe(folder, max_frames, on_frame, script, &(*record)->halted);
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite<record_type, record>::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    // Every frame ran, and the run ended (`what` left) before `max_frames`.
+    static void expect_played(int max_frames, const char* what)
+    {
+        ASSERT_NE(*record, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, (*record)->halted, (*record)->frames, (*record)->frames));
+        ASSERT_LT((*record)->frames, max_frames) << what << " was not left";
+    }
+};
