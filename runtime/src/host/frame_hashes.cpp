@@ -201,8 +201,9 @@ void write_slot_lines(const captured_frame& slot)
 
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
-// thread leaves (one on a machine of one or two cores). A thread takes up to
-// four queued frames at a time and carries their chains together. The
+// thread leaves (one on a machine of one or two cores). A thread takes four
+// queued frames at a time and carries their chains together (fewer only
+// while the main thread waits for lines or stops the threads). The
 // threads look for queued frames every millisecond; the main thread wakes
 // them only when it must wait for a slot and when it stops them: on a loaded
 // machine a thread it woke took its core (hundreds of microseconds a
@@ -234,6 +235,7 @@ struct hashing_record {
     uint64_t queued;  // slots handed to the threads
     uint64_t claimed; // slots a thread has taken
     uint64_t written; // slots whose lines are written
+    bool main_waits;  // the main thread waits for a slot's lines: any queued slot is taken
     bool stopping;
     bool started;
     int thread_count;
@@ -256,7 +258,10 @@ void hashing_thread(int index)
     std::vector<chain_job> jobs;
     std::unique_lock<std::mutex> held(h.lock);
     for (;;) {
-        while (!h.stopping && h.claimed == h.queued)
+        // A whole batch, or what there is once the main thread waits for
+        // lines or stops: a lone picture's chain runs at FNV-1a's serial
+        // speed, four together take about half its time each.
+        while (!h.stopping && (h.claimed == h.queued || (!h.main_waits && h.queued - h.claimed < claim_batch)))
             h.work_queued.wait_for(held, poll_period);
         if (h.claimed == h.queued)
             return; // stopping, and nothing left
@@ -303,8 +308,11 @@ void write_hashed_slots(uint64_t wait_for)
             ++h.written;
             continue;
         }
-        if (h.written >= wait_for)
+        if (h.written >= wait_for) {
+            h.main_waits = false;
             return;
+        }
+        h.main_waits = true;
         if (h.claimed < h.queued)
             h.work_queued.notify_all(); // slots no thread has taken yet
         h.work_hashed.wait(held);
