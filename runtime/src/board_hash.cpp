@@ -161,130 +161,78 @@ inline uint64_t add_pixel_bytes(uint64_t hash, uint32_t pixel)
     return add_byte(hash, pixel & 0xFF);
 }
 
-// The two kinds of chain, as the block form below takes them: pictures, 16
-// pixels a block, and the first span of a byte chain, 64 bytes a block.
-struct picture_kind {
-    using item = uint32_t;
-    static constexpr size_t block = zero_block_pixels;
-    static constexpr uint64_t zero_power = prime_48;
-    static const item* cursor(const fnv1a_chain& chain) { return chain.pixels; }
-    static size_t length(const fnv1a_chain& chain) { return chain.pixels ? chain.pixel_count : 0; }
-    static void advance(fnv1a_chain& chain, size_t items)
-    {
-        chain.pixels += items;
-        chain.pixel_count -= items;
-    }
-    static bool zero(const item* pixels) { return zero_pixel_block(pixels); }
-    // Step k of a block (one pixel) of every chain, the chains interleaved.
-    static constexpr size_t steps = block;
-    template <int count>
-    [[gnu::always_inline]] static void step(uint64_t (&hash)[count], const item* const (&at)[count], size_t k)
-    {
-#pragma GCC unroll 4
-        for (int c = 0; c < count; ++c)
-            hash[c] = add_pixel_bytes(hash[c], at[c][k]);
-    }
-    static uint64_t alone(uint64_t hash, const item* pixels)
-    {
-        for (size_t k = 0; k < block; ++k)
-            hash = add_pixel_bytes(hash, pixels[k]);
-        return hash;
-    }
-};
-
-struct byte_kind {
-    using item = uint8_t;
-    static constexpr size_t block = zero_block_bytes;
-    static constexpr uint64_t zero_power = prime_64;
-    static const item* cursor(const fnv1a_chain& chain) { return chain.bytes[0]; }
-    static size_t length(const fnv1a_chain& chain) { return chain.pixels ? 0 : chain.counts[0]; }
-    static void advance(fnv1a_chain& chain, size_t items)
-    {
-        chain.bytes[0] += items;
-        chain.counts[0] -= items;
-    }
-    static bool zero(const item* bytes) { return zero_byte_block(bytes); }
-    // Step k of a block (eight bytes, one load each) of every chain.
-    static constexpr size_t steps = block / 8;
-    template <int count>
-    [[gnu::always_inline]] static void step(uint64_t (&hash)[count], const item* const (&at)[count], size_t k)
-    {
-        uint64_t word[count];
-#pragma GCC unroll 4
-        for (int c = 0; c < count; ++c)
-            std::memcpy(&word[c], at[c] + 8 * k, 8);
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-#pragma GCC unroll 4
-            for (int c = 0; c < count; ++c)
-                hash[c] = add_byte(hash[c], unsigned(word[c] >> (8 * i)) & 0xFF);
-    }
-    static uint64_t alone(uint64_t hash, const item* bytes) { return fnv1a_add(hash, bytes, block); }
-};
-
-// Chains of one kind carried a block at a time with their hashes held in
-// registers and the chains interleaved step by step, so that each multiply
-// waits only on its own chain's last. A zero block is folded into one
-// multiply as take_turn folds it. Stops at the whole blocks every chain has;
-// take_turn carries the rest. The loops over the chains are unrolled, or the
-// hashes would go through memory between the steps.
-template <typename kind, int count>
-void add_blocks(fnv1a_chain* const* chains)
+// Picture chains carried together a block of 16 pixels at a time with
+// their hashes held in registers and the chains interleaved pixel by pixel,
+// so that each multiply waits only on its own chain's last. A black block is
+// folded into one multiply as take_turn folds it. Stops at the whole blocks
+// every chain has; take_turn carries the rest. The loops over the chains are
+// unrolled, or the hashes would go through memory between the pixels.
+template <int count>
+void add_pixel_blocks(fnv1a_chain* const* chains)
 {
     uint64_t hash[count];
-    const typename kind::item* at[count];
-    size_t blocks = kind::length(*chains[0]) / kind::block;
+    const uint32_t* pixels[count];
+    size_t blocks = chains[0]->pixel_count / zero_block_pixels;
 #pragma GCC unroll 4
     for (int c = 0; c < count; ++c) {
         hash[c] = chains[c]->hash;
-        at[c] = kind::cursor(*chains[c]);
-        blocks = std::min(blocks, kind::length(*chains[c]) / kind::block);
+        pixels[c] = chains[c]->pixels;
+        blocks = std::min(blocks, chains[c]->pixel_count / zero_block_pixels);
     }
     for (size_t b = 0; b < blocks; ++b) {
-        bool zero[count], any_zero = false;
+        bool black[count], any_black = false;
 #pragma GCC unroll 4
         for (int c = 0; c < count; ++c) {
-            zero[c] = kind::zero(at[c]);
-            any_zero = any_zero || zero[c];
+            black[c] = zero_pixel_block(pixels[c]);
+            any_black = any_black || black[c];
         }
-        if (!any_zero) {
-            for (size_t k = 0; k < kind::steps; ++k)
-                kind::template step<count>(hash, at, k);
+        if (!any_black) {
+            for (size_t k = 0; k < zero_block_pixels; ++k)
+#pragma GCC unroll 4
+                for (int c = 0; c < count; ++c)
+                    hash[c] = add_pixel_bytes(hash[c], pixels[c][k]);
         } else {
 #pragma GCC unroll 4
-            for (int c = 0; c < count; ++c)
-                hash[c] = zero[c] ? hash[c] * kind::zero_power : kind::alone(hash[c], at[c]);
+            for (int c = 0; c < count; ++c) {
+                if (black[c]) {
+                    hash[c] *= prime_48;
+                    continue;
+                }
+                for (size_t k = 0; k < zero_block_pixels; ++k)
+                    hash[c] = add_pixel_bytes(hash[c], pixels[c][k]);
+            }
         }
 #pragma GCC unroll 4
         for (int c = 0; c < count; ++c)
-            at[c] += kind::block;
+            pixels[c] += zero_block_pixels;
     }
 #pragma GCC unroll 4
     for (int c = 0; c < count; ++c) {
         chains[c]->hash = hash[c];
-        kind::advance(*chains[c], blocks * kind::block);
+        chains[c]->pixels = pixels[c];
+        chains[c]->pixel_count -= blocks * zero_block_pixels;
     }
 }
 
-// The whole blocks of the chains of one kind, carried together until no
-// chain has a block left (each pass ends where the shortest chain's blocks
-// end; the next goes on without it).
-template <typename kind>
-void carry_blocks(fnv1a_chain* chains, int count)
+// The whole blocks of the picture chains, carried together until at most
+// one has a block left (each pass ends where the shortest chain's blocks end;
+// the next goes on without it). A lone chain goes faster turn by turn, its
+// black pixels folded; so do byte chains, whose zero words take_turn folds.
+void carry_pixel_blocks(fnv1a_chain* chains, int count)
 {
     static_assert(fnv1a_max_chains == 4);
     for (;;) {
         fnv1a_chain* taken[fnv1a_max_chains];
         int n = 0;
         for (int c = 0; c < count; ++c)
-            if (kind::length(chains[c]) >= kind::block)
+            if (chains[c].pixels && chains[c].pixel_count >= zero_block_pixels)
                 taken[n++] = &chains[c];
         switch (n) {
-        case 0: return;
-        case 1: add_blocks<kind, 1>(taken); break;
-        case 2: add_blocks<kind, 2>(taken); break;
-        case 3: add_blocks<kind, 3>(taken); break;
-        default: add_blocks<kind, 4>(taken); break;
+        case 0:
+        case 1: return;
+        case 2: add_pixel_blocks<2>(taken); break;
+        case 3: add_pixel_blocks<3>(taken); break;
+        default: add_pixel_blocks<4>(taken); break;
         }
     }
 }
@@ -293,12 +241,8 @@ void carry_blocks(fnv1a_chain* chains, int count)
 
 void fnv1a_add_chains(fnv1a_chain* chains, int count)
 {
-    if (count <= fnv1a_max_chains) {
-        // The pictures together and the byte chains together, their whole
-        // blocks; then all of them, turn by turn, to their ends.
-        carry_blocks<picture_kind>(chains, count);
-        carry_blocks<byte_kind>(chains, count);
-    }
+    if (count <= fnv1a_max_chains)
+        carry_pixel_blocks(chains, count); // the pictures' whole blocks together first
     bool going = true;
     while (going) {
         going = false;

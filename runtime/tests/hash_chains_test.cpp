@@ -125,12 +125,12 @@ TEST(hash_chains, chains_carried_together_end_as_each_alone)
     }
 }
 
-TEST(hash_chains, long_chains_of_one_kind_carried_together_end_as_each_alone)
+TEST(hash_chains, long_chains_carried_together_end_as_each_alone)
 {
-    // Four pictures or four byte chains of different lengths, each with
-    // zero blocks in its own places (so that a block is zero in some chains
-    // and not in others), carried a block at a time together until the
-    // shorter ones end; a byte chain of two spans, and an empty one.
+    // One to four pictures of different lengths, each with black blocks in
+    // its own places (so that a block is black in some chains and not in
+    // others), carried a block at a time together until the shorter ones
+    // end; and four long byte chains, one of two spans and one empty.
     std::mt19937 random(5);
     for (int round = 0; round < 40; ++round) {
         std::vector<std::vector<uint32_t>> pictures(fnv1a_max_chains);
