@@ -5,6 +5,9 @@
 // slot's lines in frame order once its hashes are known. The lines are those
 // the hashes taken in the frame itself would give.
 #include <pthread.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -201,7 +204,8 @@ void write_slot_lines(const captured_frame& slot)
 
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
-// thread leaves (one on a machine of one or two cores). A thread takes four
+// thread leaves (one where the process may run on one or two cores, as a run
+// pinned to two cores of a larger machine may). A thread takes four
 // queued frames at a time and carries their chains together (fewer only
 // while the main thread waits for lines or stops the threads). The
 // threads look for queued frames every millisecond; the main thread wakes
@@ -337,6 +341,19 @@ void stop_hashing()
     h.stopping = false;
 }
 
+// The cores this process may run on: those of its affinity mask (a run
+// pinned to two cores of a large machine has two), else the machine's.
+int usable_cores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return int(std::thread::hardware_concurrency());
+}
+
 void start_hashing()
 {
     if (!hashing) {
@@ -347,7 +364,7 @@ void start_hashing()
     }
     hashing_record& h = *hashing;
     h.pictures = {}; // a new run of hash lines
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = usable_cores();
     h.thread_count = cores - 1 < 1 ? 1 : cores - 1 > max_hash_threads ? max_hash_threads : cores - 1;
     for (int i = 0; i < h.thread_count; ++i)
         h.threads[i] = std::thread(hashing_thread, i);
