@@ -11,11 +11,12 @@
 // one CRC-32 pass over the pack's bytes in memory. Then for each pack: the real
 // dustmoor-arcade --fast on a script of that many frames, with no hash file
 // and with all three, in frames a second, and the run's CPU time against its
-// wall time (the hashing threads' share shows as CPU time over the wall time);
-// then the same frames in this process through the host's frame steps, with
-// the window open on SDL's dummy driver and the three hash files written, one
-// frame's time split into its parts (they add up to the whole), and the
-// hashing threads' CPU time a frame. Each figure is taken several times
+// wall time (the hashing threads' share shows as CPU time over the wall time)
+// and its peak memory (the largest resident set); then the same frames in
+// this process through the host's frame steps, with the window open on SDL's
+// dummy driver and the three hash files written, one frame's time split into
+// its parts (they add up to the whole), and the hashing threads' CPU time a
+// frame. Each figure is taken several times
 // (--runs, default 5) and printed as its minimum, median and maximum.
 //
 // With --compare OLD, each run of the program alternates with the same run
@@ -43,6 +44,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -121,13 +125,33 @@ std::string write_script(const std::string& folder, const pack_case& pack, uint6
 struct run_result {
     bool ok;
     double wall, cpu; // seconds
+    double peak_mb;   // the largest resident set, in MB
 };
 
 struct spawned_run {
     bool started;
     int status; // the exit status, or 128 + the signal
     double wall, cpu; // seconds
+    double peak_mb;   // the largest resident set, in MB
 };
+
+// The high-water mark of a running process's resident set (VmHWM), in KB; 0
+// once it has ended.
+double resident_peak_kb(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, file))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::atof(line + 6);
+    std::fclose(file);
+    return kb;
+}
 
 // Runs `args` (the program first) on SDL's dummy drivers with its standard
 // error to `errors` and waits for it: its exit status, wall and CPU seconds.
@@ -157,16 +181,30 @@ spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& err
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         std::printf("FAILED: %s cannot be started: %s\n", args[0].c_str(), std::strerror(spawned));
-        return {false, 0, 0, 0};
+        return {false, 0, 0, 0, 0};
     }
+    // The child's peak memory is read while it runs, every few milliseconds
+    // by a thread of its own, so that the wait sees its end at once: the
+    // rusage's maxrss would count this process's own, which posix_spawn's
+    // child shares until it execs.
+    std::atomic<bool> ended{false};
+    std::atomic<double> peak_kb{0};
+    std::thread watcher([&ended, &peak_kb, child] {
+        while (!ended.load()) {
+            peak_kb.store(std::max(peak_kb.load(), resident_peak_kb(child)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
     int wait_status = 0;
     rusage usage{};
     wait4(child, &wait_status, 0, &usage);
     double seconds = now_seconds() - start;
+    ended.store(true);
+    watcher.join();
     double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return {true, status, seconds, cpu};
+    return {true, status, seconds, cpu, peak_kb.load() / 1024.0};
 }
 
 // Runs the program on the pack for `frames` frames with --fast, with the
@@ -185,7 +223,7 @@ run_result run_program(const std::string& program, const std::string& folder, co
         args.insert(args.end(), {"--hashes", hashes[0], "--video-hashes", hashes[1], "--sound-hashes", hashes[2]});
     const spawned_run run = spawn_and_wait(args, errors);
     if (!run.started)
-        return {false, 0, 0};
+        return {false, 0, 0, 0};
     const int status = run.status;
     const double seconds = run.wall, cpu = run.cpu;
     const std::string error_text = read_file_text(errors);
@@ -196,12 +234,12 @@ run_result run_program(const std::string& program, const std::string& folder, co
         for (const std::string& path : hashes)
             complete = complete && line_count(path) == frames;
     if (status == 0 && complete)
-        return {true, seconds, cpu};
+        return {true, seconds, cpu, run.peak_mb};
     std::printf("FAILED: %s on %s, %llu frames: exit %d%s; its standard error:\n%s", program.c_str(),
                 pack.path.c_str(), (unsigned long long)frames, status,
                 complete ? "" : hash_files ? ", hash files short of the frames" : ", the program's start not seen",
                 error_text.c_str());
-    return {false, seconds, cpu};
+    return {false, seconds, cpu, run.peak_mb};
 }
 
 // ---- Figures taken several times ----
@@ -407,7 +445,7 @@ std::string four_player_run(uint64_t frames)
 // one of the compared program's when there is one. False when a run failed.
 bool take_runs(const std::string& program, const std::string& compared, const std::string& folder,
                const pack_case& pack, uint64_t frames, bool hash_files, int runs, figure_runs& wall,
-               figure_runs& cpu)
+               figure_runs& cpu, figure_runs* peak_mb = nullptr)
 {
     for (int k = 0; k < runs; ++k) {
         run_result ours = run_program(program, folder, pack, frames, hash_files);
@@ -415,6 +453,8 @@ bool take_runs(const std::string& program, const std::string& compared, const st
             return false;
         wall.ours.push_back(ours.wall);
         cpu.ours.push_back(ours.cpu);
+        if (peak_mb)
+            peak_mb->ours.push_back(ours.peak_mb);
         if (compared.empty())
             continue;
         run_result theirs = run_program(compared, folder, pack, frames, hash_files);
@@ -422,6 +462,8 @@ bool take_runs(const std::string& program, const std::string& compared, const st
             return false;
         wall.theirs.push_back(theirs.wall);
         cpu.theirs.push_back(theirs.cpu);
+        if (peak_mb)
+            peak_mb->theirs.push_back(theirs.peak_mb);
     }
     return true;
 }
@@ -580,8 +622,8 @@ int main(int argc, char** argv)
             continue;
         std::printf("%s, %llu frames:\n", c.name, (unsigned long long)c.frames);
         for (bool hash_files : {false, true}) {
-            figure_runs wall, cpu;
-            if (!take_runs(program, compared, folder, c, c.frames, hash_files, runs, wall, cpu)) {
+            figure_runs wall, cpu, peak_mb;
+            if (!take_runs(program, compared, folder, c, c.frames, hash_files, runs, wall, cpu, &peak_mb)) {
                 failed = true;
                 continue;
             }
@@ -590,6 +632,7 @@ int main(int argc, char** argv)
             if (c.script == four_player_run)
                 four_player_rates[hash_files] = frame_rates(wall, c.frames);
             print_figure("  CPU over wall time", "%", cpu_shares(cpu, wall), 1);
+            print_figure("  peak memory (MB)", "", peak_mb, 1);
             if (!hash_files && c.write == write_boot_pack && !start_cpu.ours.empty()) {
                 std::printf("  start-up's share of the run: %.1f%% of its CPU time, %.1f%% of its wall time (medians)",
                             median_of(start_cpu.ours) / median_of(cpu.ours) * 100,

@@ -5,6 +5,7 @@
 // Also the FNV-1a forms that every hash of the system uses to keep its cost
 // low: runs of zero bytes folded into one multiply, and several chains carried
 // in one loop. They give exactly the values of the plain definition.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/src/board.h"
@@ -149,8 +150,99 @@ uint64_t fnv1a_add_zeros(uint64_t hash, uint64_t count)
     return hash;
 }
 
+namespace {
+
+// A pixel's three bytes without a test for black: in a block that is not all
+// black a test per pixel costs more than the two multiplies it saves.
+inline uint64_t add_pixel_bytes(uint64_t hash, uint32_t pixel)
+{
+    hash = add_byte(hash, (pixel >> 16) & 0xFF);
+    hash = add_byte(hash, (pixel >> 8) & 0xFF);
+    return add_byte(hash, pixel & 0xFF);
+}
+
+// Picture chains carried together a block of 16 pixels at a time with
+// their hashes held in registers and the chains interleaved pixel by pixel,
+// so that each multiply waits only on its own chain's last. A black block is
+// folded into one multiply as take_turn folds it. Stops at the whole blocks
+// every chain has; take_turn carries the rest. The loops over the chains are
+// unrolled, or the hashes would go through memory between the pixels.
+template <int count>
+void add_pixel_blocks(fnv1a_chain* const* chains)
+{
+    uint64_t hash[count];
+    const uint32_t* pixels[count];
+    size_t blocks = chains[0]->pixel_count / zero_block_pixels;
+#pragma GCC unroll 4
+    for (int c = 0; c < count; ++c) {
+        hash[c] = chains[c]->hash;
+        pixels[c] = chains[c]->pixels;
+        blocks = std::min(blocks, chains[c]->pixel_count / zero_block_pixels);
+    }
+    for (size_t b = 0; b < blocks; ++b) {
+        bool black[count], any_black = false;
+#pragma GCC unroll 4
+        for (int c = 0; c < count; ++c) {
+            black[c] = zero_pixel_block(pixels[c]);
+            any_black = any_black || black[c];
+        }
+        if (!any_black) {
+            for (size_t k = 0; k < zero_block_pixels; ++k)
+#pragma GCC unroll 4
+                for (int c = 0; c < count; ++c)
+                    hash[c] = add_pixel_bytes(hash[c], pixels[c][k]);
+        } else {
+#pragma GCC unroll 4
+            for (int c = 0; c < count; ++c) {
+                if (black[c]) {
+                    hash[c] *= prime_48;
+                    continue;
+                }
+                for (size_t k = 0; k < zero_block_pixels; ++k)
+                    hash[c] = add_pixel_bytes(hash[c], pixels[c][k]);
+            }
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < count; ++c)
+            pixels[c] += zero_block_pixels;
+    }
+#pragma GCC unroll 4
+    for (int c = 0; c < count; ++c) {
+        chains[c]->hash = hash[c];
+        chains[c]->pixels = pixels[c];
+        chains[c]->pixel_count -= blocks * zero_block_pixels;
+    }
+}
+
+// The whole blocks of the picture chains, carried together until at most
+// one has a block left (each pass ends where the shortest chain's blocks end;
+// the next goes on without it). A lone chain goes faster turn by turn, its
+// black pixels folded; so do byte chains, whose zero words take_turn folds.
+void carry_pixel_blocks(fnv1a_chain* chains, int count)
+{
+    static_assert(fnv1a_max_chains == 4);
+    for (;;) {
+        fnv1a_chain* taken[fnv1a_max_chains];
+        int n = 0;
+        for (int c = 0; c < count; ++c)
+            if (chains[c].pixels && chains[c].pixel_count >= zero_block_pixels)
+                taken[n++] = &chains[c];
+        switch (n) {
+        case 0:
+        case 1: return;
+        case 2: add_pixel_blocks<2>(taken); break;
+        case 3: add_pixel_blocks<3>(taken); break;
+        default: add_pixel_blocks<4>(taken); break;
+        }
+    }
+}
+
+} // namespace
+
 void fnv1a_add_chains(fnv1a_chain* chains, int count)
 {
+    if (count <= fnv1a_max_chains)
+        carry_pixel_blocks(chains, count); // the pictures' whole blocks together first
     bool going = true;
     while (going) {
         going = false;

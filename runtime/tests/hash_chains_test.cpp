@@ -125,4 +125,55 @@ TEST(hash_chains, chains_carried_together_end_as_each_alone)
     }
 }
 
+TEST(hash_chains, long_chains_carried_together_end_as_each_alone)
+{
+    // One to four pictures of different lengths, each with black blocks in
+    // its own places (so that a block is black in some chains and not in
+    // others), carried a block at a time together until the shorter ones
+    // end; and four long byte chains, one of two spans and one empty.
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::vector<uint32_t>> pictures(fnv1a_max_chains);
+        for (std::vector<uint32_t>& pixels : pictures) {
+            pixels.resize(random() % 3000);
+            for (size_t i = 0; i < pixels.size();) {
+                const size_t run = random() % 3 == 0 ? random() % 100 : random() % 8;
+                const bool black = random() % 2 == 0;
+                for (size_t k = 0; k < run && i < pixels.size(); ++k, ++i)
+                    pixels[i] = black ? (random() % 4 ? 0 : 0xFF000000u) : uint32_t(random());
+            }
+        }
+        fnv1a_chain picture_chains[fnv1a_max_chains];
+        for (int c = 0; c < fnv1a_max_chains; ++c)
+            picture_chains[c] = {fnv1a_basis + uint64_t(c), {}, {}, pictures[c].data(), pictures[c].size()};
+        const int picture_count = 1 + round % fnv1a_max_chains;
+        fnv1a_add_chains(picture_chains, picture_count);
+        for (int c = 0; c < picture_count; ++c) {
+            std::vector<uint32_t> clean(pictures[c]);
+            for (uint32_t& pixel : clean)
+                pixel &= 0xFFFFFF;
+            EXPECT_EQ(picture_chains[c].hash, plain_pixels(fnv1a_basis + uint64_t(c), clean.data(), clean.size()))
+                << "round " << round << " picture " << c;
+        }
+
+        std::vector<std::vector<uint8_t>> spans;
+        for (int k = 0; k < 5; ++k)
+            spans.push_back(random_bytes(random, random() % 5000));
+        fnv1a_chain byte_chains[fnv1a_max_chains] = {
+            {fnv1a_basis, {spans[0].data(), nullptr}, {spans[0].size(), 0}, nullptr, 0},
+            {fnv1a_basis, {spans[1].data(), spans[2].data()}, {spans[1].size(), spans[2].size()}, nullptr, 0},
+            {fnv1a_basis, {spans[3].data(), nullptr}, {spans[3].size(), 0}, nullptr, 0},
+            {fnv1a_basis, {spans[4].data(), nullptr}, {round % 2 ? spans[4].size() : 0, 0}, nullptr, 0},
+        };
+        fnv1a_add_chains(byte_chains, fnv1a_max_chains);
+        EXPECT_EQ(byte_chains[0].hash, fnv1a_add(fnv1a_basis, spans[0].data(), spans[0].size())) << round;
+        EXPECT_EQ(byte_chains[1].hash,
+                  fnv1a_add(fnv1a_add(fnv1a_basis, spans[1].data(), spans[1].size()), spans[2].data(), spans[2].size()))
+            << round;
+        EXPECT_EQ(byte_chains[2].hash, fnv1a_add(fnv1a_basis, spans[3].data(), spans[3].size())) << round;
+        EXPECT_EQ(byte_chains[3].hash, fnv1a_add(fnv1a_basis, spans[4].data(), round % 2 ? spans[4].size() : 0))
+            << round;
+    }
+}
+
 } // namespace

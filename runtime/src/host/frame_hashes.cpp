@@ -5,6 +5,9 @@
 // slot's lines in frame order once its hashes are known. The lines are those
 // the hashes taken in the frame itself would give.
 #include <pthread.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -201,8 +204,10 @@ void write_slot_lines(const captured_frame& slot)
 
 // A frame whose picture changed takes a hashing thread longer than the main
 // thread takes for the frame: up to three threads, each on a core the main
-// thread leaves (one on a machine of one or two cores). A thread takes up to
-// four queued frames at a time and carries their chains together. The
+// thread leaves (one where the process may run on one or two cores, as a run
+// pinned to two cores of a larger machine may). A thread takes four
+// queued frames at a time and carries their chains together (fewer only
+// while the main thread waits for lines or stops the threads). The
 // threads look for queued frames every millisecond; the main thread wakes
 // them only when it must wait for a slot and when it stops them: on a loaded
 // machine a thread it woke took its core (hundreds of microseconds a
@@ -234,6 +239,7 @@ struct hashing_record {
     uint64_t queued;  // slots handed to the threads
     uint64_t claimed; // slots a thread has taken
     uint64_t written; // slots whose lines are written
+    bool main_waits;  // the main thread waits for a slot's lines: any queued slot is taken
     bool stopping;
     bool started;
     int thread_count;
@@ -256,7 +262,10 @@ void hashing_thread(int index)
     std::vector<chain_job> jobs;
     std::unique_lock<std::mutex> held(h.lock);
     for (;;) {
-        while (!h.stopping && h.claimed == h.queued)
+        // A whole batch, or what there is once the main thread waits for
+        // lines or stops: a lone picture's chain runs at FNV-1a's serial
+        // speed, four together take about half its time each.
+        while (!h.stopping && (h.claimed == h.queued || (!h.main_waits && h.queued - h.claimed < claim_batch)))
             h.work_queued.wait_for(held, poll_period);
         if (h.claimed == h.queued)
             return; // stopping, and nothing left
@@ -303,8 +312,11 @@ void write_hashed_slots(uint64_t wait_for)
             ++h.written;
             continue;
         }
-        if (h.written >= wait_for)
+        if (h.written >= wait_for) {
+            h.main_waits = false;
             return;
+        }
+        h.main_waits = true;
         if (h.claimed < h.queued)
             h.work_queued.notify_all(); // slots no thread has taken yet
         h.work_hashed.wait(held);
@@ -329,6 +341,19 @@ void stop_hashing()
     h.stopping = false;
 }
 
+// The cores this process may run on: those of its affinity mask (a run
+// pinned to two cores of a large machine has two), else the machine's.
+int usable_cores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return int(std::thread::hardware_concurrency());
+}
+
 void start_hashing()
 {
     if (!hashing) {
@@ -339,7 +364,7 @@ void start_hashing()
     }
     hashing_record& h = *hashing;
     h.pictures = {}; // a new run of hash lines
-    const int cores = int(std::thread::hardware_concurrency());
+    const int cores = usable_cores();
     h.thread_count = cores - 1 < 1 ? 1 : cores - 1 > max_hash_threads ? max_hash_threads : cores - 1;
     for (int i = 0; i < h.thread_count; ++i)
         h.threads[i] = std::thread(hashing_thread, i);

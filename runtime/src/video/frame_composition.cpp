@@ -232,15 +232,24 @@ void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint3
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// The same with AVX2's gather, eight lookups an instruction.
+// The same eight entries a step: the entries read as two 64-bit words and the
+// eight pixels stored as one vector. Eight scalar loads outrun AVX2's gather
+// on the processors measured, and the two word loads in place of eight halves
+// leave the load ports to the table.
 __attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
                                                        const uint32_t* table)
 {
     int i = 0;
     for (; i + 8 <= width; i += 8) {
-        const __m256i entries = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i),
-                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), entries, 4));
+        uint64_t low, high;
+        std::memcpy(&low, colour + i, 8);
+        std::memcpy(&high, colour + i + 4, 8);
+        const __m256i pixels = _mm256_setr_epi32(
+            static_cast<int>(table[low & 0xFFFF]), static_cast<int>(table[(low >> 16) & 0xFFFF]),
+            static_cast<int>(table[(low >> 32) & 0xFFFF]), static_cast<int>(table[low >> 48]),
+            static_cast<int>(table[high & 0xFFFF]), static_cast<int>(table[(high >> 16) & 0xFFFF]),
+            static_cast<int>(table[(high >> 32) & 0xFFFF]), static_cast<int>(table[high >> 48]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), pixels);
     }
     for (; i < width; ++i)
         line[i] = table[colour[i]];
@@ -250,7 +259,7 @@ __attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uin
 void write_output(uint32_t* frame)
 {
 #ifdef DUSTMOOR_VIDEO_SSE2
-    const bool gather = cpu_has_avx2();
+    const bool avx2 = cpu_has_avx2();
 #endif
     const clip_rect& clip = state.clip;
     const int width = clip.right - clip.left + 1;
@@ -281,7 +290,7 @@ void write_output(uint32_t* frame)
         const uint32_t* table = state.colour_table;
         if (entries_in_table(colour, width)) {
 #ifdef DUSTMOOR_VIDEO_SSE2
-            if (gather)
+            if (avx2)
                 look_up_line_avx2(line, colour, width, table);
             else
 #endif
