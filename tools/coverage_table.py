@@ -52,12 +52,15 @@ class Coverage:
         # (file, line number) -> reached
         self.lines = {}
 
-    def project_path(self, path):
+    def project_path(self, path, directory=None):
         """The path of a source below ROOT ("dustmoor/flow/x.cpp"), or None for
         a file outside it or inside the build folder. A relative path is taken
-        from ROOT, as gcov's --source-prefix ROOT writes it."""
+        from ROOT, as gcov's --source-prefix ROOT writes it, but one that leaves
+        its folder ("../dustmoor/x.cpp", as a compiler given relative paths
+        writes it) from `directory`, the object's compilation folder."""
         if not os.path.isabs(path):
-            path = os.path.join(self.root, path)
+            leaves = path == ".." or path.startswith(".." + os.sep)
+            path = os.path.join(directory if leaves and directory else self.root, path)
         path = os.path.normpath(path)
         if self.build and (path == self.build or path.startswith(self.build + os.sep)):
             return None
@@ -91,7 +94,7 @@ class Coverage:
         """Merges one object's gcov document."""
         files = []
         for entry in document.get("files", []):
-            path = self.project_path(entry["file"])
+            path = self.project_path(entry["file"], document.get("current_working_directory"))
             if path is not None:
                 files.append((path, entry))
         main = self.main_source(document, [path for path, _ in files])

@@ -54,9 +54,11 @@ extended_turns = document("CMakeFiles/dustmoor_extended_game.dir/dustmoor/flow/t
 ])
 
 # The arcade edition's object of the same source: what the extended edition
-# missed, it reached, and the reverse; a line of its own.
+# missed, it reached, and the reverse; a line of its own. Its source's path
+# is relative to the build folder, as the compiler was given it (ccache's
+# base_dir makes such paths), which gcov's --source-prefix leaves as it is.
 arcade_turns = document("CMakeFiles/dustmoor_arcade_game.dir/dustmoor/flow/turns.cpp.gcno", [
-    ("dustmoor/flow/turns.cpp",
+    ("../dustmoor/flow/turns.cpp",
      [function("_Z10start_turnv", 10, 0, demangled="start_turn()"),
       function("_Z8end_turnv", 20, 2, demangled="end_turn()")],
      [line(10, 0, "_Z10start_turnv"), line(20, 2, "_Z8end_turnv"), line(21, 0, "_Z8end_turnv")]),
