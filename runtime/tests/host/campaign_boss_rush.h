@@ -16,4 +16,7 @@
 constexpr int boss_rush_walk_frame = 620;
 constexpr int boss_rush_last_press_frame = 17340;
 constexpr size_t boss_rush_script_frames = 17500;
+// The hash files' lines: the passes of the run-ups, which run fast-forwarded,
+// write none.
+constexpr size_t boss_rush_hashed_frames = 15588;
 std::string boss_rush_script();

@@ -1,6 +1,7 @@
 // BOSS RUSH in the real extended edition on the campaign pack: the program's
 // own run (its host, menus and script) in a child process, read at each host
-// pass through its input routing. The menus start the rush; each of the
+// pass through its input routing, and the program itself, whose hash files
+// are kept as digests. The menus start the rush; each of the
 // eight bosses gets its run-up, which ends when the boss's hit points are
 // set and gives the riders back their records from before it, then the boss
 // is fought and defeated; the bonus stages are passed over, and after the
@@ -20,6 +21,7 @@
 #include "runtime/src/ram_access.h"
 #include "runtime/tests/host/campaign_boss_rush.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -211,6 +213,28 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
     ASSERT_NE(ending, 0) << "no ending; " << reached(rush->frames);
     EXPECT_EQ(first_frame(ending, [](const rush_frame& r) { return r.state == state_game && r.phase == 2; }), 0)
         << "a stage after the ending";
+}
+
+// ---- The real program ----
+
+// The digests of the rush's hash files. A change to the run's behaviour
+// changes them: record them again, on purpose, from the failure's message.
+constexpr uint64_t rush_board_digest = 0x14F875F0D038A60C;
+constexpr uint64_t rush_video_digest = 0x65A49193E215C661;
+constexpr uint64_t rush_sound_digest = 0xD0AE900A74C2D294;
+
+struct boss_rush_program_run : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("boss_rush_program_run", "dustmoor.assets", write_campaign_pack,
+                        {{"boss_rush.script", boss_rush_script()}});
+    }
+};
+
+TEST_F(boss_rush_program_run, the_extended_edition_keeps_the_digests_of_the_rush)
+{
+    expect_kept_digests(hashed_run(DUSTMOOR_PROGRAM, "boss_rush.script", boss_rush_hashed_frames), rush_board_digest,
+                        rush_video_digest, rush_sound_digest);
 }
 
 } // namespace
