@@ -130,6 +130,15 @@ struct boss_rush_run : shared_record_suite<rush_record, &rush> {
                ", rush boss " + std::to_string(r.rush_boss) + (r.rush_active ? " (run-up, " : " (fight, ") +
                std::to_string(r.rush_frames) + " run-up frames)";
     }
+    // Whether the program ran the rush, without a stop, until the game ended.
+    static testing::AssertionResult ran_to_the_games_end()
+    {
+        if (result.exit_status != 0 || result.error_text.find("68000 stopped") != std::string::npos)
+            return testing::AssertionFailure() << "exit status " << result.exit_status << ": " << result.error_text;
+        if (!rush->game_over)
+            return testing::AssertionFailure() << "the game has not ended; " << reached(rush->frames);
+        return testing::AssertionSuccess();
+    }
     // The first frame from `from` on for which `test` holds, or 0.
     template <typename test_type> static int first_frame(int from, test_type test)
     {
@@ -140,18 +149,12 @@ struct boss_rush_run : shared_record_suite<rush_record, &rush> {
     }
 };
 
-TEST_F(boss_rush_run, the_program_runs_the_rush_to_the_games_end_without_a_stop)
+// The rush starts from the menus with both riders on 5 lives, its stages'
+// titles come in order, 0 to 7, without the bonus stages between them or a
+// second round after them, and the game ends without a stop.
+TEST_F(boss_rush_run, the_menus_start_the_rush_whose_stages_come_in_order_to_the_games_end)
 {
-    EXPECT_EQ(result.exit_status, 0) << result.error_text;
-    EXPECT_EQ(result.error_text.find("68000"), std::string::npos) << result.error_text;
-    ASSERT_TRUE(rush->game_over) << "the game has not ended; " << reached(rush->frames);
-}
-
-// The rush starts from the menus with both riders on 5 lives, and its
-// stages' titles come in order, 0 to 7, without the bonus stages between
-// them or a second round after them.
-TEST_F(boss_rush_run, the_menus_start_the_rush_whose_stages_come_in_order)
-{
+    EXPECT_TRUE(ran_to_the_games_end());
     const int start = first_frame(1, [](const rush_frame& r) { return r.state == state_game; });
     ASSERT_NE(start, 0) << "no game; " << reached(rush->frames);
     EXPECT_EQ(at(start).bounty_mode, 2);
@@ -173,6 +176,7 @@ TEST_F(boss_rush_run, the_menus_start_the_rush_whose_stages_come_in_order)
 // stage. After the last boss the ending plays and the game ends.
 TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 {
+    EXPECT_TRUE(ran_to_the_games_end());
     int f = 1;
     bool run_up_scored = false;
     for (int boss = 0; boss < 8; ++boss) {
