@@ -1,11 +1,10 @@
 // BOSS RUSH on the campaign pack, in the extended edition reached through its
 // menus: the splash left, BOUNTY HUNT, BOSS RUSH and two riders chosen by
 // their shoot keys. Each stage's run-up plays itself; in each boss fight the
-// riders hold right and shoot, and turn to shoot behind them as well: the
-// run-up's quicker camera passes a boss wave's map position further than
-// the riders' own walk would, and the wave's script places its boss by how
-// far the camera has passed, so a boss can come out among the riders or
-// behind them.
+// riders hold right and shoot, and turn to shoot behind them as well: a
+// wave's place follows the camera while the wave waits its delay, so the
+// run-up's quicker camera brings a boss out further left than the riders'
+// own walk would, among the riders or behind them.
 #pragma once
 
 #include <cstddef>
