@@ -11,6 +11,7 @@
 
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/bonus_run_pack.h"
+#include "runtime/tests/host/campaign_boss_rush.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
@@ -61,6 +62,7 @@ const script_text scripts[] = {
     {"campaign_four.script", campaign_four_player_script()},
     {"campaign_service.script", campaign_service_script()},
     {"campaign_menu.script", campaign_menu_script()},
+    {"boss_rush.script", boss_rush_script()},
 };
 
 // One line a run.
@@ -91,6 +93,7 @@ const end_to_end_run runs[] = {
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
     {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
     {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
+    {"boss_rush_extended", "dustmoor", "campaign.assets", "boss_rush.script"},
 };
 
 } // namespace
