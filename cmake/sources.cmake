@@ -163,7 +163,7 @@ function(dustmoor_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE dustmoor_test_support ${core} ${T_LIBS} GTest::gtest GTest::gtest_main)
-  dustmoor_use_test_pch(${name})
+  dustmoor_test_code(${name})
   foreach(symbol IN LISTS T_WRAP)
     target_link_options(${name} PRIVATE "-Wl,--wrap=${symbol}")
   endforeach()
@@ -193,23 +193,37 @@ function(dustmoor_test name)
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial} ${labels})
 endfunction()
 
+# Test code (the test programs, their support library and the packs they
+# build) compiles without optimisation in the optimised builds too: the code
+# under test is the cores', compiled as the programs are, and a test source
+# compiles in about half the time at -O0. The sanitizer build (Debug) is
+# unoptimised throughout.
+option(DUSTMOOR_TESTS_UNOPTIMISED "Compile test code at -O0 in optimised builds" ON)
+
 # The test programs' precompiled header: GoogleTest's, built once and used by
 # every test source (it takes a third or more of a test source's compile).
-# The test sources do not depend on it: each includes what it uses. Only in
-# builds without optimisation (the sanitizer build): with -O2, gcc 12 reports
+# The test sources do not depend on it: each includes what it uses. Only
+# where test code compiles without optimisation: with -O2, gcc 12 reports
 # false -Warray-bounds errors inside libstdc++'s string code of sources that
 # use the precompiled header, which it does not report without it. ccache
 # caches a compile that uses a precompiled header only with the sloppiness
 # below, so a ccache launcher gets it for these targets.
-option(DUSTMOOR_TEST_PCH "Build the tests with a precompiled GoogleTest header (Debug builds)" ON)
+option(DUSTMOOR_TEST_PCH "Build the tests with a precompiled GoogleTest header (unoptimised test code)" ON)
 
 function(dustmoor_make_test_pch)
-  if(NOT DUSTMOOR_TEST_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(debug FALSE)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(debug TRUE)
+  endif()
+  if(NOT DUSTMOOR_TEST_PCH OR NOT (debug OR DUSTMOOR_TESTS_UNOPTIMISED))
     return()
   endif()
   add_library(dustmoor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
   target_link_libraries(dustmoor_test_pch PRIVATE dustmoor_extended_core GTest::gtest)
   target_precompile_headers(dustmoor_test_pch PRIVATE <gtest/gtest.h>)
+  if(NOT debug)
+    target_compile_options(dustmoor_test_pch PRIVATE -O0)
+  endif()
   set(launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
   if(launcher)
     list(GET launcher 0 program)
@@ -222,9 +236,8 @@ function(dustmoor_make_test_pch)
   endif()
 endfunction()
 
-# A target whose sources are test code (it links GoogleTest) compiles with
-# the tests' precompiled header.
-function(dustmoor_use_test_pch target)
+# Compiles `target`'s sources with the tests' precompiled header, if any.
+function(dustmoor_reuse_test_pch target)
   if(NOT TARGET dustmoor_test_pch)
     return()
   endif()
@@ -232,5 +245,23 @@ function(dustmoor_use_test_pch target)
   get_property(launcher GLOBAL PROPERTY DUSTMOOR_TEST_PCH_LAUNCHER)
   if(launcher)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+  endif()
+endfunction()
+
+# A target whose sources are test code (it links GoogleTest): unoptimised
+# (see DUSTMOOR_TESTS_UNOPTIMISED), with the tests' precompiled header.
+function(dustmoor_test_code target)
+  if(DUSTMOOR_TESTS_UNOPTIMISED AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  dustmoor_reuse_test_pch(${target})
+endfunction()
+
+# A benchmark that links GoogleTest's support code: it keeps the build's
+# optimisation, so it shares the precompiled header only where that is
+# unoptimised too (Debug).
+function(dustmoor_use_test_pch target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    dustmoor_reuse_test_pch(${target})
   endif()
 endfunction()
