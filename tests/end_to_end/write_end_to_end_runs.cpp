@@ -11,6 +11,7 @@
 
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/bonus_run_pack.h"
+#include "runtime/tests/host/campaign_hazard.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
@@ -36,6 +37,7 @@ const pack_maker packs[] = {
     {"enemies.assets", write_enemy_pack},
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
+    {"campaign_hazard.assets", write_campaign_hazard_pack},
 };
 
 struct script_text {
@@ -61,6 +63,7 @@ const script_text scripts[] = {
     {"campaign_four.script", campaign_four_player_script()},
     {"campaign_service.script", campaign_service_script()},
     {"campaign_menu.script", campaign_menu_script()},
+    {"campaign_hazard.script", campaign_hazard_script()},
 };
 
 // One line a run.
@@ -91,6 +94,7 @@ const end_to_end_run runs[] = {
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
     {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
     {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
+    {"campaign_hazard_arcade", "dustmoor-arcade", "campaign_hazard.assets", "campaign_hazard.script"},
 };
 
 } // namespace
