@@ -49,11 +49,19 @@ constexpr uint32_t exits[16] = {0x0508A2, 0x050852, 0x0508EE, 0x050924, 0x0509DE
                                 0x050852, 0x050852, 0x050852, 0x050852, 0x050852, 0x050852, 0x050852, 0x050852};
 static_assert(exits[campaign_hazard_hit_kind] == campaign_hazard_exit);
 
-void put_exit_tables(synthetic_program& program)
+// The jump starts by the joystick's direction bits: right (bit 1) jumps
+// right, left (bit 0) left, the others up; the same on the three tables.
+constexpr uint32_t jump_tables[3] = {0x054B66, 0x054BA6, 0x054BE6};
+constexpr uint32_t jump_up = 0x054D8C, jump_right = 0x054D9A, jump_left = 0x054DDE;
+
+void put_code_tables(synthetic_program& program)
 {
     for (uint32_t table : exit_tables)
         for (uint32_t k = 0; k < 16; ++k)
             put_long(program, table + 4 * k, exits[k]);
+    for (uint32_t table : jump_tables)
+        for (uint32_t k = 0; k < 16; ++k)
+            put_long(program, table + 4 * k, (k & 3) == 2 ? jump_right : (k & 3) == 1 ? jump_left : jump_up);
 }
 
 void put_hazard(synthetic_program& program)
@@ -97,7 +105,7 @@ void put_hazard_wave(synthetic_program& program)
 synthetic_program campaign_hazard_program()
 {
     synthetic_program program = campaign_program();
-    put_exit_tables(program);
+    put_code_tables(program);
     put_hazard(program);
     put_hazard_wave(program);
     return program;
@@ -115,6 +123,8 @@ std::string campaign_hazard_script()
                     "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
     s += "# the riders stand where they come in; the hazard strikes the first again and\n"
          "# again. Out of lives, it continues: a coin and its button\n";
+    s += "# the second rider jumps up where it stands\n";
+    s += at(campaign_hazard_jump_frame) + "press jump2\n";
     s += at(campaign_hazard_continue_frame) + "press coin1\n";
     s += at(campaign_hazard_continue_frame + 20) + "press shoot1\n";
     s += "# then both walk right and shoot through the stage\n";

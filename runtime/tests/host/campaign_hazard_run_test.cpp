@@ -5,9 +5,11 @@
 // record are read every frame, with the game flow's continue bytes, and the
 // run is checked in the order it reaches them: the strike, the knock-back,
 // the launched sequence to out of play, the lives lost one by one, the
-// continue countdown, the continue, and the stage played to its end.
+// continue countdown, the continue, and the stage played to its end; and the
+// second rider's jump up through the jump-start tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,7 +33,7 @@ constexpr int max_frames = int(campaign_hazard_frames) + 200;
 
 struct rider_state {
     uint8_t status, routine, state, contact, struck_by, lives;
-    int16_t x, x_speed;
+    int16_t x, y, x_speed;
 };
 struct frame_state : flow_bytes {
     rider_state rider[2];
@@ -56,6 +58,7 @@ void on_frame(int frame)
                       read_sprite_byte(h + object_field::struck_by),
                       read_work_byte(player_stats + player_stats_size * n + stats_lives),
                       int16_t(read_sprite_word(h + object_field::x)),
+                      int16_t(read_sprite_word(h + object_field::y)),
                       int16_t(read_sprite_word(h + object_field::x_speed))};
     }
     s.continue_players = read_work_byte(continue_players);
@@ -70,8 +73,8 @@ void print_frame(int f)
     std::printf("%5d m%d p%d.%d st%d j%02X c%02X cd%d", f, s.mode, s.phase, s.phase_step, s.stage, s.joined,
                 s.continue_players, s.countdown);
     for (const rider_state& r : s.rider)
-        std::printf(" | s%02X r%d.%d c%02X k%02X L%d x%d v%d", r.status, r.routine, r.state, r.contact, r.struck_by,
-                    r.lives, r.x, r.x_speed);
+        std::printf(" | s%02X r%d.%d c%02X k%02X L%d x%d y%d v%d", r.status, r.routine, r.state, r.contact,
+                    r.struck_by, r.lives, r.x, r.y, r.x_speed);
     std::printf("\n");
 }
 
@@ -200,12 +203,38 @@ TEST_F(campaign_hazard_run, the_first_rider_is_struck_knocked_back_and_thrown_un
     EXPECT_EQ(states[last].rider[0].lives, states[continued].rider[0].lives);
 }
 
+TEST_F(campaign_hazard_run, the_second_rider_jumps_up_where_it_stands_and_lands_out_of_the_hazards_reach)
+{
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, int(campaign_hazard_frames)));
+    const frame_state* states = record->states;
+    // The jump press starts the jump up through the jump-start table: the
+    // airborne state 2, the landing 3, then standing (0) again, where it
+    // was, having risen above the floor on the way.
+    const int from = campaign_hazard_jump_frame;
+    const rider_state standing = states[from].rider[1];
+    ASSERT_EQ(standing.state, 0);
+    std::vector<int> path;
+    int16_t highest = standing.y;
+    for (int f = from; f < from + 120; ++f) {
+        const rider_state& r = states[f].rider[1];
+        if (path.empty() || path.back() != r.state)
+            path.push_back(r.state);
+        highest = std::max(highest, r.y);
+        EXPECT_EQ(r.x, standing.x) << "frame " << f;
+        EXPECT_EQ(r.routine, 3) << "frame " << f;
+    }
+    EXPECT_EQ(path, (std::vector<int>{0, 2, 3, 0}));
+    EXPECT_GT(highest, standing.y + 16);
+    EXPECT_EQ(states[from + 120].rider[1].y, standing.y);
+}
+
 // The digests of the arcade edition's hash files of the same run. A change
 // to the run's behaviour changes them: record them again, on purpose, from
 // the failure's message.
-constexpr uint64_t board_digest = 0xA562A0B5553E59A8;
-constexpr uint64_t video_digest = 0xB88882CA344656E3;
-constexpr uint64_t sound_digest = 0x3869221A516AAFA4;
+constexpr uint64_t board_digest = 0xE95A7EF064A37F71;
+constexpr uint64_t video_digest = 0x1471D5CCF83E1A5D;
+constexpr uint64_t sound_digest = 0x95BE49C6A8F9171D;
 
 struct campaign_hazard_program_run : kept_run_suite {
     static void SetUpTestSuite()
