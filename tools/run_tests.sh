@@ -40,7 +40,7 @@ sanitizer_tests() {
   # their digests are left to tools/compare_builds.sh, which plays every kept
   # run with this build's programs (a sanitizer report fails the run) and
   # compares their files with the gcc build's, whose cases check the digests.
-  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run)\.'
+  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run)\.'
   kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
   ctest --test-dir build-asan --output-on-failure -j "$ctest_jobs" --timeout 600 -E "$kept_replays"
 }

@@ -12,6 +12,7 @@
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/bonus_run_pack.h"
 #include "runtime/tests/host/campaign_boss_rush.h"
+#include "runtime/tests/host/campaign_hazard.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
@@ -37,6 +38,7 @@ const pack_maker packs[] = {
     {"enemies.assets", write_enemy_pack},
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
+    {"campaign_hazard.assets", write_campaign_hazard_pack},
 };
 
 struct script_text {
@@ -63,6 +65,7 @@ const script_text scripts[] = {
     {"campaign_service.script", campaign_service_script()},
     {"campaign_menu.script", campaign_menu_script()},
     {"boss_rush.script", boss_rush_script()},
+    {"campaign_hazard.script", campaign_hazard_script()},
 };
 
 // One line a run.
@@ -94,6 +97,7 @@ const end_to_end_run runs[] = {
     {"campaign_extended", "dustmoor", "campaign.assets", "campaign_menu.script"},
     {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
     {"boss_rush_extended", "dustmoor", "campaign.assets", "boss_rush.script"},
+    {"campaign_hazard_arcade", "dustmoor-arcade", "campaign_hazard.assets", "campaign_hazard.script"},
 };
 
 } // namespace
