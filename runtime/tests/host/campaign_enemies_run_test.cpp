@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "dustmoor/tests/flow_test_support.h"
-#include "runtime/src/board.h"
-#include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/enemy_lives.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -43,7 +42,6 @@ struct run_record {
     slot_state slots[max_frames + 1][slot_count];
 };
 run_record* record = nullptr;
-input_script* script = nullptr;
 
 void on_frame(int frame)
 {
@@ -60,47 +58,15 @@ void on_frame(int frame)
                                    int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
     }
     record->frames = frame;
-    feed_script(script, board.frame_count);
+    feed_probed_campaign_script();
     // The walkers' last stage has been left: enough.
-    static bool in_last_stage = false;
-    const bool now = read_flow_bytes().mode == 2 && record->stage[frame] == last_stage;
-    if (in_last_stage && !now)
-        boot_probe.done = true;
-    in_last_stage = now;
+    campaign_stage_left(last_stage);
 }
 
-struct campaign_enemies_run : shared_record_suite<run_record, &record> {
-    static std::string folder;
-    static child_result result;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("campaign_enemies_run");
-        shared_record_suite::SetUpTestSuite();
-        if (record == nullptr)
-            return;
-        record->frames = 0;
-        record->halted = false;
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
-        ASSERT_LT(record->frames, max_frames) << "the walkers' last stage was not left";
-    }
+struct campaign_enemies_run : probed_campaign_suite<run_record, &record> {
+    static void SetUpTestSuite() { play("campaign_enemies_run", max_frames, on_frame); }
+    void SetUp() override { ASSERT_TRUE(played(max_frames)) << "the walkers' last stage was not left"; }
 };
-std::string campaign_enemies_run::folder;
-child_result campaign_enemies_run::result;
 
 // The lives of the heads of `chain` records of `program`, by their modes
 // and states.

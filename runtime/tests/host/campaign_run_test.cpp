@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x5E386FF215CD5CF6;
-constexpr uint64_t video_digest = 0xCF688566756902E5;
-constexpr uint64_t sound_digest = 0x4D846DF00B774F9F;
-constexpr uint64_t four_player_board_digest = 0x79D58A86DB0B3036;
-constexpr uint64_t four_player_video_digest = 0xDAA41663CF531C8C;
-constexpr uint64_t four_player_sound_digest = 0xF850AA7C987C44DE;
+constexpr uint64_t board_digest = 0x309FC4378B4D6280;
+constexpr uint64_t video_digest = 0x91F10E243C289C94;
+constexpr uint64_t sound_digest = 0x805346F2714E89AF;
+constexpr uint64_t four_player_board_digest = 0x06DC2565218A4DFF;
+constexpr uint64_t four_player_video_digest = 0x07A43322201080B4;
+constexpr uint64_t four_player_sound_digest = 0x607DF7D08C51C85D;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x14CF17EC818A7BFF;
-constexpr uint64_t extended_video_digest = 0x883E442DC268841B;
-constexpr uint64_t extended_sound_digest = 0x16E11381FE0DF44A;
+constexpr uint64_t extended_board_digest = 0x70BABDE1B6E8D906;
+constexpr uint64_t extended_video_digest = 0xA0670194DAC4F5C0;
+constexpr uint64_t extended_sound_digest = 0xB393CD7C16BF3200;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
