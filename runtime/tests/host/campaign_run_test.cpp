@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x309FC4378B4D6280;
-constexpr uint64_t video_digest = 0x91F10E243C289C94;
-constexpr uint64_t sound_digest = 0x805346F2714E89AF;
-constexpr uint64_t four_player_board_digest = 0x06DC2565218A4DFF;
-constexpr uint64_t four_player_video_digest = 0x07A43322201080B4;
-constexpr uint64_t four_player_sound_digest = 0x607DF7D08C51C85D;
+constexpr uint64_t board_digest = 0xE139C24A098F1056;
+constexpr uint64_t video_digest = 0x2D3E5354694952B2;
+constexpr uint64_t sound_digest = 0x57D83A38772A9C80;
+constexpr uint64_t four_player_board_digest = 0x180717864EE15F9C;
+constexpr uint64_t four_player_video_digest = 0xE1F656954820B96D;
+constexpr uint64_t four_player_sound_digest = 0x49B6E03E182E685B;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x70BABDE1B6E8D906;
-constexpr uint64_t extended_video_digest = 0xA0670194DAC4F5C0;
-constexpr uint64_t extended_sound_digest = 0xB393CD7C16BF3200;
+constexpr uint64_t extended_board_digest = 0x239B6393D95CB4B3;
+constexpr uint64_t extended_video_digest = 0xD328AF82990B4F97;
+constexpr uint64_t extended_sound_digest = 0x1EA3181D67D3F2B8;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

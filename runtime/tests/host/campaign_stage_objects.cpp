@@ -16,10 +16,10 @@ namespace {
 // This part's own program data.
 constexpr uint32_t region_start = 0x090000, region_end = 0x093000;
 constexpr uint32_t wave_scripts = 0x090000; // 0x20 bytes a wave
-constexpr uint32_t pose_list = 0x090080; // four records' streams
+constexpr uint32_t pose_list = 0x090080; // four records' streams, after the three wave scripts
 constexpr uint32_t head_stream = 0x0900A0;
 constexpr uint32_t part_stream = 0x0900C0;
-constexpr int16_t wave_script_indices[2] = {64, 65};
+constexpr int16_t wave_script_indices[3] = {64, 65, 66};
 // Spawn group 0, which no wave waits on: the waves' groups (1 to 7) all
 // belong to the stage's other waves.
 constexpr uint8_t spawn_group = 0;
@@ -27,7 +27,7 @@ constexpr uint8_t debris_slot_group = 2;
 
 // The animation sets the types name, and the most poses any of them shows
 // (the fragments' 46 to 50).
-constexpr uint32_t animation_sets[] = {0x038F64, 0x0309CC, 0x03AB8A, 0x02DDDE, 0x030CCE};
+constexpr uint32_t animation_sets[] = {0x038F64, 0x0309CC, 0x03AB8A, 0x02DDDE, 0x030CCE, 0x0303B6, 0x033ED8};
 constexpr uint32_t poses = 51;
 
 // A fixed table that another part of the campaign may already have put is
@@ -139,6 +139,14 @@ void put_types(synthetic_program& program)
     put_type_entry(program, int8_t(campaign_spawned_explosion_type), 0x021776);
     put_part_count(program, campaign_spawned_explosion_type, 2);
     put_part_list(program, 0x0217CC, {shown, shown});
+
+    // The object that expires, and the bouncing one.
+    put_type_entry(program, int8_t(campaign_expiring_type), 0x02215C);
+    put_part_count(program, campaign_expiring_type, 1);
+    put_part_list(program, 0x022196, {shown});
+    put_type_entry(program, int8_t(campaign_bouncing_type), 0x02164A);
+    put_part_count(program, campaign_bouncing_type, 1);
+    put_part_list(program, 0x02168E, {shown});
 }
 
 void put_waves(synthetic_program& program)
@@ -160,6 +168,14 @@ void put_waves(synthetic_program& program)
     insert_campaign_waves(program, campaign_stage_objects_stage,
                           {{campaign_stage_objects_positions[0], 6, wave_script_indices[0], 0},
                            {campaign_stage_objects_positions[1], 6, wave_script_indices[1], 0}});
+    // Stage 2: the object that expires comes in high at the right, the
+    // bouncing one low at the left of the riders.
+    const std::vector<wave_step> throws = {
+        {wave_creation(uint8_t(spawn_group << 4), campaign_expiring_type, 0, -48, 64), 4},
+        {wave_creation(uint8_t(spawn_group << 4), campaign_bouncing_type, 0, -200, 40), 0},
+    };
+    put_wave_script(program, wave_script_indices[2], wave_scripts + 0x40, 0x14, spawn_group, stage_wave_delay, throws);
+    insert_campaign_waves(program, campaign_throw_stage, {{campaign_throw_position, 6, wave_script_indices[2], 0}});
 }
 
 } // namespace

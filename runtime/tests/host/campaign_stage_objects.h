@@ -5,7 +5,9 @@
 // an exploding obstacle that stands above the riders' line of fire until
 // the boss's defeat breaks it: its debris of fragments, an explosion and
 // landing pieces fly out, and two blocks are drawn into the map over its
-// place.
+// place. In stage 2 a wave brings an object that expires after its time and
+// one that falls and bounces once. (The types that draw random numbers stay
+// out: a draw more shifts the whole campaign after it.)
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,12 @@ constexpr uint8_t campaign_block_drawer_type = 0x2A;     // 0x025650
 constexpr uint8_t campaign_scenery_type = 0x2B;          // 0x025BBC
 constexpr uint8_t campaign_spawner_type = 0x2C;          // 0x020A12
 constexpr uint8_t campaign_spawned_explosion_type = 0x2D; // 0x021776
+constexpr uint8_t campaign_expiring_type = 0x2E;         // 0x02215C
+constexpr uint8_t campaign_bouncing_type = 0x2F;         // 0x02164A
+// Stage 2's wave: an object that expires after its time, and one that flies
+// off to the right, falls and bounces once.
+constexpr uint8_t campaign_throw_stage = 2;
+constexpr uint16_t campaign_throw_position = 150;
 // The obstacle's hit points (not 0xFFFF, so that the boss's defeat breaks
 // it).
 constexpr uint16_t campaign_obstacle_hit_points = 6;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int max_frames = 9000; // past stage 1's end
+constexpr int max_frames = 12000; // past stage 2's end
 constexpr uint32_t first_slot = 8, slot_count = 48; // the waves' and the debris' slot groups
 constexpr uint32_t layer_a_tiles = 0x601000, layer_a_tiles_end = 0x602000;
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
@@ -28,6 +28,7 @@ constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 struct slot_state {
     uint8_t status, type, state, chain;
     int16_t x, y;
+    int16_t y_speed;
     bool head; // as the object loop walks the slots: a live record after the last chain
 };
 struct run_record {
@@ -71,7 +72,7 @@ void on_frame(int frame)
         slot_state& s = record->slots[frame][k];
         s = {read_sprite_byte(r + 0x02),         read_sprite_byte(r + 0x20),         read_sprite_byte(r + 0x31),
              read_sprite_byte(r + 0x21),         int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54)),
-             false};
+             int16_t(read_sprite_word(r + 0x7C)), false};
         if (k < next_head)
             continue;
         s.head = s.status != 0;
@@ -79,11 +80,9 @@ void on_frame(int frame)
     }
     record->frames = frame;
     feed_probed_campaign_script();
-    static bool in_stage = false;
-    const bool now = read_flow_bytes().mode == 2 && record->stage[frame] == campaign_stage_objects_stage;
-    if (in_stage && !now)
+    // The stage after the throws' has begun: enough.
+    if (record->stage[frame] == campaign_throw_stage + 1)
         boot_probe.done = true;
-    in_stage = now;
 }
 
 struct campaign_stage_objects_run : probed_campaign_suite<run_record, &record> {
@@ -239,6 +238,32 @@ TEST_F(campaign_stage_objects_run, the_scenery_sprite_leaves_at_the_left_edge_an
     EXPECT_EQ(explosion.states, std::vector<uint8_t>{1}) << text_of(explosion);
     EXPECT_NE(explosion.freed, 0) << text_of(explosion);
     EXPECT_LT(explosion.freed - explosion.created, 30) << text_of(explosion);
+}
+
+// The frames in which `life`'s y speed turns from falling to rising.
+int bounces_of(const object_life& life, int from, int to)
+{
+    int bounces = 0;
+    for (int f = from + 1; f < to; ++f)
+        bounces += record->slots[f - 1][life.slot - first_slot].y_speed < 0 &&
+                   record->slots[f][life.slot - first_slot].y_speed > 0;
+    return bounces;
+}
+
+TEST_F(campaign_stage_objects_run, the_expiring_object_ends_after_its_time_and_the_bouncing_one_bounces_once_and_rests)
+{
+    // With no link and the game flow in plain play, it lasts its 120 frames.
+    const object_life expiring = only_life(campaign_expiring_type);
+    EXPECT_EQ(record->stage[expiring.created], campaign_throw_stage) << text_of(expiring);
+    EXPECT_EQ(expiring.states, std::vector<uint8_t>{1}) << text_of(expiring);
+    EXPECT_EQ(expiring.freed - expiring.created, 120) << text_of(expiring);
+    // It falls, bounces once, comes down again and rests on the floor.
+    const object_life bouncing = only_life(campaign_bouncing_type);
+    EXPECT_EQ(record->stage[bouncing.created], campaign_throw_stage) << text_of(bouncing);
+    ASSERT_EQ(bouncing.states, (std::vector<uint8_t>{1, 2})) << text_of(bouncing);
+    EXPECT_EQ(bounces_of(bouncing, bouncing.created, bouncing.state_frames[1]), 1) << text_of(bouncing);
+    EXPECT_LT(bouncing.state_ys[1], bouncing.first_y) << text_of(bouncing);
+    EXPECT_EQ(bouncing.last_y, bouncing.state_ys[1]) << text_of(bouncing);
 }
 
 } // namespace
