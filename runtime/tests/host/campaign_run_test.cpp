@@ -380,16 +380,16 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xE139C24A098F1056;
+constexpr uint64_t board_digest = 0x8D125B9064153C1D;
 constexpr uint64_t video_digest = 0x2D3E5354694952B2;
 constexpr uint64_t sound_digest = 0x57D83A38772A9C80;
-constexpr uint64_t four_player_board_digest = 0x180717864EE15F9C;
+constexpr uint64_t four_player_board_digest = 0x66841AD9B76C8268;
 constexpr uint64_t four_player_video_digest = 0xE1F656954820B96D;
 constexpr uint64_t four_player_sound_digest = 0x49B6E03E182E685B;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x239B6393D95CB4B3;
+constexpr uint64_t extended_board_digest = 0x9EB087D2A3448AC9;
 constexpr uint64_t extended_video_digest = 0xD328AF82990B4F97;
 constexpr uint64_t extended_sound_digest = 0x1EA3181D67D3F2B8;
 

@@ -19,6 +19,8 @@ constexpr uint32_t wave_scripts = 0x090000; // 0x20 bytes a wave
 constexpr uint32_t pose_list = 0x090080; // four records' streams, after the three wave scripts
 constexpr uint32_t head_stream = 0x0900A0;
 constexpr uint32_t part_stream = 0x0900C0;
+constexpr uint32_t fragment_pose_list = 0x0900E0;
+constexpr uint32_t fragment_stream = 0x0900F0;
 constexpr int16_t wave_script_indices[3] = {64, 65, 66};
 // Spawn group 0, which no wave waits on: the waves' groups (1 to 7) all
 // belong to the stage's other waves.
@@ -27,6 +29,7 @@ constexpr uint8_t debris_slot_group = 2;
 
 // The animation sets the types name, and the most poses any of them shows
 // (the fragments' 46 to 50).
+constexpr uint32_t fragment_animations = 0x038F64;
 constexpr uint32_t animation_sets[] = {0x038F64, 0x0309CC, 0x03AB8A, 0x02DDDE, 0x030CCE, 0x0303B6, 0x033ED8};
 constexpr uint32_t poses = 51;
 
@@ -44,18 +47,22 @@ void check_region_free(const synthetic_program& program)
 // Every pose of every set: the head shows the shooters' body frame, the
 // other records their small frame, each for 12 frames and marking the
 // animation's end (so the explosions and landing pieces end, and every
-// record is drawn).
+// record is drawn). The fragments' poses (46 to 50) show the small frame
+// once for the whole flight, since every frame shown sets the scale byte
+// that their flight grows.
 void put_animations(synthetic_program& program)
 {
     put_pose_list(program, pose_list, {head_stream, part_stream, part_stream, part_stream});
     put_ending_stream(program, head_stream, 0);
     put_ending_stream(program, part_stream, 2);
+    put_pose_list(program, fragment_pose_list, {fragment_stream});
+    put_bytes(program, fragment_stream, join({display_entry(255, 2), command_entry(0x40, {long_bytes(fragment_stream)})}));
     for (uint32_t set : animation_sets) {
         if (present(program, set))
             continue;
         put_stream_table(program, set, stage_frame_tables, stage_frame_tables, {});
         for (uint32_t p = 0; p < poses; ++p)
-            put_long(program, set + 4 * p, pose_list);
+            put_long(program, set + 4 * p, set == fragment_animations && p >= 46 ? fragment_pose_list : pose_list);
     }
 }
 

@@ -29,6 +29,7 @@ struct slot_state {
     uint8_t status, type, state, chain;
     int16_t x, y;
     int16_t y_speed;
+    uint8_t scale; // +0x0F
     bool head; // as the object loop walks the slots: a live record after the last chain
 };
 struct run_record {
@@ -72,7 +73,7 @@ void on_frame(int frame)
         slot_state& s = record->slots[frame][k];
         s = {read_sprite_byte(r + 0x02),         read_sprite_byte(r + 0x20),         read_sprite_byte(r + 0x31),
              read_sprite_byte(r + 0x21),         int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54)),
-             int16_t(read_sprite_word(r + 0x7C)), false};
+             int16_t(read_sprite_word(r + 0x7C)), read_sprite_byte(r + 0x0F), false};
         if (k < next_head)
             continue;
         s.head = s.status != 0;
@@ -182,6 +183,9 @@ TEST_F(campaign_stage_objects_run, the_obstacle_blinks_until_the_boss_falls_then
         EXPECT_LT(fragment.peak_y - fragment.first_y, 96);
         EXPECT_GT(fragment.peak_y, fragment.first_y);
         EXPECT_LT(fragment.last_y, fragment.first_y);
+        // One step every second frame of the flight, from 32.
+        const int flight = fragment.freed - 1 - fragment.created;
+        EXPECT_EQ(record->slots[fragment.freed - 1][fragment.slot - first_slot].scale, 32 + flight / 2);
     }
     // The explosion: the flash and the sway start with it, and it ends with
     // its animation.
