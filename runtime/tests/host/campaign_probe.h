@@ -46,7 +46,8 @@ struct probed_campaign_suite : shared_record_suite<record_type, record> {
     {
         if (*record == nullptr)
             return testing::AssertionFailure() << "no shared record";
-        testing::AssertionResult ran = ran_every_frame(result, (*record)->halted, (*record)->frames, (*record)->frames);
+        const int frames = (*record)->frames;
+        testing::AssertionResult ran = ran_every_frame(result, (*record)->halted, frames, frames);
         if (!ran)
             return ran;
         if ((*record)->frames >= max_frames)

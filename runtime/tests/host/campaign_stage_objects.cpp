@@ -56,7 +56,8 @@ void put_animations(synthetic_program& program)
     put_ending_stream(program, head_stream, 0);
     put_ending_stream(program, part_stream, 2);
     put_pose_list(program, fragment_pose_list, {fragment_stream});
-    put_bytes(program, fragment_stream, join({display_entry(255, 2), command_entry(0x40, {long_bytes(fragment_stream)})}));
+    put_bytes(program, fragment_stream,
+              join({display_entry(255, 2), command_entry(0x40, {long_bytes(fragment_stream)})}));
     for (uint32_t set : animation_sets) {
         if (present(program, set))
             continue;
@@ -77,8 +78,10 @@ void put_types(synthetic_program& program)
 {
     // Every record is drawn and follows the scroll.
     const part_item shown = {0x9000, 0x0000, 0xFFFF, 0x00, 0x00};
-    // The obstacle: the head open to the riders' shots, the blinking record
-    // after it.
+    // The obstacle: the head marked for the boss's defeat (contact bit 6),
+    // standing where it was made, not moved by the scroll, so that it is
+    // still in the picture when the boss falls; the blinking record after
+    // it.
     put_type_entry(program, int8_t(campaign_obstacle_type), 0x025248);
     put_part_count(program, campaign_obstacle_type, 2);
     put_score_index(program, int8_t(campaign_obstacle_type), stage_score_index);
@@ -113,7 +116,8 @@ void put_types(synthetic_program& program)
     put_part_count(program, campaign_breaker_explosion_type, 2);
     put_part_list(program, 0x0258E2, {shown, shown});
     // The explosions are removed outside the play area's rectangle.
-    put_rectangle(program, 0x01449E, -64, 448, -64, 288);
+    if (!present(program, 0x01449E))
+        put_rectangle(program, 0x01449E, -64, 448, -64, 288);
     const uint32_t landing_routines[3] = {0x025A60, 0x025A7C, 0x025A98};
     for (uint32_t k = 0; k < 3; ++k) {
         put_type_entry(program, int8_t(campaign_landing_piece_types[k]), landing_routines[k]);
@@ -142,7 +146,8 @@ void put_types(synthetic_program& program)
     put_state_table(program, 0x020A26, {{0, 0x020A2E}, {1, 0x020AA2}});
     put_part_list(program, 0x020A80, {shown});
     put_object_script(program, 0x020A98,
-                      {{0x01, 1, debris_slot_group, campaign_spawned_explosion_type, 0, 0, 0}, {0x80, 0, 0, 0, 0, 0, 0}});
+                      {{0x01, 1, debris_slot_group, campaign_spawned_explosion_type, 0, 0, 0},
+                       {0x80, 0, 0, 0, 0, 0, 0}});
     put_type_entry(program, int8_t(campaign_spawned_explosion_type), 0x021776);
     put_part_count(program, campaign_spawned_explosion_type, 2);
     put_part_list(program, 0x0217CC, {shown, shown});
@@ -159,9 +164,9 @@ void put_types(synthetic_program& program)
 void put_waves(synthetic_program& program)
 {
     // The block drawer, the scenery sprite and the spawner come into the
-    // picture one after the other; the obstacle, later, right of its edge
-    // and above the riders' line of fire: it stands until the boss's defeat
-    // breaks every object marked for it.
+    // picture one after the other; the obstacle, later, high above the
+    // riders' line of fire: it stands until the boss's defeat breaks every
+    // object marked for it.
     const std::vector<wave_step> objects = {
         {wave_creation(uint8_t(spawn_group << 4), campaign_block_drawer_type, 0, -160, 0), 4},
         {wave_creation(uint8_t(spawn_group << 4), campaign_scenery_type, 0, -96, 24), 4},

@@ -71,9 +71,15 @@ void on_frame(int frame)
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(first_slot + k);
         slot_state& s = record->slots[frame][k];
-        s = {read_sprite_byte(r + 0x02),         read_sprite_byte(r + 0x20),         read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21),         int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54)),
-             int16_t(read_sprite_word(r + 0x7C)), read_sprite_byte(r + 0x0F), false};
+        s = {read_sprite_byte(r + 0x02),
+             read_sprite_byte(r + 0x20),
+             read_sprite_byte(r + 0x31),
+             read_sprite_byte(r + 0x21),
+             int16_t(read_sprite_word(r + 0x50)),
+             int16_t(read_sprite_word(r + 0x54)),
+             int16_t(read_sprite_word(r + 0x7C)),
+             read_sprite_byte(r + 0x0F),
+             false};
         if (k < next_head)
             continue;
         s.head = s.status != 0;
