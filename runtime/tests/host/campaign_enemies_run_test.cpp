@@ -13,6 +13,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/enemy_lives.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -69,38 +70,10 @@ void on_frame(int frame)
     in_last_stage = now;
 }
 
-struct campaign_enemies_run : shared_record_suite<run_record, &record> {
-    static std::string folder;
-    static child_result result;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("campaign_enemies_run");
-        shared_record_suite::SetUpTestSuite();
-        if (record == nullptr)
-            return;
-        record->frames = 0;
-        record->halted = false;
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, record->frames));
-        ASSERT_LT(record->frames, max_frames) << "the walkers' last stage was not left";
-    }
+struct campaign_enemies_run : campaign_probe_suite<run_record, &record> {
+    static void SetUpTestSuite() { play("campaign_enemies_run", max_frames, on_frame, &script); }
+    void SetUp() override { ASSERT_TRUE(played_through(max_frames)) << "the walkers' last stage was not left"; }
 };
-std::string campaign_enemies_run::folder;
-child_result campaign_enemies_run::result;
 
 // The lives of the heads of `chain` records of `program`, by their modes
 // and states.

@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_stage_objects.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "tests/support/boot_fixture.h"
@@ -47,6 +48,7 @@ synthetic_program campaign_program()
     put_campaign_stage_ends(program);
     put_campaign_ending(program);
     put_campaign_walkers(program);
+    put_campaign_stage_objects(program);
     return program;
 }
 

@@ -1,0 +1,16 @@
+#include "runtime/tests/host/campaign_probe.h"
+
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/tests/host/campaign_pack.h"
+#include "tests/support/test_files.h"
+
+child_result run_campaign_under_probe(const std::string& folder, int max_frames, void (*on_frame)(int),
+                                      input_script** script, bool* halted)
+{
+    return run_in_child([&] {
+        char message[256];
+        write_text(folder + "/campaign.script", campaign_script());
+        *script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+        *halted = run_watched_boot(campaign_program(), max_frames, on_frame, *script ? nullptr : message);
+    });
+}

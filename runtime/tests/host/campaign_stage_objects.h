@@ -1,0 +1,88 @@
+// The campaign's stage objects: standing set pieces, lobbed bombs and their
+// explosions, and signalled scenery that patches the map. Each comes in a
+// wave of its own between the shooters' second wave and the walkers', in
+// the stage the table below gives it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/support/board_fixture.h"
+
+// One object a wave creates: its type and the type routine the type's entry
+// names, its records, and where it comes: pixels inside the picture's right
+// edge (or, from the left, right of its left edge) and above the wave's
+// height (48).
+struct campaign_stage_object {
+    uint8_t type;
+    uint32_t routine;
+    uint8_t records;
+    int x, dy;
+    uint8_t delay; // frames from the object before (from the wave's opening for the first)
+};
+// A wave of stage objects: its stage, map position (pixels of layer A's
+// odometer), whether it comes from the left, and its objects.
+struct campaign_stage_object_wave {
+    uint8_t stage;
+    uint16_t position;
+    bool from_left;
+    campaign_stage_object objects[4];
+    size_t count;
+};
+
+// The standing set pieces (stage 1): a decor object, the piece whose hit
+// points come back twice before it falls at the riders' third kill, and the
+// three-record piece in its two colours.
+constexpr uint8_t campaign_decor_type = 0x30;
+constexpr uint8_t campaign_restoring_type = 0x31;
+constexpr uint8_t campaign_colour_10_type = 0x32;
+constexpr uint8_t campaign_colour_11_type = 0x33;
+// The lobbed bombs (stage 2): one thrown right from the picture's left at
+// the riders, one that explodes where it comes, one thrown left at them
+// that lands and burns out.
+constexpr uint8_t campaign_bomb_type = 0x34;
+constexpr uint8_t campaign_explosion_type = 0x35;
+constexpr uint8_t campaign_burning_throw_type = 0x36;
+// The signalled scenery (stage 4): a piece that takes the special object's
+// second pointer and, signalled, moves and patches the map around it, then
+// the one whose fuse runs out into an explosion (two more where it stood)
+// and the signal; (stage 5) a scenery piece that comes left of the picture
+// and leaves at once, and the piece that animates on its signals, given by
+// the two hoppers that land in front of it.
+constexpr uint8_t campaign_map_patcher_type = 0x37;
+constexpr uint8_t campaign_fuse_type = 0x38;
+constexpr uint8_t campaign_scroll_scenery_type = 0x39;
+constexpr uint8_t campaign_signalled_type = 0x3A;
+constexpr uint8_t campaign_hopper_type = 0x3B;
+// The restoring piece's hit points: a rider's shot takes 2, so it takes
+// nine shots in all (fewer shortened the riders' game by a shot's frames a
+// stage, enough to bring the attract's demo into the campaign's frames).
+constexpr uint16_t campaign_restoring_hit_points = 6;
+
+constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
+    {1, 240, false,
+     {{campaign_decor_type, 0x028624, 1, 16, 8, 10},
+      {campaign_restoring_type, 0x028EE4, 2, 64, 0, 10},
+      {campaign_colour_10_type, 0x028F8C, 3, 112, 8, 10},
+      {campaign_colour_11_type, 0x028FF8, 3, 0, 8, 10}},
+     4},
+    {2, 240, true,
+     {{campaign_bomb_type, 0x028C3C, 2, 16, 16, 10}, {campaign_explosion_type, 0x028C0C, 2, 80, -16, 40}},
+     2},
+    {2, 272, false, {{campaign_burning_throw_type, 0x028D7C, 1, 32, 16, 10}}, 1},
+    {4, 240, false,
+     {{campaign_map_patcher_type, 0x026B46, 4, 96, 64, 10}, {campaign_fuse_type, 0x026C62, 2, 160, 0, 10}},
+     2},
+    {5, 240, true, {{campaign_scroll_scenery_type, 0x026DFA, 4, -136, 0, 10}}, 1},
+    {5, 240, false,
+     {{campaign_signalled_type, 0x026D3E, 2, 128, 0, 10},
+      {campaign_hopper_type, 0x026430, 3, 0, 0, 30},
+      {campaign_hopper_type, 0x026430, 3, 0, 0, 60}},
+     3},
+};
+constexpr size_t campaign_stage_object_wave_count =
+    sizeof(campaign_stage_object_waves) / sizeof(campaign_stage_object_waves[0]);
+// Every stage object runs the same program, which leaves it to its type.
+constexpr uint16_t campaign_stage_object_program = 80;
+
+void put_campaign_stage_objects(synthetic_program& program);
