@@ -29,9 +29,12 @@ const char* write_campaign_pack(const char* path);
 // short from their first credits page on and takes the initials' letters)
 // through both rounds, the game over and the initials entry; the game is
 // over, back in the attract, before the last frame.
+// The last shot falls as the initials' entry ends: a shot in the attract
+// after it would start the attract's demo, so the last shot frames follow
+// the game's length.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 30140;
-constexpr int campaign_four_last_shot_frame = 28772; // four players' game ends sooner
+constexpr int campaign_last_shot_frame = 30020;
+constexpr int campaign_four_last_shot_frame = 28660; // four players' game ends sooner
 constexpr size_t campaign_script_frames = 30300;
 // The players' inputs of the game's lines (the first `players`).
 struct campaign_inputs {

@@ -28,8 +28,9 @@ constexpr uint32_t no_target = 0x4E754E75;
 
 // The streams: a small frame (the stage pack's frame 2) or a large one (its
 // frame 3), each for 12 frames and marking the animation's end, again and
-// again; and a pose list of four records of each.
-enum stream_kind : uint32_t { small_stream, large_stream };
+// again; the small one again on a record that keeps its own zoom (the
+// scaled flash event's); and a pose list of four records of each.
+enum stream_kind : uint32_t { small_stream, large_stream, scaled_stream };
 constexpr uint32_t stream_at(stream_kind kind) { return streams + 0x20 * kind; }
 constexpr uint32_t pose_list_at(stream_kind kind) { return pose_lists + 0x20 * kind; }
 
@@ -42,11 +43,16 @@ void check_free(const synthetic_program& program, uint32_t from, uint32_t to)
 
 void put_streams(synthetic_program& program)
 {
-    for (stream_kind kind : {small_stream, large_stream}) {
-        put_ending_stream(program, stream_at(kind), kind == small_stream ? 2 : 3);
+    put_ending_stream(program, stream_at(small_stream), 2);
+    put_ending_stream(program, stream_at(large_stream), 3);
+    constexpr uint32_t keep_zoom = 0x0136DA;
+    const uint32_t scaled = stream_at(scaled_stream), ending = scaled + 8;
+    put_bytes(program, scaled,
+              join({command_entry(0x20, {long_bytes(keep_zoom)}), display_entry(12, 2), command_entry(0x80),
+                    display_entry(12, 2), command_entry(0x40, {long_bytes(ending)})}));
+    for (stream_kind kind : {small_stream, large_stream, scaled_stream})
         for (uint32_t r = 0; r < 4; ++r)
             put_long(program, pose_list_at(kind) + 4 * r, stream_at(kind));
-    }
 }
 
 // An animation set at its fixed address: every pose up to `poses` shows
@@ -151,6 +157,39 @@ void put_signalled_scenery(synthetic_program& program)
     put_type(program, campaign_hopper_type, 0x026430, 3, 0x0264CA);
 }
 
+// The script records at `first`, one after another, each creating a piece
+// of `type` at its offset from the event, and the end after them.
+void put_piece_scripts(synthetic_program& program, uint32_t first, uint32_t count, uint8_t type)
+{
+    check_free(program, first, first + 8 * (count + 1));
+    for (uint32_t k = 0; k < count; ++k) {
+        const int8_t dx = int8_t(-96 + 24 * int32_t(k % 8)), dy = int8_t(-48 + 24 * int32_t(k / 8));
+        put_object_script(program, first + 8 * k, {{0x01, 1, slot_group, type, campaign_stage_object_program, dx, dy}});
+    }
+    put_object_script(program, first + 8 * count, {{0x80, 0, 0, 0, 0, 0, 0}});
+}
+
+void put_stage_flash(synthetic_program& program)
+{
+    put_type(program, campaign_flash_event_type, 0x026E82, 1, 0x026FDA);
+    put_type(program, campaign_flash_first_piece_type, 0x02730A, 1, 0x027360);
+    put_type_entry(program, int8_t(campaign_flash_burst_piece_type), 0x02739C);
+    put_part_count(program, campaign_flash_burst_piece_type, 1);
+    put_animation_set(program, 0x037416, 32, scaled_stream);
+    // Fades of no palettes, done at their first step.
+    put_word(program, 0x06F1A6, 0);
+    put_word(program, 0x06F1C2, 0);
+    put_piece_scripts(program, 0x026FE2, campaign_flash_first_pieces, campaign_flash_first_piece_type);
+    put_piece_scripts(program, 0x02724C, campaign_flash_burst_pieces, campaign_flash_burst_piece_type);
+    // The flash's colours: four pairs, red to white.
+    for (uint32_t k = 0; k < 4; ++k)
+        put_long(program, 0x02711C + 4 * k, uint32_t(0x001F + 0x1F00 * k) << 16 | (0x7FFF - 0x0400 * k));
+    // The sprites' zoom by scale.
+    if (!program.presence.at(scale_table_address))
+        put_scale_table(program);
+    put_type(program, campaign_swinging_type, 0x02756C, 1, 0x0275F8);
+}
+
 void put_waves(synthetic_program& program)
 {
     for (size_t k = 0; k < campaign_stage_object_wave_count; ++k) {
@@ -185,5 +224,6 @@ void put_campaign_stage_objects(synthetic_program& program)
     put_standing_set_pieces(program);
     put_lobbed_bombs(program);
     put_signalled_scenery(program);
+    put_stage_flash(program);
     put_waves(program);
 }

@@ -1,7 +1,8 @@
 // The campaign's stage objects: standing set pieces, lobbed bombs and their
-// explosions, and signalled scenery that patches the map. Each comes in a
-// wave of its own between the shooters' second wave and the walkers', in
-// the stage the table below gives it.
+// explosions, the stage flash event with its pieces and a swinging object
+// that ends with it, and signalled scenery that patches the map. Each comes
+// in a wave of its own between the shooters' second wave and the walkers',
+// in the stage the table below gives it.
 #pragma once
 
 #include <cstddef>
@@ -54,9 +55,18 @@ constexpr uint8_t campaign_fuse_type = 0x38;
 constexpr uint8_t campaign_scroll_scenery_type = 0x39;
 constexpr uint8_t campaign_signalled_type = 0x3A;
 constexpr uint8_t campaign_hopper_type = 0x3B;
-// The restoring piece's hit points: a rider's shot takes 2, so it takes
-// nine shots in all (fewer shortened the riders' game by a shot's frames a
-// stage, enough to bring the attract's demo into the campaign's frames).
+// The stage flash event (stage 3) with its first pieces, which go when the
+// flash begins, and its second ones, which animate in bursts until it has
+// gone; and a swinging object that flies its figure of eight until the
+// event's closing fade.
+constexpr uint8_t campaign_flash_event_type = 0x3C;
+constexpr uint8_t campaign_flash_first_piece_type = 0x3D;
+constexpr uint8_t campaign_flash_burst_piece_type = 0x3E;
+constexpr uint8_t campaign_swinging_type = 0x3F;
+// The pieces of the event's two launches: a script each.
+constexpr uint32_t campaign_flash_first_pieces = 15, campaign_flash_burst_pieces = 19;
+// The restoring piece's hit points: a rider's shot takes 2, so that it
+// takes nine of the riders' shots in all.
 constexpr uint16_t campaign_restoring_hit_points = 6;
 
 constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
@@ -70,6 +80,9 @@ constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
      {{campaign_bomb_type, 0x028C3C, 2, 16, 16, 10}, {campaign_explosion_type, 0x028C0C, 2, 80, -16, 40}},
      2},
     {2, 272, false, {{campaign_burning_throw_type, 0x028D7C, 1, 32, 16, 10}}, 1},
+    {3, 240, false,
+     {{campaign_flash_event_type, 0x026E82, 1, 0, 0, 10}, {campaign_swinging_type, 0x02756C, 1, 0, 0, 20}},
+     2},
     {4, 240, false,
      {{campaign_map_patcher_type, 0x026B46, 4, 96, 64, 10}, {campaign_fuse_type, 0x026C62, 2, 160, 0, 10}},
      2},

@@ -13,6 +13,7 @@
 #include "dustmoor/stages/map_patches.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
+#include "runtime/src/bus.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/src/m68k_runtime.h"
 #include "runtime/src/ram_access.h"
@@ -35,7 +36,7 @@ constexpr uint32_t first_slot = 8, slot_count = 48; // the slot groups 0 and 2
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 
 struct slot_state {
-    uint8_t status, type, chain, state, pose, counter, colour;
+    uint8_t status, type, chain, state, pose, counter, colour, scale, phase;
     uint16_t program, hit_points;
     int16_t x, y;
 };
@@ -45,6 +46,8 @@ struct frame_state {
     uint8_t flash_countdown;
     int8_t sway;
     int16_t rider_x[2];
+    uint16_t first_flash_colour; // palette RAM 0x140C00
+    uint8_t shadow_port;         // the port 0x1C0300 as last written
 };
 // The map patcher's three blocks, each against the layer's cells where it
 // lands: matched in the frame before its patch (at the place it moves to)
@@ -133,13 +136,16 @@ void on_frame(int frame)
                             read_work_byte(scroll_flag_1060ad),
                             read_work_byte(flash_counter),
                             int8_t(read_work_byte(sway_state_10619d)),
-                            {int16_t(read_sprite_word(0x181C80 + 0x50)), int16_t(read_sprite_word(0x181F80 + 0x50))}};
+                            {int16_t(read_sprite_word(0x181C80 + 0x50)), int16_t(read_sprite_word(0x181F80 + 0x50))},
+                            bus_read_word(0x140C00, lane_both),
+                            read_work_byte(port_1c0300_shadow)};
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(first_slot + k);
         record->slots[frame][k] = {read_sprite_byte(r + 0x02),          read_sprite_byte(r + 0x20),
                                    read_sprite_byte(r + 0x21),
                                    read_sprite_byte(r + 0x31),          read_sprite_byte(r + 0x13),
                                    read_sprite_byte(r + 0x34),          read_sprite_byte(r + 0x6C),
+                                   read_sprite_byte(r + 0x0F),          read_sprite_byte(r + 0x35),
                                    read_sprite_word(r + 0x22),
                                    read_sprite_word(r + 0x0A),          int16_t(read_sprite_word(r + 0x50)),
                                    int16_t(read_sprite_word(r + 0x54))};
@@ -370,6 +376,68 @@ TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece
     EXPECT_EQ(left->freed, left->created + 1);
     EXPECT_LT(left->at[0].x + 48, 0);
     EXPECT_EQ(record->frame[left->created].scroll_flag, 0);
+}
+
+TEST_F(campaign_stage_objects_run, the_flash_event_shrinks_flashes_the_bank_launches_its_pieces_and_ends_the_swinging_object)
+{
+    const std::vector<object_life> events = lives_of(campaign_flash_event_type);
+    const object_life* event = only_life(events, 3);
+    ASSERT_NE(event, nullptr) << describe(events);
+    // Set up at scale 40, the fade (of no palettes) done at once, 270 frames
+    // to the flash, shrunk to full size on the way; six frames of flash
+    // colours, 144 of wait, the closing fade, gone.
+    ASSERT_EQ(event->states, (states{1, 2, 3, 4, 5})) << describe(events);
+    const int flash = event->frames[2], flashed = event->frames[3], closing = event->frames[4];
+    EXPECT_EQ(event->at[0].x, 176);
+    EXPECT_EQ(event->at[0].y, 96);
+    EXPECT_EQ(event->at[0].scale, 40);
+    EXPECT_EQ(event->at[2].scale, 32);
+    EXPECT_EQ(flash - event->frames[0], 270);
+    EXPECT_EQ(flashed - flash, 6);
+    EXPECT_EQ(closing - flashed, 144);
+    EXPECT_EQ(event->freed, closing + 1);
+    // The bank takes the four colours' first halves two frames apart, the
+    // last one staying.
+    std::vector<int> colours;
+    for (int f = flash; f <= flashed + 10; ++f)
+        if (colours.empty() || colours.back() != record->frame[f].first_flash_colour)
+            colours.push_back(record->frame[f].first_flash_colour);
+    EXPECT_EQ(colours, (std::vector<int>{0x001F, 0x1F1F, 0x3E1F, 0x5D1F}));
+    // The first pieces, spawned with the event, burst in turn and go when
+    // the flash begins; more come with its last colour and go with the
+    // event, bursting meanwhile.
+    auto in_bursts = [](const object_life& piece) {
+        return piece.states.size() >= 3 && piece.states[0] == 1 && piece.states[1] == 2 && piece.states[2] == 1;
+    };
+    const std::vector<object_life> first = lives_of(campaign_flash_first_piece_type);
+    ASSERT_EQ(first.size(), campaign_flash_first_pieces) << describe(first);
+    for (const object_life& piece : first) {
+        EXPECT_EQ(piece.created, event->created);
+        EXPECT_NEAR(piece.freed, flash, 1);
+        EXPECT_TRUE(in_bursts(piece)) << describe(first);
+    }
+    const std::vector<object_life> second = lives_of(campaign_flash_burst_piece_type);
+    ASSERT_EQ(second.size(), campaign_flash_burst_pieces) << describe(second);
+    for (const object_life& piece : second) {
+        EXPECT_EQ(piece.created, flashed);
+        EXPECT_NEAR(piece.freed, event->freed, 1);
+        EXPECT_EQ(piece.states.at(0), 1);
+    }
+    EXPECT_TRUE(std::any_of(second.begin(), second.end(), in_bursts)) << describe(second);
+    // The swinging object slides in from x 288 for 26 frames, then flies its
+    // figure of eight (climb left, left arc, climb right, right arc, ...)
+    // until the event's closing fade: then it shades the picture and goes.
+    const std::vector<object_life> swingers = lives_of(campaign_swinging_type);
+    const object_life* swinger = only_life(swingers, 3);
+    ASSERT_NE(swinger, nullptr) << describe(swingers);
+    ASSERT_EQ(swinger->states, (states{1, 2})) << describe(swingers);
+    EXPECT_EQ(swinger->frames[1] - swinger->frames[0], 26);
+    const std::vector<int> phases = values_over(*swinger, [](const slot_state& s) { return s.state == 2 ? s.phase : -1; });
+    ASSERT_GE(phases.size(), 6u);
+    EXPECT_EQ(std::vector<int>(phases.begin(), phases.begin() + 6), (std::vector<int>{-1, 0, 1, 2, 3, 0}));
+    EXPECT_NEAR(swinger->freed, closing, 1);
+    EXPECT_EQ(record->frame[swinger->freed - 2].shadow_port & 0x70, 0);
+    EXPECT_EQ(record->frame[swinger->freed].shadow_port & 0x70, 0x70);
 }
 
 } // namespace
