@@ -101,9 +101,6 @@ void put_standing_set_pieces(synthetic_program& program)
     put_state_table(program, 0x028EF8, {{0, 0x028F00}, {1, 0x028F7A}, {-1, 0x028F3C}, {-2, no_target}});
     put_type(program, campaign_colour_10_type, 0x028F8C, 3, 0x028FDE);
     put_state_table(program, 0x028FA0, {{0, 0x028FA8}, {1, no_target}});
-    put_type_entry(program, int8_t(campaign_colour_11_type), 0x028FF8);
-    put_part_count(program, campaign_colour_11_type, 3);
-    put_state_table(program, 0x02900C, {{0, 0x028FA8}, {1, 0x028FF6}});
     put_animation_set(program, 0x03DCB0, 32, small_stream);
 }
 
@@ -121,6 +118,13 @@ void put_lobbed_bombs(synthetic_program& program)
                     {{0, 0x028DA6}, {1, 0x028DDC}, {2, 0x025FFE}, {3, 0x026016}, {-1, 0x026028}});
     put_animation_set(program, 0x03AB8A, 32, small_stream);
     put_animation_set(program, 0x038F64, 64, small_stream);
+    // The piece thrown right: set-up, then its behaviour steps (fall and
+    // land, lie, blink away by the blink masks, with its part).
+    put_type(program, campaign_thrown_piece_type, 0x029040, 2, 0x02909C);
+    put_state_table(program, 0x029050, {{0, 0x029066}, {1, 0x0290A4}});
+    if (!program.presence.at(0x01E57A))
+        for (uint32_t k = 0; k < 4; ++k)
+            put_word(program, 0x01E57A + 2 * k, 0x5555);
 }
 
 // The map blocks of the signalled piece: two rows of three metatiles, one of

@@ -1,5 +1,5 @@
 // The campaign's stage objects: standing set pieces, lobbed bombs and their
-// explosions, the stage flash event with its pieces and a swinging object
+// explosions, a thrown piece that lies and blinks away, the stage flash event with its pieces and a swinging object
 // that ends with it, and signalled scenery that patches the map. Each comes
 // in a wave of its own between the shooters' second wave and the walkers',
 // in the stage the table below gives it.
@@ -33,14 +33,15 @@ struct campaign_stage_object_wave {
 
 // The standing set pieces (stage 1): a decor object, the piece whose hit
 // points come back twice before it falls at the riders' third kill, and the
-// three-record piece in its two colours.
+// three-record piece in its first colour.
 constexpr uint8_t campaign_decor_type = 0x30;
 constexpr uint8_t campaign_restoring_type = 0x31;
 constexpr uint8_t campaign_colour_10_type = 0x32;
-constexpr uint8_t campaign_colour_11_type = 0x33;
 // The lobbed bombs (stage 2): one thrown right from the picture's left at
 // the riders, one that explodes where it comes, one thrown left at them
-// that lands and burns out.
+// that lands and burns out; and a piece thrown right that lands, lies and
+// blinks away.
+constexpr uint8_t campaign_thrown_piece_type = 0x33;
 constexpr uint8_t campaign_bomb_type = 0x34;
 constexpr uint8_t campaign_explosion_type = 0x35;
 constexpr uint8_t campaign_burning_throw_type = 0x36;
@@ -73,12 +74,13 @@ constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
     {1, 240, false,
      {{campaign_decor_type, 0x028624, 1, 16, 8, 10},
       {campaign_restoring_type, 0x028EE4, 2, 64, 0, 10},
-      {campaign_colour_10_type, 0x028F8C, 3, 112, 8, 10},
-      {campaign_colour_11_type, 0x028FF8, 3, 0, 8, 10}},
-     4},
+      {campaign_colour_10_type, 0x028F8C, 3, 112, 8, 10}},
+     3},
     {2, 240, true,
-     {{campaign_bomb_type, 0x028C3C, 2, 16, 16, 10}, {campaign_explosion_type, 0x028C0C, 2, 80, -16, 40}},
-     2},
+     {{campaign_bomb_type, 0x028C3C, 2, 16, 16, 10},
+      {campaign_explosion_type, 0x028C0C, 2, 80, -16, 40},
+      {campaign_thrown_piece_type, 0x029040, 2, 16, 0, 20}},
+     3},
     {2, 272, false, {{campaign_burning_throw_type, 0x028D7C, 1, 32, 16, 10}}, 1},
     {3, 240, false,
      {{campaign_flash_event_type, 0x026E82, 1, 0, 0, 10}, {campaign_swinging_type, 0x02756C, 1, 0, 0, 20}},

@@ -36,7 +36,7 @@ constexpr uint32_t first_slot = 8, slot_count = 48; // the slot groups 0 and 2
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 
 struct slot_state {
-    uint8_t status, type, chain, state, pose, counter, colour, scale, phase;
+    uint8_t status, type, chain, state, pose, counter, colour, scale, phase, step;
     uint16_t program, hit_points;
     int16_t x, y;
 };
@@ -146,6 +146,7 @@ void on_frame(int frame)
                                    read_sprite_byte(r + 0x31),          read_sprite_byte(r + 0x13),
                                    read_sprite_byte(r + 0x34),          read_sprite_byte(r + 0x6C),
                                    read_sprite_byte(r + 0x0F),          read_sprite_byte(r + 0x35),
+                                   read_sprite_byte(r + 0x73),
                                    read_sprite_word(r + 0x22),
                                    read_sprite_word(r + 0x0A),          int16_t(read_sprite_word(r + 0x50)),
                                    int16_t(read_sprite_word(r + 0x54))};
@@ -250,7 +251,7 @@ constexpr uint8_t play_phase = 4;
 
 TEST_F(campaign_stage_objects_run, the_standing_set_pieces_stand_and_the_restoring_one_comes_back_twice_then_falls)
 {
-    for (uint8_t type : {campaign_decor_type, campaign_colour_10_type, campaign_colour_11_type}) {
+    for (uint8_t type : {campaign_decor_type, campaign_colour_10_type}) {
         SCOPED_TRACE("type " + std::to_string(type));
         const std::vector<object_life> lives = lives_of(type);
         const object_life* life = only_life(lives, 1);
@@ -260,7 +261,7 @@ TEST_F(campaign_stage_objects_run, the_standing_set_pieces_stand_and_the_restori
         ASSERT_NE(life->freed, 0);
         EXPECT_NE(record->frame[life->freed].phase, play_phase);
         if (type != campaign_decor_type) {
-            EXPECT_EQ(life->at[0].colour, type == campaign_colour_10_type ? 10 : 11);
+            EXPECT_EQ(life->at[0].colour, 10);
         }
     }
     // Each kill brings the hit points back and counts down; the third makes
@@ -277,7 +278,7 @@ TEST_F(campaign_stage_objects_run, the_standing_set_pieces_stand_and_the_restori
     EXPECT_LT(record->slots[life->freed - 1][life->slot].y, life->at[1].y) << "fallen";
 }
 
-TEST_F(campaign_stage_objects_run, the_bombs_are_lobbed_at_the_riders_and_explode_with_the_flash_and_sway)
+TEST_F(campaign_stage_objects_run, the_bombs_are_lobbed_at_the_riders_and_explode_and_the_thrown_pieces_land_then_burn_or_blink_away)
 {
     const std::vector<object_life> bombs = lives_of(campaign_bomb_type);
     const object_life* bomb = only_life(bombs, 2);
@@ -305,6 +306,25 @@ TEST_F(campaign_stage_objects_run, the_bombs_are_lobbed_at_the_riders_and_explod
     EXPECT_LT(thrown->at[1].x, thrown->at[0].x);
     EXPECT_NE(thrown->at[1].counter, 0) << "the fuse";
     EXPECT_NE(thrown->freed, 0);
+    // The piece thrown right falls and lands, lies 180 frames and blinks
+    // away, its type state held at 1 through the behaviour's steps.
+    const std::vector<object_life> pieces = lives_of(campaign_thrown_piece_type);
+    const object_life* piece = only_life(pieces, 2);
+    ASSERT_NE(piece, nullptr) << describe(pieces);
+    EXPECT_EQ(piece->states, states{1}) << describe(pieces);
+    ASSERT_NE(piece->freed, 0);
+    const std::vector<int> steps = values_over(*piece, [](const slot_state& s) { return s.step; });
+    ASSERT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+    // The first frame of each step.
+    std::vector<int> step_frames = {piece->created};
+    for (int f = piece->created + 1; f < piece->freed; ++f)
+        if (record->slots[f][piece->slot].step != record->slots[f - 1][piece->slot].step)
+            step_frames.push_back(f);
+    const slot_state &thrown_at = record->slots[step_frames[0]][piece->slot], &landed = record->slots[step_frames[1]][piece->slot];
+    EXPECT_GT(landed.x, thrown_at.x);
+    EXPECT_EQ(landed.pose, 29);
+    EXPECT_EQ(step_frames[3] - step_frames[2], 180);
+    EXPECT_NEAR(piece->freed - step_frames[3], 64, 1);
 }
 
 TEST_F(campaign_stage_objects_run, the_fused_piece_explodes_and_signals_the_patcher_which_moves_and_rewrites_the_map)
