@@ -1,8 +1,9 @@
 // The campaign's stage objects: standing set pieces, lobbed bombs and their
-// explosions, a thrown piece that lies and blinks away, the stage flash event with its pieces and a swinging object
-// that ends with it, and signalled scenery that patches the map. Each comes
-// in a wave of its own between the shooters' second wave and the walkers',
-// in the stage the table below gives it.
+// explosions, a thrown piece that lies and blinks away, the stage flash
+// event with its pieces and a swinging object that ends with it, and
+// signalled scenery that patches the map. Each comes in a wave of its own
+// between the shooters' second wave and the walkers', in the stage the
+// table below gives it.
 #pragma once
 
 #include <cstddef>
