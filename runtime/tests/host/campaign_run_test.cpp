@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x5807700FC71756EC;
+constexpr uint64_t board_digest = 0x5F3B0876F8F451FD;
 constexpr uint64_t video_digest = 0x8EAE287977804590;
-constexpr uint64_t sound_digest = 0xFB1E2643E1DCB402;
-constexpr uint64_t four_player_board_digest = 0x5043E7F956479A3E;
+constexpr uint64_t sound_digest = 0x3EE4E8AC0E3C915F;
+constexpr uint64_t four_player_board_digest = 0x0E43A9A6C8FEEEA2;
 constexpr uint64_t four_player_video_digest = 0xC094F853590750CA;
-constexpr uint64_t four_player_sound_digest = 0x25E4B2A444E5A0EC;
+constexpr uint64_t four_player_sound_digest = 0xB25FBBC245BDBD33;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0x7FFD5F5A0AD34073;
+constexpr uint64_t extended_board_digest = 0xFB6A2B5277E05574;
 constexpr uint64_t extended_video_digest = 0x03F64B4024DBAD17;
-constexpr uint64_t extended_sound_digest = 0x7F8DFE54DCB20AFF;
+constexpr uint64_t extended_sound_digest = 0x9B57BCED5EC7C8E6;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

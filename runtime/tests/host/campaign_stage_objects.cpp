@@ -156,7 +156,12 @@ void put_signalled_scenery(synthetic_program& program)
     put_object_script(program, 0x026D16, {{0x01, 1, slot_group, campaign_explosion_type, campaign_stage_object_program, -24, 0}});
     put_object_script(program, 0x026D1E, {{0x01, 1, slot_group, campaign_explosion_type, campaign_stage_object_program, 24, 0},
                                            {0x80, 0, 0, 0, 0, 0, 0}});
-    put_type(program, campaign_scroll_scenery_type, 0x026DFA, 4, 0x026E46);
+    // The jumper's states run down from 255 once the boss's fall (or its
+    // signal) releases it.
+    put_type(program, campaign_jumper_type, 0x0267A2, 2, 0x026820);
+    put_state_table(program, 0x0267C2,
+                    {{0, 0x0267CA}, {1, 0x026830}, {-1, 0x02684E}, {-2, 0x026876}, {-3, 0x026894}, {-4, 0x0268BC},
+                     {-5, no_target}});
     put_type(program, campaign_signalled_type, 0x026D3E, 2, 0x026D90);
     put_type(program, campaign_hopper_type, 0x026430, 3, 0x0264CA);
 }

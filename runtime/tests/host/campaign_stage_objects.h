@@ -49,12 +49,12 @@ constexpr uint8_t campaign_burning_throw_type = 0x36;
 // The signalled scenery (stage 4): a piece that takes the special object's
 // second pointer and, signalled, moves and patches the map around it, then
 // the one whose fuse runs out into an explosion (two more where it stood)
-// and the signal; (stage 5) a scenery piece that comes left of the picture
-// and leaves at once, and the piece that animates on its signals, given by
-// the two hoppers that land in front of it.
+// and the signal; (stage 5) the piece that animates on its signals, given
+// by the two hoppers that land in front of it, and the jumper that waits
+// for the boss's fall, jumps and walks off.
 constexpr uint8_t campaign_map_patcher_type = 0x37;
 constexpr uint8_t campaign_fuse_type = 0x38;
-constexpr uint8_t campaign_scroll_scenery_type = 0x39;
+constexpr uint8_t campaign_jumper_type = 0x39;
 constexpr uint8_t campaign_signalled_type = 0x3A;
 constexpr uint8_t campaign_hopper_type = 0x3B;
 // The stage flash event (stage 3) with its first pieces, which go when the
@@ -89,12 +89,12 @@ constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
     {4, 240, false,
      {{campaign_map_patcher_type, 0x026B46, 4, 96, 64, 10}, {campaign_fuse_type, 0x026C62, 2, 160, 0, 10}},
      2},
-    {5, 240, true, {{campaign_scroll_scenery_type, 0x026DFA, 4, -136, 0, 10}}, 1},
     {5, 240, false,
      {{campaign_signalled_type, 0x026D3E, 2, 128, 0, 10},
       {campaign_hopper_type, 0x026430, 3, 0, 0, 30},
-      {campaign_hopper_type, 0x026430, 3, 0, 0, 60}},
-     3},
+      {campaign_hopper_type, 0x026430, 3, 0, 0, 60},
+      {campaign_jumper_type, 0x0267A2, 2, 48, -16, 10}},
+     4},
 };
 constexpr size_t campaign_stage_object_wave_count =
     sizeof(campaign_stage_object_waves) / sizeof(campaign_stage_object_waves[0]);

@@ -42,7 +42,7 @@ struct slot_state {
 };
 struct frame_state {
     uint8_t stage, phase;
-    uint8_t scroll_flag;
+    uint8_t boss_flag; // object_flag_104317
     uint8_t flash_countdown;
     int8_t sway;
     int16_t rider_x[2];
@@ -133,7 +133,7 @@ void on_frame(int frame)
     const uint8_t stage = read_flow_bytes().stage;
     record->frame[frame] = {stage,
                             read_flow_bytes().phase,
-                            read_work_byte(scroll_flag_1060ad),
+                            read_work_byte(object_flag_104317),
                             read_work_byte(flash_counter),
                             int8_t(read_work_byte(sway_state_10619d)),
                             {int16_t(read_sprite_word(0x181C80 + 0x50)), int16_t(read_sprite_word(0x181F80 + 0x50))},
@@ -364,7 +364,7 @@ TEST_F(campaign_stage_objects_run, the_fused_piece_explodes_and_signals_the_patc
     }
 }
 
-TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece_and_the_scenery_leaves_left)
+TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece_and_the_jumper_leaves_at_the_bosss_fall)
 {
     const std::vector<object_life> waiting = lives_of(campaign_signalled_type);
     const object_life* piece = only_life(waiting, 5);
@@ -386,16 +386,18 @@ TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece
         EXPECT_LT(hopper.at[1].y, hopper.at[0].y);
         EXPECT_EQ(hopper.at[1].pose, 14);
     }
-    // The scenery that comes out of the picture on the left (its x 48
-    // pixels short of the edge) is set up and leaves in its next frame,
-    // without the scroll flag.
-    const std::vector<object_life> scenery = lives_of(campaign_scroll_scenery_type);
-    const object_life* left = only_life(scenery, 5);
-    ASSERT_NE(left, nullptr) << describe(scenery);
-    EXPECT_EQ(left->states, states{1});
-    EXPECT_EQ(left->freed, left->created + 1);
-    EXPECT_LT(left->at[0].x + 48, 0);
-    EXPECT_EQ(record->frame[left->created].scroll_flag, 0);
+    // The jumper stands until the boss's fall raises the object flag, jumps
+    // (its landing line 12 pixels up) and lands, and, the flag still up,
+    // walks off at once.
+    const std::vector<object_life> jumpers = lives_of(campaign_jumper_type);
+    const object_life* jumper = only_life(jumpers, 5);
+    ASSERT_NE(jumper, nullptr) << describe(jumpers);
+    ASSERT_EQ(jumper->states, (states{1, 255, 254, 253, 251})) << describe(jumpers);
+    EXPECT_EQ(record->frame[jumper->frames[1] - 1].boss_flag, 0);
+    EXPECT_NE(record->frame[jumper->frames[1]].boss_flag, 0);
+    EXPECT_EQ(jumper->at[3].y, jumper->at[1].y + 12) << "landed on its line, 12 above where it stood";
+    const slot_state& leaving = record->slots[(jumper->freed ? jumper->freed : record->frames) - 1][jumper->slot];
+    EXPECT_NE(leaving.x, jumper->at[4].x) << "walked off";
 }
 
 TEST_F(campaign_stage_objects_run, the_flash_event_shrinks_flashes_the_bank_launches_its_pieces_and_ends_the_swinging_object)
