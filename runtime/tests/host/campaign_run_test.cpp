@@ -380,18 +380,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x5F3B0876F8F451FD;
+constexpr uint64_t board_digest = 0xFA13347EB302DD17;
 constexpr uint64_t video_digest = 0x8EAE287977804590;
-constexpr uint64_t sound_digest = 0x3EE4E8AC0E3C915F;
-constexpr uint64_t four_player_board_digest = 0x0E43A9A6C8FEEEA2;
+constexpr uint64_t sound_digest = 0xB3773890768269D7;
+constexpr uint64_t four_player_board_digest = 0x02D8E204F952A5E7;
 constexpr uint64_t four_player_video_digest = 0xC094F853590750CA;
-constexpr uint64_t four_player_sound_digest = 0xB25FBBC245BDBD33;
+constexpr uint64_t four_player_sound_digest = 0xDBE4D74A9344DCE8;
 constexpr uint64_t service_board_digest = 0x3F5D10BEA94909EB;
 constexpr uint64_t service_video_digest = 0x2727EDB8AF95BE1F;
 constexpr uint64_t service_sound_digest = 0x45E8D11B67BF73D4;
-constexpr uint64_t extended_board_digest = 0xFB6A2B5277E05574;
+constexpr uint64_t extended_board_digest = 0x9C0DD4A9C9DC6372;
 constexpr uint64_t extended_video_digest = 0x03F64B4024DBAD17;
-constexpr uint64_t extended_sound_digest = 0x9B57BCED5EC7C8E6;
+constexpr uint64_t extended_sound_digest = 0x9904BBE4A0C41146;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

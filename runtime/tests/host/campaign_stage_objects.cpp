@@ -99,8 +99,6 @@ void put_standing_set_pieces(synthetic_program& program)
     // third to the fall; it then goes when its animation has ended.
     put_type(program, campaign_restoring_type, 0x028EE4, 2, 0x028F2C, campaign_restoring_hit_points);
     put_state_table(program, 0x028EF8, {{0, 0x028F00}, {1, 0x028F7A}, {-1, 0x028F3C}, {-2, no_target}});
-    put_type(program, campaign_colour_10_type, 0x028F8C, 3, 0x028FDE);
-    put_state_table(program, 0x028FA0, {{0, 0x028FA8}, {1, no_target}});
     put_animation_set(program, 0x03DCB0, 32, small_stream);
 }
 
@@ -164,6 +162,14 @@ void put_signalled_scenery(synthetic_program& program)
                      {-5, no_target}});
     put_type(program, campaign_signalled_type, 0x026D3E, 2, 0x026D90);
     put_type(program, campaign_hopper_type, 0x026430, 3, 0x0264CA);
+    // The approaching object and its four timed sounds (records 3 down to
+    // 0: the delay to the next, the code): the signalled piece's and the
+    // explosion's sounds.
+    put_type(program, campaign_approacher_type, 0x0269BE, 4, 0x026A3A);
+    put_animation_set(program, 0x03E9D6, 16, large_stream);
+    const uint8_t sounds[4][2] = {{0, 4}, {20, 5}, {20, 3}, {20, 4}};
+    for (uint32_t n = 0; n < 4; ++n)
+        put_bytes(program, 0x026B17 + 12 * n, {sounds[n][0], 0, sounds[n][1]});
 }
 
 // The script records at `first`, one after another, each creating a piece

@@ -32,12 +32,10 @@ struct campaign_stage_object_wave {
     size_t count;
 };
 
-// The standing set pieces (stage 1): a decor object, the piece whose hit
-// points come back twice before it falls at the riders' third kill, and the
-// three-record piece in its first colour.
+// The standing set pieces (stage 1): a decor object and the piece whose hit
+// points come back twice before it falls at the riders' third kill.
 constexpr uint8_t campaign_decor_type = 0x30;
 constexpr uint8_t campaign_restoring_type = 0x31;
-constexpr uint8_t campaign_colour_10_type = 0x32;
 // The lobbed bombs (stage 2): one thrown right from the picture's left at
 // the riders, one that explodes where it comes, one thrown left at them
 // that lands and burns out; and a piece thrown right that lands, lies and
@@ -50,8 +48,10 @@ constexpr uint8_t campaign_burning_throw_type = 0x36;
 // second pointer and, signalled, moves and patches the map around it, then
 // the one whose fuse runs out into an explosion (two more where it stood)
 // and the signal; (stage 5) the piece that animates on its signals, given
-// by the two hoppers that land in front of it, and the jumper that waits
-// for the boss's fall, jumps and walks off.
+// by the two hoppers that land in front of it, the object that comes in
+// from the right with its timed sounds and stops on that piece's x, and
+// the jumper that waits for the boss's fall, jumps and walks off.
+constexpr uint8_t campaign_approacher_type = 0x32;
 constexpr uint8_t campaign_map_patcher_type = 0x37;
 constexpr uint8_t campaign_fuse_type = 0x38;
 constexpr uint8_t campaign_jumper_type = 0x39;
@@ -74,9 +74,8 @@ constexpr uint16_t campaign_restoring_hit_points = 6;
 constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
     {1, 240, false,
      {{campaign_decor_type, 0x028624, 1, 16, 8, 10},
-      {campaign_restoring_type, 0x028EE4, 2, 64, 0, 10},
-      {campaign_colour_10_type, 0x028F8C, 3, 112, 8, 10}},
-     3},
+      {campaign_restoring_type, 0x028EE4, 2, 64, 0, 10}},
+     2},
     {2, 240, true,
      {{campaign_bomb_type, 0x028C3C, 2, 16, 16, 10},
       {campaign_explosion_type, 0x028C0C, 2, 80, -16, 40},
@@ -95,6 +94,7 @@ constexpr campaign_stage_object_wave campaign_stage_object_waves[] = {
       {campaign_hopper_type, 0x026430, 3, 0, 0, 60},
       {campaign_jumper_type, 0x0267A2, 2, 48, -16, 10}},
      4},
+    {5, 256, false, {{campaign_approacher_type, 0x0269BE, 4, 0, 0, 10}}, 1},
 };
 constexpr size_t campaign_stage_object_wave_count =
     sizeof(campaign_stage_object_waves) / sizeof(campaign_stage_object_waves[0]);

@@ -36,7 +36,7 @@ constexpr uint32_t first_slot = 8, slot_count = 48; // the slot groups 0 and 2
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
 
 struct slot_state {
-    uint8_t status, type, chain, state, pose, counter, colour, scale, phase, step;
+    uint8_t status, type, chain, state, pose, counter, scale, phase, step;
     uint16_t program, hit_points;
     int16_t x, y;
 };
@@ -144,7 +144,7 @@ void on_frame(int frame)
         record->slots[frame][k] = {read_sprite_byte(r + 0x02),          read_sprite_byte(r + 0x20),
                                    read_sprite_byte(r + 0x21),
                                    read_sprite_byte(r + 0x31),          read_sprite_byte(r + 0x13),
-                                   read_sprite_byte(r + 0x34),          read_sprite_byte(r + 0x6C),
+                                   read_sprite_byte(r + 0x34),
                                    read_sprite_byte(r + 0x0F),          read_sprite_byte(r + 0x35),
                                    read_sprite_byte(r + 0x73),
                                    read_sprite_word(r + 0x22),
@@ -251,18 +251,14 @@ constexpr uint8_t play_phase = 4;
 
 TEST_F(campaign_stage_objects_run, the_standing_set_pieces_stand_and_the_restoring_one_comes_back_twice_then_falls)
 {
-    for (uint8_t type : {campaign_decor_type, campaign_colour_10_type}) {
-        SCOPED_TRACE("type " + std::to_string(type));
-        const std::vector<object_life> lives = lives_of(type);
+    {
+        const std::vector<object_life> lives = lives_of(campaign_decor_type);
         const object_life* life = only_life(lives, 1);
         ASSERT_NE(life, nullptr) << describe(lives);
-        // Set up, then at rest until their stage's play has ended.
+        // Set up, then at rest until its stage's play has ended.
         EXPECT_EQ(life->states, states{1}) << describe(lives);
         ASSERT_NE(life->freed, 0);
         EXPECT_NE(record->frame[life->freed].phase, play_phase);
-        if (type != campaign_decor_type) {
-            EXPECT_EQ(life->at[0].colour, 10);
-        }
     }
     // Each kill brings the hit points back and counts down; the third makes
     // it fall (its state lowered below the kill mark), and it goes when its
@@ -364,7 +360,7 @@ TEST_F(campaign_stage_objects_run, the_fused_piece_explodes_and_signals_the_patc
     }
 }
 
-TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece_and_the_jumper_leaves_at_the_bosss_fall)
+TEST_F(campaign_stage_objects_run, the_hoppers_signal_the_waiting_piece_the_approacher_stops_on_it_and_the_jumper_leaves_at_the_bosss_fall)
 {
     const std::vector<object_life> waiting = lives_of(campaign_signalled_type);
     const object_life* piece = only_life(waiting, 5);
@@ -386,6 +382,16 @@ TEST_F(campaign_stage_objects_run, the_hoppers_land_and_signal_the_waiting_piece
         EXPECT_LT(hopper.at[1].y, hopper.at[0].y);
         EXPECT_EQ(hopper.at[1].pose, 14);
     }
+    // The approaching object comes in from beyond the right edge playing
+    // its sounds, stops exactly on the waiting piece's x, faces a rider and,
+    // its sounds over, rests.
+    const std::vector<object_life> approachers = lives_of(campaign_approacher_type);
+    const object_life* approacher = only_life(approachers, 5);
+    ASSERT_NE(approacher, nullptr) << describe(approachers);
+    ASSERT_EQ(approacher->states, (states{1, 2, 3, 4})) << describe(approachers);
+    EXPECT_GT(approacher->at[0].x, 352);
+    EXPECT_EQ(approacher->at[1].x, piece->at[0].x);
+    EXPECT_TRUE(approacher->at[1].pose == 10 || approacher->at[1].pose == 11);
     // The jumper stands until the boss's fall raises the object flag, jumps
     // (its landing line 12 pixels up) and lands, and, the flag still up,
     // walks off at once.
