@@ -196,7 +196,7 @@ void put_stage_flash(synthetic_program& program)
     put_word(program, 0x06F1C2, 0);
     put_piece_scripts(program, 0x026FE2, campaign_flash_first_pieces, campaign_flash_first_piece_type);
     put_piece_scripts(program, 0x02724C, campaign_flash_burst_pieces, campaign_flash_burst_piece_type);
-    // The flash's colours: four pairs, red to white.
+    // The flash's colours: four pairs of two colours.
     for (uint32_t k = 0; k < 4; ++k)
         put_long(program, 0x02711C + 4 * k, uint32_t(0x001F + 0x1F00 * k) << 16 | (0x7FFF - 0x0400 * k));
     // The sprites' zoom by scale.
