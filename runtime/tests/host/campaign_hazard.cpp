@@ -68,7 +68,10 @@ void put_hazard(synthetic_program& program)
 {
     expect_free_program_bytes(program, region_start, region_used - region_start);
     expect_free_program_bytes(program, decoration_part_list, 8);
-    expect_free_program_bytes(program, decoration_streams - 8, 8 + 4 * 16);
+    // The decoration routine's animation set is shared with the stage
+    // objects' fragments and pieces, which come only in stages 1 and on,
+    // after this run's end: the hazard's first 16 poses take its place here.
+    remove_bytes(program, decoration_streams - 8, 8 + 4 * 16);
     put_type_entry(program, int8_t(campaign_hazard_type), decoration_routine);
     put_part_count(program, campaign_hazard_type, 1);
     // Drawn (+0x02 bit 7) and on the riders' collision level (+0x03 bit 4);

@@ -170,7 +170,7 @@ TEST_F(campaign_late_boss_run, the_boss_of_stage_6_takes_cover_jumps_fires_drops
     });
     EXPECT_NE(shielded, 0);
 
-    // Badly wounded: the drop walks to x 279, hops down and lands at y 100
+    // Badly wounded: the drop walks left of x 280, hops down and lands at y 100
     // or below, marks the boss and leaves it firing in mode 5; the covers'
     // mode 4 does not come back.
     const int dropping = first_frame(entered, [](const frame_state& s) { return s.boss.mode == 6; });
@@ -178,8 +178,13 @@ TEST_F(campaign_late_boss_run, the_boss_of_stage_6_takes_cover_jumps_fires_drops
     EXPECT_LT(random, dropping);
     EXPECT_EQ(states[dropping].boss.wound, 2);
     EXPECT_LT(states[dropping].boss.hit_points, 80);
-    EXPECT_GE(states[dropping].boss.x, 280) << "the drop starts with its walk";
-    EXPECT_EQ(states_of_mode(steps, 6), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // Where the boss stands when it is badly wounded follows the fight's
+    // random walks: from x 280 on the drop starts with its walk (state 1),
+    // left of it the hop comes at once.
+    const bool walks = states[dropping].boss.x >= 280;
+    EXPECT_EQ(states_of_mode(steps, 6),
+              walks ? (std::vector<int>{0, 1, 2, 3, 4, 5, 6}) : (std::vector<int>{0, 2, 3, 4, 5, 6}))
+        << "the drop from x " << states[dropping].boss.x;
     const int dropped = first_frame(dropping, [](const frame_state& s) { return s.boss.mode != 6; });
     ASSERT_NE(dropped, 0);
     EXPECT_EQ(states[dropped].boss.mode, 5);

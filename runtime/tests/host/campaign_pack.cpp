@@ -5,6 +5,8 @@
 #include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
 #include "runtime/tests/host/campaign_modes.h"
+#include "runtime/tests/host/campaign_obstacles.h"
+#include "runtime/tests/host/campaign_scenery.h"
 #include "runtime/tests/host/campaign_set_pieces.h"
 #include "runtime/tests/host/campaign_walkers.h"
 #include "runtime/tests/host/stage_pack.h"
@@ -53,6 +55,8 @@ synthetic_program campaign_program()
     put_campaign_late_bosses(program);
     put_campaign_modes(program);
     put_campaign_set_pieces(program);
+    put_campaign_obstacles(program);
+    put_campaign_scenery(program);
     return program;
 }
 
