@@ -9,9 +9,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-# The paced network runs wait on their frames' deadlines most of the time:
-# two more ctest slots than cores keep the cores busy beside them.
-ctest_jobs=$((jobs + 2))
 # Headless: no window and no sound device (the window tests start their own
 # X server and set the driver for the programs they run).
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -42,7 +39,7 @@ sanitizer_tests() {
   # compares their files with the gcc build's, whose cases check the digests.
   local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run)\.'
   kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
-  ctest --test-dir build-asan --output-on-failure -j "$ctest_jobs" --timeout 600 -E "$kept_replays"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -E "$kept_replays"
 }
 
 if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
@@ -53,7 +50,7 @@ fi
 step "the gcc build and its tests (build/)"
 cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${line_tables[@]}" "${launcher[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$ctest_jobs" --timeout 600
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 sanitizer_tests
 
