@@ -160,6 +160,10 @@ void pose_player_by_direction(uint32_t main)
     } else if (code == 2 || code == 6) {
         build_body(main, p, 0);
         pose_by_rider_index(main);
+        // The aim is over: a shot that has just left (bit 9) would otherwise
+        // keep its bit with no action left to clear it, and a landing or a
+        // climb that waits for it would wait for good.
+        set_player_status(main, uint16_t(player_status(main) & 0xFDFF));
         set_player_byte(main, player_action, 0);
     } else {
         set_player_status(main, uint16_t(player_status(main) | 0x1000));

@@ -334,6 +334,25 @@ TEST_F(pose_test, on_foot_facing_up_the_rider_starts_its_turn_script_and_sets_st
     EXPECT_EQ(call_names(), (std::vector<std::string>{"react_to_ground_kind_4", "apply_player_height_offset"}));
 }
 
+// A rider aiming level whose shot has just left (status bit 9, action 2)
+// and who falls or jumps in that frame: its aim ends, and the shot's bit goes
+// with it, or the landing (state 31) and the climbs would wait for good for
+// an action that no longer runs to clear it. The other status bits stay.
+TEST_F(pose_test, on_foot_aiming_level_the_aim_ends_and_a_shots_bit_goes_with_it)
+{
+    for (uint8_t code : {2, 6}) {
+        SCOPED_TRACE("direction code " + std::to_string(code));
+        begin();
+        put_record_byte(main, 0x25, code);
+        put_record_byte(main, 0x75, 2);
+        put_record_word(main, 0x22, 0x0600);
+        pose_player_by_direction(main);
+        EXPECT_EQ(record_byte(main, 0x75), 0);
+        EXPECT_EQ(record_word(main, 0x22), 0x0400);
+        EXPECT_EQ(record_word(main + 0x80, 0x6C), 20);
+    }
+}
+
 TEST_F(pose_test, a_mounted_walking_pose_is_rebased_on_the_flag_and_its_script_wraps)
 {
     begin();

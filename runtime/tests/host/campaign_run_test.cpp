@@ -218,6 +218,43 @@ TEST_F(campaign_run, the_stages_follow_one_another_in_order_from_0_to_7_in_both_
     });
 }
 
+// Stage 3's riders enter placed for its scene, not walking in: from their
+// entry to the boss's fall each rider stays in play inside the picture's
+// playing band (x 99 on), and no player drops out, in both rounds and both
+// games.
+TEST_F(campaign_run, stage_3s_riders_enter_inside_the_picture_and_none_is_lost_off_its_left_edge)
+{
+    for_each_game(true, [](uint8_t players) {
+        const frame_state* states = record->states;
+        const stage_marks m = marks();
+        ASSERT_EQ(m.cleared.size(), rounds * stages);
+        for (size_t k = 3; k < m.cleared.size(); k += stages) {
+            SCOPED_TRACE("round " + std::to_string(k / stages));
+            int placed = 0;
+            for (int f = m.play[k]; f < m.cleared[k]; ++f) {
+                const frame_state& s = states[f];
+                ASSERT_EQ(s.joined, players) << "frame " << f;
+                for (uint32_t n = 0; n < 4; ++n) {
+                    if (!(players & (1u << n)) || s.rider_routine[n] == 0)
+                        continue;
+                    placed = placed == 0 ? f : placed;
+                    ASSERT_GE(s.rider_x[n], 99) << "rider " << n << " at frame " << f;
+                    ASSERT_FALSE(s.rider_routine[n] == 4 && s.rider_state[n] == 18)
+                        << "rider " << n << " lost off the picture at frame " << f;
+                }
+            }
+            // The scene entry places every rider at once, in its automatic
+            // state 25.
+            ASSERT_NE(placed, 0) << "no rider entered";
+            for (uint32_t n = 0; n < 4; ++n)
+                if (players & (1u << n)) {
+                    EXPECT_EQ(states[placed].rider_routine[n], 5) << "rider " << n;
+                    EXPECT_EQ(states[placed].rider_state[n], 25) << "rider " << n;
+                }
+        }
+    });
+}
+
 TEST_F(campaign_run, each_stage_ends_in_the_way_its_number_gives_and_pays_its_tally)
 {
     for_each_game(false, [](uint8_t) {
@@ -480,18 +517,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xC73FC679539C35B7;
-constexpr uint64_t video_digest = 0x3692CAEE0DF96375;
-constexpr uint64_t sound_digest = 0x89F4D1583CECABAB;
-constexpr uint64_t four_player_board_digest = 0x6BA48483F85E9D3B;
-constexpr uint64_t four_player_video_digest = 0x59A249E3EA171EA8;
-constexpr uint64_t four_player_sound_digest = 0xE90A99CF7A3D17FB;
+constexpr uint64_t board_digest = 0x33254C3CEF622005;
+constexpr uint64_t video_digest = 0xB9B3CF56955EE2A1;
+constexpr uint64_t sound_digest = 0xCCEC57DF132ADF71;
+constexpr uint64_t four_player_board_digest = 0x680382881231BCB0;
+constexpr uint64_t four_player_video_digest = 0x0B5E6C9757DFBF12;
+constexpr uint64_t four_player_sound_digest = 0xB4ED54ABF0491B7B;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0x2DC1FA9106C1E249;
-constexpr uint64_t extended_video_digest = 0x9CCA5B32A14AEA98;
-constexpr uint64_t extended_sound_digest = 0x5CF72CF3296DB5BE;
+constexpr uint64_t extended_board_digest = 0x2742411AE0C3C5A6;
+constexpr uint64_t extended_video_digest = 0xD3175E358B4F0AC3;
+constexpr uint64_t extended_sound_digest = 0x02E90FB6B90AF6AD;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

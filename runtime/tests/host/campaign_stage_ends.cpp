@@ -14,10 +14,13 @@ void put_campaign_stage_ends(synthetic_program& program)
     put_long(program, stage_2_steps + 4, 0x05B0AA);
     // Stage 3's riders enter placed for its scene, on the floor (x and y
     // words by kind), in the automatic state 25, which hands them back to
-    // their control once they stand on the ground.
+    // their control once they stand on the ground. They stand inside the
+    // picture's playing band (x 99 to 407), from x 168 on, 32 pixels apart:
+    // a rider placed left of x 99 would be lost off the picture's left edge
+    // as soon as it is back under control.
     constexpr uint32_t stage_places = 0x0682DE;
     for (uint32_t kind = 0; kind < 4; ++kind) {
-        put_word(program, stage_places + 8 * kind, uint16_t(80 + 32 * kind));
+        put_word(program, stage_places + 8 * kind, uint16_t(168 + 32 * kind));
         put_word(program, stage_places + 8 * kind + 2, 48);
     }
     put_long(program, 0x0569FA + 4 * 25, 0x056ECA);
