@@ -223,9 +223,9 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x3C65BE1E78409E02;
-constexpr uint64_t rush_video_digest = 0xF73F83A951396855;
-constexpr uint64_t rush_sound_digest = 0xF85C195AB11C530E;
+constexpr uint64_t rush_board_digest = 0xE9A16C4EC70063A8;
+constexpr uint64_t rush_video_digest = 0x6464851CF6215021;
+constexpr uint64_t rush_sound_digest = 0x24A99AD31F66A010;
 
 struct boss_rush_program_run : kept_run_suite {
     static void SetUpTestSuite()

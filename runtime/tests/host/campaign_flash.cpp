@@ -30,8 +30,9 @@ constexpr uint32_t colour_entries = 0x02711C;
 constexpr uint32_t piece_part_list = 0x027360;
 constexpr uint32_t swinging_part_list = 0x0275F8;
 constexpr uint32_t flash_animation = 0x037416; // poses 18 to 25
-constexpr uint32_t swinging_animation = 0x038F64; // pose 51
+constexpr uint32_t shared_animation = 0x038F64; // the scenery's pose 43, the swinging objects' 51
 constexpr uint32_t fades[2] = {0x06F1A6, 0x06F1C2};
+constexpr uint32_t scenery_part_list = 0x026E46; // four records
 
 uint8_t type_of(uint32_t routine)
 {
@@ -53,12 +54,17 @@ void put_types(synthetic_program& program)
     const part_item item = {0x8200, 0, 0xFFFF, 0, 0};
     for (const campaign_flash_type& t : campaign_flash_types) {
         put_type_entry(program, int8_t(t.type), t.routine);
-        put_part_count(program, t.type, 1);
+        put_part_count(program, t.type, t.records);
     }
     for (uint32_t list : {event_part_list, piece_part_list, swinging_part_list}) {
         claim(program, list, 8, "a part list");
         put_part_list(program, list, {item});
     }
+    // The scenery moves with the map as the camera scrolls; kept from the
+    // cull, it leaves by its own test.
+    const part_item scenery = {0x9200, 0, 0xFFFF, 0, 0};
+    claim(program, scenery_part_list, 32, "the scenery's part list");
+    put_part_list(program, scenery_part_list, {scenery, scenery, scenery, scenery});
 }
 
 // Every pose keeps the record's own scale byte (stream flag 6), which the
@@ -74,12 +80,13 @@ void put_animations(synthetic_program& program)
     put_stream_table(program, flash_animation, stage_frame_tables, stage_frame_tables, {});
     for (uint32_t p = 0; p < 26; ++p)
         put_long(program, flash_animation + 4 * p, pose_list);
-    // The swinging objects' set is the stage objects' shared one; its pose 51
-    // is added only when no other part of the pack has it.
-    if (!program.presence.at(swinging_animation))
+    // The swinging objects' and the scenery's set is the stage objects'
+    // shared one; a pose is added only when no other part of the pack has it.
+    if (!program.presence.at(shared_animation))
         throw std::logic_error("campaign flash: the stage objects' animation set is not there");
-    if (!program.presence.at(swinging_animation + 4 * 51))
-        put_long(program, swinging_animation + 4 * 51, pose_list);
+    for (uint32_t pose : {43u, 51u})
+        if (!program.presence.at(shared_animation + 4 * pose))
+            put_long(program, shared_animation + 4 * pose, pose_list);
 }
 
 void put_flash_data(synthetic_program& program)
@@ -98,9 +105,9 @@ void put_flash_data(synthetic_program& program)
     claim(program, colour_entries, 16, "the flash colours");
     for (uint32_t k = 0; k < 4; ++k)
         put_long(program, colour_entries + 4 * k, campaign_flash_colours[k]);
-    // The first wave: the signal pieces, the burst pieces and launched
-    // pieces left of the event and below it; the second: launched pieces
-    // left of where the event has drifted. The other records stop at once.
+    // The first wave: the signal pieces and the burst pieces left of the
+    // event, above and below it; the second: burst pieces left of where the
+    // event has drifted. The other records stop at once.
     const script_record stop = {0x80, 1, 0, 0, 0, 0, 0};
     auto spawn = [](uint8_t type, int8_t dx, int8_t dy) {
         return script_record{0x11, 1, uint8_t(spawn_group << 4 | slot_group), type, 0, dx, dy};
@@ -114,40 +121,47 @@ void put_flash_data(synthetic_program& program)
             r = spawn(type_of(0x02730A), dx, dy);
         else if (k < campaign_flash_signal_pieces + campaign_flash_burst_pieces)
             r = spawn(type_of(0x02739C), dx, dy);
-        else if (k < campaign_flash_signal_pieces + campaign_flash_burst_pieces + campaign_flash_first_launched)
-            r = spawn(type_of(0x0273B4), dx, dy);
         put_object_script(program, first_scripts + 8 * k, {r});
     }
     claim(program, second_scripts, 8 * 20, "the second wave's scripts");
     for (uint32_t k = 0; k < 20; ++k) {
         script_record r = stop;
-        if (k < campaign_flash_second_launched)
-            r = spawn(type_of(0x0273B4), int8_t(-64 - 16 * int(k)), int8_t(-32 + 16 * int(k)));
+        if (k < campaign_flash_second_bursts)
+            r = spawn(type_of(0x02739C), int8_t(-64 - 16 * int(k)), int8_t(-32 + 16 * int(k)));
         put_object_script(program, second_scripts + 8 * k, {r});
     }
 }
 
 // The event's wave, then the swinging objects' (the standing one right of
-// the picture's middle, above the floor).
+// the picture's middle, above the floor); in its own stage, the scenery in
+// the picture's left half.
 void put_waves(synthetic_program& program)
 {
-    const std::vector<std::vector<wave_step>> waves = {
-        {{wave_creation(uint8_t(spawn_group << 4 | slot_group), campaign_flash_event_type, 0, -64, 96), 0}},
-        {{wave_creation(uint8_t(spawn_group << 4 | slot_group), type_of(0x02756C), 0, -32, 112), 2},
-         {wave_creation(uint8_t(spawn_group << 4 | slot_group), type_of(0x027584), 0, -32, 112), 2},
-         {wave_creation(uint8_t(spawn_group << 4 | slot_group), type_of(0x0277E2), 0, -96, 144), 0}},
+    const uint8_t groups = uint8_t(spawn_group << 4 | slot_group);
+    struct wave {
+        uint8_t stage;
+        uint16_t position;
+        std::vector<wave_step> steps;
     };
-    const uint16_t positions[2] = {campaign_flash_position, campaign_swinging_position};
-    std::vector<campaign_wave> list;
+    const std::vector<wave> waves = {
+        {campaign_flash_stage, campaign_flash_position, {{wave_creation(groups, campaign_flash_event_type, 0, -64, 96), 0}}},
+        {campaign_flash_stage,
+         campaign_swinging_position,
+         {{wave_creation(groups, type_of(0x02756C), 0, -32, 112), 2},
+          {wave_creation(groups, type_of(0x027584), 0, -32, 112), 2},
+          {wave_creation(groups, type_of(0x0277E2), 0, -96, 144), 0}}},
+        {campaign_scroll_scenery_stage,
+         campaign_scroll_scenery_position,
+         {{wave_creation(groups, campaign_scroll_scenery_type, 0, -256, 16), 0}}},
+    };
     for (uint32_t n = 0; n < waves.size(); ++n) {
         const int16_t script = int16_t(first_wave_script + n);
         const uint32_t address = wave_scripts + 0x40 * n;
         claim(program, address, 0x40, "a wave script");
         claim(program, uint32_t(int32_t(wave_scripts_address) + 4 * script), 4, "a wave script's entry");
-        put_wave_script(program, script, address, 0x14, spawn_group, 10, waves[n]);
-        list.push_back({positions[n], 6, script, 0});
+        put_wave_script(program, script, address, 0x14, spawn_group, 10, waves[n].steps);
+        insert_campaign_waves(program, waves[n].stage, {{waves[n].position, 6, script, 0}});
     }
-    insert_campaign_waves(program, campaign_flash_stage, list);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // what each changes: the event's scale and countdown, the flash colours and
 // colour bases, the pieces that vanish at the flash or with the event, the
 // second wave, the swinging objects' slides and arcs, and the shadow bits
-// their end turns on.
+// their end turns on; and, in stage 4, the scenery that the camera carries
+// out of the picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,10 +107,11 @@ struct campaign_flash_run : campaign_probe_suite<run_record, &record> {
     }
 };
 
-// The lives of `type` in the flash's stage, in the order they came.
-std::vector<std::vector<flash_event>> lives_of(uint8_t type)
+// The lives of `type` in the flash's stage (or `stage`), in the order they
+// came.
+std::vector<std::vector<flash_event>> lives_of(uint8_t type, uint8_t stage = campaign_flash_stage)
 {
-    return campaign_lives(record->event, record->events, record_count, type, campaign_flash_stage);
+    return campaign_lives(record->event, record->events, record_count, type, stage);
 }
 
 std::vector<uint8_t> states_of(const std::vector<flash_event>& life) { return campaign_states(life); }
@@ -157,49 +159,38 @@ TEST_F(campaign_flash_run, the_pieces_burst_until_the_flash_or_the_events_end_an
 {
     const std::vector<flash_event> event = event_life();
     ASSERT_EQ(event.size(), 6u) << text_of(event);
+    // The signal pieces vanish at the flash, the burst pieces (the first
+    // wave's and the second's, which comes after the flash) with the event.
     struct expected_pieces {
         uint8_t type;
-        uint32_t count;
-        int came, left; // frames of the event's states; left: the event freed (-1)
-        bool bursts;
+        uint32_t count, first_wave;
+        int left;
     };
     const expected_pieces expected[] = {
-        {0x3A, campaign_flash_signal_pieces, event[0].frame, event[2].frame, true},
-        {0x3B, campaign_flash_burst_pieces, event[0].frame, -1, true},
-        {0x3C, campaign_flash_first_launched + campaign_flash_second_launched, 0, -1, false},
+        {0x3A, campaign_flash_signal_pieces, campaign_flash_signal_pieces, event[2].frame},
+        {0x3B, campaign_flash_burst_pieces + campaign_flash_second_bursts, campaign_flash_burst_pieces, event[5].frame},
     };
     for (const expected_pieces& x : expected) {
         SCOPED_TRACE("type " + std::to_string(x.type));
         const std::vector<std::vector<flash_event>> lives = lives_of(x.type);
         ASSERT_EQ(lives.size(), x.count);
+        uint32_t first = 0;
         for (const std::vector<flash_event>& life : lives) {
-            ASSERT_GE(life.size(), 2u) << text_of(life);
-            EXPECT_EQ(life.back().state, freed) << text_of(life);
+            ASSERT_GE(life.size(), 4u) << text_of(life);
+            first += life[0].frame == event[0].frame ? 1u : 0u;
+            EXPECT_TRUE(life[0].frame == event[0].frame || life[0].frame == event[3].frame) << text_of(life);
+            // A burst, a wait of 48 to 87 frames, again.
+            for (size_t k = 0; k + 1 < life.size(); ++k)
+                EXPECT_EQ(life[k].state, k % 2 == 0 ? 1 : 2) << text_of(life);
+            EXPECT_GE(life[1].frame - life[0].frame, 48) << text_of(life);
+            EXPECT_LE(life[1].frame - life[0].frame, 87) << text_of(life);
             // Freed in the frame their end comes, or the next (a record
             // before the event's runs before it).
-            const int end = x.left >= 0 ? x.left : event[5].frame;
-            EXPECT_GE(life.back().frame, end) << text_of(life);
-            EXPECT_LE(life.back().frame, end + 1) << text_of(life);
-            if (x.bursts) {
-                EXPECT_EQ(life[0].frame, x.came);
-                // A burst, a wait of 48 to 87 frames, again.
-                ASSERT_GE(life.size(), 4u) << text_of(life);
-                for (size_t k = 0; k + 1 < life.size(); ++k)
-                    EXPECT_EQ(life[k].state, k % 2 == 0 ? 1 : 2) << text_of(life);
-                EXPECT_GE(life[1].frame - life[0].frame, 48) << text_of(life);
-                EXPECT_LE(life[1].frame - life[0].frame, 87) << text_of(life);
-            } else {
-                EXPECT_EQ(states_of(life), (std::vector<uint8_t>{1, freed})) << text_of(life);
-                EXPECT_TRUE(life[0].frame == event[0].frame || life[0].frame == event[3].frame) << text_of(life);
-            }
+            EXPECT_EQ(life.back().state, freed) << text_of(life);
+            EXPECT_GE(life.back().frame, x.left) << text_of(life);
+            EXPECT_LE(life.back().frame, x.left + 1) << text_of(life);
         }
-        if (!x.bursts) {
-            // The first wave's, then the second's after the flash.
-            uint32_t second = 0;
-            for (const std::vector<flash_event>& life : lives)
-                second += life[0].frame == event[3].frame ? 1u : 0u;
-            EXPECT_EQ(second, campaign_flash_second_launched);
-        }
+        EXPECT_EQ(first, x.first_wave);
     }
 }
 
@@ -235,6 +226,17 @@ TEST_F(campaign_flash_run, the_swinging_objects_slide_fly_their_arcs_and_end_wit
         }
     }
     EXPECT_EQ(event[3].shadows[0] & 0x70, 0) << "no shadows before the closing fade";
+}
+
+TEST_F(campaign_flash_run, the_scenery_stands_until_the_camera_has_carried_it_out_on_the_left)
+{
+    const std::vector<std::vector<flash_event>> lives = lives_of(campaign_scroll_scenery_type, campaign_scroll_scenery_stage);
+    ASSERT_EQ(lives.size(), 1u);
+    const std::vector<flash_event>& life = lives[0];
+    ASSERT_EQ(states_of(life), (std::vector<uint8_t>{1, freed})) << text_of(life);
+    EXPECT_GE(life[0].x + 48, 0) << text_of(life);
+    EXPECT_LT(life[1].x + 48, 0) << "freed once 48 pixels past the left edge" << text_of(life);
+    EXPECT_GE(life[1].x + 48, -4) << "in the first frame past it" << text_of(life);
 }
 
 } // namespace

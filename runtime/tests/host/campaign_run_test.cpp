@@ -480,18 +480,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xDD3752A9EA534F65;
-constexpr uint64_t video_digest = 0x0F306D8F32DCE4F3;
-constexpr uint64_t sound_digest = 0x93315828634E48CF;
-constexpr uint64_t four_player_board_digest = 0x36D877C8681DA234;
-constexpr uint64_t four_player_video_digest = 0x9130BC3FDB128A8C;
-constexpr uint64_t four_player_sound_digest = 0xFD931D3C435EBB8F;
+constexpr uint64_t board_digest = 0x10DEAB979AE57499;
+constexpr uint64_t video_digest = 0x9BCD0E93C536D3AE;
+constexpr uint64_t sound_digest = 0xCA6D153BB310E2B3;
+constexpr uint64_t four_player_board_digest = 0x061CD456DBE4BC3C;
+constexpr uint64_t four_player_video_digest = 0x59A97BFFD73793D9;
+constexpr uint64_t four_player_sound_digest = 0xFCA32F413D783C9D;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0x7C748036A35E06BE;
-constexpr uint64_t extended_video_digest = 0xA3B5F48B34FEF1E2;
-constexpr uint64_t extended_sound_digest = 0x1A3ADDF1B3E7A8A3;
+constexpr uint64_t extended_board_digest = 0x15A226128C1CF69C;
+constexpr uint64_t extended_video_digest = 0xAB0BCED6B43DF9FC;
+constexpr uint64_t extended_sound_digest = 0x63DCAD940FECDAC9;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
