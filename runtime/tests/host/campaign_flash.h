@@ -40,7 +40,9 @@ constexpr uint16_t campaign_scroll_scenery_position = 232;
 
 // How many pieces of each kind the event's two waves of scripts spawn (the
 // other script records stop at once): the first wave's signal and burst
-// pieces, the second wave's burst pieces.
+// pieces, the second wave's burst pieces. Few, since the stage's walkers and
+// its platform wheel, which comes while the event lives, share their slot
+// group.
 constexpr uint32_t campaign_flash_signal_pieces = 1, campaign_flash_burst_pieces = 1,
                    campaign_flash_second_bursts = 1;
 // The flash's four colour pairs.
