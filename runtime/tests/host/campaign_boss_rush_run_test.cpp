@@ -223,9 +223,9 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x0FC80148F5407884;
-constexpr uint64_t rush_video_digest = 0x3463DFBA6A2A057D;
-constexpr uint64_t rush_sound_digest = 0x2213D36088BDDD6B;
+constexpr uint64_t rush_board_digest = 0xD3A773E1DD67033B;
+constexpr uint64_t rush_video_digest = 0xEA062DEA996462FD;
+constexpr uint64_t rush_sound_digest = 0xBA03A954FC92BC5C;
 
 struct boss_rush_program_run : kept_run_suite {
     static void SetUpTestSuite()

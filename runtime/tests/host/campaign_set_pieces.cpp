@@ -1,6 +1,5 @@
 #include "runtime/tests/host/campaign_set_pieces.h"
 
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -75,17 +74,9 @@ const std::map<uint32_t, piece_data>& piece_tables()
     return tables;
 }
 
-// Checks that no other part of the pack has written the bytes (the base
-// program's zeros of the named tables aside).
 void claim(const synthetic_program& program, uint32_t address, uint32_t size, const char* what)
 {
-    static const synthetic_program base = base_program();
-    for (uint32_t a = address; a < address + size; ++a)
-        if (program.presence.at(a) != 0 && base.presence.at(a) == 0) {
-            char at[16];
-            std::snprintf(at, sizeof at, "%06X", a);
-            throw std::logic_error(std::string("campaign set pieces: ") + what + " overlaps the pack's data at " + at);
-        }
+    claim_campaign_bytes(program, address, size, "campaign set pieces", what);
 }
 
 void put_animation_set(synthetic_program& program, uint32_t table, uint32_t poses, uint32_t list, const char* what)

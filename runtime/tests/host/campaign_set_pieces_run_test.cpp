@@ -15,6 +15,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_lives.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/campaign_set_pieces.h"
@@ -150,29 +151,10 @@ struct campaign_set_pieces_run : campaign_probe_suite<run_record, &record> {
     }
 };
 
-// The lives of `type` that came in `stage`: each its events from its
-// coming to its leaving (or the run's end), by its record, in the order
-// they came.
+// The lives of `type` that came in `stage`, in the order they came.
 std::vector<std::vector<piece_event>> lives_of(uint8_t type, uint8_t stage)
 {
-    std::vector<std::vector<piece_event>> lives;
-    std::vector<int> open(record_count, -1); // a record's life being followed
-    for (uint32_t e = 0; e < record->events; ++e) {
-        const piece_event& ev = record->event[e];
-        if (ev.type != type)
-            continue;
-        int& life = open[ev.record];
-        if (life < 0) {
-            if (ev.stage != stage || ev.state == 0xFF)
-                continue;
-            life = int(lives.size());
-            lives.emplace_back();
-        }
-        lives[size_t(life)].push_back(ev);
-        if (ev.state == 0xFF)
-            life = -1;
-    }
-    return lives;
+    return campaign_lives(record->event, record->events, record_count, type, stage);
 }
 
 // The first of them.
@@ -182,22 +164,8 @@ std::vector<piece_event> life_of(uint8_t type, uint8_t stage)
     return lives.empty() ? std::vector<piece_event>{} : lives[0];
 }
 
-std::vector<uint8_t> states_of(const std::vector<piece_event>& life)
-{
-    std::vector<uint8_t> states;
-    for (const piece_event& e : life)
-        states.push_back(e.state);
-    return states;
-}
-
-std::string text_of(const std::vector<piece_event>& life)
-{
-    std::string s;
-    for (const piece_event& e : life)
-        s += " [frame " + std::to_string(e.frame) + " state " + std::to_string(e.state) + " at " +
-             std::to_string(e.x) + "," + std::to_string(e.y) + "]";
-    return s;
-}
+std::vector<uint8_t> states_of(const std::vector<piece_event>& life) { return campaign_states(life); }
+std::string text_of(const std::vector<piece_event>& life) { return campaign_life_text(life); }
 
 // The first piece of `type` that came in `stage` at or after `frame`.
 const piece_event* came(uint8_t type, uint8_t stage, int frame)

@@ -1,7 +1,9 @@
 #include "runtime/tests/host/campaign_waves.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "tests/support/object_data_creation.h"
 
@@ -85,4 +87,16 @@ void replace_campaign_wave_script(synthetic_program& program, uint32_t stage, ui
     if (!found)
         throw std::invalid_argument("replace_campaign_wave_script: no wave at that position");
     put_stage_entries(program, stage, entries);
+}
+
+void claim_campaign_bytes(const synthetic_program& program, uint32_t address, uint32_t size, const char* part,
+                          const char* what)
+{
+    static const synthetic_program base = base_program();
+    for (uint32_t a = address; a < address + size; ++a)
+        if (program.presence.at(a) != 0 && base.presence.at(a) == 0) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%06X", a);
+            throw std::logic_error(std::string(part) + ": " + what + " overlaps the pack's data at " + at);
+        }
 }

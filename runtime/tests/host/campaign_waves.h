@@ -26,3 +26,8 @@ void insert_campaign_waves(synthetic_program& program, uint32_t stage, const std
 // above) at wave script `script`, their height and conditions kept: a stage
 // whose boss wave brings a boss of its own.
 void replace_campaign_wave_script(synthetic_program& program, uint32_t stage, uint16_t position, int16_t script);
+// Checks that no other part of the pack has written the `size` bytes at
+// `address` (the base program's zeros of the named tables aside) before
+// `part` writes `what` there; throws, naming the first byte taken.
+void claim_campaign_bytes(const synthetic_program& program, uint32_t address, uint32_t size, const char* part,
+                          const char* what);
