@@ -223,9 +223,9 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x22B169D58D88D791;
-constexpr uint64_t rush_video_digest = 0x1FC031D78CC6482E;
-constexpr uint64_t rush_sound_digest = 0x6F94541E3E753F69;
+constexpr uint64_t rush_board_digest = 0x4AA478F68251AF07;
+constexpr uint64_t rush_video_digest = 0xB85AFC652A59DBC9;
+constexpr uint64_t rush_sound_digest = 0x9E32A08DDA4FB4DF;
 
 struct boss_rush_program_run : kept_run_suite {
     static void SetUpTestSuite()

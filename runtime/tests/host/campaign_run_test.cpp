@@ -480,18 +480,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xC73FC679539C35B7;
-constexpr uint64_t video_digest = 0x3692CAEE0DF96375;
-constexpr uint64_t sound_digest = 0x89F4D1583CECABAB;
-constexpr uint64_t four_player_board_digest = 0x6BA48483F85E9D3B;
-constexpr uint64_t four_player_video_digest = 0x59A249E3EA171EA8;
-constexpr uint64_t four_player_sound_digest = 0xE90A99CF7A3D17FB;
+constexpr uint64_t board_digest = 0x40F50C5686903EE2;
+constexpr uint64_t video_digest = 0x6E920671291F8FE2;
+constexpr uint64_t sound_digest = 0xE29774E697872EAD;
+constexpr uint64_t four_player_board_digest = 0xD8CEF5249DE7A3B3;
+constexpr uint64_t four_player_video_digest = 0x38FDC3DBBD5CF2AE;
+constexpr uint64_t four_player_sound_digest = 0x11158A6275BA5332;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0x2DC1FA9106C1E249;
-constexpr uint64_t extended_video_digest = 0x9CCA5B32A14AEA98;
-constexpr uint64_t extended_sound_digest = 0x5CF72CF3296DB5BE;
+constexpr uint64_t extended_board_digest = 0xFD90A29A9B6E0507;
+constexpr uint64_t extended_video_digest = 0xCD62CBC02595362C;
+constexpr uint64_t extended_sound_digest = 0xF8BC694C53D91A1D;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -1,0 +1,164 @@
+// The campaign's bosses of stages 3 to 5 in play: the two-player campaign
+// played in this process under a frame probe, from power-on to the stage
+// after the boss's, with the boss's head read every frame: the modes and
+// states its fight reaches in order, where it goes, its defeat, the game
+// flow's steps it takes and the stage end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_boss_probe.h"
+#include "runtime/tests/host/campaign_mode_bosses.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// Up to the stage after the boss's stage (stage 6 at the most).
+constexpr int max_frames = 20000;
+constexpr uint32_t first_record = 0x180000, records = 64;
+
+struct boss_state {
+    bool live;
+    uint8_t mode, state, type_state, facing;
+    uint16_t hit_points;
+    int16_t x, y;
+};
+struct frame_state : flow_bytes {
+    boss_state boss;
+    uint8_t scene_event;
+};
+using run_record = probed_run_record<frame_state, max_frames>;
+run_record* record = nullptr;
+input_script* script = nullptr;
+uint8_t probed_type = 0;
+uint8_t stop_at_stage = 0;
+
+void on_frame(int frame)
+{
+    if (past_probed_frames(frame))
+        return;
+    frame_state& s = record->states[frame];
+    static_cast<flow_bytes&>(s) = read_flow_bytes();
+    s.scene_event = read_work_byte(scene_event_105830);
+    s.boss = {};
+    for (uint32_t k = 0; k < records; ++k) {
+        const uint32_t r = first_record + 0x80 * k;
+        if (read_sprite_byte(r + object_field::status) == 0 || read_sprite_byte(r + object_field::type) != probed_type)
+            continue;
+        s.boss = {true,
+                  read_sprite_byte(r + object_field::mode),
+                  read_sprite_byte(r + object_field::state),
+                  read_sprite_byte(r + object_field::type_state),
+                  read_sprite_byte(r + object_field::facing),
+                  read_sprite_word(r + object_field::hit_points),
+                  int16_t(read_sprite_word(r + object_field::x)),
+                  int16_t(read_sprite_word(r + object_field::y))};
+        break;
+    }
+    record->frames = frame;
+    // Done once the next stage's title shows.
+    if (at_stage_title(s, stop_at_stage))
+        boot_probe.done = true;
+    feed_script(script, board.frame_count);
+}
+
+void print_frame(int f)
+{
+    const frame_state& s = record->states[f];
+    const boss_state& b = s.boss;
+    std::printf("%6d m%d.%d p%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d\n", f, s.mode, s.mode_step, s.phase,
+                s.phase_step, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing, b.hit_points,
+                b.x, b.y);
+}
+
+struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
+    // Plays the campaign until stage `stage` + 1's title, probing the head
+    // of the type; whether the run went on to it without a stop.
+    static testing::AssertionResult play(uint32_t stage, uint8_t type)
+    {
+        probed_type = type;
+        stop_at_stage = uint8_t(stage + 1);
+        return play_campaign_to_title(record, folder, max_frames, stop_at_stage, &script, on_frame, print_frame);
+    }
+};
+
+// The (mode, state) pairs the boss's head went through, in order, each once
+// per stay.
+step_list boss_steps()
+{
+    return recorded_boss_steps(record, [](const frame_state& s) -> const boss_state& { return s.boss; });
+}
+
+int first_frame(int from, bool (*test)(const frame_state&)) { return first_recorded_frame(record, from, test); }
+
+// The first frame at which the boss stood in (mode, state), or 0.
+int frame_of(int mode, int state)
+{
+    return first_recorded_frame(record, 1, [mode, state](const frame_state& s) {
+        return s.boss.live && s.boss.mode == mode && s.boss.state == state;
+    });
+}
+
+TEST_F(campaign_mode_boss_run, the_boss_of_stage_4_walks_in_throws_walks_aims_and_fires_and_rides_off_beaten)
+{
+    ASSERT_TRUE(play(campaign_boss_02194a_stage, campaign_boss_02194a_type));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    ASSERT_FALSE(steps.empty()) << "the boss never came in";
+    // The entry (its set-up state 0 passes within its frame): the wait, the
+    // walk in, the stop with the throw, the two poses' waits, then the
+    // choice, which walks while the riders live.
+    EXPECT_EQ(first_of(states_of_mode(steps, 0), 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const int chosen = frame_of(1, 0);
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(states[chosen + 1].boss.mode, 2);
+    // The walk: to a picture's edge, the turn, back into the middle band, the
+    // throw; then the aim and fire.
+    EXPECT_EQ(first_of(states_of_mode(steps, 2), 8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    const int turned = frame_of(2, 5), stopped = frame_of(2, 7);
+    ASSERT_NE(turned, 0);
+    ASSERT_NE(stopped, 0);
+    const int edge_x = states[turned].boss.x;
+    EXPECT_TRUE(edge_x < 8 || edge_x >= 504) << edge_x;
+    EXPECT_NE(states[turned].boss.facing, states[turned - 1].boss.facing);
+    EXPECT_GE(states[stopped].boss.x, 192);
+    EXPECT_LE(states[stopped].boss.x, 319);
+    // The first aim and fire: the target and the aim alternate four times
+    // over its countdown, the first shot with firing still allowed, the wait,
+    // the aim again, the second shot and the animation's ends; then the
+    // choice again.
+    EXPECT_EQ(first_of(states_of_mode(steps, 3), 15), (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1, 2, 3, 6, 7, 3, 4, 5}));
+
+    // The defeat: the kill mark takes the flow's step at once; the next full
+    // defeat check (the walk's throw state) enters mode 5, whose pose waits
+    // 200 frames; it rides off past an edge, raises the victory flag and is
+    // freed with the flow's second step; the stage ends after it.
+    const int killed = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.type_state == 254; });
+    ASSERT_NE(killed, 0);
+    EXPECT_EQ(states[killed].stage, campaign_boss_02194a_stage);
+    EXPECT_EQ(states[killed - 1].phase_step, 0);
+    EXPECT_EQ(states[killed].phase_step, 1);
+    EXPECT_EQ(states_of_mode(steps, 5), (std::vector<int>{0, 1, 2, 3}));
+    const int waiting = frame_of(5, 1), riding = frame_of(5, 3);
+    ASSERT_NE(waiting, 0);
+    ASSERT_NE(riding, 0);
+    EXPECT_EQ(frame_of(5, 2) - waiting, 200);
+    EXPECT_NE(states[riding].scene_event, 0);
+    const int freed = first_frame(riding, [](const frame_state& s) { return !s.boss.live; });
+    ASSERT_NE(freed, 0);
+    const int last_x = states[freed - 1].boss.x;
+    EXPECT_TRUE(last_x < 8 || last_x >= 504 - 2) << last_x;
+    EXPECT_EQ(states[freed].phase_step, states[freed - 1].phase_step + 1);
+    const int end = first_frame(freed, [](const frame_state& s) { return s.phase == 5; });
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(states[end].stage, campaign_boss_02194a_stage);
+}
+
+} // namespace
