@@ -14,11 +14,11 @@ constexpr uint8_t campaign_boss_02194a_type = 0x51;
 constexpr uint16_t campaign_boss_02194a_program = 113;
 constexpr uint32_t campaign_boss_02194a_stage = 4;
 constexpr uint16_t campaign_boss_02194a_speed = 0x0600; // 1/256 pixel a frame
-// Its hit points with two players (a rider shot takes 2), and with one: the
-// real programs' campaign loses its first rider for good in stage 3, where
-// the probed run continues it, and the lone rider's fight lasts about as
-// long as the two riders' (a few hit points more take it through another
-// walk to an edge and back).
+// Its hit points with two players (a rider shot takes 2), and with one
+// rider left in the game: a lone rider's fight lasts about as long as two
+// riders' (a few hit points more or less take it through another walk to an
+// edge and back, or not), so that a game that has lost a rider by stage 4
+// keeps the pace of one that has not.
 constexpr uint16_t campaign_boss_02194a_hit_points = 144;
 constexpr uint16_t campaign_boss_02194a_lone_hit_points = 84;
 
