@@ -80,6 +80,17 @@ step_list recorded_boss_steps(const record_type* record, boss_of_type boss_of)
     return steps;
 }
 
+// The states that mode `mode` went through in `steps`, in order, each once
+// per stay.
+inline std::vector<int> states_of_mode(const step_list& steps, int mode)
+{
+    std::vector<int> states;
+    for (const auto& [m, state] : steps)
+        if (m == mode)
+            states.push_back(state);
+    return states;
+}
+
 // The first `n` of `items` (all of them when fewer).
 template <typename item> std::vector<item> first_of(const std::vector<item>& items, size_t n)
 {

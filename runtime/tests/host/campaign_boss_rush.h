@@ -13,9 +13,9 @@
 // The script's host passes: the riders' walk, their last press (in the
 // ending, which their shots cut short) and the whole script.
 constexpr int boss_rush_walk_frame = 620;
-constexpr int boss_rush_last_press_frame = 18840;
-constexpr size_t boss_rush_script_frames = 19000;
+constexpr int boss_rush_last_press_frame = 19140;
+constexpr size_t boss_rush_script_frames = 19300;
 // The hash files' lines: the passes of the run-ups, which run fast-forwarded,
 // write none.
-constexpr size_t boss_rush_hashed_frames = 16610;
+constexpr size_t boss_rush_hashed_frames = 17089;
 std::string boss_rush_script();

@@ -115,16 +115,6 @@ step_list boss_steps()
 
 int first_frame(int from, bool (*test)(const frame_state&)) { return first_recorded_frame(record, from, test); }
 
-// The states that mode `mode` went through, in order, each once per stay.
-std::vector<int> states_of_mode(const step_list& steps, int mode)
-{
-    std::vector<int> states;
-    for (const auto& [m, state] : steps)
-        if (m == mode)
-            states.push_back(state);
-    return states;
-}
-
 bool reaches(const step_list& steps, std::pair<int, int> step)
 {
     return std::find(steps.begin(), steps.end(), step) != steps.end();

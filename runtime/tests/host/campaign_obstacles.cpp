@@ -32,6 +32,10 @@ constexpr uint8_t debris_slot_group = 2;
 constexpr uint32_t fragment_animations = 0x038F64;
 constexpr uint32_t animation_sets[] = {0x038F64, 0x0309CC, 0x03AB8A, 0x02DDDE, 0x030CCE, 0x0303B6, 0x033ED8};
 constexpr uint32_t poses = 51;
+// The expiring object's set (0x033ED8) ends where the next set's header
+// begins, 8 bytes before the set at 0x033F12 that a boss and three small
+// types share: it has room for 12 poses.
+constexpr uint32_t expiring_set = 0x033ED8, expiring_set_poses = 12;
 
 // A fixed table that another part of the campaign may already have put is
 // kept as it is: every part that shares it reads it the same way.
@@ -62,7 +66,7 @@ void put_animations(synthetic_program& program)
         if (present(program, set))
             continue;
         put_stream_table(program, set, stage_frame_tables, stage_frame_tables, {});
-        for (uint32_t p = 0; p < poses; ++p)
+        for (uint32_t p = 0; p < (set == expiring_set ? expiring_set_poses : poses); ++p)
             put_long(program, set + 4 * p, set == fragment_animations && p >= 46 ? fragment_pose_list : pose_list);
     }
 }

@@ -5,6 +5,7 @@
 #include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/campaign_flash.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
+#include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_modes.h"
 #include "runtime/tests/host/campaign_obstacles.h"
 #include "runtime/tests/host/campaign_scenery.h"
@@ -54,6 +55,7 @@ synthetic_program campaign_program()
     put_campaign_ending(program);
     put_campaign_walkers(program);
     put_campaign_late_bosses(program);
+    put_campaign_mode_bosses(program);
     put_campaign_modes(program);
     put_campaign_set_pieces(program);
     put_campaign_obstacles(program);

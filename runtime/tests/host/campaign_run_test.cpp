@@ -517,18 +517,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x40981DB591247B48;
-constexpr uint64_t video_digest = 0x6D1F3273A2484662;
-constexpr uint64_t sound_digest = 0x6607A889D23688A0;
-constexpr uint64_t four_player_board_digest = 0xBE005A1B2F7ECA59;
-constexpr uint64_t four_player_video_digest = 0x61A2DCB9FA2B5DC3;
-constexpr uint64_t four_player_sound_digest = 0x1F21DCF35F53AEFA;
+constexpr uint64_t board_digest = 0x230F6C18C416E76C;
+constexpr uint64_t video_digest = 0x2F589171CF7E21CE;
+constexpr uint64_t sound_digest = 0xB63CC397F62B4023;
+constexpr uint64_t four_player_board_digest = 0x1040BB70B275D751;
+constexpr uint64_t four_player_video_digest = 0xE4DBBB6E56034B84;
+constexpr uint64_t four_player_sound_digest = 0x345B27FF17894094;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0xDE381C404D7D1AFE;
-constexpr uint64_t extended_video_digest = 0xD225BFAABCDFA1C5;
-constexpr uint64_t extended_sound_digest = 0x70DB0645BA5F5921;
+constexpr uint64_t extended_board_digest = 0xA1755E6A38E2E0E7;
+constexpr uint64_t extended_video_digest = 0x3B37B8189C990C25;
+constexpr uint64_t extended_sound_digest = 0xDA88BBDF4BAC4F16;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

@@ -1,0 +1,328 @@
+// The campaign's bosses of stages 3 to 5 in play: the two-player campaign
+// played in this process under a frame probe, from power-on to the stage
+// after the boss's, with the boss's head read every frame: the modes and
+// states its fight reaches in order, where it goes, its defeat, the game
+// flow's steps it takes and the stage end; and the bosses that no stage of
+// the campaign can end with, each put into the campaign's program alone and
+// played until it waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_boss_probe.h"
+#include "runtime/tests/host/campaign_mode_bosses.h"
+#include "runtime/tests/host/campaign_pack.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// Up to the stage after the boss's stage (stage 6 at the most).
+constexpr int max_frames = 20000;
+constexpr uint32_t first_record = 0x180000, records = 64;
+
+struct boss_state {
+    bool live;
+    uint8_t mode, state, type_state, facing;
+    uint16_t hit_points;
+    int16_t x, y;
+};
+struct frame_state : flow_bytes {
+    boss_state boss;
+    uint8_t scene_event;
+};
+using run_record = probed_run_record<frame_state, max_frames>;
+run_record* record = nullptr;
+input_script* script = nullptr;
+uint8_t probed_type = 0;
+constexpr uint8_t no_stage = 0xFF;
+uint8_t stop_at_stage = no_stage;
+// Or done once the boss has stood in (mode, state) for `frames` frames.
+struct boss_stop {
+    int mode, state, frames;
+};
+boss_stop stop_at_boss = {-1, -1, 0};
+int frames_at_stop = 0;
+
+void on_frame(int frame)
+{
+    if (past_probed_frames(frame))
+        return;
+    frame_state& s = record->states[frame];
+    static_cast<flow_bytes&>(s) = read_flow_bytes();
+    s.scene_event = read_work_byte(scene_event_105830);
+    s.boss = {};
+    for (uint32_t k = 0; k < records; ++k) {
+        const uint32_t r = first_record + 0x80 * k;
+        if (read_sprite_byte(r + object_field::status) == 0 || read_sprite_byte(r + object_field::type) != probed_type)
+            continue;
+        s.boss = {true,
+                  read_sprite_byte(r + object_field::mode),
+                  read_sprite_byte(r + object_field::state),
+                  read_sprite_byte(r + object_field::type_state),
+                  read_sprite_byte(r + object_field::facing),
+                  read_sprite_word(r + object_field::hit_points),
+                  int16_t(read_sprite_word(r + object_field::x)),
+                  int16_t(read_sprite_word(r + object_field::y))};
+        break;
+    }
+    record->frames = frame;
+    // Done once the next stage's title shows.
+    if (at_stage_title(s, stop_at_stage))
+        boot_probe.done = true;
+    const bool at_stop = s.boss.live && s.boss.mode == stop_at_boss.mode && s.boss.state == stop_at_boss.state;
+    frames_at_stop = at_stop ? frames_at_stop + 1 : 0;
+    if (at_stop && frames_at_stop >= stop_at_boss.frames)
+        boot_probe.done = true;
+    feed_script(script, board.frame_count);
+}
+
+void print_frame(int f)
+{
+    const frame_state& s = record->states[f];
+    const boss_state& b = s.boss;
+    std::printf("%6d m%d.%d p%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d\n", f, s.mode, s.mode_step, s.phase,
+                s.phase_step, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing, b.hit_points,
+                b.x, b.y);
+}
+
+struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
+    // Plays the campaign until stage `stage` + 1's title, probing the head
+    // of the type; whether the run went on to it without a stop.
+    static testing::AssertionResult play(uint32_t stage, uint8_t type)
+    {
+        probed_type = type;
+        stop_at_stage = uint8_t(stage + 1);
+        stop_at_boss = {-1, -1, 0};
+        return play_campaign_to_title(record, folder, max_frames, stop_at_stage, &script, on_frame, print_frame);
+    }
+    // Plays the campaign script on `program`, probing the head of the type,
+    // until the boss has stood in the stop's mode and state for the stop's
+    // frames; whether the run went on to it without a stop.
+    static testing::AssertionResult play_until(const synthetic_program& program, uint8_t type, boss_stop stop)
+    {
+        probed_type = type;
+        stop_at_stage = no_stage;
+        stop_at_boss = stop;
+        frames_at_stop = 0;
+        record->frames = 0;
+        record->halted = false;
+        child_result result = run_in_child([&] {
+            char message[256];
+            write_text(folder + "/campaign.script", campaign_script());
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
+        });
+        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
+        testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
+        if (!went)
+            return went;
+        int stood = 0;
+        for (int f = record->frames; f > 0; --f, ++stood) {
+            const boss_state& b = record->states[f].boss;
+            if (!(b.live && b.mode == stop.mode && b.state == stop.state))
+                break;
+        }
+        if (stood < stop.frames)
+            return testing::AssertionFailure() << "the boss did not stand in mode " << stop.mode << ", state "
+                                               << stop.state << " for " << stop.frames << " frames in " << max_frames
+                                               << " frames";
+        return testing::AssertionSuccess();
+    }
+    // The same with the boss of command 0x0292A6 and `hit_points` in stage 5.
+    static testing::AssertionResult play_stage_5_boss(uint16_t hit_points, boss_stop stop)
+    {
+        synthetic_program program = campaign_program();
+        put_stage_5_boss_0291b8(program, hit_points);
+        return play_until(program, campaign_boss_0291b8_type, stop);
+    }
+};
+
+// The (mode, state) pairs the boss's head went through, in order, each once
+// per stay.
+step_list boss_steps()
+{
+    return recorded_boss_steps(record, [](const frame_state& s) -> const boss_state& { return s.boss; });
+}
+
+int first_frame(int from, bool (*test)(const frame_state&)) { return first_recorded_frame(record, from, test); }
+
+// The first frame at which the boss stood in (mode, state), or 0.
+int frame_of(int mode, int state)
+{
+    return first_recorded_frame(record, 1, [mode, state](const frame_state& s) {
+        return s.boss.live && s.boss.mode == mode && s.boss.state == state;
+    });
+}
+
+TEST_F(campaign_mode_boss_run, the_boss_of_stage_4_walks_in_throws_walks_aims_and_fires_and_rides_off_beaten)
+{
+    ASSERT_TRUE(play(campaign_boss_02194a_stage, campaign_boss_02194a_type));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    ASSERT_FALSE(steps.empty()) << "the boss never came in";
+    // The entry (its set-up state 0 passes within its frame): the wait, the
+    // walk in, the stop with the throw, the two poses' waits, then the
+    // choice, which walks while the riders live.
+    EXPECT_EQ(first_of(states_of_mode(steps, 0), 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const int chosen = frame_of(1, 0);
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(states[chosen + 1].boss.mode, 2);
+    // The walk: to a picture's edge, the turn, back into the middle band, the
+    // throw; then the aim and fire.
+    EXPECT_EQ(first_of(states_of_mode(steps, 2), 8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    const int turned = frame_of(2, 5), stopped = frame_of(2, 7);
+    ASSERT_NE(turned, 0);
+    ASSERT_NE(stopped, 0);
+    const int edge_x = states[turned].boss.x;
+    EXPECT_TRUE(edge_x < 8 || edge_x >= 504) << edge_x;
+    EXPECT_NE(states[turned].boss.facing, states[turned - 1].boss.facing);
+    EXPECT_GE(states[stopped].boss.x, 192);
+    EXPECT_LE(states[stopped].boss.x, 319);
+    // The first aim and fire: the target and the aim alternate four times
+    // over its countdown, the first shot with firing still allowed, the wait,
+    // the aim again, the second shot and the animation's ends; then the
+    // choice again.
+    EXPECT_EQ(first_of(states_of_mode(steps, 3), 15), (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1, 2, 3, 6, 7, 3, 4, 5}));
+
+    // The defeat: the kill mark takes the flow's step at once; the next full
+    // defeat check (the walk's throw state) enters mode 5, whose pose waits
+    // 200 frames; it rides off past an edge, raises the victory flag and is
+    // freed with the flow's second step; the stage ends after it.
+    const int killed = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.type_state == 254; });
+    ASSERT_NE(killed, 0);
+    EXPECT_EQ(states[killed].stage, campaign_boss_02194a_stage);
+    EXPECT_EQ(states[killed - 1].phase_step, 0);
+    EXPECT_EQ(states[killed].phase_step, 1);
+    EXPECT_EQ(states_of_mode(steps, 5), (std::vector<int>{0, 1, 2, 3}));
+    const int waiting = frame_of(5, 1), riding = frame_of(5, 3);
+    ASSERT_NE(waiting, 0);
+    ASSERT_NE(riding, 0);
+    EXPECT_EQ(frame_of(5, 2) - waiting, 200);
+    EXPECT_NE(states[riding].scene_event, 0);
+    const int freed = first_frame(riding, [](const frame_state& s) { return !s.boss.live; });
+    ASSERT_NE(freed, 0);
+    const int last_x = states[freed - 1].boss.x;
+    EXPECT_TRUE(last_x < 8 || last_x >= 504 - 2) << last_x;
+    EXPECT_EQ(states[freed].phase_step, states[freed - 1].phase_step + 1);
+    const int end = first_frame(freed, [](const frame_state& s) { return s.phase == 5; });
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(states[end].stage, campaign_boss_02194a_stage);
+}
+
+// The step after the first stay in (mode, state), or {-1, -1}.
+std::pair<int, int> step_after(const step_list& steps, int mode, int state)
+{
+    for (size_t k = 0; k + 1 < steps.size(); ++k)
+        if (steps[k] == std::pair<int, int>{mode, state})
+            return steps[k + 1];
+    return {-1, -1};
+}
+
+// The highest y word of the boss while in mode `mode`.
+int highest_in_mode(int mode)
+{
+    int highest = -32768;
+    for (int f = 1; f <= record->frames; ++f) {
+        const boss_state& b = record->states[f].boss;
+        if (b.live && b.mode == mode)
+            highest = std::max(highest, int(b.y));
+    }
+    return highest;
+}
+
+TEST_F(campaign_mode_boss_run, the_boss_of_command_0222aa_searches_dodges_fires_hops_and_jumps_and_waits_beaten_for_the_scroll)
+{
+    synthetic_program program = campaign_program();
+    put_stage_3_boss_0221c2(program);
+    ASSERT_TRUE(play_until(program, campaign_boss_0221c2_type, {8, 8, 100}));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    // The entrance, then the search's choices: firing from stance 0, the hop
+    // toward the riders (from its height above them), the jump (from the
+    // ground, the riders far), each ending in the stance of mode 4; the
+    // dodges of the riders' shots in stance 1.
+    EXPECT_EQ(first_of(states_of_mode(steps, 0), 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(first_of(states_of_mode(steps, 2), 4), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(states_of_mode(steps, 7), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(states_of_mode(steps, 6), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(step_after(steps, 7, 4).first, 4);
+    EXPECT_EQ(step_after(steps, 6, 4).first, 4);
+    EXPECT_LT(frame_of(7, 0), frame_of(6, 0));
+    EXPECT_GT(highest_in_mode(6) - states[frame_of(6, 0)].boss.y, highest_in_mode(7) - states[frame_of(7, 1)].boss.y);
+    EXPECT_EQ(first_of(states_of_mode(steps, 5), 2), (std::vector<int>{0, 1}));
+
+    // The defeat: the kill's flow step, the leap, the landing and its 133
+    // frames, the turn, the spawn, the order group, the bounce at y 16 with
+    // the victory flag, the settling; then it waits for the scroll to carry
+    // it left of x 72, which the stage's map no longer gives.
+    const int killed = frame_of(8, 1);
+    ASSERT_NE(killed, 0);
+    EXPECT_EQ(states[killed - 1].phase_step, 0);
+    EXPECT_EQ(states[killed].phase_step, 1);
+    EXPECT_EQ(states[killed].boss.type_state, 254);
+    EXPECT_EQ(states_of_mode(steps, 8), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(frame_of(8, 4) - frame_of(8, 3), 133);
+    EXPECT_EQ(states[frame_of(8, 6)].scene_event, 0);
+    EXPECT_NE(states[frame_of(8, 7)].scene_event, 0);
+    const boss_state& waiting = states[record->frames].boss;
+    EXPECT_EQ(waiting.y, 16);
+    EXPECT_GE(waiting.x, 72);
+    EXPECT_EQ(states[record->frames].phase_step, 2);
+}
+
+// Struck in its entry, it dies before its first leap: the defeat's leap
+// back, landing, pause and wait advance the flow, and the riders, whom no
+// victory flag sends off, keep the tally waiting.
+TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_beaten_in_its_entry_leaps_back_lands_pauses_and_advances_the_flow)
+{
+    ASSERT_TRUE(play_stage_5_boss(4, {4, 6, 100}));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    const int killed = frame_of(4, 1);
+    ASSERT_NE(killed, 0);
+    EXPECT_EQ(states[killed - 1].boss.mode, 0);
+    EXPECT_EQ(states[killed - 1].phase_step, 0);
+    EXPECT_EQ(states[killed].phase_step, 1);
+    EXPECT_EQ(states_of_mode(steps, 4), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(states[frame_of(4, 2)].boss.y, 56);
+    EXPECT_EQ(frame_of(4, 4) - frame_of(4, 3), 102);
+    const int advanced = frame_of(4, 6);
+    EXPECT_EQ(advanced - frame_of(4, 5), 48);
+    EXPECT_EQ(states[advanced].phase_step, states[advanced - 1].phase_step + 1);
+    EXPECT_EQ(states[record->frames].phase_step, states[advanced].phase_step);
+    EXPECT_EQ(states[record->frames].scene_event, 0);
+}
+
+// Surviving its entry, it leaps at once, lands high, and can no longer be
+// struck: it leaps about, raises its guard against the riders' shots and
+// acts against a rider close by.
+TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_and_guards_and_cannot_be_struck_after_its_first_leap)
+{
+    ASSERT_TRUE(play_stage_5_boss(20, {2, 2, 1}));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    EXPECT_EQ(first_of(steps, 10), (step_list{{0, 1}, {0, 2}, {0, 3}, {1, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4},
+                                              {3, 5}}));
+    // The first leap, from low at x below 234, lands on column 282 (8
+    // pixels short) at the height 172.
+    const boss_state& landed = states[frame_of(3, 5)].boss;
+    EXPECT_EQ(landed.y, 172);
+    EXPECT_GE(landed.x, 270);
+    EXPECT_LE(landed.x, 282);
+    EXPECT_EQ(first_of(states_of_mode(steps, 2), 3), (std::vector<int>{0, 1, 2}));
+    const int top = frame_of(3, 4);
+    ASSERT_NE(top, 0);
+    EXPECT_EQ(states[record->frames].boss.hit_points, states[top].boss.hit_points);
+    EXPECT_GT(states[top].boss.hit_points, 0);
+}
+
+} // namespace
