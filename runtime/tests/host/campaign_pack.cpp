@@ -3,6 +3,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
 #include "runtime/tests/host/campaign_modes.h"
 #include "runtime/tests/host/campaign_obstacles.h"
@@ -57,6 +58,7 @@ synthetic_program campaign_program()
     put_campaign_set_pieces(program);
     put_campaign_obstacles(program);
     put_campaign_scenery(program);
+    put_campaign_last_boss(program);
     return program;
 }
 
