@@ -223,9 +223,9 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x22B169D58D88D791;
-constexpr uint64_t rush_video_digest = 0x1FC031D78CC6482E;
-constexpr uint64_t rush_sound_digest = 0x6F94541E3E753F69;
+constexpr uint64_t rush_board_digest = 0xFCD90147AA1D5515;
+constexpr uint64_t rush_video_digest = 0x4F1F834F8801B461;
+constexpr uint64_t rush_sound_digest = 0x7638191293E98C35;
 
 struct boss_rush_program_run : kept_run_suite {
     static void SetUpTestSuite()

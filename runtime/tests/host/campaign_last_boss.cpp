@@ -28,6 +28,7 @@ constexpr uint32_t frame_table = region_start + 0x700;      // four frames, all 
 constexpr uint32_t frame_description = region_start + 0x720;
 constexpr uint32_t stage_record_copy = region_start + 0x800; // stage 7's scroll record
 constexpr int16_t boss_wave_index = int16_t(16 + campaign_last_boss_stage); // the bosses' own: 16 + the stage
+constexpr uint8_t boss_wave_delay = 1;
 
 // The fixed program data the routines read.
 constexpr uint32_t boss_state_table = 0x0299D6;
@@ -255,13 +256,18 @@ void put_victory_kind_state(synthetic_program& program)
 
 // The wave: the companion at the picture's right edge, the boss left of it,
 // up from the floor, and the barrier piece just right of where the riders
-// stop at the map's end, in the way of their shots.
+// stop at the map's end, in the way of their shots. It waits a single frame
+// before its first record: a wave's place follows the camera while it
+// waits, and BOSS RUSH's quicker run-up would otherwise bring the boss out
+// further left, where the stage's own floor (under the boss's entrance,
+// before its landing patch) stands higher and its climb finds no raised
+// floor above it.
 std::vector<wave_step> wave_steps()
 {
-    return {{wave_creation(0x50 | object_slot_group, campaign_last_boss_companion_type, 0, -12, 16), 2},
-            {wave_creation(0x50 | boss_slot_group, campaign_last_boss_type, int16_t(campaign_last_boss_program), -52, 16),
+    return {{wave_creation(0x50 | object_slot_group, campaign_last_boss_companion_type, 0, -42, 16), 2},
+            {wave_creation(0x50 | boss_slot_group, campaign_last_boss_type, int16_t(campaign_last_boss_program), -82, 16),
              1},
-            {wave_creation(0x50 | object_slot_group, campaign_last_boss_barrier_type, 0, -24, 16), 0}};
+            {wave_creation(0x50 | object_slot_group, campaign_last_boss_barrier_type, 0, -54, 16), 0}};
 }
 
 } // namespace
@@ -284,7 +290,7 @@ void put_campaign_last_boss(synthetic_program& program)
     put_boss(part);
     put_companion(part);
     put_barrier(part);
-    put_wave_script(part, boss_wave_index, wave_script, 0x14, 5, stage_wave_delay, wave_steps());
+    put_wave_script(part, boss_wave_index, wave_script, 0x14, 5, boss_wave_delay, wave_steps());
     merge_fresh(program, part);
     put_last_stage_end(program);
     put_raised_attribute(program);

@@ -483,18 +483,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x1A569F10D275D30B;
-constexpr uint64_t video_digest = 0x078C68D109B05F2C;
-constexpr uint64_t sound_digest = 0xC14E3B7D78D0FC65;
-constexpr uint64_t four_player_board_digest = 0x6160D546A1CF6692;
-constexpr uint64_t four_player_video_digest = 0x7B9C47388943B77C;
-constexpr uint64_t four_player_sound_digest = 0xD0DAB927AF9BBF23;
+constexpr uint64_t board_digest = 0x63B76012B30834A0;
+constexpr uint64_t video_digest = 0x8BC6C539275C4E7A;
+constexpr uint64_t sound_digest = 0x5E18ACA22410A160;
+constexpr uint64_t four_player_board_digest = 0x756E71DD99C74BA2;
+constexpr uint64_t four_player_video_digest = 0xFB440D802080EAB3;
+constexpr uint64_t four_player_sound_digest = 0x829A389CE7B2B21D;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0xDA4BBC11A29A87CD;
-constexpr uint64_t extended_video_digest = 0x72DCFF76A5724415;
-constexpr uint64_t extended_sound_digest = 0xAA1D2BC4D0A17597;
+constexpr uint64_t extended_board_digest = 0xD1DEA37EFF9E0135;
+constexpr uint64_t extended_video_digest = 0x4AA36CF318845BEC;
+constexpr uint64_t extended_sound_digest = 0x88EFBE0A3669BB7E;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
