@@ -17,5 +17,5 @@ constexpr int boss_rush_last_press_frame = 19140;
 constexpr size_t boss_rush_script_frames = 19300;
 // The hash files' lines: the passes of the run-ups, which run fast-forwarded,
 // write none.
-constexpr size_t boss_rush_hashed_frames = 17089;
+constexpr size_t boss_rush_hashed_frames = 17106;
 std::string boss_rush_script();

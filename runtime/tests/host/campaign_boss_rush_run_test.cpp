@@ -223,9 +223,9 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x8A36712A6DC65B2A;
-constexpr uint64_t rush_video_digest = 0x8DB061735A21EC45;
-constexpr uint64_t rush_sound_digest = 0xF7FBE117F9E7A765;
+constexpr uint64_t rush_board_digest = 0x7C9E0DD7564DB9D8;
+constexpr uint64_t rush_video_digest = 0x668CF97AD170C010;
+constexpr uint64_t rush_sound_digest = 0xEC5D1487735FB7D0;
 
 struct boss_rush_program_run : kept_run_suite {
     static void SetUpTestSuite()

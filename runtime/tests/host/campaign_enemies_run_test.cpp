@@ -56,7 +56,10 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
         {3, join(dropping, walking_and_dying), {}, true},
         {3, join(falling, walking_and_dying), {}, true},
         {6, {m(walk, 0), m(walk, 1), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
-        {3, jumping_and_dying, {}, true},
+        // Stage 7's come in just before the last boss: one that lands walks
+        // left while the riders stand for the boss's entrance and leaves
+        // the picture unshot.
+        {3, {m(jump, 1)}, {}, false, false},
         // Stage 6's boss fights long after these come in: one that lands
         // behind the riders walks on out of the picture before the boss's
         // defeat could strike it.
@@ -69,7 +72,9 @@ TEST_F(campaign_enemies_run, the_walkers_jumpers_runners_and_risers_of_each_engi
         // the picture's left edge (an x read unsigned), slow down to the
         // walk; they run through the riders' fire unhurt.
         {6, {m(3, 0), m(3, 1), m(walk, 0), m(walk, 1)}, {}, false, false},
-        {6, {m(12, 1), m(12, 2), m(12, 3), m(12, 4), m(dying, 0), m(dying, 1), m(dying, 2)}, split_off, false},
+        // In stage 7, just before the last boss, a riser may outlive the
+        // riders' fire while they stand for the boss's entrance.
+        {6, {m(12, 1), m(12, 2), m(12, 3), m(12, 4)}, split_off, false, false},
     };
     for (size_t group = 0; group < campaign_walker_group_count; ++group) {
         const campaign_walker_group& g = campaign_walker_groups[group];

@@ -48,6 +48,8 @@ constexpr uint32_t no_target = 0x4E754E75;
 
 // The program data a boss writes must be unwritten before it (or hold the
 // zeros that the boot pack writes as every named table's first element).
+// An attack record's kind is the long before it, so its 0x1C bytes start 4
+// before the record's address (the next record's kind follows its last).
 struct data_range {
     uint32_t address, size;
 };
@@ -100,7 +102,7 @@ void put_boss_02194a(synthetic_program& program)
 {
     constexpr uint8_t type = campaign_boss_02194a_type;
     constexpr uint32_t records = 10;
-    check_free(program, {{0x021956, 0x10}, {0x02198E, 0x58}, {0x0321FA - 8, 0x48}, {0x021B48, 8}, {0x0157E4, 0x1C},
+    check_free(program, {{0x021956, 0x10}, {0x02198E, 0x58}, {0x0321FA - 8, 0x48}, {0x021B48, 8}, {0x0157E4 - 4, 0x1C},
                          {0x0159FC, 2 * ranks}});
     put_type_entry(program, int8_t(type), 0x02194A);
     put_part_count(program, type, records);
@@ -184,7 +186,7 @@ void put_stage_5_boss_0291b8(synthetic_program& program, uint16_t hit_points)
 {
     constexpr uint8_t type = campaign_boss_0291b8_type;
     constexpr uint32_t records = 6;
-    check_free(program, {{0x0291C4, 0x10}, {0x029214, 0x38}, {0x03E9D6 - 8, 0x48}, {0x0152E4, 0x1C}});
+    check_free(program, {{0x0291C4, 0x10}, {0x029214, 0x38}, {0x03E9D6 - 8, 0x48}, {0x0152E4 - 4, 0x1C}});
     put_boss_type(program, type, 0x0291B8, records, campaign_boss_0291b8_program, 2, 0x0292A6);
     put_state_table(program, 0x0291CC, {{0, 0x0291D4}, {1, 0x029288}, {-1, 0x02924C}, {-2, no_target}});
     // The records stay when outside the culling rectangle. The head can be

@@ -56,9 +56,11 @@ TEST_F(campaign_modes_run, each_enemy_starts_in_its_mode_goes_through_its_states
         {{m(12, 1), m(16, 0), m(16, 1), m(16, 2)}, false},
         // Engine 0x0490E6: the carrier of mode 24 finds nothing to take and
         // walks off; the vertical jumper of mode 19 and the jumper down of
-        // mode 9 crouch, leap, land and walk.
+        // mode 9 crouch, leap, land and walk. The vertical jumper, in stage
+        // 7 just before the last boss, walks on out of the picture while the
+        // riders stand for the boss's entrance.
         {{m(24, 1), m(24, 2), m(walk, 0), m(walk, 1)}, false},
-        {join({m(19, 1), m(19, 2), m(19, 3)}, join(landing_and_walking, dying_states)), true},
+        {join({m(19, 1), m(19, 2), m(19, 3)}, landing_and_walking), false},
         {join({m(9, 1), m(9, 2), m(9, 3)}, join(landing_and_walking, dying_states)), true},
         // The ledge climber of mode 23 finds no ledge and climbs on out of
         // the picture.

@@ -4,6 +4,7 @@
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
 #include "runtime/tests/host/campaign_flash.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_modes.h"
@@ -61,6 +62,7 @@ synthetic_program campaign_program()
     put_campaign_obstacles(program);
     put_campaign_scenery(program);
     put_campaign_flash(program);
+    put_campaign_last_boss(program);
     return program;
 }
 

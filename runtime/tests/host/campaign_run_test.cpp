@@ -19,6 +19,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/stage_pack.h"
@@ -493,8 +494,9 @@ TEST_F(campaign_run, the_service_mode_opens_each_page_walked_to_and_its_exit_res
 
 // The campaign pack only adds to the stage pack: the riders, the flow and
 // stage 0 keep every byte they had, but for the later stages' wave lists
-// and shifts, the riders' kind state 6 (their rest after the act) and the
-// table entries that the stage pack held at 0.
+// and shifts, the riders' kind state 6 (their rest after the act), the
+// last boss's rewrites (stage 7's record entry and the raised floor's
+// attribute word) and the table entries that the stage pack held at 0.
 TEST(campaign_pack, keeps_every_byte_of_the_stage_pack_but_the_later_stages_waves_and_its_own_entries)
 {
     const synthetic_program stage = stage_program(), campaign = campaign_program();
@@ -503,7 +505,8 @@ TEST(campaign_pack, keeps_every_byte_of_the_stage_pack_but_the_later_stages_wave
             continue;
         const bool waves = (a >= 0x016DA4 && a < 0x016DDC) || (a >= 0x016DDE && a < 0x016DEC);
         const bool rest = a >= 0x05846A + 4 * 6 && a < 0x05846A + 4 * 7;
-        EXPECT_TRUE(campaign.presence[a] && (waves || rest || stage.image[a] == 0)) << std::hex << a;
+        const bool last_boss = campaign_last_boss_rewrites(a);
+        EXPECT_TRUE(campaign.presence[a] && (waves || rest || last_boss || stage.image[a] == 0)) << std::hex << a;
     }
 }
 
@@ -517,18 +520,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x230F6C18C416E76C;
-constexpr uint64_t video_digest = 0x2F589171CF7E21CE;
-constexpr uint64_t sound_digest = 0xB63CC397F62B4023;
-constexpr uint64_t four_player_board_digest = 0x1040BB70B275D751;
-constexpr uint64_t four_player_video_digest = 0xE4DBBB6E56034B84;
-constexpr uint64_t four_player_sound_digest = 0x345B27FF17894094;
+constexpr uint64_t board_digest = 0xC49E7D219759C327;
+constexpr uint64_t video_digest = 0xCA41B8A20A925801;
+constexpr uint64_t sound_digest = 0x4CE88C21F0EC29CE;
+constexpr uint64_t four_player_board_digest = 0x62677CE0FBB5B927;
+constexpr uint64_t four_player_video_digest = 0x715ADD86C0C5C090;
+constexpr uint64_t four_player_sound_digest = 0xBB250C78882F5F80;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0xA1755E6A38E2E0E7;
-constexpr uint64_t extended_video_digest = 0x3B37B8189C990C25;
-constexpr uint64_t extended_sound_digest = 0xDA88BBDF4BAC4F16;
+constexpr uint64_t extended_board_digest = 0x52BFBC59F3EE9607;
+constexpr uint64_t extended_video_digest = 0xD441E80F27799FB2;
+constexpr uint64_t extended_sound_digest = 0x1BA3133FD2426378;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()
@@ -574,10 +577,11 @@ TEST_F(campaign_program_runs, both_editions_play_the_two_player_campaign_alike_a
     // A blink differs for a few frames at a time, and an enemy whose random
     // draws mix in the frame counter (a shooter's delays, a random aim) goes
     // its own way for a few seconds until it dies (a boss's fight, up to
-    // some five seconds; the walkers, in every stage; a whole stage's play,
-    // from its title to its boss's fall, where its shooters and its boss all
-    // draw them: round 2's stage 0 differs for some 380 frames); a game that
-    // went its own way would differ from then on.
+    // some five seconds, the last boss's two lives up to some ten; the
+    // walkers, in every stage; a whole stage's play, from its title to its
+    // boss's fall, where its shooters and its boss all draw them: round 2's
+    // stage 0 differs for some 380 frames); a game that went its own way
+    // would differ from then on.
     size_t same = 0, compared = 0, differing = 0, longest = 0;
     for (size_t frame = size_t(campaign_walk_frame); frame < size_t(campaign_last_shot_frame); ++frame, ++compared) {
         const std::string& a = ours[frame + stage_menu_shift - 1];
@@ -588,7 +592,7 @@ TEST_F(campaign_program_runs, both_editions_play_the_two_player_campaign_alike_a
         longest = std::max(longest, differing);
     }
     EXPECT_GT(same, compared * 4 / 5);
-    EXPECT_LT(longest, 600u) << "frames in a row that differ";
+    EXPECT_LT(longest, 640u) << "frames in a row that differ";
     expect_kept_digests(first, extended_board_digest, extended_video_digest, extended_sound_digest);
 }
 

@@ -216,18 +216,20 @@ TEST_F(campaign_set_pieces_run, the_steppers_pulse_wobble_and_end_on_their_flags
 {
     const std::vector<piece_event> pulse = life_of(0x40, 7);
     ASSERT_EQ(pulse.size(), 2u) << text_of(pulse);
-    EXPECT_GT(record->zoom_changes[0], 100u) << "the pulse steps its zoom every frame";
-    EXPECT_NE(pulse[1].phase_step, 0) << "freed when the game-flow step moves at the boss's defeat";
+    // The last boss's set-up raises the flag that ends the pulse, some
+    // while before its defeat.
+    EXPECT_GT(record->zoom_changes[0], 40u) << "the pulse steps its zoom every frame";
     EXPECT_LT(pulse[1].frame - pulse[0].frame, 416);
     const std::vector<piece_event> wobble = life_of(0x41, 7);
     ASSERT_EQ(wobble.size(), 2u) << text_of(wobble);
     EXPECT_EQ(wobble[1].frame - wobble[0].frame, 128) << text_of(wobble);
     EXPECT_GT(record->zoom_changes[1], 20u) << "the wobble steps its zoom x every second frame";
-    // The piece waiting for the boss's defeat leaves with it.
+    // The piece waiting for the boss's defeat leaves with it, after the
+    // pulse.
     const std::vector<piece_event> waiting = life_of(0x45, 7);
     ASSERT_EQ(waiting.size(), 2u) << text_of(waiting);
     EXPECT_NE(waiting[1].defeat, 0) << text_of(waiting);
-    EXPECT_EQ(pulse[1].frame, waiting[1].frame);
+    EXPECT_LT(pulse[1].frame, waiting[1].frame);
 }
 
 TEST_F(campaign_set_pieces_run, the_collapsing_rows_copies_number_themselves_and_wait_for_the_release)
