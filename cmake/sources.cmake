@@ -109,6 +109,8 @@ function(dustmoor_edition_free_sources game free_result bound_result)
   set(${bound_result} ${bound} PARENT_SCOPE)
 endfunction()
 
+option(DUSTMOOR_SANITIZE_OPTIMISE_SHARED "Compile the shared sources (runtime, video, sound, assets) at -O1 in the Debug sanitizer build" ON)
+
 function(dustmoor_make_editions)
   get_property(shared GLOBAL PROPERTY DUSTMOOR_SHARED_SOURCES)
   get_property(all_game GLOBAL PROPERTY DUSTMOOR_GAME_SOURCES)
@@ -117,6 +119,13 @@ function(dustmoor_make_editions)
   add_library(dustmoor_shared OBJECT ${shared})
   target_include_directories(dustmoor_shared PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(dustmoor_shared PUBLIC PkgConfig::SDL2 ZLIB::ZLIB dustmoor_archive_headers)
+  # The unoptimised sanitizer build spends most of a program run in the
+  # shared code's inner loops (the video chips' line drawers, whose vector
+  # intrinsics are several times slower at -O0, and the sound chips): -O1
+  # keeps every check of the sanitizers and runs them a few times faster.
+  if(DUSTMOOR_SANITIZE AND DUSTMOOR_SANITIZE_OPTIMISE_SHARED AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(dustmoor_shared PRIVATE -O1)
+  endif()
 
   dustmoor_edition_free_sources("${all_game}" free game)
   list(LENGTH free free_count)
