@@ -63,5 +63,6 @@ step "the end-to-end runs with gcc's, clang's and the sanitizer build's programs
 bash tools/compare_builds.sh build build-clang build-asan
 
 step "a short run of every fuzz target (build-fuzz/)"
-bash tools/fuzz.sh smoke
+# The targets run side by side, one a core: each still runs its full time.
+DUSTMOOR_FUZZ_JOBS=${DUSTMOOR_FUZZ_JOBS:-$jobs} bash tools/fuzz.sh smoke
 step "done"
