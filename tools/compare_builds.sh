@@ -6,8 +6,8 @@
 # The runs (packs, scripts and their list, runs.txt) are written by the
 # first build's write_end_to_end_runs, from the tests' own support code: a
 # run added to its table is compared here too. The builds' runs of one kept
-# run go at once. A difference fails with the run, the hash and the first
-# frame that differs.
+# run go at once, and several kept runs at once (DUSTMOOR_COMPARE_JOBS). A
+# difference fails with the run, the hash and the first frame that differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/kept_runs.sh
@@ -35,12 +35,14 @@ line_of() {
   echo "${text:-(no line $2: the file ends before it)}"
 }
 
-failed=0
-while read -r name program pack script; do
-  [ -n "$name" ] || continue
-  same=1
+# compare_run NAME PROGRAM PACK SCRIPT: one kept run played by every build
+# and compared with the first build's; what it found is in $work/NAME.txt,
+# and it fails if the builds did not play alike.
+compare_run() {
+  local name=$1 program=$2 pack=$3 script=$4
+  local same=1 k build other kind line ours theirs frame frames shots
   # The builds' runs of one kept run go at once (each in its own folder).
-  pids=()
+  local pids=()
   for k in "${!builds[@]}"; do
     play_kept_run "${paths[$k]}" "$work/runs" "$program" "$pack" "$script" "$work/$name/$k" &
     pids+=($!)
@@ -52,7 +54,7 @@ while read -r name program pack script; do
       same=0
     fi
   done
-  first="$work/$name/0"
+  local first="$work/$name/0"
   for k in "${!builds[@]}"; do
     [ "$k" -gt 0 ] || continue
     build=${builds[$k]}
@@ -71,20 +73,52 @@ while read -r name program pack script; do
         same=0
       fi
     done
-    if ! diff -rq "$first/shots" "$other/shots" >"$work/shots.diff"; then
+    if ! diff -rq "$first/shots" "$other/shots" >"$work/$name/shots.diff"; then
       echo "end-to-end $name: the shots of $build differ from ${builds[0]}'s:"
-      sed 's/^/  /' "$work/shots.diff"
+      sed 's/^/  /' "$work/$name/shots.diff"
       same=0
     fi
   done
   if [ $same -eq 0 ]; then
+    return 1
+  fi
+  frames=$(wc -l <"$first/board.txt")
+  shots=$(find "$first/shots" -name '*.png' | wc -l)
+  echo "end-to-end $name: $program, $frames frames, $shots shots, the same board, video and sound hashes and shots from ${builds[*]}"
+}
+
+# Several kept runs go at once (DUSTMOOR_COMPARE_JOBS, as many as cores unless
+# set, at most 8): the builds' programs are single-threaded and the
+# sanitizer build's take several times as long as the others', which would
+# leave the other cores idle while it plays. Their reports come in the
+# runs' order.
+run_jobs=${DUSTMOOR_COMPARE_JOBS:-$(nproc)}
+[ "$run_jobs" -le 8 ] || run_jobs=8
+[ "$run_jobs" -ge 1 ] || run_jobs=1
+failed=0
+names=()
+pids=()
+# The oldest run still going: waited for, its report printed.
+report_oldest() {
+  if ! wait "${pids[0]}"; then
     failed=1
-  else
-    frames=$(wc -l <"$first/board.txt")
-    shots=$(find "$first/shots" -name '*.png' | wc -l)
-    echo "end-to-end $name: $program, $frames frames, $shots shots, the same board, video and sound hashes and shots from ${builds[*]}"
+  fi
+  cat "$work/${names[0]}.txt"
+  names=("${names[@]:1}")
+  pids=("${pids[@]:1}")
+}
+while read -r name program pack script; do
+  [ -n "$name" ] || continue
+  compare_run "$name" "$program" "$pack" "$script" >"$work/$name.txt" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+  if [ ${#pids[@]} -ge "$run_jobs" ]; then
+    report_oldest
   fi
 done <"$work/runs/runs.txt"
+while [ ${#pids[@]} -gt 0 ]; do
+  report_oldest
+done
 
 network_case=two_devices_play_3000_frames_alike_through_loss_and_reordering
 network_tests=${paths[0]}/extended/tests/network_runs_tests

@@ -25,8 +25,11 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# Line tables only (-g1): a crash's report still names file and line, and
+# the build (every reader and the game's core, instrumented) compiles faster.
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DDUSTMOOR_FUZZ=ON -DDUSTMOOR_TESTS=OFF \
-  -DDUSTMOOR_BENCHMARKS=OFF -DDUSTMOOR_WERROR=ON "${launcher[@]}" >/dev/null
+  -DDUSTMOOR_BENCHMARKS=OFF -DDUSTMOOR_WERROR=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build "$out" -j "$(nproc)" --target fuzz_targets
 
 seconds=

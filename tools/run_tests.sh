@@ -26,6 +26,34 @@ step() { echo "== $* ($(date +%T))"; }
 # name file and line, for about a third less compile time of a test source.
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
+# The paced network runs of the real programs (network_runs_tests, each case
+# in a network namespace of its own) take minutes, most of it waiting on
+# their frames' deadlines. They run beside the other tests, as many at once
+# as there are cores, while the other tests run at the lowest priority
+# (nice 19): a paced run gets a core as soon as it wants one, so that the
+# busy tests beside it cannot make it miss a screen it waits for. Their
+# output comes after the other tests'.
+paced='^network_runs_tests\.'
+
+# run_ctest FOLDER [EXCLUDED]: the tests of a build folder but those whose
+# names match the pattern EXCLUDED.
+run_ctest() {
+  local folder=$1 excluded=${2:-}
+  local paced_only=(-R "$paced")
+  [ -z "$excluded" ] || paced_only+=(-E "$excluded")
+  local paced_log
+  paced_log=$(mktemp /tmp/dustmoor-paced-XXXXXX)
+  ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600 "${paced_only[@]}" >"$paced_log" 2>&1 &
+  local paced_pid=$! status=0
+  nice -n 19 ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600 -E "$paced${excluded:+|$excluded}" ||
+    status=1
+  wait "$paced_pid" || status=1
+  echo "-- the paced network runs, beside the tests above:"
+  cat "$paced_log"
+  rm -f "$paced_log"
+  return $status
+}
+
 sanitizer_tests() {
   step "the sanitizer build and its tests (build-asan/)"
   # Line tables only (-g1): the sanitizers' reports still give file and line,
@@ -39,7 +67,7 @@ sanitizer_tests() {
   # compares their files with the gcc build's, whose cases check the digests.
   local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run)\.'
   kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -E "$kept_replays"
+  run_ctest build-asan "$kept_replays"
 }
 
 if [ "${DUSTMOOR_SANITIZE:-0}" = "1" ]; then
@@ -50,7 +78,7 @@ fi
 step "the gcc build and its tests (build/)"
 cmake -S . -B build -G Ninja -DDUSTMOOR_WERROR=ON "${line_tables[@]}" "${launcher[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+run_ctest build
 
 sanitizer_tests
 
@@ -63,5 +91,6 @@ step "the end-to-end runs with gcc's, clang's and the sanitizer build's programs
 bash tools/compare_builds.sh build build-clang build-asan
 
 step "a short run of every fuzz target (build-fuzz/)"
-bash tools/fuzz.sh smoke
+# The targets run side by side, one a core: each still runs its full time.
+DUSTMOOR_FUZZ_JOBS=${DUSTMOOR_FUZZ_JOBS:-$jobs} bash tools/fuzz.sh smoke
 step "done"
