@@ -17,6 +17,7 @@
 #include "extended/host/settings.h"
 #include "extended/menu_screens.h"
 #include "extended/overlay.h"
+#include "extended/pause_menu.h"
 #include "extended/rider_choice.h"
 #include "extended/tests/row_colours.h"
 #include "runtime/src/host/host_input.h"
@@ -131,10 +132,15 @@ TEST_F(drawing_test, the_cursor_row_stands_out_where_its_colour_renders_like_the
         int32_t state, cursor;
         std::vector<std::string> cursor_lines; // "COLOUR" stands for the cursor row's colour
         std::string other_row;
+        void (*draw)(const frame_canvas_view&);
     } screens[] = {
-        {state_video, 0, {"48 52 1 COLOUR WINDOW", "192 52 1 COLOUR < X3 >"}, "48 66 1 1000006 FULL SCREEN"},
-        {state_menu, 1, {"100 112 1 COLOUR BOUNTY HUNT"}, "120 98 1 1000006 ARCADE"},
-        {state_multiplayer, 2, {"40 104 1 COLOUR NAME"}, "40 76 1 1000006 HOST"},
+        {state_video, 0, {"48 52 1 COLOUR WINDOW", "192 52 1 COLOUR < X3 >"}, "48 66 1 1000006 FULL SCREEN",
+         draw_menu_screen},
+        {state_menu, 1, {"100 112 1 COLOUR BOUNTY HUNT"}, "120 98 1 1000006 ARCADE", draw_menu_screen},
+        {state_multiplayer, 2, {"40 104 1 COLOUR NAME"}, "40 76 1 1000006 HOST", draw_menu_screen},
+        // PAUSE over a game, RESTART chosen.
+        {state_game, 0, {"116 114 1 COLOUR RESTART"}, "112 100 1 1000006 CONTINUE",
+         [](const frame_canvas_view& canvas) { draw_pause_menu(canvas, 1); }},
     };
     for (auto& p : palettes) {
         for (auto& screen : screens) {
@@ -146,7 +152,7 @@ TEST_F(drawing_test, the_cursor_row_stands_out_where_its_colour_renders_like_the
             set_front_end_state(screen.state);
             front_end.cursor = screen.cursor;
             canvas_pixels canvas;
-            std::vector<std::string> lines = lines_drawn(draw_menu_screen, canvas);
+            std::vector<std::string> lines = lines_drawn(screen.draw, canvas);
             for (std::string line : screen.cursor_lines) {
                 line.replace(line.find("COLOUR"), 6, p.cursor);
                 EXPECT_TRUE(has_line(lines, line)) << line << "\n" << testing::PrintToString(lines);
