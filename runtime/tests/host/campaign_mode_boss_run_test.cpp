@@ -4,7 +4,7 @@
 // states its fight reaches in order, where it goes, its defeat, the game
 // flow's steps it takes and the stage end; and the bosses that no stage of
 // the campaign can end with, each put into the campaign's program alone and
-// played until it waits.
+// played until it waits, and the real program's kept runs of those two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "runtime/tests/host/campaign_boss_probe.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -307,7 +308,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_beaten_in_its_entry_le
 // acts against a rider close by.
 TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_and_guards_and_cannot_be_struck_after_its_first_leap)
 {
-    ASSERT_TRUE(play_stage_5_boss(20, {2, 2, 1}));
+    ASSERT_TRUE(play_stage_5_boss(campaign_boss_0291b8_fight_hit_points, {2, 2, 1}));
     const frame_state* states = record->states;
     const step_list steps = boss_steps();
     EXPECT_EQ(first_of(steps, 10), (step_list{{0, 1}, {0, 2}, {0, 3}, {1, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4},
@@ -323,6 +324,42 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
     ASSERT_NE(top, 0);
     EXPECT_EQ(states[record->frames].boss.hit_points, states[top].boss.hit_points);
     EXPECT_GT(states[top].boss.hit_points, 0);
+}
+
+// ---- The real program's kept runs of the two lone bosses ----
+
+// The digests of the arcade edition's hash files of each run. A change to
+// a run's behaviour changes them: record them again, on purpose, from the
+// failure's message.
+struct kept_digests {
+    uint64_t board, video, sound;
+};
+constexpr kept_digests boss_0221c2_digests = {0xEDB8B4BA4DF379BA, 0xD56300C5A9B09896, 0x55A3B15B0BDB55DB};
+constexpr kept_digests boss_0291b8_digests = {0xA0E3590A534606C3, 0x9EE45432C44E0C93, 0x29B384F67B6EC236};
+
+struct lone_boss_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("lone_boss_program_runs", "boss_0221c2.assets", write_stage_3_boss_0221c2_pack,
+                        {{"boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
+                         {"boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)}});
+        const std::string second = folder + "/boss_0291b8.assets";
+        const char* message = write_stage_5_boss_0291b8_pack(second.c_str());
+        ASSERT_EQ(message, nullptr) << message;
+    }
+};
+
+// That the runs repeat is shown by the builds' runs of them
+// (tools/compare_builds.sh), which must write the same files.
+TEST_F(lone_boss_program_runs, the_arcade_edition_keeps_the_digests_of_both_fights)
+{
+    const program_hashes first = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "boss_0221c2.script",
+                                            campaign_boss_0221c2_run_frames);
+    expect_kept_digests(first, boss_0221c2_digests.board, boss_0221c2_digests.video, boss_0221c2_digests.sound);
+    const program_hashes second =
+        hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/boss_0291b8.assets",
+                           folder + "/boss_0291b8.script", folder, campaign_boss_0291b8_run_frames);
+    expect_kept_digests(second, boss_0291b8_digests.board, boss_0291b8_digests.video, boss_0291b8_digests.sound);
 }
 
 } // namespace
