@@ -285,7 +285,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0222aa_searches_dodges_fires_
 // victory flag sends off, keep the tally waiting.
 TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_beaten_in_its_entry_leaps_back_lands_pauses_and_advances_the_flow)
 {
-    ASSERT_TRUE(play_stage_5_boss(4, {4, 6, 100}));
+    ASSERT_TRUE(play_stage_5_boss(campaign_boss_0291b8_entry_hit_points, {4, 6, 100}));
     const frame_state* states = record->states;
     const step_list steps = boss_steps();
     const int killed = frame_of(4, 1);
@@ -328,38 +328,52 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
 
 // ---- The real program's kept runs of the two lone bosses ----
 
-// The digests of the arcade edition's hash files of each run. A change to
-// a run's behaviour changes them: record them again, on purpose, from the
-// failure's message.
-struct kept_digests {
-    uint64_t board, video, sound;
+// Each kept run, with the digests of the arcade edition's hash files. A
+// change to a run's behaviour changes them: record them again, on purpose,
+// from the failure's message.
+struct lone_boss_run {
+    const char* name;
+    const char* (*write_pack)(const char* path);
+    size_t frames;
+    uint64_t board_digest, video_digest, sound_digest;
 };
-constexpr kept_digests boss_0221c2_digests = {0xEDB8B4BA4DF379BA, 0xD56300C5A9B09896, 0x55A3B15B0BDB55DB};
-constexpr kept_digests boss_0291b8_digests = {0xA0E3590A534606C3, 0x9EE45432C44E0C93, 0x29B384F67B6EC236};
+const lone_boss_run lone_boss_runs[] = {
+    {"boss_0221c2", write_stage_3_boss_0221c2_pack, campaign_boss_0221c2_run_frames, 0xEDB8B4BA4DF379BA,
+     0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
+    {"boss_0291b8", write_stage_5_boss_0291b8_pack, campaign_boss_0291b8_run_frames, 0xA0E3590A534606C3,
+     0x9EE45432C44E0C93, 0x29B384F67B6EC236},
+    {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, campaign_boss_0291b8_beaten_run_frames,
+     0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
+};
 
+// The runs' packs and scripts in one folder, NAME.assets and NAME.script.
 struct lone_boss_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        write_run_files("lone_boss_program_runs", "boss_0221c2.assets", write_stage_3_boss_0221c2_pack,
-                        {{"boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
-                         {"boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)}});
-        const std::string second = folder + "/boss_0291b8.assets";
-        const char* message = write_stage_5_boss_0291b8_pack(second.c_str());
-        ASSERT_EQ(message, nullptr) << message;
+        const lone_boss_run& first = lone_boss_runs[0];
+        write_run_files("lone_boss_program_runs", (std::string(first.name) + ".assets").c_str(), first.write_pack);
+        for (const lone_boss_run& run : lone_boss_runs) {
+            const std::string path = folder + "/" + run.name;
+            write_text(path + ".script", campaign_script(run.frames));
+            if (&run == &first)
+                continue;
+            const char* message = run.write_pack((path + ".assets").c_str());
+            ASSERT_EQ(message, nullptr) << message;
+        }
     }
 };
 
 // That the runs repeat is shown by the builds' runs of them
 // (tools/compare_builds.sh), which must write the same files.
-TEST_F(lone_boss_program_runs, the_arcade_edition_keeps_the_digests_of_both_fights)
+TEST_F(lone_boss_program_runs, the_arcade_edition_keeps_the_digests_of_their_fights_and_defeats)
 {
-    const program_hashes first = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "boss_0221c2.script",
-                                            campaign_boss_0221c2_run_frames);
-    expect_kept_digests(first, boss_0221c2_digests.board, boss_0221c2_digests.video, boss_0221c2_digests.sound);
-    const program_hashes second =
-        hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/boss_0291b8.assets",
-                           folder + "/boss_0291b8.script", folder, campaign_boss_0291b8_run_frames);
-    expect_kept_digests(second, boss_0291b8_digests.board, boss_0291b8_digests.video, boss_0291b8_digests.sound);
+    for (const lone_boss_run& run : lone_boss_runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = folder + "/" + run.name;
+        const program_hashes hashes =
+            hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, path + ".assets", path + ".script", folder, run.frames);
+        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
+    }
 }
 
 } // namespace

@@ -215,9 +215,23 @@ const char* write_stage_3_boss_0221c2_pack(const char* path)
     return write_program_pack(path, program, paint_attract_graphics);
 }
 
-const char* write_stage_5_boss_0291b8_pack(const char* path)
+namespace {
+
+const char* write_stage_5_boss_pack(const char* path, uint16_t hit_points)
 {
     synthetic_program program = campaign_program();
-    put_stage_5_boss_0291b8(program, campaign_boss_0291b8_fight_hit_points);
+    put_stage_5_boss_0291b8(program, hit_points);
     return write_program_pack(path, program, paint_attract_graphics);
+}
+
+} // namespace
+
+const char* write_stage_5_boss_0291b8_pack(const char* path)
+{
+    return write_stage_5_boss_pack(path, campaign_boss_0291b8_fight_hit_points);
+}
+
+const char* write_stage_5_boss_0291b8_beaten_pack(const char* path)
+{
+    return write_stage_5_boss_pack(path, campaign_boss_0291b8_entry_hit_points);
 }
