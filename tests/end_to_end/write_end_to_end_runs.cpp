@@ -13,6 +13,7 @@
 #include "runtime/tests/host/bonus_run_pack.h"
 #include "runtime/tests/host/campaign_boss_rush.h"
 #include "runtime/tests/host/campaign_hazard.h"
+#include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
@@ -39,6 +40,9 @@ const pack_maker packs[] = {
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
     {"campaign_hazard.assets", write_campaign_hazard_pack},
+    {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
+    {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
+    {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
 };
 
 struct script_text {
@@ -66,6 +70,9 @@ const script_text scripts[] = {
     {"campaign_menu.script", campaign_menu_script()},
     {"boss_rush.script", boss_rush_script()},
     {"campaign_hazard.script", campaign_hazard_script()},
+    {"campaign_boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
+    {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
+    {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
 };
 
 // One line a run.
@@ -98,6 +105,13 @@ const end_to_end_run runs[] = {
     {"campaign_service_arcade", "dustmoor-arcade", "campaign.assets", "campaign_service.script"},
     {"boss_rush_extended", "dustmoor", "campaign.assets", "boss_rush.script"},
     {"campaign_hazard_arcade", "dustmoor-arcade", "campaign_hazard.assets", "campaign_hazard.script"},
+    // The bosses of commands 0x0222AA and 0x0292A6, each alone in the
+    // campaign's program (the latter fighting on, and beaten in its entry);
+    // neither differs by edition.
+    {"campaign_boss_0221c2_arcade", "dustmoor-arcade", "campaign_boss_0221c2.assets", "campaign_boss_0221c2.script"},
+    {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
+    {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
+     "campaign_boss_0291b8_beaten.script"},
 };
 
 } // namespace

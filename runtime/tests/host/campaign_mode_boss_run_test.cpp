@@ -4,7 +4,7 @@
 // states its fight reaches in order, where it goes, its defeat, the game
 // flow's steps it takes and the stage end; and the bosses that no stage of
 // the campaign can end with, each put into the campaign's program alone and
-// played until it waits.
+// played until it waits, and the real program's kept runs of those two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "runtime/tests/host/campaign_boss_probe.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/kept_program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -284,7 +285,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0222aa_searches_dodges_fires_
 // victory flag sends off, keep the tally waiting.
 TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_beaten_in_its_entry_leaps_back_lands_pauses_and_advances_the_flow)
 {
-    ASSERT_TRUE(play_stage_5_boss(4, {4, 6, 100}));
+    ASSERT_TRUE(play_stage_5_boss(campaign_boss_0291b8_entry_hit_points, {4, 6, 100}));
     const frame_state* states = record->states;
     const step_list steps = boss_steps();
     const int killed = frame_of(4, 1);
@@ -307,7 +308,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_beaten_in_its_entry_le
 // acts against a rider close by.
 TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_and_guards_and_cannot_be_struck_after_its_first_leap)
 {
-    ASSERT_TRUE(play_stage_5_boss(20, {2, 2, 1}));
+    ASSERT_TRUE(play_stage_5_boss(campaign_boss_0291b8_fight_hit_points, {2, 2, 1}));
     const frame_state* states = record->states;
     const step_list steps = boss_steps();
     EXPECT_EQ(first_of(steps, 10), (step_list{{0, 1}, {0, 2}, {0, 3}, {1, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4},
@@ -323,6 +324,56 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
     ASSERT_NE(top, 0);
     EXPECT_EQ(states[record->frames].boss.hit_points, states[top].boss.hit_points);
     EXPECT_GT(states[top].boss.hit_points, 0);
+}
+
+// ---- The real program's kept runs of the two lone bosses ----
+
+// Each kept run, with the digests of the arcade edition's hash files. A
+// change to a run's behaviour changes them: record them again, on purpose,
+// from the failure's message.
+struct lone_boss_run {
+    const char* name;
+    const char* (*write_pack)(const char* path);
+    size_t frames;
+    uint64_t board_digest, video_digest, sound_digest;
+};
+const lone_boss_run lone_boss_runs[] = {
+    {"boss_0221c2", write_stage_3_boss_0221c2_pack, campaign_boss_0221c2_run_frames, 0xEDB8B4BA4DF379BA,
+     0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
+    {"boss_0291b8", write_stage_5_boss_0291b8_pack, campaign_boss_0291b8_run_frames, 0xA0E3590A534606C3,
+     0x9EE45432C44E0C93, 0x29B384F67B6EC236},
+    {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, campaign_boss_0291b8_beaten_run_frames,
+     0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
+};
+
+// The runs' packs and scripts in one folder, NAME.assets and NAME.script.
+struct lone_boss_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        const lone_boss_run& first = lone_boss_runs[0];
+        write_run_files("lone_boss_program_runs", (std::string(first.name) + ".assets").c_str(), first.write_pack);
+        for (const lone_boss_run& run : lone_boss_runs) {
+            const std::string path = folder + "/" + run.name;
+            write_text(path + ".script", campaign_script(run.frames));
+            if (&run == &first)
+                continue;
+            const char* message = run.write_pack((path + ".assets").c_str());
+            ASSERT_EQ(message, nullptr) << message;
+        }
+    }
+};
+
+// That the runs repeat is shown by the builds' runs of them
+// (tools/compare_builds.sh), which must write the same files.
+TEST_F(lone_boss_program_runs, the_arcade_edition_keeps_the_digests_of_their_fights_and_defeats)
+{
+    for (const lone_boss_run& run : lone_boss_runs) {
+        SCOPED_TRACE(run.name);
+        const std::string path = folder + "/" + run.name;
+        const program_hashes hashes =
+            hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, path + ".assets", path + ".script", folder, run.frames);
+        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
+    }
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/enemy_programs.h"
 #include "runtime/tests/host/stage_pack.h"
+#include "tests/support/boot_pack.h"
 #include "tests/support/object_data.h"
 #include "tests/support/object_data_animation.h"
 #include "tests/support/object_data_creation.h"
@@ -203,4 +206,32 @@ void put_stage_5_boss_0291b8(synthetic_program& program, uint16_t hit_points)
     // gone, and lands at the height 56.
     put_boss_wave_script(program, campaign_boss_0291b8_stage, type, campaign_boss_0291b8_program, -140,
                          walkers_slot_group, stage_wave_delay, {walker_spawn_groups[0], walker_spawn_groups[1]});
+}
+
+const char* write_stage_3_boss_0221c2_pack(const char* path)
+{
+    synthetic_program program = campaign_program();
+    put_stage_3_boss_0221c2(program);
+    return write_program_pack(path, program, paint_attract_graphics);
+}
+
+namespace {
+
+const char* write_stage_5_boss_pack(const char* path, uint16_t hit_points)
+{
+    synthetic_program program = campaign_program();
+    put_stage_5_boss_0291b8(program, hit_points);
+    return write_program_pack(path, program, paint_attract_graphics);
+}
+
+} // namespace
+
+const char* write_stage_5_boss_0291b8_pack(const char* path)
+{
+    return write_stage_5_boss_pack(path, campaign_boss_0291b8_fight_hit_points);
+}
+
+const char* write_stage_5_boss_0291b8_beaten_pack(const char* path)
+{
+    return write_stage_5_boss_pack(path, campaign_boss_0291b8_entry_hit_points);
 }

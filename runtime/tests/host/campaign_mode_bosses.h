@@ -3,6 +3,7 @@
 // and the stage whose boss wave brings it in place of stage 0's boss.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tests/support/board_fixture.h"
@@ -54,3 +55,22 @@ constexpr uint8_t campaign_boss_0291b8_type = 0x52;
 constexpr uint16_t campaign_boss_0291b8_program = 114;
 constexpr uint32_t campaign_boss_0291b8_stage = 5;
 void put_stage_5_boss_0291b8(synthetic_program& program, uint16_t hit_points);
+// Its hit points when it survives its entry and fights on: it leaps, lands
+// high, guards against the riders' shots and acts against a rider close by;
+// and when the riders' shots beat it in its entry, before its first leap.
+constexpr uint16_t campaign_boss_0291b8_fight_hit_points = 20;
+constexpr uint16_t campaign_boss_0291b8_entry_hit_points = 4;
+
+// The kept runs of these fights: the campaign's pack with the boss put into
+// it alone, played by the two-player campaign script's first frames
+// (campaign_script(frames)): the 0x0221C2 boss's run ends 120 frames into
+// its wait for the scroll; the 0x0291B8 boss's fight, with the fight's hit
+// points, 60 frames after its first close action has handed back to its
+// guard, and its defeat, with the entry's, 120 frames after it has advanced
+// the flow. Each writer returns the failure's text, or none.
+constexpr size_t campaign_boss_0221c2_run_frames = 8520;
+constexpr size_t campaign_boss_0291b8_run_frames = 12770;
+constexpr size_t campaign_boss_0291b8_beaten_run_frames = 12570;
+const char* write_stage_3_boss_0221c2_pack(const char* path);
+const char* write_stage_5_boss_0291b8_pack(const char* path);
+const char* write_stage_5_boss_0291b8_beaten_pack(const char* path);

@@ -1,5 +1,7 @@
 #include "runtime/tests/host/campaign_pack.h"
 
+#include <algorithm>
+
 #include "dustmoor/memory/work_ram.h"
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
@@ -80,37 +82,42 @@ std::string campaign_game_lines(const campaign_inputs& inputs, int shift)
     for (int f = campaign_walk_frame + 20; f <= inputs.last_shot_frame; f += 12)
         for (uint32_t n = 0; n < inputs.players; ++n)
             s += at(f) + "press " + inputs.shoot[n] + "\n";
-    s += std::to_string(int(campaign_script_frames) - 1) + " end\n";
+    s += std::to_string(int(inputs.frames) - 1) + " end\n";
     return s;
 }
 
 namespace {
 
 // The players join with coins and their buttons, then the game's lines.
-std::string joined_campaign_script(uint32_t players, int last_shot_frame)
+std::string joined_campaign_script(uint32_t players, int last_shot_frame, size_t frames)
 {
     std::string s = "# the players join with coins and their buttons\n";
     for (uint32_t n = 0; n < players; ++n)
         s += std::to_string(100 + 10 * n) + " press coin" + std::to_string(n + 1) + "\n";
     for (uint32_t n = 0; n < players; ++n)
         s += std::to_string(100 + 10 * players + 10 + 10 * n) + " press shoot" + std::to_string(n + 1) + "\n";
-    return s + campaign_game_lines({players, last_shot_frame, {"right1", "right2", "right3", "right4"},
+    return s + campaign_game_lines({players, last_shot_frame, frames, {"right1", "right2", "right3", "right4"},
                                     {"shoot1", "shoot2", "shoot3", "shoot4"}}, 0);
 }
 
 } // namespace
 
-std::string campaign_script() { return joined_campaign_script(2, campaign_last_shot_frame); }
+std::string campaign_script() { return joined_campaign_script(2, campaign_last_shot_frame, campaign_script_frames); }
+
+std::string campaign_script(size_t frames)
+{
+    return joined_campaign_script(2, std::min(campaign_last_shot_frame, int(frames) - 2), frames);
+}
 
 std::string campaign_four_player_script()
 {
-    return joined_campaign_script(4, campaign_four_last_shot_frame);
+    return joined_campaign_script(4, campaign_four_last_shot_frame, campaign_script_frames);
 }
 
 std::string campaign_menu_script()
 {
     return arcade_menu_lines() +
-           campaign_game_lines({2, campaign_last_shot_frame, {"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
+           campaign_game_lines({2, campaign_last_shot_frame, campaign_script_frames, {"key:Right", "key:G"}, {"key:Z", "key:A"}}, stage_menu_shift);
 }
 
 std::string campaign_service_script()

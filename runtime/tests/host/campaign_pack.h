@@ -40,16 +40,21 @@ constexpr int campaign_walk_frame = 520;
 constexpr int campaign_last_shot_frame = 34044;
 constexpr int campaign_four_last_shot_frame = 32000;
 constexpr size_t campaign_script_frames = 34158;
-// The players' inputs of the game's lines (the first `players`).
+// The players' inputs of the game's lines (the first `players`), and the
+// script's length in frames.
 struct campaign_inputs {
     uint32_t players;
     int last_shot_frame;
+    size_t frames;
     const char* right[4];
     const char* shoot[4];
 };
 // The campaign's lines from the walk on, `shift` frames later.
 std::string campaign_game_lines(const campaign_inputs& inputs, int shift);
 std::string campaign_script();
+// The same script's first `frames` frames (fewer than the whole script's):
+// its lines before its last frame, then its end.
+std::string campaign_script(size_t frames);
 // The same game of four players, who join with their coins and buttons.
 std::string campaign_four_player_script();
 // A pass through the service mode on the same pack: the test switch in the
