@@ -139,6 +139,22 @@ TEST(NetplayLeaving, AMemberTellsTheHostThreeTimesFromEveryStateAndAnIdleOrBrows
          },
          0},
         {"idle", [] { return netplay_create(test_config(), "I", 1); }, 0},
+        // Leaving keeps the old host's address: browsing or idle afterwards
+        // must not tell that host again.
+        {"browsing after a room",
+         [] {
+             netplay_session* s = member_in_room();
+             netplay_browse(s);
+             return s;
+         },
+         0},
+        {"idle after a room",
+         [] {
+             netplay_session* s = member_in_room();
+             netplay_leave(s);
+             return s;
+         },
+         0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
