@@ -43,6 +43,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
+    {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
 };
 
 struct script_text {
@@ -73,6 +74,7 @@ const script_text scripts[] = {
     {"campaign_boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
+    {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
 };
 
 // One line a run.
@@ -107,11 +109,14 @@ const end_to_end_run runs[] = {
     {"campaign_hazard_arcade", "dustmoor-arcade", "campaign_hazard.assets", "campaign_hazard.script"},
     // The bosses of commands 0x0222AA and 0x0292A6, each alone in the
     // campaign's program (the latter fighting on, and beaten in its entry);
-    // neither differs by edition.
+    // neither differs by edition. The stage-4 boss striking the riders down
+    // so that it jumps.
     {"campaign_boss_0221c2_arcade", "dustmoor-arcade", "campaign_boss_0221c2.assets", "campaign_boss_0221c2.script"},
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
      "campaign_boss_0291b8_beaten.script"},
+    {"campaign_boss_02194a_striking_arcade", "dustmoor-arcade", "campaign_boss_02194a_striking.assets",
+     "campaign_boss_02194a_striking.script"},
 };
 
 } // namespace

@@ -54,11 +54,8 @@ static_assert(exits[campaign_hazard_hit_kind] == campaign_hazard_exit);
 constexpr uint32_t jump_tables[3] = {0x054B66, 0x054BA6, 0x054BE6};
 constexpr uint32_t jump_up = 0x054D8C, jump_right = 0x054D9A, jump_left = 0x054DDE;
 
-void put_code_tables(synthetic_program& program)
+void put_jump_tables(synthetic_program& program)
 {
-    for (uint32_t table : exit_tables)
-        for (uint32_t k = 0; k < 16; ++k)
-            put_long(program, table + 4 * k, exits[k]);
     for (uint32_t table : jump_tables)
         for (uint32_t k = 0; k < 16; ++k)
             put_long(program, table + 4 * k, (k & 3) == 2 ? jump_right : (k & 3) == 1 ? jump_left : jump_up);
@@ -105,10 +102,18 @@ void put_hazard_wave(synthetic_program& program)
 
 } // namespace
 
+void put_campaign_rider_exits(synthetic_program& program)
+{
+    for (uint32_t table : exit_tables)
+        for (uint32_t k = 0; k < 16; ++k)
+            put_long(program, table + 4 * k, exits[k]);
+}
+
 synthetic_program campaign_hazard_program()
 {
     synthetic_program program = campaign_program();
-    put_code_tables(program);
+    put_campaign_rider_exits(program);
+    put_jump_tables(program);
     put_hazard(program);
     put_hazard_wave(program);
     return program;

@@ -24,6 +24,11 @@ constexpr uint16_t campaign_hazard_wave_position = 16;
 constexpr uint8_t campaign_hazard_hit_kind = 1;
 constexpr uint32_t campaign_hazard_exit = 0x050852;
 
+// The riders' control exits of this pack, which any pack whose riders are
+// struck needs: the hit kind picks one of the knock-down routines, on foot
+// and riding alike (kind 1 knocks the rider back and throws it).
+void put_campaign_rider_exits(synthetic_program& program);
+
 synthetic_program campaign_hazard_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_campaign_hazard_pack(const char* path);

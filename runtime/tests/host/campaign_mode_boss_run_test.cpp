@@ -2,9 +2,11 @@
 // played in this process under a frame probe, from power-on to the stage
 // after the boss's, with the boss's head read every frame: the modes and
 // states its fight reaches in order, where it goes, its defeat, the game
-// flow's steps it takes and the stage end; and the bosses that no stage of
-// the campaign can end with, each put into the campaign's program alone and
-// played until it waits, and the real program's kept runs of those two.
+// flow's steps it takes and the stage end; the stage-4 boss striking the
+// riders down so that it jumps; and the bosses that no stage of the
+// campaign can end with, each put into the campaign's program alone and
+// played until it waits; and the real program's kept runs of those two and
+// of the striking boss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "dustmoor/memory/object_record.h"
+#include "dustmoor/memory/player_block.h"
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
@@ -36,9 +39,14 @@ struct boss_state {
     uint16_t hit_points;
     int16_t x, y;
 };
+struct rider_state {
+    uint8_t routine, contact, levels, lives;
+    int16_t x, y;
+};
 struct frame_state : flow_bytes {
     boss_state boss;
     uint8_t scene_event;
+    rider_state rider[2];
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
@@ -60,6 +68,13 @@ void on_frame(int frame)
     frame_state& s = record->states[frame];
     static_cast<flow_bytes&>(s) = read_flow_bytes();
     s.scene_event = read_work_byte(scene_event_105830);
+    for (uint32_t n = 0; n < 2; ++n) {
+        const uint32_t h = player_head(n);
+        s.rider[n] = {read_sprite_byte(h + player_routine), read_sprite_byte(h + object_field::contact),
+                      read_sprite_byte(h + object_field::status_2),
+                      read_work_byte(player_stats + player_stats_size * n + stats_lives),
+                      int16_t(read_sprite_word(h + object_field::x)), int16_t(read_sprite_word(h + object_field::y))};
+    }
     s.boss = {};
     for (uint32_t k = 0; k < records; ++k) {
         const uint32_t r = first_record + 0x80 * k;
@@ -90,9 +105,12 @@ void print_frame(int f)
 {
     const frame_state& s = record->states[f];
     const boss_state& b = s.boss;
-    std::printf("%6d m%d.%d p%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d\n", f, s.mode, s.mode_step, s.phase,
+    std::printf("%6d m%d.%d p%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d", f, s.mode, s.mode_step, s.phase,
                 s.phase_step, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing, b.hit_points,
                 b.x, b.y);
+    for (const rider_state& r : s.rider)
+        std::printf("    | r%d c%02X l%02X L%d x%d y%d", r.routine, r.contact, r.levels, r.lives, r.x, r.y);
+    std::printf("\n");
 }
 
 struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
@@ -108,10 +126,12 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
     // Plays the campaign script on `program`, probing the head of the type,
     // until the boss has stood in the stop's mode and state for the stop's
     // frames; whether the run went on to it without a stop.
-    static testing::AssertionResult play_until(const synthetic_program& program, uint8_t type, boss_stop stop)
+    // Or, with `stage_title`, until that stage's title.
+    static testing::AssertionResult play_until(const synthetic_program& program, uint8_t type, boss_stop stop,
+                                               uint8_t stage_title = no_stage)
     {
         probed_type = type;
-        stop_at_stage = no_stage;
+        stop_at_stage = stage_title;
         stop_at_boss = stop;
         frames_at_stop = 0;
         record->frames = 0;
@@ -126,6 +146,12 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
         testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
         if (!went)
             return went;
+        if (stage_title != no_stage) {
+            if (at_stage_title(record->states[record->frames], stage_title))
+                return testing::AssertionSuccess();
+            return testing::AssertionFailure() << "stage " << int(stage_title) << "'s title not reached in "
+                                               << max_frames << " frames";
+        }
         int stood = 0;
         for (int f = record->frames; f > 0; --f, ++stood) {
             const boss_state& b = record->states[f].boss;
@@ -217,6 +243,76 @@ TEST_F(campaign_mode_boss_run, the_boss_of_stage_4_walks_in_throws_walks_aims_an
     const int end = first_frame(freed, [](const frame_state& s) { return s.phase == 5; });
     ASSERT_NE(end, 0);
     EXPECT_EQ(states[end].stage, campaign_boss_02194a_stage);
+}
+
+// Whether a rider was live at the frame's end as the boss's choice reads it:
+// its head can be struck and is on the riders' collision level.
+bool rider_live(const frame_state& s)
+{
+    for (const rider_state& r : s.rider)
+        if ((r.contact & 0x40) != 0 && (r.levels & 0x10) != 0)
+            return true;
+    return false;
+}
+
+// With a head that strikes the riders it touches, the boss knocks them down
+// as they walk into it where its entry stops, again and again: at the
+// entry's end neither is live, so it jumps; landing mid-picture it aims, but
+// finds no target and jumps again; landing nearer the left it walks. The
+// riders come back, blinking at first, and shoot it down; its defeat ends
+// the stage as in the campaign.
+TEST_F(campaign_mode_boss_run, the_boss_of_stage_4_jumps_while_no_rider_is_live_and_is_beaten_when_they_come_back)
+{
+    ASSERT_TRUE(play_until(stage_4_boss_02194a_striking_program(), campaign_boss_02194a_type, {-1, -1, 0},
+                           uint8_t(campaign_boss_02194a_stage + 1)));
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    const int chosen = frame_of(1, 0);
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(states[chosen - 1].boss.mode, 0);
+    EXPECT_FALSE(rider_live(states[chosen]));
+    EXPECT_LT(states[chosen].rider[0].lives, 5);
+    EXPECT_LT(states[chosen].rider[1].lives, 5);
+    const step_list from_choice(std::find(steps.begin(), steps.end(), std::pair<int, int>{1, 0}), steps.end());
+    EXPECT_EQ(first_of(from_choice, 13), (step_list{{1, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {3, 0}, {3, 1}, {1, 0},
+                                                    {4, 0}, {4, 1}, {4, 2}, {4, 3}, {2, 0}}));
+    // Every choice walks while a rider is live and jumps otherwise; every
+    // jump lands on y 64, aiming inside 176-335 and walking elsewhere.
+    int jumps = 0, aims = 0;
+    for (int f = chosen; f < record->frames; ++f) {
+        const boss_state &now = states[f].boss, &next = states[f + 1].boss;
+        if (!now.live || !next.live)
+            continue;
+        if (now.mode == 1 && next.mode != 1) {
+            EXPECT_EQ(next.mode, rider_live(states[f]) ? 2 : 4) << "frame " << f;
+        }
+        if (now.mode == 4 && next.mode != 4 && next.mode != 5) {
+            SCOPED_TRACE("landed at frame " + std::to_string(f + 1));
+            ++jumps;
+            EXPECT_EQ(next.y, 64);
+            const bool mid = next.x >= 176 && next.x < 336;
+            aims += mid;
+            EXPECT_EQ(next.mode, mid ? 3 : 2);
+        }
+    }
+    EXPECT_GT(aims, 0);
+    EXPECT_GT(jumps, aims);
+
+    // The riders come back and beat it: its defeat, its ride off with the
+    // victory flag, the flow's step as it is freed, and the stage's end,
+    // with both riders in the game.
+    const int beaten = frame_of(5, 0);
+    ASSERT_NE(beaten, 0);
+    EXPECT_TRUE(std::any_of(states + chosen, states + beaten, rider_live));
+    EXPECT_EQ(states_of_mode(steps, 5), (std::vector<int>{0, 1, 2, 3}));
+    const int freed = first_frame(frame_of(5, 3), [](const frame_state& s) { return !s.boss.live; });
+    ASSERT_NE(freed, 0);
+    EXPECT_NE(states[freed].scene_event, 0);
+    EXPECT_EQ(states[freed].phase_step, states[freed - 1].phase_step + 1);
+    const int end = first_frame(freed, [](const frame_state& s) { return s.phase == 5; });
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(states[end].stage, campaign_boss_02194a_stage);
+    EXPECT_EQ(states[end].joined, 0x03);
 }
 
 // The step after the first stay in (mode, state), or {-1, -1}.
@@ -326,7 +422,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
     EXPECT_GT(states[top].boss.hit_points, 0);
 }
 
-// ---- The real program's kept runs of the two lone bosses ----
+// ---- The real program's kept runs of the two lone bosses and the striking one ----
 
 // Each kept run, with the digests of the arcade edition's hash files. A
 // change to a run's behaviour changes them: record them again, on purpose,
@@ -344,6 +440,8 @@ const lone_boss_run lone_boss_runs[] = {
      0x9EE45432C44E0C93, 0x29B384F67B6EC236},
     {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, campaign_boss_0291b8_beaten_run_frames,
      0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
+    {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, campaign_boss_02194a_striking_run_frames,
+     0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.

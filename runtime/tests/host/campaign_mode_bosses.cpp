@@ -7,6 +7,7 @@
 
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_hazard.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/enemy_programs.h"
@@ -101,6 +102,17 @@ void put_boss_type(synthetic_program& program, uint8_t type, uint32_t routine, u
     put_step_entry(program, header + 0x20, command);
 }
 
+// The records stay when outside the culling rectangle (the boss walks to
+// the picture's edges and rides off past them). The head, `head`, can be
+// struck by the riders' shots, with `hit_points` when two players play;
+// its nine parts cannot.
+void put_boss_02194a_parts(synthetic_program& program, part_item head, uint16_t hit_points)
+{
+    const part_item part = {0x8220, 0x0000, 0xFFFF, 0x00, 0x00};
+    put_part_list(program, 0x02198E, {head, part, part, part, part, part, part, part, part, part},
+                  {campaign_boss_02194a_lone_hit_points, hit_points, 200, 240});
+}
+
 void put_boss_02194a(synthetic_program& program)
 {
     constexpr uint8_t type = campaign_boss_02194a_type;
@@ -117,13 +129,7 @@ void put_boss_02194a(synthetic_program& program)
                                  0x021A72);
     // Its kill mark is the command's: the state table has no kill entry.
     put_state_table(program, 0x02195E, {{0, 0x021966}, {1, 0x0219EE}, {-1, no_target}, {-2, no_target}});
-    // The records stay when outside the culling rectangle (the boss walks to
-    // the picture's edges and rides off past them). The head can be struck
-    // by the riders' shots; its nine parts cannot.
-    const part_item head = {0x8220, 0x4020, 0x0000, 0x00, 0x00};
-    const part_item part = {0x8220, 0x0000, 0xFFFF, 0x00, 0x00};
-    put_part_list(program, 0x02198E, {head, part, part, part, part, part, part, part, part, part},
-                  {campaign_boss_02194a_lone_hit_points, campaign_boss_02194a_hit_points, 200, 240});
+    put_boss_02194a_parts(program, {0x8220, 0x4020, 0x0000, 0x00, 0x00}, campaign_boss_02194a_hit_points);
     put_boss_streams(program, 0x0321FA, pose_lists + 0x40, streams + 0x20, records, stage_frame_tables);
     // The throw's script ends at once.
     put_object_script(program, 0x021B48, {{0x80, 0, 0, 0, 0, 0, 0}});
@@ -206,6 +212,22 @@ void put_stage_5_boss_0291b8(synthetic_program& program, uint16_t hit_points)
     // gone, and lands at the height 56.
     put_boss_wave_script(program, campaign_boss_0291b8_stage, type, campaign_boss_0291b8_program, -140,
                          walkers_slot_group, stage_wave_delay, {walker_spawn_groups[0], walker_spawn_groups[1]});
+}
+
+synthetic_program stage_4_boss_02194a_striking_program()
+{
+    synthetic_program program = campaign_program();
+    put_campaign_rider_exits(program);
+    // The head strikes the riders it touches, on their collision level, with
+    // the hit kind that knocks a rider back.
+    put_boss_02194a_parts(program, {0x8230, 0xC020, 0x0000, campaign_hazard_hit_kind, 0x00},
+                          campaign_boss_02194a_striking_hit_points);
+    return program;
+}
+
+const char* write_stage_4_boss_02194a_striking_pack(const char* path)
+{
+    return write_program_pack(path, stage_4_boss_02194a_striking_program(), paint_attract_graphics);
 }
 
 const char* write_stage_3_boss_0221c2_pack(const char* path)

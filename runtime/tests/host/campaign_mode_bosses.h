@@ -26,6 +26,16 @@ constexpr uint16_t campaign_boss_02194a_lone_hit_points = 84;
 // Every boss above, each in its stage's boss wave.
 void put_campaign_mode_bosses(synthetic_program& program);
 
+// The campaign's program with the stage-4 boss's head striking the riders
+// it touches, and the riders' control exits that knock a struck rider down:
+// the riders walk into it where its entry stops and are knocked down again
+// and again, so that it jumps while neither is live.
+synthetic_program stage_4_boss_02194a_striking_program();
+// Its hit points with two players: enough that it outlasts its entry, in
+// which the riders shoot it whenever they are back, and few enough that they
+// beat it soon after its jumps, long before their lives run out.
+constexpr uint16_t campaign_boss_02194a_striking_hit_points = 90;
+
 // Two bosses that the campaign's stages cannot end with, put into the
 // campaign's program on their own for the probe to play their fights.
 //
@@ -67,10 +77,14 @@ constexpr uint16_t campaign_boss_0291b8_entry_hit_points = 4;
 // its wait for the scroll; the 0x0291B8 boss's fight, with the fight's hit
 // points, 60 frames after its first close action has handed back to its
 // guard, and its defeat, with the entry's, 120 frames after it has advanced
-// the flow. Each writer returns the failure's text, or none.
+// the flow; and, on the campaign's program with the stage-4 boss striking
+// (above), that boss's jumps and defeat, 120 frames after it has been freed
+// with the flow's step. Each writer returns the failure's text, or none.
 constexpr size_t campaign_boss_0221c2_run_frames = 8520;
 constexpr size_t campaign_boss_0291b8_run_frames = 12770;
 constexpr size_t campaign_boss_0291b8_beaten_run_frames = 12570;
 const char* write_stage_3_boss_0221c2_pack(const char* path);
 const char* write_stage_5_boss_0291b8_pack(const char* path);
 const char* write_stage_5_boss_0291b8_beaten_pack(const char* path);
+constexpr size_t campaign_boss_02194a_striking_run_frames = 10112;
+const char* write_stage_4_boss_02194a_striking_pack(const char* path);
