@@ -13,6 +13,7 @@
 #include "runtime/tests/host/bonus_run_pack.h"
 #include "runtime/tests/host/campaign_boss_rush.h"
 #include "runtime/tests/host/campaign_hazard.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
@@ -43,6 +44,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
+    {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
 };
 
 struct script_text {
@@ -73,6 +75,7 @@ const script_text scripts[] = {
     {"campaign_boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
+    {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
 };
 
 // One line a run.
@@ -112,6 +115,11 @@ const end_to_end_run runs[] = {
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
      "campaign_boss_0291b8_beaten.script"},
+    // The last boss's longer fight in stage 7 (the boss does not differ by
+    // edition): its aimed attack, walk to the centre and raised floor's
+    // choices, its defeats and the stage's end.
+    {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
+     "campaign_last_boss_fight.script"},
 };
 
 } // namespace
