@@ -13,6 +13,7 @@
 #include "runtime/tests/host/bonus_run_pack.h"
 #include "runtime/tests/host/campaign_boss_rush.h"
 #include "runtime/tests/host/campaign_hazard.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
@@ -44,6 +45,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
+    {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
 };
 
 struct script_text {
@@ -75,6 +77,7 @@ const script_text scripts[] = {
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
+    {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
 };
 
 // One line a run.
@@ -117,6 +120,11 @@ const end_to_end_run runs[] = {
      "campaign_boss_0291b8_beaten.script"},
     {"campaign_boss_02194a_striking_arcade", "dustmoor-arcade", "campaign_boss_02194a_striking.assets",
      "campaign_boss_02194a_striking.script"},
+    // The last boss's longer fight in stage 7 (the boss does not differ by
+    // edition): its aimed attack, walk to the centre and raised floor's
+    // choices, its defeats and the stage's end.
+    {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
+     "campaign_last_boss_fight.script"},
 };
 
 } // namespace

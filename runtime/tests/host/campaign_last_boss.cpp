@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_bosses.h"
+#include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_scenery.h"
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/stage_pack.h"
+#include "tests/support/boot_pack.h"
 #include "tests/support/object_data.h"
 #include "tests/support/object_data_animation.h"
 #include "tests/support/object_data_creation.h"
@@ -33,6 +36,7 @@ constexpr uint8_t boss_wave_delay = 1;
 // The fixed program data the routines read.
 constexpr uint32_t boss_state_table = 0x0299D6;
 constexpr uint32_t boss_part_list = 0x029A18;
+constexpr uint32_t boss_hit_point_words = boss_part_list + 8 * 8; // by player count, after the eight items
 constexpr uint32_t boss_animation_set = 0x03F80A;
 constexpr uint32_t entrance_script = 0x029C7C;
 constexpr uint32_t landing_patch = 0x029DF2;
@@ -270,6 +274,29 @@ std::vector<wave_step> wave_steps()
             {wave_creation(0x50 | object_slot_group, campaign_last_boss_barrier_type, 0, -54, 16), 0}};
 }
 
+// The fight's script: the campaign's lines up to the boss's landing
+// (15441), then the riders' own. Both shoot every 12 frames to the end; the
+// first rider, standing on the floor beside the boss, crouches for 120
+// frames from 15489, so that the boss's first volley on that floor turns
+// into the aimed attack at it, and the boss's choices from there (the
+// draws of the object program's random numbers) take it up onto the raised
+// floor twice, the second time once it has dropped from there, and through
+// the raised floor's choices with the riders' shots near it.
+constexpr size_t fight_lines_from = 15440;
+constexpr int fight_first_shot = 15452, crouch_from = 15489, crouch_frames = 120;
+std::string fight_lines(size_t frames)
+{
+    std::string s = "# the last boss's fight: the riders shoot; the first crouches beside it\n";
+    for (int f = fight_first_shot; f <= int(frames) - 2; f += 12) {
+        if (f > crouch_from && f - 12 <= crouch_from)
+            s += std::to_string(crouch_from) + " hold down1\n";
+        if (f > crouch_from + crouch_frames && f - 12 <= crouch_from + crouch_frames)
+            s += std::to_string(crouch_from + crouch_frames) + " release down1\n";
+        s += std::to_string(f) + " press shoot1\n" + std::to_string(f) + " press shoot2\n";
+    }
+    return s;
+}
+
 } // namespace
 
 bool campaign_last_boss_rewrites(uint32_t address)
@@ -297,4 +324,26 @@ void put_campaign_last_boss(synthetic_program& program)
     put_entrance_auto_states(program);
     put_victory_kind_state(program);
     replace_campaign_wave_script(program, campaign_last_boss_stage, stage_boss_wave_position, boss_wave_index);
+}
+
+synthetic_program campaign_last_boss_fight_program()
+{
+    synthetic_program program = campaign_program();
+    for (uint32_t players = 0; players < 4; ++players)
+        put_word(program, boss_hit_point_words + 2 * players, campaign_last_boss_fight_hit_points);
+    return program;
+}
+
+const char* write_campaign_last_boss_fight_pack(const char* path)
+{
+    return write_program_pack(path, campaign_last_boss_fight_program(), paint_attract_graphics);
+}
+
+std::string campaign_last_boss_fight_script(size_t frames)
+{
+    std::string s = campaign_script(fight_lines_from);
+    // The campaign's lines without their end.
+    s.erase(s.rfind(std::to_string(fight_lines_from - 1) + " end\n"));
+    s += fight_lines(frames);
+    return s + std::to_string(frames - 1) + " end\n";
 }

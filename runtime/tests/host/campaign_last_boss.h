@@ -3,7 +3,9 @@
 // raised floor, and the raised floor its landing lays over the stage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tests/support/board_fixture.h"
 
@@ -31,3 +33,17 @@ void put_campaign_last_boss(synthetic_program& program);
 // boss rewrites: stage 7's scroll record entry (its own copy of the record,
 // with a shorter map) and the raised floor's attribute word.
 bool campaign_last_boss_rewrites(uint32_t address);
+
+// A longer fight of the last boss, kept as an end-to-end run: the campaign's
+// program with the boss's hit points raised for each life, played by the
+// two-player campaign script up to the boss's landing and from there by the
+// fight's own lines for the riders (campaign_last_boss_fight_script's first
+// `frames` frames): the aimed attack, the walk to the centre, a second climb
+// onto the raised floor after the drop and the raised floor's choices. The
+// kept run ends 34 frames after stage 7's end (frame 17966).
+constexpr uint16_t campaign_last_boss_fight_hit_points = 120;
+synthetic_program campaign_last_boss_fight_program();
+std::string campaign_last_boss_fight_script(size_t frames);
+constexpr size_t campaign_last_boss_fight_run_frames = 18000;
+// Writes the fight's pack; returns the failure's text, or none.
+const char* write_campaign_last_boss_fight_pack(const char* path);

@@ -3,10 +3,13 @@
 // with the boss's head read every frame: the modes its fight reaches in
 // order, the barrier piece's fall that sends it down from the raised floor,
 // its knock-down and recovery, its final defeat with the game flow's steps
-// and the stage end.
+// and the stage end; and its longer fight of the kept run
+// (campaign_last_boss_fight_program and its script), with the riders'
+// positions and their shots nearest the boss in the trace for scripting it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -31,11 +34,20 @@ struct boss_state {
     bool live;
     uint8_t mode, state, type_state, floor_bits, phase, contact, second_life;
     uint16_t hit_points, x, y;
+    uint8_t wait_74, wait_32, shot_side;
+    int16_t box_x, box_y;
+};
+struct rider_state {
+    uint8_t status, floor_bits, stance;
+    int16_t x, y;
 };
 struct frame_state : flow_bytes {
     boss_state boss;
     bool barrier;
     uint8_t victory, players_held;
+    rider_state riders[2];
+    int shots;
+    int16_t shot_dx, shot_dy;
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
@@ -72,7 +84,31 @@ void on_frame(int frame)
                   read_sprite_byte(r + 0x80 + 0x43),
                   read_sprite_word(r + object_field::hit_points),
                   read_sprite_word(r + object_field::x),
-                  read_sprite_word(r + object_field::y)};
+                  read_sprite_word(r + object_field::y),
+                  read_sprite_byte(r + object_field::countdown_74),
+                  read_sprite_byte(r + object_field::countdown_32),
+                  read_sprite_byte(r + 0x40),
+                  int16_t(read_sprite_word(r + object_field::box_x)),
+                  int16_t(read_sprite_word(r + object_field::box_y))};
+    }
+    for (uint32_t n = 0; n < 2; ++n) {
+        const uint32_t p = 0x181C80 + 0x300 * n;
+        s.riders[n] = {read_sprite_byte(p + object_field::status), read_sprite_byte(p + 0x03),
+                       read_sprite_byte(p + 0x23), int16_t(read_sprite_word(p + object_field::x)),
+                       int16_t(read_sprite_word(p + object_field::y))};
+    }
+    s.shots = 0;
+    s.shot_dx = s.shot_dy = 9999;
+    for (uint32_t r = 0x182880; r < 0x183880; r += 0x80) {
+        if (read_sprite_byte(r + object_field::status) == 0)
+            continue;
+        ++s.shots;
+        const int16_t dx = int16_t(read_sprite_word(r + object_field::x) - s.boss.box_x);
+        const int16_t dy = int16_t(read_sprite_word(r + object_field::y) - s.boss.box_y);
+        if (std::abs(dx) + std::abs(dy) < std::abs(s.shot_dx) + std::abs(s.shot_dy)) {
+            s.shot_dx = dx;
+            s.shot_dy = dy;
+        }
     }
     record->frames = frame;
     if (at_stage_end(s))
@@ -84,26 +120,48 @@ void print_frame(int f)
 {
     const frame_state& s = record->states[f];
     const boss_state& b = s.boss;
-    std::printf("%6d m%d.%d p%d.%d st%d v%d held%d barrier %d boss %d m%d s%d t%d hp%d x%d y%d f%02x ph%d c%02x l%d\n",
+    std::printf("%6d m%d.%d p%d.%d st%d v%d held%d barrier %d boss %d m%d s%d t%d hp%d x%d y%d f%02x ph%d c%02x l%d"
+                " w%d/%d sd%d box%d,%d | r1 %02x %02x %02x %d,%d r2 %02x %02x %02x %d,%d | shots %d %d,%d\n",
                 f, s.mode, s.mode_step, s.phase, s.phase_step, s.stage, s.victory, s.players_held, s.barrier, b.live,
                 b.mode, b.state, b.type_state, b.hit_points, b.x, b.y, b.floor_bits, b.phase, b.contact,
-                b.second_life);
+                b.second_life, b.wait_74, b.wait_32, b.shot_side, b.box_x, b.box_y, s.riders[0].status,
+                s.riders[0].floor_bits, s.riders[0].stance, s.riders[0].x, s.riders[0].y, s.riders[1].status,
+                s.riders[1].floor_bits, s.riders[1].stance, s.riders[1].x, s.riders[1].y, s.shots, s.shot_dx,
+                s.shot_dy);
+}
+
+// Plays `script_text` on `program` in a child process under the probe, up
+// to stage 7's end; whether every frame ran.
+testing::AssertionResult play(const std::string& folder, const synthetic_program& program,
+                              const std::string& script_text)
+{
+    record->frames = 0;
+    record->halted = false;
+    child_result result = run_in_child([&] {
+        char message[256];
+        write_text(folder + "/campaign.script", script_text);
+        script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+        record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
+    });
+    print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
+    return ran_every_frame(result, record->halted, record->frames, record->frames);
 }
 
 struct campaign_last_boss_run : campaign_boss_suite<run_record, &record> {
     static void SetUpTestSuite()
     {
         campaign_boss_suite<run_record, &record>::SetUpTestSuite();
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
-        went = ran_every_frame(result, record->halted, record->frames, record->frames);
+        went = play(folder, campaign_program(), campaign_script());
+    }
+    static inline testing::AssertionResult went = testing::AssertionSuccess();
+};
+
+// The longer fight of the kept run.
+struct campaign_last_boss_fight_run : campaign_boss_suite<run_record, &record> {
+    static void SetUpTestSuite()
+    {
+        campaign_boss_suite<run_record, &record>::SetUpTestSuite();
+        went = play(folder, campaign_last_boss_fight_program(), campaign_last_boss_fight_script(max_frames));
     }
     static inline testing::AssertionResult went = testing::AssertionSuccess();
 };
@@ -224,6 +282,40 @@ TEST_F(campaign_last_boss_run, the_last_boss_fights_on_both_floors_is_knocked_do
     EXPECT_NE(states[shown].victory, 0);
     EXPECT_EQ(idle - shown, 24);
     EXPECT_EQ(states[idle].phase_step, states[idle - 1].phase_step + 1);
+}
+
+// With more hit points and a rider that crouches beside it on the floor, the
+// fight goes on into the aimed attack, the walk to the centre and, after
+// the drop, a second climb, whose raised floor's choices (the ground ahead
+// looked at, the aimed attack at a rider on the raised floor whose shot is
+// near) start walks and the aimed attack there.
+TEST_F(campaign_last_boss_fight_run, the_longer_fight_reaches_the_aimed_attack_the_walk_to_the_centre_and_the_raised_floors_choices)
+{
+    ASSERT_TRUE(went);
+    ASSERT_TRUE(at_stage_end(record->states[record->frames])) << "stage 7's end not reached";
+    const frame_state* states = record->states;
+    const step_list steps = boss_steps();
+    EXPECT_EQ(modes_in_order(steps), (std::vector<int>{0, 1, 2, 4, 8, 10, 9, 11, 14, 13, 3, 12}));
+    // The walk to the centre leaves its band into the climb.
+    const int centre_walk = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.mode == 14; });
+    ASSERT_NE(centre_walk, 0);
+    EXPECT_EQ(states_of_stay(centre_walk, 14), (std::vector<int>{0, 1}));
+    EXPECT_EQ(states[first_frame(centre_walk, [](const frame_state& s) { return s.boss.mode != 14; })].boss.mode, 8);
+    // On the raised floor once it has dropped (phase 2): the look at the
+    // ground ahead (state 1), which finds floor and starts a walk.
+    const int looked = first_frame(1, [](const frame_state& s) {
+        return s.boss.live && s.boss.mode == 1 && s.boss.state == 1 && (s.boss.floor_bits & raised_floor) != 0 &&
+               s.boss.phase == 2;
+    });
+    ASSERT_NE(looked, 0);
+    EXPECT_EQ(states[looked + 1].boss.mode, 4);
+    // The aimed attack chosen in mode 1 on the raised floor: its set-up,
+    // the wait, the first shot and its animation, the second wait.
+    const int aimed = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.mode == 3; });
+    ASSERT_NE(aimed, 0);
+    EXPECT_EQ(states[aimed - 1].boss.mode, 1);
+    EXPECT_NE(states[aimed].boss.floor_bits & raised_floor, 0);
+    EXPECT_EQ(first_of(states_of_stay(aimed, 3), 6), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 } // namespace

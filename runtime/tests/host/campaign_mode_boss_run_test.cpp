@@ -5,8 +5,8 @@
 // flow's steps it takes and the stage end; the stage-4 boss striking the
 // riders down so that it jumps; and the bosses that no stage of the
 // campaign can end with, each put into the campaign's program alone and
-// played until it waits; and the real program's kept runs of those two and
-// of the striking boss.
+// played until it waits; and the real program's kept runs of those two, of
+// the striking boss and of the last boss's longer fight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_boss_probe.h"
+#include "runtime/tests/host/campaign_last_boss.h"
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
@@ -422,26 +423,32 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
     EXPECT_GT(states[top].boss.hit_points, 0);
 }
 
-// ---- The real program's kept runs of the two lone bosses and the striking one ----
+// ---- The real program's kept runs of the two lone bosses, the striking
+// one and the last boss's longer fight ----
 
-// Each kept run, with the digests of the arcade edition's hash files. A
-// change to a run's behaviour changes them: record them again, on purpose,
-// from the failure's message.
+std::string shortened_campaign_script(size_t frames) { return campaign_script(frames); }
+
+// Each kept run, with its script's first `frames` frames and the digests of
+// the arcade edition's hash files. A change to a run's behaviour changes
+// them: record them again, on purpose, from the failure's message.
 struct lone_boss_run {
     const char* name;
     const char* (*write_pack)(const char* path);
+    std::string (*script)(size_t frames);
     size_t frames;
     uint64_t board_digest, video_digest, sound_digest;
 };
 const lone_boss_run lone_boss_runs[] = {
-    {"boss_0221c2", write_stage_3_boss_0221c2_pack, campaign_boss_0221c2_run_frames, 0xEDB8B4BA4DF379BA,
-     0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
-    {"boss_0291b8", write_stage_5_boss_0291b8_pack, campaign_boss_0291b8_run_frames, 0xA0E3590A534606C3,
-     0x9EE45432C44E0C93, 0x29B384F67B6EC236},
-    {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, campaign_boss_0291b8_beaten_run_frames,
-     0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
-    {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, campaign_boss_02194a_striking_run_frames,
-     0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
+    {"boss_0221c2", write_stage_3_boss_0221c2_pack, shortened_campaign_script, campaign_boss_0221c2_run_frames,
+     0xEDB8B4BA4DF379BA, 0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
+    {"boss_0291b8", write_stage_5_boss_0291b8_pack, shortened_campaign_script, campaign_boss_0291b8_run_frames,
+     0xA0E3590A534606C3, 0x9EE45432C44E0C93, 0x29B384F67B6EC236},
+    {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, shortened_campaign_script,
+     campaign_boss_0291b8_beaten_run_frames, 0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
+    {"last_boss_fight", write_campaign_last_boss_fight_pack, campaign_last_boss_fight_script,
+     campaign_last_boss_fight_run_frames, 0x752604D882B5C95F, 0x756AB68DDD404B00, 0xFC2E8C4615F4D113},
+    {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, shortened_campaign_script,
+     campaign_boss_02194a_striking_run_frames, 0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.
@@ -452,7 +459,7 @@ struct lone_boss_program_runs : kept_run_suite {
         write_run_files("lone_boss_program_runs", (std::string(first.name) + ".assets").c_str(), first.write_pack);
         for (const lone_boss_run& run : lone_boss_runs) {
             const std::string path = folder + "/" + run.name;
-            write_text(path + ".script", campaign_script(run.frames));
+            write_text(path + ".script", run.script(run.frames));
             if (&run == &first)
                 continue;
             const char* message = run.write_pack((path + ".assets").c_str());
