@@ -213,8 +213,7 @@ bool prepare_channel(int c)
     const uint8_t* regs = ym2151.regs;
     const uint32_t fb = ym2151_feedback(regs, c);
     auto mask = [](bool on) { return on ? int32_t(-1) : int32_t(0); };
-    r.feedback_shift[c] = fb ? int32_t(10 - fb) : 0;
-    r.feedback[c] = mask(fb != 0);
+    r.feedback_scale[c] = int16_t(fb ? 1 << (6 + fb) : 0);
     const algorithm_row& alg = algorithms[ym2151_algorithm(regs, c)];
     r.into2_from1[c] = mask(alg.input[0] == 1);
     r.into3_from1[c] = mask(alg.input[1] == 1 || alg.input[1] == 5);
@@ -439,12 +438,28 @@ void find_volume_offsets(uint32_t am)
     }
 }
 
-// An operator's output at phase input p (the phase's top bits plus its
-// modulation).
+// An operator's output at phase input p (10 bits).
+[[gnu::always_inline]] inline int32_t operator_at(int slot, uint32_t p)
+{
+    return volume_table[uint32_t(wave_table[p]) + uint32_t(ym2151.volume_offsets[slot])];
+}
+
+// An operator's output with its phase moved by the modulation.
 [[gnu::always_inline]] inline int32_t operator_output(int slot, int32_t modulation)
 {
-    const uint32_t p = (ym2151.phases[slot] >> 10) + uint32_t(modulation);
-    return volume_table[uint32_t(wave_table[p & 0x3FF]) + uint32_t(ym2151.volume_offsets[slot])];
+    return operator_at(slot, ((ym2151.phases[slot] >> 10) + uint32_t(modulation)) & 0x3FF);
+}
+
+// Operator 1's phase inputs: the two last outputs' sum (within 16 bits), shifted
+// right by 10 - FB as the high half of its product with the channel's scale.
+void find_op1_phases()
+{
+    const ym2151_routing& r = ym2151.routing;
+    for (int c = 0; c < 8; ++c) {
+        const int16_t sum = int16_t(ym2151.feedback_old[c] + ym2151.feedback_new[c]);
+        const int16_t mod = int16_t((int32_t(sum) * r.feedback_scale[c]) >> 16);
+        ym2151.op1_phases[c] = uint16_t((uint16_t(ym2151.phases[slot_of(c, 0)] >> 10) + uint16_t(mod)) & 0x3FF);
+    }
 }
 
 // Channel 7's operator 4 as noise, at its envelope and level with the
@@ -623,16 +638,19 @@ namespace {
     clock_chip();
     const uint32_t am = ym2151.lfo_am;
     find_volume_offsets(am);
+    find_op1_phases();
     const ym2151_routing& r = ym2151.routing;
     int32_t o1[8], o2[8], o3[8], o4[8];
-    for (int c = 0; c < 8; ++c) {
-        const int32_t mod = ((ym2151.feedback_old[c] + ym2151.feedback_new[c]) >> r.feedback_shift[c]) & r.feedback[c];
-        o1[c] = operator_output(slot_of(c, 0), mod);
-    }
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c)
+        o1[c] = operator_at(slot_of(c, 0), ym2151.op1_phases[c]);
+#pragma GCC unroll 8
     for (int c = 0; c < 8; ++c)
         o2[c] = operator_output(slot_of(c, 1), (o1[c] & r.into2_from1[c]) >> 1);
+#pragma GCC unroll 8
     for (int c = 0; c < 8; ++c)
         o3[c] = operator_output(slot_of(c, 2), ((o1[c] & r.into3_from1[c]) + (o2[c] & r.into3_from2[c])) >> 1);
+#pragma GCC unroll 8
     for (int c = 0; c < 8; ++c)
         o4[c] = operator_output(slot_of(c, 3), ((o1[c] & r.into4_from1[c]) + (o2[c] & r.into4_from2[c]) +
                                                 (o3[c] & r.into4_from3[c])) >> 1);
@@ -640,6 +658,7 @@ namespace {
         o4[7] = noise_output(am);
     int32_t left = 0;
     int32_t right = 0;
+#pragma GCC unroll 8
     for (int c = 0; c < 8; ++c) {
         ym2151.op1_outputs[c] = int16_t((o1[c] & r.sounding[c]) | (ym2151.op1_outputs[c] & ~r.sounding[c]));
         const int32_t result = o4[c] + (o1[c] & r.sum1[c]) + (o2[c] & r.sum2[c]) + (o3[c] & r.sum3[c]);

@@ -144,8 +144,9 @@ struct ym2151_operator {
 // branches: all ones where a path is taken, 0 where it is not. Operators are
 // numbered in computing order (M1, C1, M2, C2).
 struct ym2151_routing {
-    int32_t feedback_shift[8]; // 10 - FB, or 0 without feedback
-    int32_t feedback[8];       // with feedback
+    // 2^(6 + FB), or 0 without feedback: the high half of the feedback sum
+    // times this is the sum shifted right by 10 - FB.
+    int16_t feedback_scale[8];
     // The inputs of operators 2, 3 and 4: O1 into 2; O1 and O2 into 3; O1, O2
     // and O3 into 4.
     int32_t into2_from1[8];
@@ -200,6 +201,9 @@ struct ym2151_record {
     int16_t feedback_old[8];
     int16_t feedback_new[8];
     int16_t op1_outputs[8];
+    // This sample's phase input of each channel's operator 1: its phase with
+    // the feedback, 10 bits.
+    uint16_t op1_phases[8];
 
     ym2151_timer_callback timer_callback;
     ym2151_busy_end_callback busy_end_callback;
