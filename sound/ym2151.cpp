@@ -205,6 +205,99 @@ void compute_operator(int channel, int slot)
     op.eg_rate[ym2151_release] = uint8_t(rr < 63 ? rr : 63);
 }
 
+// An operator's output at phase input p (10 bits).
+[[gnu::always_inline]] inline int32_t operator_at(int slot, uint32_t p)
+{
+    return volume_table[uint32_t(wave_table[p]) + uint32_t(ym2151.volume_offsets[slot])];
+}
+
+// An operator's output with its phase moved by the modulation.
+[[gnu::always_inline]] inline int32_t operator_output(int slot, int32_t modulation)
+{
+    return operator_at(slot, ((ym2151.phases[slot] >> 10) + uint32_t(modulation)) & 0x3FF);
+}
+
+// Operator 1's phase inputs: the two last outputs' sum (within 16 bits), shifted
+// right by 10 - FB as the high half of its product with the channel's scale.
+void find_op1_phases()
+{
+    const ym2151_routing& r = ym2151.routing;
+    for (int c = 0; c < 8; ++c) {
+        const int16_t sum = int16_t(ym2151.feedback_old[c] + ym2151.feedback_new[c]);
+        const int16_t mod = int16_t((int32_t(sum) * r.feedback_scale[c]) >> 16);
+        ym2151.op1_phases[c] = uint16_t((uint16_t(ym2151.phases[slot_of(c, 0)] >> 10) + uint16_t(mod)) & 0x3FF);
+    }
+}
+
+// Channel 7's operator 4 as noise, at its envelope and level with the
+// modulation am.
+int32_t noise_output(uint32_t am)
+{
+    const int slot = slot_of(7, 3);
+    uint32_t a = ym2151.levels[slot] + am * ym2151.am_scales[slot];
+    if (a > 1023)
+        a = 1023;
+    const int32_t o = int32_t((a ^ 0x3FF) * 2);
+    return ym2151.noise_state ? -o : o;
+}
+
+// The value an operator's input index names (see algorithms).
+template <int input>
+[[gnu::always_inline]] inline int32_t input_value(int32_t o1, int32_t o2, int32_t o3)
+{
+    switch (input) {
+    case 1: return o1;
+    case 2: return o2;
+    case 3: return o3;
+    case 5: return o1 + o2;
+    case 6: return o1 + o3;
+    case 7: return o2 + o3;
+    default: return 0;
+    }
+}
+
+// Channel c's output through its algorithm's routing, with operator 4 giving
+// noise where noise is on; operator 1's output is kept for the feedback.
+template <int c, int algorithm, bool noise>
+int32_t channel_sample(uint32_t am)
+{
+    constexpr algorithm_row alg = algorithms[algorithm];
+    const int32_t o1 = operator_at(slot_of(c, 0), ym2151.op1_phases[c]);
+    ym2151.op1_outputs[c] = int16_t(o1);
+    const int32_t o2 = operator_output(slot_of(c, 1), input_value<alg.input[0]>(o1, 0, 0) >> 1);
+    const int32_t o3 = operator_output(slot_of(c, 2), input_value<alg.input[1]>(o1, o2, 0) >> 1);
+    int32_t result;
+    if constexpr (noise)
+        result = noise_output(am);
+    else
+        result = operator_output(slot_of(c, 3), input_value<alg.input[2]>(o1, o2, o3) >> 1);
+    if constexpr ((alg.sum_flags & 1) != 0)
+        result += o1;
+    if constexpr ((alg.sum_flags & 2) != 0)
+        result += o2;
+    if constexpr ((alg.sum_flags & 4) != 0)
+        result += o3;
+    return result;
+}
+
+// A channel with no operator sounding: every operator's output is 0 (each is
+// released at an attenuation from 0x380 on, beyond the silent one), and
+// operator 1 keeps its last output.
+int32_t silent_channel(uint32_t) { return 0; }
+
+// The channel functions by channel (8: channel 7 with noise) and algorithm.
+template <int c, bool noise>
+constexpr ym2151_channel_sample algorithm_samples[8] = {
+    channel_sample<c, 0, noise>, channel_sample<c, 1, noise>, channel_sample<c, 2, noise>,
+    channel_sample<c, 3, noise>, channel_sample<c, 4, noise>, channel_sample<c, 5, noise>,
+    channel_sample<c, 6, noise>, channel_sample<c, 7, noise>,
+};
+constexpr const ym2151_channel_sample* channel_samples[9] = {
+    algorithm_samples<0, false>, algorithm_samples<1, false>, algorithm_samples<2, false>,
+    algorithm_samples<3, false>, algorithm_samples<4, false>, algorithm_samples<5, false>,
+    algorithm_samples<6, false>, algorithm_samples<7, false>, algorithm_samples<7, true>,
+};
+
 // Recomputes a channel's operators and follows their keys; answers whether
 // the channel sounds.
 bool prepare_channel(int c)
@@ -214,16 +307,6 @@ bool prepare_channel(int c)
     const uint32_t fb = ym2151_feedback(regs, c);
     auto mask = [](bool on) { return on ? int32_t(-1) : int32_t(0); };
     r.feedback_scale[c] = int16_t(fb ? 1 << (6 + fb) : 0);
-    const algorithm_row& alg = algorithms[ym2151_algorithm(regs, c)];
-    r.into2_from1[c] = mask(alg.input[0] == 1);
-    r.into3_from1[c] = mask(alg.input[1] == 1 || alg.input[1] == 5);
-    r.into3_from2[c] = mask(alg.input[1] == 2 || alg.input[1] == 5);
-    r.into4_from1[c] = mask(alg.input[2] == 1 || alg.input[2] == 5 || alg.input[2] == 6);
-    r.into4_from2[c] = mask(alg.input[2] == 2 || alg.input[2] == 5 || alg.input[2] == 7);
-    r.into4_from3[c] = mask(alg.input[2] == 3 || alg.input[2] == 6 || alg.input[2] == 7);
-    r.sum1[c] = mask(alg.sum_flags & 1);
-    r.sum2[c] = mask(alg.sum_flags & 2);
-    r.sum3[c] = mask(alg.sum_flags & 4);
     bool sounding = false;
     for (int k = 0; k < 4; ++k) {
         int slot = slot_of(c, k);
@@ -249,9 +332,10 @@ bool prepare_channel(int c)
         if (!(op.env_state == ym2151_release && op.env_attenuation >= 0x380))
             sounding = true;
     }
-    r.sounding[c] = mask(sounding);
-    r.left[c] = mask(sounding && ym2151_left_on(regs, c));
-    r.right[c] = mask(sounding && ym2151_right_on(regs, c));
+    r.sample[c] = sounding ? channel_samples[c == 7 && ym2151_noise_enabled(regs) ? 8 : c][ym2151_algorithm(regs, c)]
+                           : silent_channel;
+    r.left[c] = mask(ym2151_left_on(regs, c));
+    r.right[c] = mask(ym2151_right_on(regs, c));
     return sounding;
 }
 
@@ -345,6 +429,7 @@ void clock_envelopes(uint32_t n)
 uint16_t clock_noise_and_lfo()
 {
     uint32_t limit = ym2151_noise_frequency(ym2151.regs) ^ 0x1Fu;
+#pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) {
         uint32_t x = ym2151.noise_lfsr << 1;
         x |= 1u ^ ((x >> 17) & 1u) ^ ((x >> 14) & 1u);
@@ -430,48 +515,23 @@ void clock_chip()
 // with the LFO's amplitude modulation am, held at the silent attenuation.
 void find_volume_offsets(uint32_t am)
 {
-    // In 16 bits: a level is at most 1023 + 127 x 8, the modulation 255 x 4.
-    const uint16_t am16 = uint16_t(am);
+    // Within 15 bits: a level is at most 1023 + 127 x 8, the modulation
+    // 255 x 4.
+#if defined(__SSE2__)
+    const __m128i modulation = _mm_set1_epi16(int16_t(am));
+    const __m128i silent = _mm_set1_epi16(int16_t(silent_attenuation));
+    for (int slot = 0; slot < 32; slot += 8) {
+        const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.levels + slot));
+        const __m128i scale = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.am_scales + slot));
+        const __m128i a = _mm_min_epi16(_mm_add_epi16(level, _mm_mullo_epi16(scale, modulation)), silent);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ym2151.volume_offsets + slot), _mm_slli_epi16(a, 2));
+    }
+#else
     for (int slot = 0; slot < 32; ++slot) {
-        const uint16_t a = uint16_t(ym2151.levels[slot] + am16 * ym2151.am_scales[slot]);
+        const uint32_t a = ym2151.levels[slot] + am * ym2151.am_scales[slot];
         ym2151.volume_offsets[slot] = uint16_t((a < silent_attenuation ? a : silent_attenuation) << 2);
     }
-}
-
-// An operator's output at phase input p (10 bits).
-[[gnu::always_inline]] inline int32_t operator_at(int slot, uint32_t p)
-{
-    return volume_table[uint32_t(wave_table[p]) + uint32_t(ym2151.volume_offsets[slot])];
-}
-
-// An operator's output with its phase moved by the modulation.
-[[gnu::always_inline]] inline int32_t operator_output(int slot, int32_t modulation)
-{
-    return operator_at(slot, ((ym2151.phases[slot] >> 10) + uint32_t(modulation)) & 0x3FF);
-}
-
-// Operator 1's phase inputs: the two last outputs' sum (within 16 bits), shifted
-// right by 10 - FB as the high half of its product with the channel's scale.
-void find_op1_phases()
-{
-    const ym2151_routing& r = ym2151.routing;
-    for (int c = 0; c < 8; ++c) {
-        const int16_t sum = int16_t(ym2151.feedback_old[c] + ym2151.feedback_new[c]);
-        const int16_t mod = int16_t((int32_t(sum) * r.feedback_scale[c]) >> 16);
-        ym2151.op1_phases[c] = uint16_t((uint16_t(ym2151.phases[slot_of(c, 0)] >> 10) + uint16_t(mod)) & 0x3FF);
-    }
-}
-
-// Channel 7's operator 4 as noise, at its envelope and level with the
-// modulation am.
-int32_t noise_output(uint32_t am)
-{
-    const int slot = slot_of(7, 3);
-    uint32_t a = ym2151.levels[slot] + am * ym2151.am_scales[slot];
-    if (a > 1023)
-        a = 1023;
-    const int32_t o = int32_t((a ^ 0x3FF) * 2);
-    return ym2151.noise_state ? -o : o;
+#endif
 }
 
 // The floating-point DAC: a 3-bit exponent over a 10-bit mantissa.
@@ -628,11 +688,6 @@ void ym2151_timer_expired(int timer)
 namespace {
 
 // A sample with some operator sounding or a prepare due: the whole chip.
-// The channels go through their routing a stage at a time, operator 1 of all
-// eight, then operator 2 and so on, so that the eight chains of table look-ups
-// overlap. Every channel is worked out; one that was not sounding at the
-// prepare has only silent operators and keeps operator 1's last output, and
-// its sum (which may hold noise) is dropped.
 [[gnu::noinline]] void sample_chip(int16_t out[2])
 {
     clock_chip();
@@ -640,28 +695,11 @@ namespace {
     find_volume_offsets(am);
     find_op1_phases();
     const ym2151_routing& r = ym2151.routing;
-    int32_t o1[8], o2[8], o3[8], o4[8];
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c)
-        o1[c] = operator_at(slot_of(c, 0), ym2151.op1_phases[c]);
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c)
-        o2[c] = operator_output(slot_of(c, 1), (o1[c] & r.into2_from1[c]) >> 1);
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c)
-        o3[c] = operator_output(slot_of(c, 2), ((o1[c] & r.into3_from1[c]) + (o2[c] & r.into3_from2[c])) >> 1);
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c)
-        o4[c] = operator_output(slot_of(c, 3), ((o1[c] & r.into4_from1[c]) + (o2[c] & r.into4_from2[c]) +
-                                                (o3[c] & r.into4_from3[c])) >> 1);
-    if (ym2151_noise_enabled(ym2151.regs))
-        o4[7] = noise_output(am);
     int32_t left = 0;
     int32_t right = 0;
 #pragma GCC unroll 8
     for (int c = 0; c < 8; ++c) {
-        ym2151.op1_outputs[c] = int16_t((o1[c] & r.sounding[c]) | (ym2151.op1_outputs[c] & ~r.sounding[c]));
-        const int32_t result = o4[c] + (o1[c] & r.sum1[c]) + (o2[c] & r.sum2[c]) + (o3[c] & r.sum3[c]);
+        const int32_t result = r.sample[c](am);
         left += result & r.left[c];
         right += result & r.right[c];
     }

@@ -139,24 +139,22 @@ struct ym2151_operator {
     uint8_t am_enabled;
 };
 
+// A channel's output for one sample, with the LFO's amplitude modulation am:
+// its operators through its algorithm's routing.
+using ym2151_channel_sample = int32_t (*)(uint32_t am);
+
 // The channels' routing, cached by channel at each prepare (every register
-// write forces one before the next sample) as masks for a routing without
-// branches: all ones where a path is taken, 0 where it is not. Operators are
-// numbered in computing order (M1, C1, M2, C2).
+// write forces one before the next sample).
 struct ym2151_routing {
+    // The channel's output: a function made for the channel, its algorithm
+    // and channel 7's noise; one that gives 0 and leaves operator 1's last
+    // output for a channel with no operator sounding.
+    ym2151_channel_sample sample[8];
     // 2^(6 + FB), or 0 without feedback: the high half of the feedback sum
     // times this is the sum shifted right by 10 - FB.
     int16_t feedback_scale[8];
-    // The inputs of operators 2, 3 and 4: O1 into 2; O1 and O2 into 3; O1, O2
-    // and O3 into 4.
-    int32_t into2_from1[8];
-    int32_t into3_from1[8], into3_from2[8];
-    int32_t into4_from1[8], into4_from2[8], into4_from3[8];
-    // Which of O1, O2 and O3 are added to O4 for the output.
-    int32_t sum1[8], sum2[8], sum3[8];
-    int32_t sounding[8]; // some operator of the channel sounded at the prepare
-    int32_t left[8];     // sounding, and on the left
-    int32_t right[8];    // sounding, and on the right
+    int32_t left[8];  // all ones when the channel sounds on the left
+    int32_t right[8]; // and on the right
 };
 
 struct ym2151_record {
