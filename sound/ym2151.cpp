@@ -56,6 +56,11 @@ constexpr auto wave_table = [] {
     return t;
 }();
 
+// The phases and steps are kept shifted left by this: a phase's top 10 bits
+// (10-19) then lie in bits 16-25, read without a shift, and the sum's bits
+// 0-25 stay what they would be unshifted.
+constexpr uint32_t phase_shift = 6;
+
 constexpr int32_t dt2_deltas[4] = {0, 384, 500, 608};
 
 // Per algorithm: the inputs of operators 2, 3 and 4 (0 nothing, 1 O1, 2 O2,
@@ -205,6 +210,10 @@ void compute_operator(int channel, int slot)
     op.eg_rate[ym2151_release] = uint8_t(rr < 63 ? rr : 63);
 }
 
+// A phase's top bits, the operator's position in the wave: the 16 bits of the
+// kept phase's high half, of which the wave takes the low 10.
+[[gnu::always_inline]] inline uint32_t phase_top(int slot) { return uint16_t(ym2151.phases[slot] >> 16); }
+
 // An operator's output at phase input p (10 bits).
 [[gnu::always_inline]] inline int32_t operator_at(int slot, uint32_t p)
 {
@@ -214,7 +223,7 @@ void compute_operator(int channel, int slot)
 // An operator's output with its phase moved by the modulation.
 [[gnu::always_inline]] inline int32_t operator_output(int slot, int32_t modulation)
 {
-    return operator_at(slot, ((ym2151.phases[slot] >> 10) + uint32_t(modulation)) & 0x3FF);
+    return operator_at(slot, (phase_top(slot) + uint32_t(modulation)) & 0x3FF);
 }
 
 // Operator 1's phase inputs: the two last outputs' sum (within 16 bits), shifted
@@ -225,7 +234,7 @@ void find_op1_phases()
     for (int c = 0; c < 8; ++c) {
         const int16_t sum = int16_t(ym2151.feedback_old[c] + ym2151.feedback_new[c]);
         const int16_t mod = int16_t((int32_t(sum) * r.feedback_scale[c]) >> 16);
-        ym2151.op1_phases[c] = uint16_t((uint16_t(ym2151.phases[slot_of(c, 0)] >> 10) + uint16_t(mod)) & 0x3FF);
+        ym2151.op1_phases[c] = uint16_t((phase_top(slot_of(c, 0)) + uint16_t(mod)) & 0x3FF);
     }
 }
 
@@ -471,7 +480,7 @@ inline void clock_counters_and_lfo()
             ym2151.last_pm = pm;
             for (int slot = 0; slot < 32; ++slot)
                 if (ym2151.operators[slot].phase_step == 1)
-                    ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
+                    ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm) << phase_shift;
         }
     }
     std::memcpy(ym2151.feedback_old, ym2151.feedback_new, sizeof ym2151.feedback_old);
@@ -491,7 +500,7 @@ void clock_chip()
         ym2151.all_idle = 1;
         for (int slot = 0; slot < 32; ++slot) {
             const ym2151_operator& op = ym2151.operators[slot];
-            ym2151.steps[slot] = op.phase_step;
+            ym2151.steps[slot] = op.phase_step << phase_shift;
             if (op.phase_step == 1)
                 ym2151.pm_in_force = 1;
             ym2151.envelope_waits[slot] = envelope_wait(op);

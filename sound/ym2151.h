@@ -179,9 +179,12 @@ struct ym2151_record {
     ym2151_operator operators[32];
     ym2151_routing routing;
     // By slot, what the per-sample passes read:
-    uint32_t phases[32]; // 10.10 fixed point
-    // the step in force: phase_step, or the step for the current pitch
-    // modulation where phase_step is 1;
+    // the phase, 10.10 fixed point, kept shifted left by 6 (so that its top
+    // 10 bits open the word's high half; the bits shifted out never reach the
+    // wave);
+    uint32_t phases[32];
+    // the step in force, shifted as the phases: phase_step, or the step for
+    // the current pitch modulation where phase_step is 1;
     uint32_t steps[32];
     uint16_t levels[32]; // env_attenuation + total_level
     // the multiple of the LFO's amplitude modulation added to the level: 0
