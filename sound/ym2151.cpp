@@ -352,7 +352,8 @@ bool prepare_channel(int c)
 // operator's envelope can change (see clock_envelope): 0 while a change of
 // state is due, never while released and silent or at a rate that never
 // moves (0 and 1); else a rate moves at the counts whose low 11 - rate / 4
-// bits are 0. Until the envelope moves, a prepare or a key, this stays so.
+// bits are 0. It holds until the envelope is next clocked or prepared, since
+// nothing else changes its state, level or rates.
 constexpr uint8_t envelope_never = 127;
 uint8_t envelope_wait(const ym2151_operator& op)
 {

@@ -194,8 +194,8 @@ struct ym2151_record {
     // operator is silent), times 4: the operator's offset in the volume table;
     uint16_t volume_offsets[32];
     // the fewest trailing zeros of the envelope clock's count at which the
-    // envelope can move or change state: 0 at every clock, 127 never (until
-    // the next prepare or key).
+    // envelope can move or change state (0: at every clock; 127: not before
+    // the next prepare).
     uint8_t envelope_waits[32];
     // By channel, operator 1's outputs two samples ago, one sample ago, and
     // this sample's.
