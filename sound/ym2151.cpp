@@ -4,6 +4,9 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound/ym2151_tables.h"
 
@@ -11,12 +14,16 @@ ym2151_record ym2151;
 
 namespace {
 
-// An operator's output by v = sine entry + 4 x attenuation (an attenuation
-// below 832 for a sounding operator): ((power[v & 0xFF] | 0x400) x 4) shifted
-// right by the whole halvings, v >> 8. The second half holds the same values
-// negated, for the wave's negative half.
-constexpr uint32_t negative_half = 0x1558;
-static_assert(ym2151_sine_table[0] + 4 * 831 < negative_half);
+// An operator's output by v = sine entry + 4 x attenuation: ((power[v & 0xFF]
+// | 0x400) x 4) shifted right by the whole halvings, v >> 8. From attenuation
+// 832 on the shift leaves nothing of the largest amplitude, 8168, whatever
+// the phase, so the loop holds attenuations at 832 and the table reaches that
+// far. The second half holds the same values negated, for the wave's negative
+// half.
+constexpr uint32_t silent_attenuation = 832;
+constexpr uint32_t negative_half = 0x1560;
+static_assert(ym2151_sine_table[0] + 4 * silent_attenuation < negative_half);
+static_assert(((1023u | 0x400u) * 4) >> ((4 * silent_attenuation) >> 8) == 0);
 constexpr auto volume_table = [] {
     std::array<int16_t, 2 * negative_half> t{};
     for (uint32_t v = 0; v < negative_half; ++v) {
@@ -26,6 +33,17 @@ constexpr auto volume_table = [] {
     }
     return t;
 }();
+
+// The largest output of an operator, and of the noise (attenuation 0 x 2):
+// four of them summed stay within 16 bits, so a channel's sum is never clamped.
+constexpr int32_t largest_output = [] {
+    int32_t most = 0;
+    for (int16_t v : volume_table)
+        most = v > most ? v : (-v > most ? -v : most);
+    return most;
+}();
+constexpr int32_t largest_noise = 0x3FF * 2;
+static_assert(3 * largest_output + (largest_output > largest_noise ? largest_output : largest_noise) <= 32767);
 
 // The whole wave by the 10 bits of phase: the quarter wave's entry, mirrored
 // by phase bit 8, moved to the volume table's negative half for phase bit 9.
@@ -37,6 +55,11 @@ constexpr auto wave_table = [] {
     }
     return t;
 }();
+
+// The phases and steps are kept shifted left by this: a phase's top 10 bits
+// (10-19) then lie in bits 16-25, read without a shift, and the sum's bits
+// 0-25 stay what they would be unshifted.
+constexpr uint32_t phase_shift = 6;
 
 constexpr int32_t dt2_deltas[4] = {0, 384, 500, 608};
 
@@ -107,6 +130,10 @@ void build_lfo_waveforms()
     }
 }
 
+// The slot of channel c's operator k in computing order (M1, C1, M2, C2).
+constexpr int slot_of(int c, int k) { return c + 8 * ((k & 1) * 2 + (k >> 1)); }
+static_assert(slot_of(3, 0) == 3 && slot_of(3, 1) == 19 && slot_of(3, 2) == 11 && slot_of(3, 3) == 27);
+
 uint32_t compute_phase_step(const ym2151_operator& op, int32_t pm)
 {
     int32_t delta = dt2_deltas[op.dt2];
@@ -157,14 +184,15 @@ void compute_operator(int channel, int slot)
     op.dt2 = uint8_t(ym2151_dt2(regs, slot));
     op.pms = uint8_t(ym2151_pms(regs, channel));
     op.am_enabled = ym2151_am_enabled(regs, slot);
-    op.am_mask = op.am_enabled ? ~0u : 0u;
+    const uint32_t ams = ym2151_ams(regs, channel);
+    ym2151.am_scales[slot] = uint16_t(op.am_enabled && ams ? 1u << (ams - 1) : 0u);
     if (ym2151_pmd(regs) && op.pms)
         op.phase_step = 1;
     else
         op.phase_step = compute_phase_step(op, 0);
 
     op.total_level = ym2151_tl(regs, slot) * 8;
-    op.level = op.env_attenuation + op.total_level;
+    ym2151.levels[slot] = uint16_t(op.env_attenuation + op.total_level);
     uint32_t d1l = ym2151_d1l(regs, slot);
     op.eg_sustain = d1l * 32 + (d1l == 15 ? 0x200 : 0);
 
@@ -182,21 +210,115 @@ void compute_operator(int channel, int slot)
     op.eg_rate[ym2151_release] = uint8_t(rr < 63 ? rr : 63);
 }
 
+// A phase's top bits, the operator's position in the wave: the 16 bits of the
+// kept phase's high half, of which the wave takes the low 10.
+[[gnu::always_inline]] inline uint32_t phase_top(int slot) { return uint16_t(ym2151.phases[slot] >> 16); }
+
+// An operator's output at phase input p (10 bits).
+[[gnu::always_inline]] inline int32_t operator_at(int slot, uint32_t p)
+{
+    return volume_table[uint32_t(wave_table[p]) + uint32_t(ym2151.volume_offsets[slot])];
+}
+
+// An operator's output with its phase moved by the modulation.
+[[gnu::always_inline]] inline int32_t operator_output(int slot, int32_t modulation)
+{
+    return operator_at(slot, (phase_top(slot) + uint32_t(modulation)) & 0x3FF);
+}
+
+// Operator 1's phase inputs: the two last outputs' sum (within 16 bits), shifted
+// right by 10 - FB as the high half of its product with the channel's scale.
+void find_op1_phases()
+{
+    const ym2151_routing& r = ym2151.routing;
+    for (int c = 0; c < 8; ++c) {
+        const int16_t sum = int16_t(ym2151.feedback_old[c] + ym2151.feedback_new[c]);
+        const int16_t mod = int16_t((int32_t(sum) * r.feedback_scale[c]) >> 16);
+        ym2151.op1_phases[c] = uint16_t((phase_top(slot_of(c, 0)) + uint16_t(mod)) & 0x3FF);
+    }
+}
+
+// Channel 7's operator 4 as noise, at its envelope and level with the
+// modulation am.
+int32_t noise_output(uint32_t am)
+{
+    const int slot = slot_of(7, 3);
+    uint32_t a = ym2151.levels[slot] + am * ym2151.am_scales[slot];
+    if (a > 1023)
+        a = 1023;
+    const int32_t o = int32_t((a ^ 0x3FF) * 2);
+    return ym2151.noise_state ? -o : o;
+}
+
+// The value an operator's input index names (see algorithms).
+template <int input>
+[[gnu::always_inline]] inline int32_t input_value(int32_t o1, int32_t o2, int32_t o3)
+{
+    switch (input) {
+    case 1: return o1;
+    case 2: return o2;
+    case 3: return o3;
+    case 5: return o1 + o2;
+    case 6: return o1 + o3;
+    case 7: return o2 + o3;
+    default: return 0;
+    }
+}
+
+// Channel c's output through its algorithm's routing, with operator 4 giving
+// noise where noise is on; operator 1's output is kept for the feedback.
+template <int c, int algorithm, bool noise>
+int32_t channel_sample(uint32_t am)
+{
+    constexpr algorithm_row alg = algorithms[algorithm];
+    const int32_t o1 = operator_at(slot_of(c, 0), ym2151.op1_phases[c]);
+    ym2151.op1_outputs[c] = int16_t(o1);
+    const int32_t o2 = operator_output(slot_of(c, 1), input_value<alg.input[0]>(o1, 0, 0) >> 1);
+    const int32_t o3 = operator_output(slot_of(c, 2), input_value<alg.input[1]>(o1, o2, 0) >> 1);
+    int32_t result;
+    if constexpr (noise)
+        result = noise_output(am);
+    else
+        result = operator_output(slot_of(c, 3), input_value<alg.input[2]>(o1, o2, o3) >> 1);
+    if constexpr ((alg.sum_flags & 1) != 0)
+        result += o1;
+    if constexpr ((alg.sum_flags & 2) != 0)
+        result += o2;
+    if constexpr ((alg.sum_flags & 4) != 0)
+        result += o3;
+    return result;
+}
+
+// A channel with no operator sounding: every operator's output is 0 (each is
+// released at an attenuation from 0x380 on, beyond the silent one), and
+// operator 1 keeps its last output.
+int32_t silent_channel(uint32_t) { return 0; }
+
+// The channel functions by channel (8: channel 7 with noise) and algorithm.
+template <int c, bool noise>
+constexpr ym2151_channel_sample algorithm_samples[8] = {
+    channel_sample<c, 0, noise>, channel_sample<c, 1, noise>, channel_sample<c, 2, noise>,
+    channel_sample<c, 3, noise>, channel_sample<c, 4, noise>, channel_sample<c, 5, noise>,
+    channel_sample<c, 6, noise>, channel_sample<c, 7, noise>,
+};
+constexpr const ym2151_channel_sample* channel_samples[9] = {
+    algorithm_samples<0, false>, algorithm_samples<1, false>, algorithm_samples<2, false>,
+    algorithm_samples<3, false>, algorithm_samples<4, false>, algorithm_samples<5, false>,
+    algorithm_samples<6, false>, algorithm_samples<7, false>, algorithm_samples<7, true>,
+};
+
 // Recomputes a channel's operators and follows their keys; answers whether
 // the channel sounds.
 bool prepare_channel(int c)
 {
-    ym2151_channel& ch = ym2151.channels[c];
+    ym2151_routing& r = ym2151.routing;
     const uint8_t* regs = ym2151.regs;
-    ch.algorithm = uint8_t(ym2151_algorithm(regs, c));
-    uint32_t fb = ym2151_feedback(regs, c);
-    ch.feedback_shift = uint8_t(fb ? 10 - fb : 0);
-    ch.ams = uint8_t(ym2151_ams(regs, c));
-    ch.left_mask = ym2151_left_on(regs, c) ? -1 : 0;
-    ch.right_mask = ym2151_right_on(regs, c) ? -1 : 0;
+    const uint32_t fb = ym2151_feedback(regs, c);
+    auto mask = [](bool on) { return on ? int32_t(-1) : int32_t(0); };
+    r.feedback_scale[c] = int16_t(fb ? 1 << (6 + fb) : 0);
     bool sounding = false;
     for (int k = 0; k < 4; ++k) {
-        int slot = ym2151.channels[c].slot[k];
+        int slot = slot_of(c, k);
         compute_operator(c, slot);
         ym2151_operator& op = ym2151.operators[slot];
         uint8_t keyed = op.keyon_live != 0;
@@ -208,7 +330,7 @@ bool prepare_channel(int c)
                     ym2151.phases[slot] = 0;
                     if (op.eg_rate[ym2151_attack] >= 62) {
                         op.env_attenuation = 0;
-                        op.level = op.total_level;
+                        ym2151.levels[slot] = uint16_t(op.total_level);
                     }
                 }
             } else if (op.env_state != ym2151_release) {
@@ -219,11 +341,37 @@ bool prepare_channel(int c)
         if (!(op.env_state == ym2151_release && op.env_attenuation >= 0x380))
             sounding = true;
     }
+    r.sample[c] = sounding ? channel_samples[c == 7 && ym2151_noise_enabled(regs) ? 8 : c][ym2151_algorithm(regs, c)]
+                           : silent_channel;
+    r.left[c] = mask(ym2151_left_on(regs, c));
+    r.right[c] = mask(ym2151_right_on(regs, c));
     return sounding;
 }
 
-void clock_envelope(ym2151_operator& op, uint32_t n)
+// The fewest trailing zeros in the envelope clock's count n at which an
+// operator's envelope can change (see clock_envelope): 0 while a change of
+// state is due, never while released and silent or at a rate that never
+// moves (0 and 1); else a rate moves at the counts whose low 11 - rate / 4
+// bits are 0. It holds until the envelope is next clocked or prepared, since
+// nothing else changes its state, level or rates.
+constexpr uint8_t envelope_never = 127;
+uint8_t envelope_wait(const ym2151_operator& op)
 {
+    if ((op.env_state == ym2151_attack && op.env_attenuation == 0) ||
+        (op.env_state == ym2151_decay && op.env_attenuation >= op.eg_sustain))
+        return 0;
+    if (op.env_state == ym2151_release && op.env_attenuation >= 0x3FF)
+        return envelope_never;
+    uint32_t r = op.eg_rate[op.env_state];
+    if (r < 2)
+        return envelope_never;
+    uint32_t shift = r >> 2;
+    return uint8_t(shift >= 11 ? 0 : 11 - shift);
+}
+
+void clock_envelope(int slot, uint32_t n)
+{
+    ym2151_operator& op = ym2151.operators[slot];
     if (op.env_state == ym2151_attack && op.env_attenuation == 0)
         op.env_state = ym2151_decay;
     if (op.env_state == ym2151_decay && op.env_attenuation >= op.eg_sustain)
@@ -232,15 +380,11 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
     // the envelope stays as it is until a prepare changes its rates, state or
     // level: no change of state is left due here, since the attack has not
     // reached 0 and the decay not its sustain level.
-    if (op.env_state == ym2151_release && op.env_attenuation >= 0x3FF) {
-        op.env_idle = 1;
+    if (op.env_state == ym2151_release && op.env_attenuation >= 0x3FF)
         return;
-    }
     uint32_t r = op.eg_rate[op.env_state];
-    if (r < 2) {
-        op.env_idle = 1;
+    if (r < 2)
         return;
-    }
     uint32_t shift = r >> 2;
     uint32_t m = n << shift;
     if (m & 0x7FF)
@@ -256,7 +400,38 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
         uint32_t a = op.env_attenuation + uint32_t(inc);
         op.env_attenuation = uint16_t(a < 0x3FF ? a : 0x3FF);
     }
-    op.level = op.env_attenuation + op.total_level;
+    ym2151.levels[slot] = uint16_t(op.env_attenuation + op.total_level);
+}
+
+// The slots whose envelope_wait is at most tz, one bit each.
+uint32_t envelopes_due(uint32_t tz)
+{
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi8(char(tz + 1));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.envelope_waits));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.envelope_waits + 16));
+    return uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(low, limit))) |
+           uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(high, limit))) << 16;
+#else
+    uint32_t due = 0;
+    for (int slot = 0; slot < 32; ++slot)
+        if (ym2151.envelope_waits[slot] <= tz)
+            due |= 1u << slot;
+    return due;
+#endif
+}
+
+// One clock of the envelopes (count n). Each operator's envelope depends on
+// nothing but itself; one whose wait the count's trailing zeros do not reach
+// would neither move nor change state, so only the others are clocked.
+void clock_envelopes(uint32_t n)
+{
+    const uint32_t tz = n ? uint32_t(__builtin_ctz(n)) : 32;
+    for (uint32_t due = envelopes_due(tz); due != 0; due &= due - 1) {
+        const int slot = __builtin_ctz(due);
+        clock_envelope(slot, n);
+        ym2151.envelope_waits[slot] = envelope_wait(ym2151.operators[slot]);
+    }
 }
 
 // Noise twice a sample, then the LFO; returns the LFO's waveform word (the
@@ -264,6 +439,7 @@ void clock_envelope(ym2151_operator& op, uint32_t n)
 uint16_t clock_noise_and_lfo()
 {
     uint32_t limit = ym2151_noise_frequency(ym2151.regs) ^ 0x1Fu;
+#pragma GCC unroll 2
     for (int i = 0; i < 2; ++i) {
         uint32_t x = ym2151.noise_lfsr << 1;
         x |= 1u ^ ((x >> 17) & 1u) ^ ((x >> 14) & 1u);
@@ -305,24 +481,19 @@ inline void clock_counters_and_lfo()
             ym2151.last_pm = pm;
             for (int slot = 0; slot < 32; ++slot)
                 if (ym2151.operators[slot].phase_step == 1)
-                    ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm);
+                    ym2151.steps[slot] = compute_phase_step(ym2151.operators[slot], pm) << phase_shift;
         }
     }
-    for (ym2151_channel& ch : ym2151.channels) {
-        ch.feedback[0] = ch.feedback[1];
-        ch.feedback[1] = ch.op1_output;
-    }
+    std::memcpy(ym2151.feedback_old, ym2151.feedback_new, sizeof ym2151.feedback_old);
+    std::memcpy(ym2151.feedback_new, ym2151.op1_outputs, sizeof ym2151.feedback_new);
 }
 
 void clock_chip()
 {
     ym2151.sample_count++;
     if (ym2151.modified_channels != 0 || ym2151.prepare_count++ > 4095) {
-        uint32_t active = 0;
         for (int c = 0; c < 8; ++c)
-            if (prepare_channel(c))
-                active |= 1u << c;
-        ym2151.active_channels = active;
+            prepare_channel(c);
         ym2151.modified_channels = 0;
         ym2151.prepare_count = 0;
         ym2151.pm_in_force = 0;
@@ -330,10 +501,10 @@ void clock_chip()
         ym2151.all_idle = 1;
         for (int slot = 0; slot < 32; ++slot) {
             const ym2151_operator& op = ym2151.operators[slot];
-            ym2151.steps[slot] = op.phase_step;
+            ym2151.steps[slot] = op.phase_step << phase_shift;
             if (op.phase_step == 1)
                 ym2151.pm_in_force = 1;
-            ym2151.operators[slot].env_idle = 0;
+            ym2151.envelope_waits[slot] = envelope_wait(op);
             if (op.env_state != ym2151_release || op.env_attenuation < 0x3FF)
                 ym2151.all_idle = 0;
         }
@@ -344,108 +515,33 @@ void clock_chip()
     // envelopes nor their phases need stepping.
     if (ym2151.all_idle)
         return;
-    // Each operator's envelope and phase depend on nothing but itself, so
-    // they are stepped in slot order.
-    if ((ym2151.env_counter & 3) == 0) {
-        uint32_t n = ym2151.env_counter >> 2;
-        for (ym2151_operator& op : ym2151.operators)
-            if (!op.env_idle)
-                clock_envelope(op, n);
-    }
+    if ((ym2151.env_counter & 3) == 0)
+        clock_envelopes(ym2151.env_counter >> 2);
     for (int slot = 0; slot < 32; ++slot)
         ym2151.phases[slot] += ym2151.steps[slot];
 }
 
-[[gnu::always_inline]] inline int32_t operator_volume(const ym2151_operator& op, int32_t p, uint32_t am)
+// Every operator's offset in the volume table for this sample: its level
+// with the LFO's amplitude modulation am, held at the silent attenuation.
+void find_volume_offsets(uint32_t am)
 {
-    // From 832 on (and so for every attenuation above 0x380, and for the
-    // total held at 1023) the shift leaves nothing of the largest amplitude,
-    // 8188, whatever the phase.
-    uint32_t a = op.level + (am & op.am_mask);
-    if (a >= 832)
-        return 0;
-    return volume_table[wave_table[uint32_t(p) & 0x3FF] + a * 4];
-}
-
-int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
-
-// The value an operator's input index names (see algorithms).
-template <int input>
-[[gnu::always_inline]] inline int32_t input_value(int32_t o1, int32_t o2, int32_t o3)
-{
-    switch (input) {
-    case 1: return o1;
-    case 2: return o2;
-    case 3: return o3;
-    case 5: return o1 + o2;
-    case 6: return o1 + o3;
-    case 7: return o2 + o3;
-    default: return 0;
+    // Within 15 bits: a level is at most 1023 + 127 x 8, the modulation
+    // 255 x 4.
+#if defined(__SSE2__)
+    const __m128i modulation = _mm_set1_epi16(int16_t(am));
+    const __m128i silent = _mm_set1_epi16(int16_t(silent_attenuation));
+    for (int slot = 0; slot < 32; slot += 8) {
+        const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.levels + slot));
+        const __m128i scale = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ym2151.am_scales + slot));
+        const __m128i a = _mm_min_epi16(_mm_add_epi16(level, _mm_mullo_epi16(scale, modulation)), silent);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ym2151.volume_offsets + slot), _mm_slli_epi16(a, 2));
     }
-}
-
-// A channel's output through one algorithm's routing (after operator 1).
-template <int algorithm>
-[[gnu::always_inline]] inline int32_t route_channel(const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
-{
-    constexpr algorithm_row alg = algorithms[algorithm];
-    const ym2151_operator& op2 = ym2151.operators[ch.slot[1]];
-    int32_t o2 = operator_volume(op2, int32_t(ym2151.phases[ch.slot[1]] >> 10) + (input_value<alg.input[0]>(o1, 0, 0) >> 1), am);
-    const ym2151_operator& op3 = ym2151.operators[ch.slot[2]];
-    int32_t o3 = operator_volume(op3, int32_t(ym2151.phases[ch.slot[2]] >> 10) + (input_value<alg.input[1]>(o1, o2, 0) >> 1), am);
-    const ym2151_operator& op4 = ym2151.operators[ch.slot[3]];
-    int32_t o4;
-    if (c == 7 && ym2151_noise_enabled(ym2151.regs)) {
-        // Noise in place of operator 4's sine, at its envelope and level.
-        uint32_t a = op4.level + (am & op4.am_mask);
-        if (a > 1023)
-            a = 1023;
-        o4 = int32_t((a ^ 0x3FF) * 2);
-        if (ym2151.noise_state)
-            o4 = -o4;
-    } else {
-        o4 = operator_volume(op4, int32_t(ym2151.phases[ch.slot[3]] >> 10) + (input_value<alg.input[2]>(o1, o2, o3) >> 1), am);
+#else
+    for (int slot = 0; slot < 32; ++slot) {
+        const uint32_t a = ym2151.levels[slot] + am * ym2151.am_scales[slot];
+        ym2151.volume_offsets[slot] = uint16_t((a < silent_attenuation ? a : silent_attenuation) << 2);
     }
-    int32_t result = o4;
-    if constexpr ((alg.sum_flags & 1) != 0)
-        result = clamp16(result + o1);
-    if constexpr ((alg.sum_flags & 2) != 0)
-        result = clamp16(result + o2);
-    if constexpr ((alg.sum_flags & 4) != 0)
-        result = clamp16(result + o3);
-    return result;
-}
-
-// The route of each algorithm, inlined into one dispatch.
-int32_t route(uint32_t algorithm, const ym2151_channel& ch, int c, int32_t o1, uint32_t am)
-{
-    switch (algorithm) {
-    case 0: return route_channel<0>(ch, c, o1, am);
-    case 1: return route_channel<1>(ch, c, o1, am);
-    case 2: return route_channel<2>(ch, c, o1, am);
-    case 3: return route_channel<3>(ch, c, o1, am);
-    case 4: return route_channel<4>(ch, c, o1, am);
-    case 5: return route_channel<5>(ch, c, o1, am);
-    case 6: return route_channel<6>(ch, c, o1, am);
-    default: return route_channel<7>(ch, c, o1, am);
-    }
-}
-
-// am_by_ams: the LFO's amplitude modulation for AMS 0-3.
-void channel_output(int c, const uint32_t (&am_by_ams)[4], int32_t& left, int32_t& right)
-{
-    ym2151_channel& ch = ym2151.channels[c];
-    uint32_t am = am_by_ams[ch.ams];
-    int32_t mod = ch.feedback_shift ? (ch.feedback[0] + ch.feedback[1]) >> ch.feedback_shift : 0;
-
-    const ym2151_operator& op1 = ym2151.operators[ch.slot[0]];
-    int32_t o1 = operator_volume(op1, int32_t(ym2151.phases[ch.slot[0]] >> 10) + mod, am);
-    ch.op1_output = int16_t(o1);
-    if (!(ch.left_mask | ch.right_mask))
-        return;
-    int32_t result = route(ch.algorithm, ch, c, o1, am);
-    left += result & ch.left_mask;
-    right += result & ch.right_mask;
+#endif
 }
 
 // The floating-point DAC: a 3-bit exponent over a 10-bit mantissa.
@@ -522,24 +618,18 @@ void ym2151_reset()
 
     ym2151.noise_lfsr = 1;
     build_lfo_waveforms();
-    for (int c = 0; c < 8; ++c) {
-        ym2151.channels[c].slot[0] = uint8_t(c);
-        ym2151.channels[c].slot[1] = uint8_t(c + 16);
-        ym2151.channels[c].slot[2] = uint8_t(c + 8);
-        ym2151.channels[c].slot[3] = uint8_t(c + 24);
-    }
     ym2151.modified_channels = 0xFF;
-    ym2151.active_channels = 0xFF;
     ym2151.status = 0;
     for (int c = 0; c < 8; ++c)
         ym2151.regs[ym2151_reg_channel_control + c] = 0xC0; // both outputs on
     write_timer_control(0);
-    for (ym2151_operator& op : ym2151.operators) {
+    for (int slot = 0; slot < 32; ++slot) {
+        ym2151_operator& op = ym2151.operators[slot];
         op.keyon_live = 0;
         op.env_attenuation = 0x3FF;
-        op.level = 0x3FF;
         op.env_state = ym2151_release;
         op.key_state = 0;
+        ym2151.levels[slot] = 0x3FF;
     }
 }
 
@@ -559,9 +649,9 @@ void ym2151_write(int port, uint8_t value)
         else if (r != ym2151_reg_pmd)
             ym2151.regs[r] = value;
         if (r == ym2151_reg_key_on) {
-            const ym2151_channel& ch = ym2151.channels[ym2151_key_on_channel(value)];
+            const int c = ym2151_key_on_channel(value);
             for (int k = 0; k < 4; ++k) {
-                ym2151_operator& op = ym2151.operators[ch.slot[k]];
+                ym2151_operator& op = ym2151.operators[slot_of(c, k)];
                 op.keyon_live = uint8_t((op.keyon_live & ~1) | ym2151_key_on_operator(value, k));
             }
         }
@@ -611,14 +701,18 @@ namespace {
 [[gnu::noinline]] void sample_chip(int16_t out[2])
 {
     clock_chip();
+    const uint32_t am = ym2151.lfo_am;
+    find_volume_offsets(am);
+    find_op1_phases();
+    const ym2151_routing& r = ym2151.routing;
     int32_t left = 0;
     int32_t right = 0;
-    uint32_t active = ym2151.active_channels;
-    uint32_t am = ym2151.lfo_am;
-    const uint32_t am_by_ams[4] = {0, am, am << 1, am << 2};
-    for (int c = 0; c < 8; ++c)
-        if (active & (1u << c))
-            channel_output(c, am_by_ams, left, right);
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c) {
+        const int32_t result = r.sample[c](am);
+        left += result & r.left[c];
+        right += result & r.right[c];
+    }
     out[0] = dac(left);
     out[1] = dac(right);
 }

@@ -118,8 +118,9 @@ enum ym2151_envelope_states : uint8_t {
     ym2151_release = 3,
 };
 
-// An operator's phase and the step in force are kept by slot in the record
-// (phases, steps), where stepping all 32 is one pass over two arrays.
+// An operator's phase, step, level and envelope clock are kept by slot in the
+// record (phases, steps, levels, ...), where the per-sample passes over all 32
+// are passes over arrays.
 struct ym2151_operator {
     uint16_t env_attenuation; // 10 bits, 0 loudest, 0x3FF silent
     uint8_t env_state;
@@ -130,29 +131,30 @@ struct ym2151_operator {
     uint32_t multiple;
     uint32_t phase_step; // 1: computed anew each sample (pitch modulation)
     uint32_t total_level;
-    uint32_t level; // env_attenuation + total_level
     uint32_t eg_sustain;
     uint8_t eg_rate[4];
     // Cached register fields the per-sample pitch modulation needs.
     uint8_t dt2;
     uint8_t pms;
     uint8_t am_enabled;
-    uint32_t am_mask; // all ones when the LFO's amplitude modulation applies
-    uint8_t env_idle; // the envelope's clock changes nothing until the next prepare
 };
 
-struct ym2151_channel {
-    int16_t feedback[2]; // operator 1's outputs two samples and one sample ago
-    int16_t op1_output;
-    // Operators in computing order: M1, C1, M2, C2 (slots c, c+16, c+8, c+24).
-    uint8_t slot[4];
-    // Register fields cached at each prepare (every register write forces one
-    // before the next sample).
-    uint8_t algorithm;
-    uint8_t feedback_shift; // 10 - FB, or 0 without feedback
-    uint8_t ams;
-    int32_t left_mask;  // all ones when the channel sounds on the left
-    int32_t right_mask; // and on the right
+// A channel's output for one sample, with the LFO's amplitude modulation am:
+// its operators through its algorithm's routing.
+using ym2151_channel_sample = int32_t (*)(uint32_t am);
+
+// The channels' routing, cached by channel at each prepare (every register
+// write forces one before the next sample).
+struct ym2151_routing {
+    // The channel's output: a function made for the channel, its algorithm
+    // and channel 7's noise; one that gives 0 and leaves operator 1's last
+    // output for a channel with no operator sounding.
+    ym2151_channel_sample sample[8];
+    // 2^(6 + FB), or 0 without feedback: the high half of the feedback sum
+    // times this is the sum shifted right by 10 - FB.
+    int16_t feedback_scale[8];
+    int32_t left[8];  // all ones when the channel sounds on the left
+    int32_t right[8]; // and on the right
 };
 
 struct ym2151_record {
@@ -175,11 +177,34 @@ struct ym2151_record {
     uint8_t lfo_am;
     int16_t lfo_waveforms[4][256];
     ym2151_operator operators[32];
-    uint32_t phases[32]; // by slot, 10.10 fixed point
-    // By slot, the step in force: phase_step, or the step for the current
-    // pitch modulation where phase_step is 1.
+    ym2151_routing routing;
+    // By slot, what the per-sample passes read:
+    // the phase, 10.10 fixed point, kept shifted left by 6 (so that its top
+    // 10 bits open the word's high half; the bits shifted out never reach the
+    // wave);
+    uint32_t phases[32];
+    // the step in force, shifted as the phases: phase_step, or the step for
+    // the current pitch modulation where phase_step is 1;
     uint32_t steps[32];
-    ym2151_channel channels[8];
+    uint16_t levels[32]; // env_attenuation + total_level
+    // the multiple of the LFO's amplitude modulation added to the level: 0
+    // (no AM), 1, 2 or 4 by the channel's AMS;
+    uint16_t am_scales[32];
+    // this sample's level with the modulation, held at 832 (where every
+    // operator is silent), times 4: the operator's offset in the volume table;
+    uint16_t volume_offsets[32];
+    // the fewest trailing zeros of the envelope clock's count at which the
+    // envelope can move or change state (0: at every clock; 127: not before
+    // the next prepare).
+    uint8_t envelope_waits[32];
+    // By channel, operator 1's outputs two samples ago, one sample ago, and
+    // this sample's.
+    int16_t feedback_old[8];
+    int16_t feedback_new[8];
+    int16_t op1_outputs[8];
+    // This sample's phase input of each channel's operator 1: its phase with
+    // the feedback, 10 bits.
+    uint16_t op1_phases[8];
 
     ym2151_timer_callback timer_callback;
     ym2151_busy_end_callback busy_end_callback;
