@@ -19,6 +19,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -46,6 +47,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
     {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
+    {"scene_m1.assets", write_scene_m1_pack},
 };
 
 struct script_text {
@@ -78,6 +80,7 @@ const script_text scripts[] = {
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
+    {"scene_m1.script", scene_m1_script()},
 };
 
 // One line a run.
@@ -125,6 +128,7 @@ const end_to_end_run runs[] = {
     // choices, its defeats and the stage's end.
     {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
      "campaign_last_boss_fight.script"},
+    {"scene_m1_arcade", "dustmoor-arcade", "scene_m1.assets", "scene_m1.script"},
 };
 
 } // namespace
