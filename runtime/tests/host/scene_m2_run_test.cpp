@@ -7,8 +7,6 @@
 // exactly and match the digests kept here.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
