@@ -17,6 +17,7 @@
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/enemy_pack.h"
+#include "runtime/tests/host/scene_m2_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
@@ -39,6 +40,7 @@ const pack_maker packs[] = {
     {"wide_stage.assets", write_wide_stage_pack},
     {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
+    {"scene_m2.assets", write_scene_m2_pack},
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
     {"campaign_hazard.assets", write_campaign_hazard_pack},
@@ -68,6 +70,7 @@ const script_text scripts[] = {
     {"front_end_extended.script", extended_walk_script()},
     {"rider_orientation.script", rider_orientation_script()},
     {"enemies.script", enemy_script},
+    {"scene_m2.script", scene_m2_script},
     {"bonus_run.script", bonus_run_script()},
     {"campaign.script", campaign_script()},
     {"campaign_four.script", campaign_four_player_script()},
@@ -106,6 +109,7 @@ const end_to_end_run runs[] = {
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
     {"rider_orientation_extended", "dustmoor", "front_end.assets", "rider_orientation.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
+    {"scene_m2_arcade", "dustmoor-arcade", "scene_m2.assets", "scene_m2.script"},
     {"bonus_arcade", "dustmoor-arcade", "bonus_run.assets", "bonus_run.script"},
     {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},

@@ -43,20 +43,6 @@ constexpr uint8_t face = 0x3B;
 constexpr uint8_t fall_through = 0x3D;
 constexpr uint8_t marked = 0xB8;
 constexpr uint8_t set_step = 5, set_floor_at_step = 6, set_marked = 7, set_gap = 8;
-constexpr uint32_t metatile_attributes = 0x05E1DA; // 16 bytes a set, 4 cell rows of 4 from the top
-
-void put_attribute_set(synthetic_program& program, uint8_t set, const uint8_t (&rows)[4][4])
-{
-    for (uint32_t r = 0; r < 4; ++r)
-        for (uint32_t c = 0; c < 4; ++c)
-            put_bytes(program, metatile_attributes + 16u * set + 4 * r + c, {rows[r][c]});
-}
-
-void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint8_t set)
-{
-    uint32_t entry = 64 * (column >> 3) + 8 * row + (column & 7);
-    put_word(program, test_map_a + 2 * entry, uint16_t((set << 9) | (8 * column + row + 1)));
-}
 
 // The map's metatile columns (32 pixels; once the camera stops, an object's
 // x is its map x) from right to left as the enemies walk: level ground from
@@ -160,6 +146,20 @@ void put_enemies(synthetic_program& program)
 }
 
 } // namespace
+
+void put_attribute_set(synthetic_program& program, uint8_t set, const uint8_t (&rows)[4][4])
+{
+    constexpr uint32_t metatile_attributes = 0x05E1DA; // 16 bytes a set, 4 cell rows of 4 from the top
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            put_bytes(program, metatile_attributes + 16u * set + 4 * r + c, {rows[r][c]});
+}
+
+void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint8_t set)
+{
+    uint32_t entry = 64 * (column >> 3) + 8 * row + (column & 7);
+    put_word(program, test_map_a + 2 * entry, uint16_t((set << 9) | (8 * column + row + 1)));
+}
 
 synthetic_program enemy_program()
 {

@@ -35,6 +35,11 @@ constexpr uint16_t enemy_wave_positions[enemy_count] = {24, 40, 56, 72};
 constexpr uint16_t enemy_walk_speed = 0x0100; // a pixel a frame
 
 synthetic_program enemy_program();
+// The stage's map as the enemy packs shape it: attribute set `set` (of the
+// metatile attribute sets, 4 rows of 4 cells from the top) and the metatile
+// of layer A's map at metatile `column`, `row` (0-7 from the top) given it.
+void put_attribute_set(synthetic_program& program, uint8_t set, const uint8_t (&rows)[4][4]);
+void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint8_t set);
 // Writes the pack; returns the failure's text, or none.
 const char* write_enemy_pack(const char* path);
 

@@ -204,21 +204,6 @@ void put_projectiles(synthetic_program& program)
     put_bytes(program, launch_stream, join({command_entry(0x08, {word_bytes(1)}), display_entry(1, 2)}));
 }
 
-// What the aiming reads: the players' head tables and, where the rider
-// pack has none, the angle table.
-void put_aiming(synthetic_program& program)
-{
-    if (!program.presence[angle_table_address])
-        for (uint32_t a = 0; a < 16; ++a)
-            for (uint32_t b = 0; b < 16; ++b)
-                put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
-    put_long(program, player_objects_address, 0);
-    for (uint32_t player = 0; player < 4; ++player) {
-        put_long(program, player_objects_address + 4 * (player + 1), player_heads[player]);
-        put_long(program, player_slots_address + 4 * player, player_heads[player]);
-    }
-}
-
 void put_waves(synthetic_program& program)
 {
     put_cull_rectangle(program, -64, 448, -64, 288);
@@ -324,4 +309,19 @@ std::string stage_menu_script()
     s += stage_game_lines({{"key:Right", "key:G"}, {"key:Left", "key:D"}, {"key:X", "key:S"}, {"key:Z", "key:A"}},
                           stage_menu_shift);
     return s;
+}
+
+// What the aiming reads: the players' head tables and, where the rider
+// pack has none, the angle table.
+void put_aiming(synthetic_program& program)
+{
+    if (!program.presence[angle_table_address])
+        for (uint32_t a = 0; a < 16; ++a)
+            for (uint32_t b = 0; b < 16; ++b)
+                put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
+    put_long(program, player_objects_address, 0);
+    for (uint32_t player = 0; player < 4; ++player) {
+        put_long(program, player_objects_address + 4 * (player + 1), player_heads[player]);
+        put_long(program, player_slots_address + 4 * player, player_heads[player]);
+    }
 }
