@@ -18,6 +18,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -43,6 +44,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
+    {"scene_rs_horse.assets", write_scene_rs_horse_pack},
 };
 
 struct script_text {
@@ -73,6 +75,7 @@ const script_text scripts[] = {
     {"campaign_boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
+    {"scene_rs_moves.script", scene_rs_moves_script()},
 };
 
 // One line a run.
@@ -112,6 +115,10 @@ const end_to_end_run runs[] = {
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
      "campaign_boss_0291b8_beaten.script"},
+    // The riders' moves in the campaign's first stage: every direction,
+    // jumps to each side, crouched and aimed shots.
+    {"scene_rs_moves_arcade", "dustmoor-arcade", "campaign.assets", "scene_rs_moves.script"},
+    {"scene_rs_horse_arcade", "dustmoor-arcade", "scene_rs_horse.assets", "scene_rs_moves.script"},
 };
 
 } // namespace
