@@ -44,7 +44,9 @@ const pack_maker packs[] = {
     {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
+    {"scene_rs.assets", write_scene_rs_pack},
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
+    {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
 };
 
 struct script_text {
@@ -117,8 +119,9 @@ const end_to_end_run runs[] = {
      "campaign_boss_0291b8_beaten.script"},
     // The riders' moves in the campaign's first stage: every direction,
     // jumps to each side, crouched and aimed shots.
-    {"scene_rs_moves_arcade", "dustmoor-arcade", "campaign.assets", "scene_rs_moves.script"},
+    {"scene_rs_moves_arcade", "dustmoor-arcade", "scene_rs.assets", "scene_rs_moves.script"},
     {"scene_rs_horse_arcade", "dustmoor-arcade", "scene_rs_horse.assets", "scene_rs_moves.script"},
+    {"scene_rs_sequence_arcade", "dustmoor-arcade", "scene_rs_sequence.assets", "scene_rs_moves.script"},
 };
 
 } // namespace

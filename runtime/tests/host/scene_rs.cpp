@@ -9,6 +9,15 @@
 
 namespace {
 
+// This file's own program data.
+constexpr uint32_t region_start = 0x0AC000, region_end = 0x0AE000;
+constexpr uint32_t stage_record_copy = region_start;        // stage 0's scroll record
+constexpr uint32_t layer_a_script = region_start + 0x100;   // its layer A script
+constexpr uint32_t stage_records = 0x06917A;                // a scroll record's address a stage
+constexpr uint32_t stage_record_bytes = 114;
+constexpr uint32_t layer_a_script_long = 10;                // in the record
+constexpr uint32_t auto_state_table = 0x0569FA;
+
 // The joystick directions the riders step through, by input name suffix
 // ("" for none held); right comes back between the others, so that the
 // riders move on through the stage.
@@ -57,17 +66,46 @@ std::string scene_rs_moves_script()
             before = &now;
         }
     }
-    for (int f = first + 20; f <= last; f += 12) {
-        s += at(f) + "press shoot1\n";
-        s += at(f) + "press shoot2\n";
-    }
+    // Shots in bursts of three at the start of a step, with two steps of
+    // three silent: a running shot action holds back the landings, climbs
+    // and slides that wait for it.
+    for (int k = 0, f = first; f + length < last; ++k, f += length)
+        if (k % 3 != 2)
+            for (int shot = 0; shot < 3; ++shot) {
+                s += at(f + 2 + 12 * shot) + "press shoot1\n";
+                s += at(f + 8 + 12 * shot) + "press shoot2\n";
+            }
     s += std::to_string(int(scene_rs_moves_frames) - 1) + " end\n";
     return s;
 }
 
-synthetic_program scene_rs_horse_program()
+namespace {
+
+// The shot cycle's action table past its first seven entries: the stance
+// start (7), the stance poses (8), the aim pair's end (9, where an aimed
+// shot leaves the rider), the throw of a held object (10) and the stance's
+// end (11).
+constexpr uint32_t action_table = 0x053E76;
+constexpr uint32_t further_actions[5] = {0x054436, 0x054458, 0x054468, 0x054496, 0x054568};
+
+} // namespace
+
+synthetic_program scene_rs_program()
 {
     synthetic_program program = campaign_program();
+    for (uint32_t k = 0; k < 5; ++k)
+        put_long(program, action_table + 4 * (7 + k), further_actions[k]);
+    return program;
+}
+
+const char* write_scene_rs_pack(const char* path)
+{
+    return write_program_pack(path, scene_rs_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_rs_horse_program()
+{
+    synthetic_program program = scene_rs_program();
     // Stage 0's entry word: bit 3, the riders enter on horseback.
     put_word(program, 0x06796E, 0x0008);
     return program;
@@ -76,4 +114,64 @@ synthetic_program scene_rs_horse_program()
 const char* write_scene_rs_horse_pack(const char* path)
 {
     return write_program_pack(path, scene_rs_horse_program(), paint_attract_graphics);
+}
+
+namespace {
+
+// Stage 0's own scroll record, with a layer A script that stops the camera
+// at the sequences' distance and turns the scroll direction back.
+void put_sequence_scroll(synthetic_program& program)
+{
+    expect_free_program_bytes(program, region_start, region_end - region_start);
+    const uint32_t shared = image_long(program, stage_records);
+    for (uint32_t k = 0; k < stage_record_bytes; ++k)
+        put_bytes(program, stage_record_copy + k, {program.image.at(shared + k)});
+    put_long(program, stage_record_copy + layer_a_script_long, layer_a_script);
+    put_long(program, stage_records, stage_record_copy);
+    // An entry: the distance, the camera's x and y speeds (16.16), the
+    // direction bits, the scroll direction, the event's argument and the
+    // event (0: none).
+    put_word(program, layer_a_script, scene_rs_sequence_distance);
+    put_long(program, layer_a_script + 2, 0);
+    put_long(program, layer_a_script + 6, 0);
+    put_bytes(program, layer_a_script + 10, {0x00, 0x80, 0x00, 0x00});
+    put_word(program, layer_a_script + 14, 0xFFFF);
+}
+
+struct state_routine {
+    uint8_t state;
+    uint32_t routine;
+};
+
+// The automatic states' table: the state each routine runs in.
+const state_routine sequence_states[] = {
+    {45, 0x057564},
+    {46, 0x057482},
+    {48, 0x0575FE},
+    {49, 0x05762C},
+    {50, 0x05777E},
+    {28, 0x057564},
+    {29, 0x0576DC},
+    {27, 0x057A92},
+};
+
+void put_sequence_states(synthetic_program& program)
+{
+    for (const state_routine& s : sequence_states)
+        put_long(program, auto_state_table + 4 * s.state, s.routine);
+}
+
+} // namespace
+
+synthetic_program scene_rs_sequence_program()
+{
+    synthetic_program program = scene_rs_program();
+    put_sequence_scroll(program);
+    put_sequence_states(program);
+    return program;
+}
+
+const char* write_scene_rs_sequence_pack(const char* path)
+{
+    return write_program_pack(path, scene_rs_sequence_program(), paint_attract_graphics);
 }

@@ -17,7 +17,25 @@
 constexpr size_t scene_rs_moves_frames = 3000;
 std::string scene_rs_moves_script();
 
-// The campaign's program with stage 0's entry word on horseback: the riders
+// The campaign's program with the shot cycle's further actions (the stance,
+// the aim pair's end, the throw), which an aimed shot and a held object
+// lead to: without them a rider that has aimed keeps its action running,
+// and its landings wait for ever.
+synthetic_program scene_rs_program();
+const char* write_scene_rs_pack(const char* path);
+
+// That program with stage 0's entry word on horseback: the riders
 // ride into the first stage and play it mounted.
 synthetic_program scene_rs_horse_program();
 const char* write_scene_rs_horse_pack(const char* path);
+
+// The campaign's program whose first stage hands its riders to their
+// automatic sequences: stage 0's scroll record is a copy of its own whose
+// layer A script, at `scene_rs_sequence_distance` pixels, stops the camera
+// and turns the scroll direction back (negative), which takes every rider
+// that stands idle into automatic state 45; the automatic states' table
+// leads from there through the sequences of the program data below, back
+// to control, and so round again while the camera stands.
+constexpr uint16_t scene_rs_sequence_distance = 0x0080;
+synthetic_program scene_rs_sequence_program();
+const char* write_scene_rs_sequence_pack(const char* path);
