@@ -143,22 +143,29 @@ struct state_routine {
     uint32_t routine;
 };
 
-// The automatic states' table: the state each routine runs in.
+// The automatic states' table: the state each routine runs in. From state
+// 45 the riders stand (0x057564), take stage 0's direction (0x057482, which
+// skips a state), jump up (0x057E80 into 71) and land (0x057FD4 into 78),
+// jump high (0x058104 into 82) and land again (0x05812A into 83), stand
+// (0x058158), take the stored jump (0x0579D6) and come down on the ground
+// (0x057A16), and at the end of a countdown go back to control (0x058206).
 const state_routine sequence_states[] = {
-    {45, 0x057564},
-    {46, 0x057482},
-    {48, 0x0575FE},
-    {49, 0x05762C},
-    {50, 0x05777E},
-    {28, 0x057564},
-    {29, 0x0576DC},
-    {27, 0x057A92},
+    {45, 0x057564}, {46, 0x057482}, {48, 0x057E80}, {71, 0x057FD4}, {78, 0x058104},
+    {82, 0x05812A}, {83, 0x058158}, {84, 0x0579D6}, {85, 0x057A16}, {86, 0x058206},
 };
+
+// Stage 0's direction records (by rider kind): facing right, body pose 1,
+// upper poses 1.
+constexpr uint32_t direction_table_pointers = 0x06831E;
+constexpr uint32_t direction_records = region_start + 0x200;
 
 void put_sequence_states(synthetic_program& program)
 {
     for (const state_routine& s : sequence_states)
         put_long(program, auto_state_table + 4 * s.state, s.routine);
+    put_long(program, direction_table_pointers, direction_records);
+    for (uint32_t kind = 0; kind < 4; ++kind)
+        put_bytes(program, direction_records + 8 * kind, {0x40, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01});
 }
 
 } // namespace
