@@ -17,6 +17,8 @@ constexpr uint32_t stage_records = 0x06917A;                // a scroll record's
 constexpr uint32_t stage_record_bytes = 114;
 constexpr uint32_t layer_a_script_long = 10;                // in the record
 constexpr uint32_t auto_state_table = 0x0569FA;
+constexpr uint32_t riding_script = region_start + 0x300;    // a pose script: riding body 205, held
+constexpr uint32_t rider_script_table = 0x0BFA00;          // the attract pack's pose scripts by number
 
 // The joystick directions the riders step through, by input name suffix
 // ("" for none held); right comes back between the others, so that the
@@ -108,6 +110,35 @@ synthetic_program scene_rs_horse_program()
     synthetic_program program = scene_rs_program();
     // Stage 0's entry word: bit 3, the riders enter on horseback.
     put_word(program, 0x06796E, 0x0008);
+    // The horse's dust, a part of the rider's block, plays the sprite stream
+    // of the stage-6 zone or the one outside it: each a frame held for 60
+    // frames, then the stream's end.
+    for (uint32_t stream : {0x0676CCu, 0x0678A8u}) {
+        expect_free_program_bytes(program, stream, 10);
+        put_bytes(program, stream, {0x00, 60, 0x05, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0x00});
+    }
+    // The riding pose scripts: each of the eight steps of a riding set
+    // (bodies 205-212 and 303-310, the low bodies 286-293, the riderless
+    // horse 311-318) shows its pose, held; the ride-in's body scripts show
+    // the first riding body, held.
+    const struct {
+        uint32_t address;
+        uint16_t first_pose;
+    } riding_sets[] = {{0x066188, 205}, {0x06631C, 303}, {0x066270, 286}, {0x066340, 311}};
+    for (const auto& set : riding_sets) {
+        expect_free_program_bytes(program, set.address, 32);
+        for (uint16_t k = 0; k < 8; ++k)
+            put_long(program, set.address + 4 * k, uint32_t(set.first_pose + k) << 16);
+    }
+    // The offsets of the upper body's part on the riding bodies (202-212,
+    // 286-293, 300-310): none.
+    for (uint32_t a = 0x0505E2; a < 0x05060E; ++a)
+        if (!program.presence.at(a))
+            put_bytes(program, a, {0x00});
+    expect_free_program_bytes(program, riding_script, 4);
+    put_long(program, riding_script, uint32_t(205) << 16);
+    for (uint32_t script : {61u, 62u, 75u, 81u, 91u, 93u})
+        put_long(program, rider_script_table + 4 * script, riding_script);
     return program;
 }
 
