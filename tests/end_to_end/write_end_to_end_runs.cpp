@@ -18,6 +18,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -43,6 +44,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0221c2.assets", write_stage_3_boss_0221c2_pack},
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
+    {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
 };
 
 struct script_text {
@@ -73,6 +75,7 @@ const script_text scripts[] = {
     {"campaign_boss_0221c2.script", campaign_script(campaign_boss_0221c2_run_frames)},
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
+    {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
 };
 
 // One line a run.
@@ -112,6 +115,10 @@ const end_to_end_run runs[] = {
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
      "campaign_boss_0291b8_beaten.script"},
+    // The behaviour tables' deaths and screen entries in stage 0; their
+    // walkers of table 0x01E9FA draw random numbers, which follow the frame
+    // count that the extended edition's menus shift: the arcade edition's.
+    {"scene_b2_deaths_arcade", "dustmoor-arcade", "scene_b2_deaths.assets", "scene_b2_deaths.script"},
 };
 
 } // namespace
