@@ -39,7 +39,7 @@ constexpr uint32_t shooter_ending_stream = 0x0BC420;
 constexpr uint32_t shooter_still_stream = 0x0BC440;
 constexpr uint32_t shooter_pose_lists = 0x0BC300; // 0x10 bytes a pose: ending (0), living (1)
 constexpr uint32_t first_death_pose = 16, death_poses = 16;
-// Table 0x01C4D8: the hit modes 4 to 8 the shooters' hits pick.
+// Table 0x01C4D8: the handlers of the shooters' hit modes, in their order.
 constexpr uint32_t death_handlers_01c4d8[] = {0x01C716, 0x01C8C8, 0x01C8F4, 0x01C96A, 0x01CA3C};
 // The attack records the shooters' set-ups put on their guns, where the
 // campaign has none: they never fire, but the records' kind tags are read.
@@ -62,9 +62,9 @@ constexpr shooter_tables shooter_data[scene_b2_shooter_count] = {
 // its part blinking, 33 the diagonal launch by the facing, 34 the collapse
 // in pose 22, 16 the screen entry. Table 0x01E9FA: the start, the walks,
 // the drop and the fall onto stage 0's floor and the landed modes back to
-// the start, which walks on; 32 the knock-back that scores only
-// a thrown hit, 33 the collapse (falling first when it comes in above the
-// floor), 34 the diagonal launch that scores twice, 16 its screen entry.
+// the start, which walks on; 32 the knock-back that scores only a thrown
+// hit, 33 the collapse in pose 21 on the ground it rides, 34 the diagonal
+// launch that scores twice, 16 its screen entry.
 struct handler_at {
     uint8_t mode;
     uint32_t handler;
@@ -86,9 +86,9 @@ constexpr uint32_t scripts_01fed8[] = {0x0205B6, 0x0205BE};
 constexpr uint32_t script_end_after_01df92 = 0x01E9AE, script_end_after_01fed8 = 0x0205C6;
 constexpr uint32_t rectangle_04720e = 0x04720E;
 
-// Stage 0's waves, between the stage's shooters' and its boss's: up to two
-// enemies each (the walkers after the shooters in one index space).
-// Slot groups: the shooters share group 0 (records 8 to 31) with the
+// Stage 0's waves, before its boss's (at 384), where the camera still
+// moves: up to two enemies each (the walkers after the shooters in one
+// index space). Slot groups: the shooters share group 0 (records 8 to 31) with the
 // stage's; the walkers take group 2 (records 32 to 55).
 constexpr uint8_t shooter_slot_group = 0, slot_group = 2;
 constexpr uint8_t none = 0xFF;
@@ -102,7 +102,7 @@ constexpr wave waves[] = {
     {200, {walker(1), walker(2)}}, {250, {walker(3), none}},
 };
 constexpr uint8_t enemy_delays[2] = {10, 30}; // frames: the wave's opening to the first, the first to the second
-constexpr int enemy_x = -48;                  // pixels inside the picture's right edge
+constexpr int shooter_x = -48; // pixels inside the picture's right edge
 constexpr int8_t companion_dx = 16;
 
 void put_shooters(synthetic_program& program)
@@ -148,9 +148,11 @@ void put_shooters(synthetic_program& program)
         put_attack_record(program, gun_attacks[k], attack_tables_at + 0x80 * k,
                           same_attack_at_every_rank(attack_kind_013882, 8, 0x0408, 3, 0x0200, stage_projectile_list));
     }
-    claim_campaign_bytes(program, behaviour_01c4d8.table + 16, 4 * 5, part_name, "the hit modes' handlers");
-    for (uint32_t k = 0; k < 5; ++k)
-        put_handler_entry(program, behaviour_01c4d8.table, uint8_t(4 + k), death_handlers_01c4d8[k]);
+    for (uint32_t k = 0; k < scene_b2_shooter_count; ++k) {
+        const uint8_t mode = scene_b2_shooters[k].hit_mode;
+        claim_campaign_bytes(program, behaviour_01c4d8.table + 4 * mode, 4, part_name, "a hit mode's handler");
+        put_handler_entry(program, behaviour_01c4d8.table, mode, death_handlers_01c4d8[k]);
+    }
 }
 
 void put_companion_script(synthetic_program& program, uint32_t address, uint16_t companion)
@@ -210,7 +212,7 @@ void put_waves(synthetic_program& program)
                 continue;
             uint8_t type = campaign_mode_type, group = slot_group;
             uint16_t index = 0;
-            int x = enemy_x, dy = 0;
+            int x = shooter_x, dy = 0;
             if (e < scene_b2_shooter_count) {
                 type = scene_b2_shooters[e].type;
                 group = shooter_slot_group;
