@@ -58,7 +58,7 @@ constexpr scene_b2_walker scene_b2_walkers[] = {
     {212, 0x01E9C6, 33, 0, -48},                         // table 0x01E9FA, on the stage's upper floor
     {213, 0x01E9C6, 34, -32, -200},                      // launched rightward by its facing, scored twice
     {214, 0x01CAF8, scene_b2_screen_entry_mode, -32, 0}, // screen entry of table 0x01CB3C
-    {215, 0x01E9C6, scene_b2_screen_entry_mode, -32, 0}, // and of table 0x01E9FA
+    {215, 0x01E9C6, scene_b2_screen_entry_mode, 0, 0}, // and of table 0x01E9FA
     {216, 0x01CAF8, scene_b2_walk_set_up, -32, 0},       // the companions their scripts bring
     {217, 0x01E9C6, scene_b2_walk_set_up, -32, 0},
 };

@@ -214,20 +214,26 @@ TEST_F(scene_b2_deaths_run, each_walker_that_comes_in_dying_plays_its_tables_dea
 
 // The screen entries: each walker waits in pose 1, plays pose 26, starts
 // its object script, which brings its companion 16 pixels behind it, and
-// walks on from mode 0; killed, it and its companion die in mode 32 through
-// their table's death: 0x01E582's collapse (state 0 on a floor goes on to
-// state 2) and 0x02003A's knock-back.
+// walks on from mode 0 (table 0x01E9FA's on the stage's upper floor, off
+// its edge and down to the lower one); killed, it and its companion die in
+// mode 32 through their table's death: 0x01E582's collapse (state 0 on a
+// floor goes on to state 2) and 0x02003A's knock-back.
 TEST_F(scene_b2_deaths_run, each_screen_entry_starts_its_script_walks_on_and_dies_with_its_companion)
 {
     struct expected {
         const char* handler;
         const scene_b2_walker& entering;
         const scene_b2_walker& companion;
+        std::vector<step_at> walk;
         std::vector<uint16_t> death;
     };
+    constexpr int16_t lower_floor = 15, upper_floor = 55;
     const expected entries[2] = {
-        {"0x01DF92", scene_b2_walkers[4], scene_b2_walkers[6], {m(32, 0), m(32, 2), m(32, 3), m(32, 4)}},
-        {"0x01FED8", scene_b2_walkers[5], scene_b2_walkers[7], {m(32, 0), m(32, 1), m(32, 2), m(32, 3), m(32, 4)}},
+        {"0x01DF92", scene_b2_walkers[4], scene_b2_walkers[6], {{m(0, 0)}, {m(1, 0), lower_floor}, {m(32, 0)}},
+         {m(32, 0), m(32, 2), m(32, 3), m(32, 4)}},
+        {"0x01FED8", scene_b2_walkers[5], scene_b2_walkers[7],
+         {{m(0, 0)}, {m(1, 0), upper_floor}, {m(6, 0), upper_floor}, {m(1, 0), lower_floor}, {m(32, 0)}},
+         {m(32, 0), m(32, 1), m(32, 2), m(32, 3), m(32, 4)}},
     };
     for (const expected& e : entries) {
         SCOPED_TRACE(e.handler);
@@ -236,7 +242,7 @@ TEST_F(scene_b2_deaths_run, each_screen_entry_starts_its_script_walks_on_and_die
         const std::string text = life_text(life, true);
         ASSERT_FALSE(life.steps.empty());
         EXPECT_EQ(life.steps.front(), m(scene_b2_screen_entry_mode, 1)) << text;
-        EXPECT_TRUE(in_order(life, {{m(0, 0)}, {m(1, 0)}, {m(32, 0)}})) << text;
+        EXPECT_TRUE(in_order(life, e.walk)) << text;
         EXPECT_EQ(steps_from(life, m(32, 0)), e.death) << text;
         EXPECT_NE(life.freed, 0) << text;
         // The companion comes while the walker is still in the entry's mode,
@@ -247,7 +253,7 @@ TEST_F(scene_b2_deaths_run, each_screen_entry_starts_its_script_walks_on_and_die
         EXPECT_LE(companion.created, entered) << life_text(companion, true);
         ASSERT_FALSE(companion.places.empty());
         EXPECT_EQ(companion.places.front(), life.places.front() + 16) << life_text(companion, true);
-        EXPECT_TRUE(in_order(companion, {{m(0, 0)}, {m(1, 0)}})) << life_text(companion, true);
+        EXPECT_TRUE(in_order(companion, e.walk)) << life_text(companion, true);
         EXPECT_EQ(steps_from(companion, m(32, 0)), e.death) << life_text(companion, true);
     }
 }
@@ -255,9 +261,9 @@ TEST_F(scene_b2_deaths_run, each_screen_entry_starts_its_script_walks_on_and_die
 // The digests of the arcade program's hash files of the same pack and
 // script. A change to the run's behaviour changes them: record them again,
 // on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xC6BF0A9DF51C5E4C;
-constexpr uint64_t video_digest = 0xEFBBA196B7746A3D;
-constexpr uint64_t sound_digest = 0x09EAA5F6ACCB0C34;
+constexpr uint64_t board_digest = 0x7483C4D638D9A911;
+constexpr uint64_t video_digest = 0x983CF560107F2293;
+constexpr uint64_t sound_digest = 0x47A132071B1090EA;
 
 struct scene_b2_program_runs : kept_run_suite {
     static void SetUpTestSuite()
