@@ -22,6 +22,7 @@
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_rs.h"
+#include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -54,6 +55,7 @@ const pack_maker packs[] = {
     {"scene_rs.assets", write_scene_rs_pack},
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
+    {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
 };
 
 struct script_text {
@@ -89,6 +91,7 @@ const script_text scripts[] = {
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
+    {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
 };
 
 // One line a run.
@@ -143,6 +146,10 @@ const end_to_end_run runs[] = {
     {"scene_rs_moves_arcade", "dustmoor-arcade", "scene_rs.assets", "scene_rs_moves.script"},
     {"scene_rs_horse_arcade", "dustmoor-arcade", "scene_rs_horse.assets", "scene_rs_moves.script"},
     {"scene_rs_sequence_arcade", "dustmoor-arcade", "scene_rs_sequence.assets", "scene_rs_moves.script"},
+    // The behaviour tables' deaths and screen entries in stage 0; their
+    // walkers of table 0x01E9FA draw random numbers, which follow the frame
+    // count that the extended edition's menus shift: the arcade edition's.
+    {"scene_b2_deaths_arcade", "dustmoor-arcade", "scene_b2_deaths.assets", "scene_b2_deaths.script"},
 };
 
 } // namespace

@@ -7,10 +7,16 @@
 child_result run_campaign_probe(const std::string& folder, int max_frames, void (*on_frame)(int),
                                 input_script** script, bool* halted)
 {
+    return run_program_probe(folder, campaign_program, campaign_script(), max_frames, on_frame, script, halted);
+}
+
+child_result run_program_probe(const std::string& folder, synthetic_program (*program)(), const std::string& text,
+                               int max_frames, void (*on_frame)(int), input_script** script, bool* halted)
+{
     return run_in_child([&] {
         char message[256];
-        write_text(folder + "/campaign.script", campaign_script());
+        write_text(folder + "/campaign.script", text);
         *script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-        *halted = run_watched_boot(campaign_program(), max_frames, on_frame, *script ? nullptr : message);
+        *halted = run_watched_boot(program(), max_frames, on_frame, *script ? nullptr : message);
     });
 }

@@ -20,6 +20,10 @@
 child_result run_campaign_probe(const std::string& folder, int max_frames, void (*on_frame)(int),
                                 input_script** script, bool* halted);
 
+// The same on `program()`'s pack and the script `text`.
+child_result run_program_probe(const std::string& folder, synthetic_program (*program)(), const std::string& text,
+                               int max_frames, void (*on_frame)(int), input_script** script, bool* halted);
+
 // For an on_frame: true once the game has left `stage` after playing it.
 struct stage_watch {
     bool in_stage = false;
@@ -47,6 +51,17 @@ struct campaign_probe_suite : shared_record_suite<record_type, record> {
             return;
         std::memset(static_cast<void*>(*record), 0, sizeof(record_type));
         result = run_campaign_probe(folder, max_frames, on_frame, script, &(*record)->halted);
+    }
+    // The same on `program()`'s pack and the script `text`.
+    static void play_program(const char* name, synthetic_program (*program)(), const std::string& text,
+                             int max_frames, void (*on_frame)(int), input_script** script)
+    {
+        folder = make_test_folder(name);
+        shared_record_suite<record_type, record>::SetUpTestSuite();
+        if (*record == nullptr)
+            return;
+        std::memset(static_cast<void*>(*record), 0, sizeof(record_type));
+        result = run_program_probe(folder, program, text, max_frames, on_frame, script, &(*record)->halted);
     }
     static void TearDownTestSuite()
     {
