@@ -18,6 +18,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -37,6 +38,7 @@ const pack_maker packs[] = {
     {"wide_stage.assets", write_wide_stage_pack},
     {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
+    {"hops.assets", write_hop_pack},
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
     {"campaign_hazard.assets", write_campaign_hazard_pack},
@@ -63,6 +65,7 @@ const script_text scripts[] = {
     {"front_end_extended.script", extended_walk_script()},
     {"rider_orientation.script", rider_orientation_script()},
     {"enemies.script", enemy_script},
+    {"hops.script", hop_script},
     {"bonus_run.script", bonus_run_script()},
     {"campaign.script", campaign_script()},
     {"campaign_four.script", campaign_four_player_script()},
@@ -98,6 +101,11 @@ const end_to_end_run runs[] = {
     {"front_end_extended", "dustmoor", "front_end.assets", "front_end_extended.script"},
     {"rider_orientation_extended", "dustmoor", "front_end.assets", "rider_orientation.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
+    // The behaviour tables' walkers, leaps, hops, stands and vertical moves;
+    // the arcade edition only: the walkers of table 0x01E9FA draw random
+    // numbers, which follow the frame count that the extended edition's
+    // menus shift.
+    {"hops_arcade", "dustmoor-arcade", "hops.assets", "hops.script"},
     {"bonus_arcade", "dustmoor-arcade", "bonus_run.assets", "bonus_run.script"},
     {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},
