@@ -65,7 +65,7 @@ sanitizer_tests() {
   # their digests are left to tools/compare_builds.sh, which plays every kept
   # run with this build's programs (a sanitizer report fails the run) and
   # compares their files with the gcc build's, whose cases check the digests.
-  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run|lone_boss_program_runs)\.'
+  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run|lone_boss_program_runs|hop_program_runs)\.'
   kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
   run_ctest build-asan "$kept_replays"
 }

@@ -14,6 +14,7 @@
 #include "tests/support/boot_pack.h"
 #include "tests/support/motion_data.h"
 #include "tests/support/object_data.h"
+#include "tests/support/object_data_animation.h"
 #include "tests/support/object_data_creation.h"
 
 namespace {
@@ -23,8 +24,9 @@ constexpr uint32_t wave_list = 0x09F000;
 constexpr uint32_t wave_script = 0x09F040;
 constexpr uint32_t programs = 0x09F200; // 0x40 bytes a program: header, then the steps
 constexpr uint32_t region_end = 0x0A0000;
-static_assert(wave_script + 8 + 6 * hop_enemy_count <= programs);
-static_assert(programs + 0x40 * hop_enemy_count <= region_end);
+static_assert(wave_script + 8 + 6 * (hop_enemy_count + 2) <= programs);
+static_assert(programs + 0x40 * hop_enemy_count + 0x40 <= region_end);
+constexpr uint8_t platform_delay = 10; // frames from the wave's opening to the first platform
 constexpr int16_t wave_script_index = 16;
 constexpr uint32_t stage_count = 8;
 constexpr uint8_t wave_shift = 5;
@@ -110,12 +112,12 @@ const behaviour_table behaviour_tables[] = {
     {behaviour_01cb3c,
      {{0, 0x01CBD8}, {1, 0x01CD82}, {2, 0x01CFF2}, {3, 0x01D21C}, {4, 0x01D366}, {5, 0x01D4AE}, {6, 0x01D6E8},
       {7, 0x01D816}, {8, 0x01D894}, {9, 0x01D63A}, {10, 0x01DCCA}, {12, 0x01DDA0}, {13, 0x01DE08}, {14, 0x01DF1A},
-      {15, 0x01E04E}, {22, 0x01D4AE}, {23, 0x01DADE}, {24, 0x01DB96}, {32, 0x01E1CE}}},
+      {15, 0x01E04E}, {22, 0x01D4AE}, {23, 0x01DADE}, {24, 0x01DB96}, {32, 0x01E1CE}, {38, 0x01E0D8}}},
     {behaviour_01e9fa,
      {{0, 0x01EA96}, {1, 0x01ECEE}, {2, 0x01EE92}, {3, 0x01F070}, {4, 0x01F1B2}, {5, 0x01F2F2}, {6, 0x01F55E},
-      {7, 0x01F66E}, {8, 0x01F6DE}, {9, 0x01F4BE}, {10, 0x01FBC0}, {12, 0x01FC92}, {13, 0x01FB10}, {14, 0x01FDDE},
+      {7, 0x01F66E}, {8, 0x01F6DE}, {9, 0x01F4BE}, {10, 0x01FBC0}, {11, 0x01FF74}, {12, 0x01FC92}, {13, 0x01FB10}, {14, 0x01FDDE},
       {15, 0x01FFCE}, {16, 0x01FCF6}, {17, 0x01FB54}, {22, 0x01F4BE}, {23, 0x01F930}, {24, 0x01F9E8},
-      {32, 0x02003A}}},
+      {32, 0x02003A}, {38, 0x01ECEE}}},
     behaviour_table_0205e0(),
 };
 
@@ -189,6 +191,46 @@ void put_enemy_type(synthetic_program& program)
         put_long(program, player_slots_address + 4 * player, player_heads[player]);
 }
 
+// Two platforms lie on the ground, solid objects the terrain probe finds
+// before the map: at the left end of the ceiling's top one to ride (surface
+// kind 10), whose riders move with it; in the gap a moving floor
+// (surface kind 8). Each is one record of a type of its own (the object
+// stage's, and a program-driven culled object), standing where it is made,
+// with the box of every frame: 16 pixels each way from its x, 3 from its y.
+constexpr uint8_t ride_kind = 0xA0, moving_floor_kind = 0x80;
+constexpr uint8_t moving_floor_type = 0x63;
+constexpr uint32_t moving_floor_routine = 0x02592C, moving_floor_states = 0x025954,
+                   moving_floor_set_up = 0x02599C, moving_floor_parts = 0x025A26, moving_floor_rectangle = 0x025944;
+constexpr uint32_t platform_parts = 0x021738; // the object-stage type's part list
+struct platform {
+    uint8_t type;
+    int16_t x_offset, dy;
+};
+constexpr platform platforms[] = {{object_stage_type, -52, 84}, {moving_floor_type, -184, -20}};
+
+void put_platforms(synthetic_program& program, uint16_t first_index, uint32_t headers)
+{
+    put_inline_frame(program, object_stage_frame_description, 0,
+                     {sub_frame{.code = 0x0100, .half_width = 16, .half_height = 3}});
+    put_part_count(program, object_stage_type, 1);
+    put_bytes(program, platform_parts, {0x80, 0x00, 0x20, 0x00, 0x00, 0x00, ride_kind, 0x00});
+    put_type_entry(program, int8_t(moving_floor_type), moving_floor_routine);
+    put_part_count(program, moving_floor_type, 1);
+    put_long(program, moving_floor_states, moving_floor_set_up);
+    put_long(program, moving_floor_states + 4, idle_state);
+    put_bytes(program, moving_floor_parts, {0x80, 0x00, 0x20, 0x00, 0x00, 0x00, moving_floor_kind, 0x00});
+    // The culling rectangle holds the whole map.
+    const uint16_t bounds[4] = {0x8000, 0x7FFF, 0x8000, 0x7FFF}; // x from, x to, y from, y to (signed)
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, moving_floor_rectangle + 2 * k, bounds[k]);
+    for (uint32_t k = 0; k < 2; ++k) {
+        const uint32_t header = headers + 0x20 * k, base = header + 0x10;
+        put_object_program(program, uint16_t(first_index + k), header, base, {0x00, 0x8000});
+        put_long(program, base, set_facing_angle_and_pose);
+        put_bytes(program, base + 4, {0, 0, 0x20, 1});
+    }
+}
+
 void put_enemies(synthetic_program& program)
 {
     for (uint32_t at = wave_list; at < region_end; ++at)
@@ -209,7 +251,14 @@ void put_enemies(synthetic_program& program)
             put_handler_entry(program, t.entry.table, mode, handler);
     }
 
+    // The platforms first, then the enemies.
+    const uint16_t platform_index = uint16_t(hop_first_program + hop_enemy_count);
+    put_platforms(program, platform_index, programs + 0x40 * hop_enemy_count);
     std::vector<wave_step> steps;
+    for (uint32_t k = 0; k < 2; ++k)
+        steps.push_back({wave_creation(0, platforms[k].type, int16_t(platform_index + k), platforms[k].x_offset,
+                                       platforms[k].dy),
+                         k == 0 ? uint8_t(1) : hop_first_delay});
     for (uint32_t k = 0; k < hop_enemy_count; ++k) {
         const hop_enemy& e = hop_enemies[k];
         const uint16_t index = uint16_t(hop_first_program + k);
@@ -220,7 +269,7 @@ void put_enemies(synthetic_program& program)
     }
     // The delay counts every frame (0x04), and the slot holds its place in
     // the picture while the camera still moves (0x40, 0x80).
-    put_wave_script(program, wave_script_index, wave_script, 0xC4, 0, hop_first_delay, steps);
+    put_wave_script(program, wave_script_index, wave_script, 0xC4, 0, platform_delay, steps);
     put_wave_list(program, wave_list, {{wave_position, entry_y8, wave_script_index, 0}, unreached_wave});
     for (uint32_t stage = 0; stage < stage_count; ++stage) {
         put_long(program, stage_wave_lists_address + 8 * stage, wave_list);
@@ -243,4 +292,4 @@ const char* write_hop_pack(const char* path)
 }
 
 const char hop_script[] = "# no coins: into the first demo's stage\n"
-                          "6599 end\n";
+                          "5799 end\n";

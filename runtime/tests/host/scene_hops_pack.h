@@ -32,6 +32,7 @@ constexpr hop_enemy hop_enemies[] = {
     {0x01E9C6, 13, -32, -12, false},
     {0x01E9C6, 8, -32, -12, false},
     {0x01CAF8, hop_walk, 0, 0, false},
+    {0x01E9C6, 2, -220, -12, false},
     {0x01E9C6, 10, -96, -12, false},
     {0x01E9C6, 24, -256, 48, false},
     {0x01BDBE, hop_walk, 0, 0, false},
@@ -49,7 +50,6 @@ constexpr hop_enemy hop_enemies[] = {
     {0x01BDBE, 8, -96, -12, false},
     {0x01E9C6, 9, -64, -12, false},
     {0x01E9C6, 6, -64, -12, false},
-    {0x01E9C6, 15, -228, -12, false},
 };
 constexpr size_t hop_enemy_count = sizeof(hop_enemies) / sizeof(hop_enemies[0]);
 constexpr uint8_t hop_first_delay = 60, hop_enemy_gap = 100;
@@ -64,4 +64,4 @@ const char* write_hop_pack(const char* path);
 
 // No coins: the story, the title and the first demo's stage.
 extern const char hop_script[];
-constexpr size_t hop_script_frames = 6600;
+constexpr size_t hop_script_frames = 5800;
