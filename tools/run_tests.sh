@@ -66,7 +66,7 @@ sanitizer_tests() {
   # run with this build's programs (a sanitizer report fails the run) and
   # compares their files with the gcc build's, whose cases check the digests.
   # Every scene's kept-digest suite is named scene_..._program_runs.
-  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run|lone_boss_program_runs|scene_[a-z0-9_]*_program_runs)\.'
+  local kept_replays='\.(attract_program_runs|rider_program_runs|stage_program_runs|bonus_program_runs|enemy_program_runs|campaign_program_runs|boss_rush_program_run|campaign_hazard_program_run|lone_boss_program_runs|hop_program_runs|scene_[a-z0-9_]*_program_runs)\.'
   kept_replays+='|\.front_end_runs\.the_kept_|\.wide_runs\.the_kept_run_'
   run_ctest build-asan "$kept_replays"
 }

@@ -23,6 +23,7 @@
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
+#include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -43,6 +44,7 @@ const pack_maker packs[] = {
     {"stage.assets", write_stage_pack},
     {"enemies.assets", write_enemy_pack},
     {"scene_m2.assets", write_scene_m2_pack},
+    {"hops.assets", write_hop_pack},
     {"bonus_run.assets", write_bonus_run_pack},
     {"campaign.assets", write_campaign_pack},
     {"campaign_hazard.assets", write_campaign_hazard_pack},
@@ -77,6 +79,7 @@ const script_text scripts[] = {
     {"rider_orientation.script", rider_orientation_script()},
     {"enemies.script", enemy_script},
     {"scene_m2.script", scene_m2_script},
+    {"hops.script", hop_script},
     {"bonus_run.script", bonus_run_script()},
     {"campaign.script", campaign_script()},
     {"campaign_four.script", campaign_four_player_script()},
@@ -118,6 +121,11 @@ const end_to_end_run runs[] = {
     {"rider_orientation_extended", "dustmoor", "front_end.assets", "rider_orientation.script"},
     {"enemies_arcade", "dustmoor-arcade", "enemies.assets", "enemies.script"},
     {"scene_m2_arcade", "dustmoor-arcade", "scene_m2.assets", "scene_m2.script"},
+    // The behaviour tables' walkers, leaps, hops, stands and vertical moves;
+    // the arcade edition only: the walkers of table 0x01E9FA draw random
+    // numbers, which follow the frame count that the extended edition's
+    // menus shift.
+    {"hops_arcade", "dustmoor-arcade", "hops.assets", "hops.script"},
     {"bonus_arcade", "dustmoor-arcade", "bonus_run.assets", "bonus_run.script"},
     {"campaign_arcade", "dustmoor-arcade", "campaign.assets", "campaign.script"},
     {"campaign_four_arcade", "dustmoor-arcade", "campaign.assets", "campaign_four.script"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dustmoor/objects/attack_records.h"
+#include "runtime/tests/host/behaviour_table_data.h"
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/enemy_programs.h"
 #include "runtime/tests/host/stage_pack.h"
@@ -47,19 +48,13 @@ constexpr uint8_t enemy_delays[2] = {10, 30}; // frames: the wave's opening to t
 // A behaviour table's handlers by mode: the start (0), the walks (1, 2),
 // the slope walks (3, 4), the jumps, drops and falls the walks hand over to
 // and the death of a killed walker (32).
-struct behaviour_table {
-    behaviour_entry_data entry;
-    std::vector<std::pair<uint8_t, uint32_t>> handlers;
-};
 const behaviour_table behaviour_tables[] = {
-    {behaviour_01bdd8,
-     {{0, 0x01BDFC}, {1, 0x01BF10}, {2, 0x01BFC8}, {3, 0x01C084}, {4, 0x01C140}, {5, 0x01C210}, {6, 0x01C258},
-      {7, 0x01C28E}, {8, 0x01C35A}}},
+    behaviour_table_01bdd8(),
     {behaviour_01cb3c,
      {{0, 0x01CBD8}, {1, 0x01CD82}, {2, 0x01CFF2}, {3, 0x01D21C}, {4, 0x01D366}, {5, 0x01D4AE}, {6, 0x01D6E8},
       {7, 0x01D816}, {8, 0x01D894}, {9, 0x01D63A}, {14, 0x01DF1A}, {15, 0x01E04E}, {22, 0x01D4AE}, {23, 0x01DADE},
       {32, 0x01E1CE}}},
-    {behaviour_0205e0, {{0, 0x0205F4}, {1, 0x0206A4}, {2, 0x020738}, {3, 0x0207E0}, {4, 0x020888}}},
+    behaviour_table_0205e0(),
 };
 
 bool region_free(const synthetic_program& program, uint32_t from, uint32_t to)

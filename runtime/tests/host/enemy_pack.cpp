@@ -88,24 +88,7 @@ void stop_camera(synthetic_program& program)
 void put_enemies(synthetic_program& program)
 {
     put_stage_features(program);
-    stop_camera(program);
-    // Three records a head: the engines turn, mark and wait on all three.
-    put_part_count(program, object_stage_type, 3);
-    for (uint32_t k = 0; k < 3; ++k)
-        put_bytes(program, object_stage_part_list + 8 * k, {0x80, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00});
-    // Every pose of every record: two frames, then the animation's end, and
-    // again; so each landing's wait ends.
-    for (uint32_t p = 0; p < poses; ++p)
-        put_long(program, object_stage_stream_table + 4 * p, pose_list);
-    put_pose_list(program, pose_list, {stream, stream, stream});
-    put_bytes(program, stream,
-              join({display_entry(6, 3), display_entry(6, 5), command_entry(0x80), display_entry(6, 3),
-                    command_entry(0x40, {long_bytes(stream)})}));
-
-    // The rectangle of the walkers' countdowns holds no point: they never
-    // stop to turn or shoot.
-    for (uint32_t k = 0; k < 4; ++k)
-        put_word(program, 0x04720E + 2 * k, 0);
+    put_walking_enemy_objects(program);
     for (const enemy_kind& kind : enemy_kinds)
         put_enemy_program(program, kind);
     // The ground point at the feet, the look-ahead point 8 pixels ahead at
@@ -149,7 +132,6 @@ void put_enemies(synthetic_program& program)
 
 void put_attribute_set(synthetic_program& program, uint8_t set, const uint8_t (&rows)[4][4])
 {
-    constexpr uint32_t metatile_attributes = 0x05E1DA; // 16 bytes a set, 4 cell rows of 4 from the top
     for (uint32_t r = 0; r < 4; ++r)
         for (uint32_t c = 0; c < 4; ++c)
             put_bytes(program, metatile_attributes + 16u * set + 4 * r + c, {rows[r][c]});
@@ -159,6 +141,28 @@ void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint
 {
     uint32_t entry = 64 * (column >> 3) + 8 * row + (column & 7);
     put_word(program, test_map_a + 2 * entry, uint16_t((set << 9) | (8 * column + row + 1)));
+}
+
+void put_walking_enemy_objects(synthetic_program& program)
+{
+    stop_camera(program);
+    // Three records a head: the engines turn, mark and wait on all three.
+    put_part_count(program, object_stage_type, 3);
+    for (uint32_t k = 0; k < 3; ++k)
+        put_bytes(program, object_stage_part_list + 8 * k, {0x80, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00});
+    // Every pose of every record: two frames, then the animation's end, and
+    // again; so each landing's wait ends.
+    for (uint32_t p = 0; p < poses; ++p)
+        put_long(program, object_stage_stream_table + 4 * p, pose_list);
+    put_pose_list(program, pose_list, {stream, stream, stream});
+    put_bytes(program, stream,
+              join({display_entry(6, 3), display_entry(6, 5), command_entry(0x80), display_entry(6, 3),
+                    command_entry(0x40, {long_bytes(stream)})}));
+
+    // The rectangle of the walkers' countdowns holds no point: they never
+    // stop to turn or shoot.
+    for (uint32_t k = 0; k < 4; ++k)
+        put_word(program, 0x04720E + 2 * k, 0);
 }
 
 synthetic_program enemy_program()

@@ -35,11 +35,17 @@ constexpr uint16_t enemy_wave_positions[enemy_count] = {24, 40, 56, 72};
 constexpr uint16_t enemy_walk_speed = 0x0100; // a pixel a frame
 
 synthetic_program enemy_program();
-// The stage's map as the enemy packs shape it: attribute set `set` (of the
-// metatile attribute sets, 4 rows of 4 cells from the top) and the metatile
-// of layer A's map at metatile `column`, `row` (0-7 from the top) given it.
+// The pieces of the pack that its variants share. The stage map's metatile
+// at `column` (from the map's left end, 32 pixels each) and `row` (0-7 from
+// the top; the ground's top is row 6) takes the attribute set `set`, whose
+// 4 rows of 4 cells (from the top) `put_attribute_set` writes.
+constexpr uint32_t metatile_attributes = 0x05E1DA; // 16 bytes a set
 void put_attribute_set(synthetic_program& program, uint8_t set, const uint8_t (&rows)[4][4]);
 void put_map_set(synthetic_program& program, uint32_t column, uint32_t row, uint8_t set);
+// The camera's stop, three records a head of the object-stage type, every
+// pose's stream of two frames and the animation's end, and a countdown
+// rectangle that holds no point.
+void put_walking_enemy_objects(synthetic_program& program);
 // Writes the pack; returns the failure's text, or none.
 const char* write_enemy_pack(const char* path);
 

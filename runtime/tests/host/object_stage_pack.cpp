@@ -19,7 +19,6 @@ constexpr uint32_t program_base = 0x0BC300;
 constexpr uint32_t pose_streams = 0x0BC400;   // one pose list a pose
 constexpr uint32_t pose_1_stream = 0x0BC480;
 constexpr uint32_t frame_tables = 0x0BC500;   // the stream table's two frame tables
-constexpr uint32_t frame_description = 0x0BC5C0;
 constexpr int16_t wave_script_index = 12;
 constexpr uint32_t stage_count = 8;
 constexpr uint8_t wave_shift = 5; // list positions in pixels, even ones, up to 2046
@@ -73,10 +72,11 @@ void put_objects(synthetic_program& program, bool waves)
     put_bytes(program, pose_1_stream, stream);
     // Both frame tables: six frames of one 16-pixel sprite each.
     for (uint32_t table : {frame_tables, frame_tables + 0x20}) {
-        put_frame_table(program, table, {frame_description, frame_description, frame_description, frame_description,
-                                         frame_description, frame_description});
+        put_frame_table(program, table, {object_stage_frame_description, object_stage_frame_description,
+                                         object_stage_frame_description, object_stage_frame_description,
+                                         object_stage_frame_description, object_stage_frame_description});
     }
-    put_inline_frame(program, frame_description, 0, {sub_frame{.code = 0x0100}});
+    put_inline_frame(program, object_stage_frame_description, 0, {sub_frame{.code = 0x0100}});
     put_frame_angle_step(program, 1, 0, 8); // one sub-frame: no angle choice
     // The part list: both records shown, neither strikes nor can be struck,
     // no damage.

@@ -25,6 +25,9 @@ constexpr uint8_t object_stage_pose = 1;
 // Where the type's set-up will read its stream table and part list.
 constexpr uint32_t object_stage_stream_table = 0x0304E6;
 constexpr uint32_t object_stage_part_list = 0x021738;
+// The frame description every frame of the stream table's frame tables
+// points at: one sprite.
+constexpr uint32_t object_stage_frame_description = 0x0BC5C0;
 // The frames of pose 1's stream: frame 3 for 4 frames, then 5 for 6, repeated.
 constexpr uint8_t object_stage_stream_frames[2][2] = {{4, 3}, {6, 5}};
 
