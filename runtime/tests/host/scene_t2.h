@@ -1,0 +1,51 @@
+// The stage objects that the campaign leaves out, in play: the campaign pack
+// with, in stage 0 before its boss's wave, waves that bring
+//
+// - the scripted moment's objects: the signalled scenery that takes the
+//   scene pointer, the hopping special object (whose set-up signals it and
+//   which becomes the stage's controlling object), two objects that wait for
+//   a signal of their own, the jumper that waits for the objects' kill flag
+//   and two barrier pieces of the kinds that face left and right, whose
+//   controlling object is the hopping one;
+// - the approacher, which walks to the scene object's x and plays its timed
+//   sounds;
+// - the two wrecks: shot by the riders, each raises the kill flag (which
+//   sends the jumper off and the barrier pieces into their deaths), starts
+//   its debris' scripts, rewrites the map under itself and calls the riders;
+// - the set-up-only types, the colour variants, the culled and the
+//   program-driven objects, the scenery sprites at their seven scales and
+//   the simple set pieces, each set up and left to its animation, its cull
+//   or the scroll; and the falling platform, which rests after its set-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/board_fixture.h"
+
+// One object of the scene: the routine its type entry names, the wave it
+// comes in (an index of scene_t2_positions) and where the wave creates it
+// (pixels from the picture's right edge and the wave's height).
+struct scene_t2_object {
+    uint32_t routine;
+    uint8_t wave;
+    int16_t dx, dy;
+    const char* name;
+};
+constexpr uint16_t scene_t2_positions[] = {96, 136, 176, 216, 256, 296, 336};
+constexpr size_t scene_t2_wave_count = sizeof(scene_t2_positions) / sizeof(scene_t2_positions[0]);
+
+// The objects, in the order of their waves.
+extern const scene_t2_object scene_t2_objects[];
+extern const size_t scene_t2_object_count;
+// The type each object takes: the first type number, from 1 up, whose type
+// entry, part count and score index no other part of the campaign has put.
+uint8_t scene_t2_type(uint32_t routine);
+
+synthetic_program scene_t2_program();
+// Writes the pack; returns the failure's text, or none.
+const char* write_scene_t2_pack(const char* path);
+// The kept run: the campaign script's first frames.
+constexpr size_t scene_t2_run_frames = 2400;
+std::string scene_t2_script();
