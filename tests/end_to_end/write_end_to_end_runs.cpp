@@ -21,6 +21,7 @@
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
+#include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -50,6 +51,7 @@ const pack_maker packs[] = {
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
     {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
     {"scene_m1.assets", write_scene_m1_pack},
+    {"scene_m1b.assets", write_scene_m1b_pack},
 };
 
 struct script_text {
@@ -84,6 +86,7 @@ const script_text scripts[] = {
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
+    {"scene_m1b.script", scene_m1b_script()},
 };
 
 // One line a run.
@@ -133,6 +136,7 @@ const end_to_end_run runs[] = {
     {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
      "campaign_last_boss_fight.script"},
     {"scene_m1_arcade", "dustmoor-arcade", "scene_m1.assets", "scene_m1.script"},
+    {"scene_m1b_arcade", "dustmoor-arcade", "scene_m1b.assets", "scene_m1b.script"},
 };
 
 } // namespace

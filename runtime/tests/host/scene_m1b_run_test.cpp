@@ -6,8 +6,6 @@
 // same pack and script, whose hash files are kept as digests.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +37,6 @@ struct scene_record {
     int frames;
     bool halted;
     slot_state slots[max_frames + 1][slot_count];
-    int16_t riders[max_frames + 1][4];
 };
 scene_record* scene = nullptr;
 input_script* script = nullptr;
@@ -57,10 +54,6 @@ void on_frame(int frame)
                                   read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
                                   int16_t(read_sprite_word(r + 0x54)),
                                   uint32_t(read_sprite_word(r + 0x40)) << 16 | read_sprite_word(r + 0x42)};
-    }
-    for (uint32_t n = 0; n < 2; ++n) {
-        scene->riders[frame][2 * n] = int16_t(read_sprite_word(0x181C80 + 0x300 * n + 0x50));
-        scene->riders[frame][2 * n + 1] = int16_t(read_sprite_word(0x181C80 + 0x300 * n + 0x54));
     }
     scene->frames = frame;
     feed_script(script, board.frame_count);
@@ -104,18 +97,86 @@ struct scene_m1b_run : shared_record_suite<scene_record, &scene> {
     }
 };
 
-TEST_F(scene_m1b_run, dump)
+auto m = [](uint8_t mode, uint8_t state) { return step_at{mode_and_state(mode, state)}; };
+
+// The walkers that meet the solid object: one steps from the map's floor onto
+// the mount (surface kind 15), takes mode 18 and rides it until shot; the
+// other starts on the moving floor (kind 8), walks it in mode 38, drops off
+// its edge, lands and walks on until shot.
+TEST_F(scene_m1b_run, the_walkers_ride_the_mount_and_walk_the_moving_floor)
 {
-    for (uint16_t p : {scene_m1b_mounted_walker_program, scene_m1b_floor_walker_program,
-                       scene_m1b_carried_shooter_program, scene_m1b_carried_thrower_program})
-        for (const enemy_life& life : lives_of(p))
-            std::printf("program %u: %s\n", p, life_text(life, true).c_str());
-    for (const enemy_life& life : lives_of(scene_m1b_mount_program, 2))
-        std::printf("mount: %s\n", life_text(life, true).c_str());
-    for (const enemy_life& life : lives_of(scene_m1b_set_piece_program, 9))
-        std::printf("set piece: %s\n", life_text(life, true).c_str());
-    for (int f = 900; f < 1300; f += 20)
-        std::printf("%d: riders %d,%d %d,%d\n", f, scene->riders[f][0], scene->riders[f][1], scene->riders[f][2], scene->riders[f][3]);
+    const std::vector<enemy_life> rider = lives_of(scene_m1b_mounted_walker_program);
+    ASSERT_EQ(rider.size(), 1u);
+    EXPECT_TRUE(in_order(rider[0], {m(0, 1), m(1, 1), m(18, 0), m(18, 1), m(32, 0), m(32, 4)}))
+        << life_text(rider[0], true);
+    const std::vector<enemy_life> floor_walker = lives_of(scene_m1b_floor_walker_program);
+    ASSERT_EQ(floor_walker.size(), 1u);
+    EXPECT_TRUE(in_order(floor_walker[0], {m(0, 1), m(38, 0), m(38, 1), m(6, 0), m(14, 0), m(1, 1), m(32, 0)}))
+        << life_text(floor_walker[0], true);
+    EXPECT_NE(floor_walker[0].freed, 0);
+}
+
+// The rider links itself and its mount both ways (+0x40), moves the mount's
+// type state to 2 and sits at it; the mount stands where it came.
+TEST_F(scene_m1b_run, the_rider_and_its_mount_are_linked_both_ways)
+{
+    const std::vector<enemy_life> rider = lives_of(scene_m1b_mounted_walker_program);
+    const std::vector<enemy_life> mount = lives_of(scene_m1b_mount_program, 2);
+    ASSERT_EQ(rider.size(), 1u);
+    ASSERT_EQ(mount.size(), 1u);
+    const uint32_t rider_record = record_of(rider[0].slot), mount_record = record_of(mount[0].slot);
+    bool riding = false;
+    for (int f = rider[0].created; f <= scene->frames && !riding; ++f) {
+        const slot_state& r = scene->slots[f][rider[0].slot];
+        const slot_state& t = scene->slots[f][mount[0].slot];
+        if (r.mode == 18 && r.state == 1) {
+            riding = true;
+            EXPECT_EQ(r.link & 0xFFFFFF, mount_record) << "frame " << f;
+            EXPECT_EQ(t.link & 0xFFFFFF, rider_record) << "frame " << f;
+            EXPECT_GE(t.type_state, 2) << "frame " << f;
+        }
+    }
+    EXPECT_TRUE(riding);
+}
+
+// Each set piece spawns its two carried enemies, the shooter of mode 39 and
+// the thrower of mode 41, linked to it and carried along with it.
+TEST_F(scene_m1b_run, the_set_pieces_spawn_carried_enemies_that_ride_them)
+{
+    const std::vector<enemy_life> pieces = lives_of(scene_m1b_set_piece_program, 9);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (uint16_t program : {scene_m1b_carried_shooter_program, scene_m1b_carried_thrower_program}) {
+        const std::vector<enemy_life> carried = lives_of(program);
+        ASSERT_EQ(carried.size(), 2u) << "one on each set piece";
+        const uint8_t mode = program == scene_m1b_carried_shooter_program ? 39 : 41;
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE("program " + std::to_string(program) + ", set piece " + std::to_string(k));
+            EXPECT_TRUE(in_order(carried[k], {m(mode, 1)})) << life_text(carried[k], true);
+            const int f = carried[k].created + 8;
+            const slot_state& s = scene->slots[f][carried[k].slot];
+            const slot_state& p = scene->slots[f][pieces[k].slot];
+            EXPECT_EQ(s.link & 0xFFFFFF, record_of(pieces[k].slot));
+            EXPECT_EQ(s.x, p.x);
+            EXPECT_EQ(s.y, p.y + 32);
+        }
+    }
+}
+
+// The kept run: the arcade program on the same pack and script.
+struct scene_m1b_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("scene_m1b_program_runs", "scene_m1b.assets", write_scene_m1b_pack,
+                        {{"scene_m1b.script", scene_m1b_script()}});
+    }
+};
+
+// That the run repeats is shown by the builds' runs of it
+// (tools/compare_builds.sh), which must write the same files.
+TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
+{
+    const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_m1b.script", scene_m1b_run_frames);
+    expect_kept_digests(hashes, 0x487E594DF1C31AAD, 0x92C7A9DCD1E62479, 0x000289DBE6D1F5EA);
 }
 
 } // namespace
