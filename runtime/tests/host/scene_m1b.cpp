@@ -63,8 +63,9 @@ constexpr int8_t floor_box_dx = 96;
 // the set piece that comes low has its carried enemies there, the one that
 // comes high its weak point, its carried enemies out of the shots' way.
 constexpr int16_t floor_dy = -36; // from the wave's height 48: y 12
-constexpr int16_t carried_dy = 32, low_set_piece_dy = floor_dy - 40, high_set_piece_dy = floor_dy + 20;
-constexpr int8_t weak_point_box_dy = -24;
+constexpr int16_t shots_dy = 0;    // y 48
+constexpr int16_t carried_dy = 32, low_set_piece_dy = shots_dy - carried_dy, high_set_piece_dy = shots_dy + 32;
+constexpr int8_t weak_point_box_dy = -32;
 
 void claim(const synthetic_program& program, uint32_t address, uint32_t size, const char* what)
 {
@@ -87,12 +88,15 @@ void put_frames(synthetic_program& program)
     claim(program, frame_table, 0x10, "its frame table");
     // Frame 0: the mount's box, 24 wide and 16 high about the object; frame
     // 1: the moving floor's, 40 wide, to the right; frame 2: the set piece's
-    // records, a small sprite in a box; frame 3: its weak point's, below it.
+    // records, a small sprite in a box; frame 3: its weak point's, below it;
+    // frame 4: the heads' (the carried enemies'). The riders' shots fly at the set pieces'
+    // own speed, so that they meet only boxes that reach back to the riders.
     const std::vector<std::vector<sub_frame>> frames = {
         {{.code = 0x0112, .half_width = 12, .half_height = 8}},
         {{.code = 0x0112, .half_width = 20, .half_height = 8, .box_dx = floor_box_dx}},
         {{.code = 0x0112, .half_width = 12, .half_height = 12}},
-        {{.code = 0x0112, .half_width = 12, .half_height = 12, .box_dy = weak_point_box_dy}},
+        {{.code = 0x0112, .half_width = 240, .half_height = 12, .box_dy = weak_point_box_dy}},
+        {{.code = 0x0112, .half_width = 160, .half_height = 12}},
     };
     for (uint32_t f = 0; f < frames.size(); ++f) {
         put_long(program, frame_table + 4 * f, frame_descriptions + 0x20 * f);
@@ -129,18 +133,20 @@ void put_set_piece(synthetic_program& program)
     claim(program, set_piece_states, 8, "the set piece's state table");
     put_state_table(program, set_piece_states, {{0, set_piece_set_up}, {1, 0}});
     claim(program, set_piece_part_list, 8 * set_piece_records + 4, "the set piece's part list");
-    // Drawn, and kept from the object loop's own cull (+0x02 bit 1).
+    // Drawn, and kept from the object loop's own cull (+0x02 bit 1). The
+    // carried enemies share the list: its head is theirs, struck.
+    const part_item head = {0x8200, struck, 12, 0, 0};
     const part_item plain = {0x8200, 0, 0xFFFF, 0, 0};
-    const part_item weak_point = {0x8200, struck, 4, 0, 0};
+    const part_item weak_point = {0x8200, struck, 8, 0, 0};
     put_part_list(program, set_piece_part_list,
-                  {plain, plain, plain, plain, plain, plain, weak_point, plain, plain});
-    claim(program, set_piece_streams - 8, 8 + 4 * 4, "the set piece's animation");
+                  {head, plain, plain, plain, plain, plain, weak_point, plain, plain});
+    claim(program, set_piece_streams - 8, 8 + 4 * 48, "the set piece's animation");
     put_stream_table(program, set_piece_streams, frame_table, frame_table, {});
     const uint32_t list = pose_lists + 0x20;
-    for (uint32_t p = 0; p < 4; ++p)
+    for (uint32_t p = 0; p < 48; ++p)
         put_long(program, set_piece_streams + 4 * p, list);
-    const uint32_t plain_stream = streams + 0x20, weak_point_stream = streams + 0x30;
-    put_pose_list(program, list, {plain_stream, plain_stream, plain_stream, plain_stream, plain_stream, plain_stream,
+    const uint32_t plain_stream = streams + 0x20, weak_point_stream = streams + 0x30, head_stream = streams + 0x40;
+    put_pose_list(program, list, {head_stream, plain_stream, plain_stream, plain_stream, plain_stream, plain_stream,
                                   weak_point_stream, plain_stream, plain_stream});
     // Its type's cull: the picture and a margin.
     claim(program, play_rectangle, 8, "the set piece's cull rectangle");
@@ -149,12 +155,14 @@ void put_set_piece(synthetic_program& program)
     put_object_program(program, scene_m1b_set_piece_program, header, header + 0x10, {0x00, 0x8000});
     put_long(program, header + 0x10, set_piece_command);
 
-    // The offset patterns (and the carried enemies' colours) of 0 and 1
-    // weak points destroyed; the spawns: the shooter, then the thrower.
-    claim(program, 0x041752, 8, "the set piece's offset patterns");
+    // The offset patterns (and the carried enemies' colours) of 0 to 2
+    // weak points destroyed (the shot-down piece counts its released part
+    // too); the spawns: the shooter, then the thrower.
+    claim(program, 0x041752, 12, "the set piece's offset patterns");
     claim(program, 0x041826, 4 + 8, "the set piece's spawn list and scripts");
     const uint32_t spawn_shooter = scripts, spawn_thrower = scripts + 0x10;
-    put_set_piece_tables(program, colour_patterns, {{0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, 0, 0}}, {0, 1, 255},
+    put_set_piece_tables(program, colour_patterns, {{0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+                         {0, 1, 255},
                          {spawn_shooter, spawn_thrower});
     constexpr uint8_t slot_group = 2;
     put_object_script(program, spawn_shooter,
@@ -183,9 +191,15 @@ void put_set_piece(synthetic_program& program)
 
 void put_enemy_programs(synthetic_program& program)
 {
-    put_type_entry(program, int8_t(scene_m1b_enemy_type), 0x021704);
-    put_part_count(program, scene_m1b_enemy_type, 3);
-    put_score_index(program, int8_t(scene_m1b_enemy_type), stage_score_index);
+    // The walkers: the campaign walkers' type routine and part list. The
+    // carried enemies: the set piece's (their head struck, 12 hit points,
+    // and in every pose the wide box).
+    put_type_entry(program, int8_t(scene_m1b_enemy_type), set_piece_routine);
+    put_type_entry(program, int8_t(scene_m1b_walker_type), 0x021704);
+    for (uint8_t type : {scene_m1b_enemy_type, scene_m1b_walker_type}) {
+        put_part_count(program, type, 3);
+        put_score_index(program, int8_t(type), stage_score_index);
+    }
     claim(program, program_table_address + 4 * scene_m1b_carried_shooter_program, 8, "programs 21 and 22");
     put_walking_enemy_program(program, scene_m1b_mounted_walker_program, program_header(2), 192, 0x0100, 0x0459AA);
     put_walking_enemy_program(program, scene_m1b_floor_walker_program, program_header(3), 192, 0x0100, 0x0459AA);
@@ -219,18 +233,19 @@ void put_waves(synthetic_program& program)
     put_wave_script(
         program, mount_script, wave_scripts, 0x14, 0, 10,
         {{wave_creation(0, scene_m1b_mount_type, int16_t(scene_m1b_mount_program), mount_dx, floor_dy), 0},
-         {wave_creation(2, scene_m1b_enemy_type, int16_t(scene_m1b_mounted_walker_program), mount_dx + 20, floor_dy), 0},
-         {wave_creation(2, scene_m1b_enemy_type, int16_t(scene_m1b_floor_walker_program), mount_dx + floor_box_dx,
+         {wave_creation(2, scene_m1b_walker_type, int16_t(scene_m1b_mounted_walker_program), mount_dx + 20, floor_dy), 0},
+         {wave_creation(2, scene_m1b_walker_type, int16_t(scene_m1b_floor_walker_program), mount_dx + floor_box_dx,
                         floor_dy),
           0}});
     replace_campaign_wave_script(program, 0, stage_0_boss_position, mount_script);
-    // The two set pieces, low then high.
+    // The two set pieces, low then high, in slot group 0 (their records
+    // are no solid objects), which leaves slot group 2 room for their spawns.
     std::vector<campaign_wave> waves;
     const int16_t heights[2] = {low_set_piece_dy, high_set_piece_dy};
     for (uint32_t k = 0; k < 2; ++k) {
         const int16_t script = int16_t(first_wave_script + 1 + k);
         put_wave_script(program, script, wave_scripts + 0x40 * (1 + k), 0x14, 0, uint8_t(60 + 100 * k),
-                        {{wave_creation(2, scene_m1b_set_piece_type, int16_t(scene_m1b_set_piece_program), -256,
+                        {{wave_creation(0, scene_m1b_set_piece_type, int16_t(scene_m1b_set_piece_program), -256,
                                         heights[k]),
                           0}});
         waves.push_back({uint16_t(392 + 8 * k), 6, script, 0});

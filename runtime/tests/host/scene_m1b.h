@@ -21,9 +21,11 @@ constexpr uint16_t scene_m1b_mount_program = 202;          // the mount and floo
 constexpr uint16_t scene_m1b_set_piece_program = 203;
 constexpr uint16_t scene_m1b_carried_shooter_program = 21; // mode 39
 constexpr uint16_t scene_m1b_carried_thrower_program = 22; // mode 41
-// The types: the enemies (the campaign's walker routine and part list), the
-// mount and floor object, the set piece.
+// The types: the carried enemies and the walkers (the campaign's walkers'
+// part list; the carried ones in an animation of their own), the mount and
+// floor object, the set piece.
 constexpr uint8_t scene_m1b_enemy_type = 0x62;
+constexpr uint8_t scene_m1b_walker_type = 0x65;
 constexpr uint8_t scene_m1b_mount_type = 0x63;
 constexpr uint8_t scene_m1b_set_piece_type = 0x64;
 

@@ -140,18 +140,31 @@ TEST_F(scene_m1b_run, the_rider_and_its_mount_are_linked_both_ways)
 }
 
 // Each set piece spawns its two carried enemies, the shooter of mode 39 and
-// the thrower of mode 41, linked to it and carried along with it.
-TEST_F(scene_m1b_run, the_set_pieces_spawn_carried_enemies_that_ride_them)
+// the thrower of mode 41, linked to it and carried along with it. Those of
+// the low set piece are in the riders' line of fire: shot, they die into the
+// jump off the carrier (mode 40: the pose on the carrier, the leap, the fall
+// to y 64, the slide). Those of the high one are out of it, but its weak
+// point is not: shot down (its mode 1), it sends both into mode 40 at once.
+TEST_F(scene_m1b_run, the_carried_enemies_ride_their_set_piece_and_jump_off_it)
 {
     const std::vector<enemy_life> pieces = lives_of(scene_m1b_set_piece_program, 9);
     ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_FALSE(in_order(pieces[0], {m(1, 0)})) << life_text(pieces[0], true);
+    EXPECT_TRUE(in_order(pieces[1], {m(0, 1), m(0, 3), m(1, 0), m(1, 1), m(1, 2)})) << life_text(pieces[1], true);
+    const std::vector<step_at> jump_off = {m(40, 0), m(40, 1), m(40, 2), step_at{mode_and_state(40, 3), 64}};
     for (uint16_t program : {scene_m1b_carried_shooter_program, scene_m1b_carried_thrower_program}) {
         const std::vector<enemy_life> carried = lives_of(program);
         ASSERT_EQ(carried.size(), 2u) << "one on each set piece";
         const uint8_t mode = program == scene_m1b_carried_shooter_program ? 39 : 41;
         for (size_t k = 0; k < 2; ++k) {
             SCOPED_TRACE("program " + std::to_string(program) + ", set piece " + std::to_string(k));
-            EXPECT_TRUE(in_order(carried[k], {m(mode, 1)})) << life_text(carried[k], true);
+            const std::string text = life_text(carried[k], true);
+            std::vector<step_at> steps = {m(mode, 1)};
+            if (k == 0)
+                steps.push_back(m(32, 0)); // shot
+            steps.insert(steps.end(), jump_off.begin(), jump_off.end());
+            EXPECT_TRUE(in_order(carried[k], steps)) << text;
+            EXPECT_EQ(in_order(carried[k], {m(32, 0)}), k == 0) << text;
             const int f = carried[k].created + 8;
             const slot_state& s = scene->slots[f][carried[k].slot];
             const slot_state& p = scene->slots[f][pieces[k].slot];
@@ -176,7 +189,7 @@ struct scene_m1b_program_runs : kept_run_suite {
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_m1b.script", scene_m1b_run_frames);
-    expect_kept_digests(hashes, 0x487E594DF1C31AAD, 0x92C7A9DCD1E62479, 0x000289DBE6D1F5EA);
+    expect_kept_digests(hashes, 0x7506E76B7A57D9A4, 0x607D5C2A25D5EDA5, 0xA209870C7ACE241E);
 }
 
 } // namespace
