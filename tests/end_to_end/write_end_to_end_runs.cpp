@@ -22,6 +22,7 @@
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_m1b.h"
+#include "runtime/tests/host/scene_m1b_terrain.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -52,6 +53,7 @@ const pack_maker packs[] = {
     {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
     {"scene_m1.assets", write_scene_m1_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
+    {"scene_m1b_terrain.assets", write_scene_m1b_terrain_pack},
 };
 
 struct script_text {
@@ -87,6 +89,7 @@ const script_text scripts[] = {
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
     {"scene_m1b.script", scene_m1b_script()},
+    {"scene_m1b_terrain.script", scene_m1b_terrain_script},
 };
 
 // One line a run.
@@ -137,6 +140,7 @@ const end_to_end_run runs[] = {
      "campaign_last_boss_fight.script"},
     {"scene_m1_arcade", "dustmoor-arcade", "scene_m1.assets", "scene_m1.script"},
     {"scene_m1b_arcade", "dustmoor-arcade", "scene_m1b.assets", "scene_m1b.script"},
+    {"scene_m1b_terrain_arcade", "dustmoor-arcade", "scene_m1b_terrain.assets", "scene_m1b_terrain.script"},
 };
 
 } // namespace

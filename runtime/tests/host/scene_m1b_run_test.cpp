@@ -6,6 +6,7 @@
 // same pack and script, whose hash files are kept as digests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runtime/tests/host/enemy_lives.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1b.h"
+#include "runtime/tests/host/scene_m1b_terrain.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -175,6 +177,112 @@ TEST_F(scene_m1b_run, the_carried_enemies_ride_their_set_piece_and_jump_off_it)
     }
 }
 
+// ---- The terrain scene ----
+
+constexpr int terrain_frames = int(scene_m1b_terrain_script_frames);
+constexpr uint32_t terrain_slots = 32; // slot group 0: records 8 to 39
+struct terrain_record {
+    int frames;
+    bool halted;
+    slot_state slots[terrain_frames + 1][terrain_slots];
+};
+terrain_record* terrain = nullptr;
+
+void on_terrain_frame(int frame)
+{
+    if (!frame_to_record(frame, terrain_frames))
+        return;
+    for (uint32_t k = 0; k < terrain_slots; ++k) {
+        const uint32_t r = record_of(k);
+        terrain->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
+                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_byte(r + 0x31),
+                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
+                                    int16_t(read_sprite_word(r + 0x54)), 0};
+    }
+    terrain->frames = frame;
+}
+
+struct scene_m1b_terrain_run : shared_record_suite<terrain_record, &terrain> {
+    inline static child_result result;
+    static void SetUpTestSuite()
+    {
+        shared_record_suite::SetUpTestSuite();
+        if (terrain == nullptr)
+            return;
+        std::memset(static_cast<void*>(terrain), 0, sizeof(terrain_record));
+        result = run_in_child(
+            [] { terrain->halted = run_watched_boot(scene_m1b_terrain_program(), terrain_frames, on_terrain_frame); });
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(terrain, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, terrain->halted, terrain->frames, terrain_frames));
+    }
+    static enemy_life life_of(uint32_t k)
+    {
+        std::vector<enemy_life> lives = enemy_lives(terrain->frames, terrain_slots, 3, [](int frame, uint32_t slot) {
+            const slot_state& s = terrain->slots[frame][slot];
+            return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, mode_and_state(s.mode, s.state)};
+        });
+        std::erase_if(lives, [k](const enemy_life& l) { return l.program != scene_m1b_terrain_first_program + k; });
+        return lives.size() == 1 ? lives[0] : enemy_life{};
+    }
+};
+
+// Heights the walkers stand at: the ground (of result 4 where the walkers
+// meet it), the block, and the slow ground's walkers (their point 37 pixels
+// up at its top).
+constexpr int16_t ground = 63, on_block = 95, under_slow_ground = 74;
+step_at at(uint8_t mode, uint8_t state, int16_t y = step_at::any_height) { return {mode_and_state(mode, state), y}; }
+
+// Each walker's steps in order, by the table of the scene's enemies: on
+// ground of result 4 the walk of mode 2, the step face ahead and the jump
+// onto the block (mode 22), the jump off its far side (mode 5), the landing
+// on result 4 (mode 15), the turn at the wall and the way back onto the
+// block; under the slow ground the slow walk (mode 17), whose countdown in
+// the rectangle runs out into the volley of mode 43, and its end back in
+// mode 17; then the slopes on the way out. Every walker leaves the picture.
+TEST_F(scene_m1b_terrain_run, each_walker_goes_through_its_modes_over_the_terrain)
+{
+    const std::vector<std::vector<step_at>> expected = {
+        {at(4, 1), at(2, 1, ground), at(22, 1), at(14, 0, on_block), at(5, 1), at(15, 0, ground), at(2, 1), at(22, 1),
+         at(14, 0, on_block), at(17, 1, under_slow_ground), at(43, 1, under_slow_ground), at(43, 2), at(17, 1),
+         at(15, 0, ground), at(3, 1), at(4, 1)},
+        {at(3, 1), at(1, 0, on_block), at(4, 1), at(2, 1, ground), at(22, 1), at(14, 0, on_block), at(5, 1),
+         at(15, 0, ground), at(2, 1), at(22, 1), at(17, 1, under_slow_ground), at(43, 1), at(43, 2)},
+        {at(17, 1, under_slow_ground), at(43, 0), at(43, 1), at(43, 2), at(17, 0), at(7, 0), at(15, 0, ground),
+         at(2, 1), at(22, 1), at(14, 0, on_block)},
+        {at(0, 1), at(5, 1), at(14, 0, on_block), at(5, 1), at(15, 0, ground), at(2, 1), at(22, 1),
+         at(17, 1, under_slow_ground), at(43, 1)},
+        {at(7, 0), at(17, 0, under_slow_ground), at(43, 0), at(43, 1), at(43, 2), at(17, 0), at(15, 0, ground), at(2, 1),
+         at(3, 1), at(4, 1)},
+    };
+    ASSERT_EQ(expected.size(), scene_m1b_terrain_enemy_count);
+    for (uint32_t k = 0; k < scene_m1b_terrain_enemy_count; ++k) {
+        SCOPED_TRACE(scene_m1b_terrain_enemies[k].name);
+        const enemy_life life = life_of(k);
+        ASSERT_NE(life.created, 0);
+        EXPECT_TRUE(in_order(life, expected[k])) << life_text(life, true);
+        EXPECT_NE(life.freed, 0) << life_text(life, true);
+    }
+}
+
+// The walkers on the ground of result 4 between the block and the wall turn
+// there: leftward until the wall's face (its right side at x 127), then
+// rightward, back onto the block.
+TEST_F(scene_m1b_terrain_run, the_walkers_turn_back_at_the_wall)
+{
+    for (uint32_t k : {0u, 1u, 2u}) {
+        SCOPED_TRACE(scene_m1b_terrain_enemies[k].name);
+        const enemy_life life = life_of(k);
+        ASSERT_FALSE(life.places.empty());
+        const auto lowest = std::min_element(life.places.begin(), life.places.end());
+        EXPECT_GE(*lowest, 128) << life_text(life, true);
+        EXPECT_LE(*lowest, 160) << life_text(life, true);
+        EXPECT_GT(life.places.back(), 400) << life_text(life, true);
+    }
+}
+
 // The kept run: the arcade program on the same pack and script.
 struct scene_m1b_program_runs : kept_run_suite {
     static void SetUpTestSuite()
@@ -186,6 +294,16 @@ struct scene_m1b_program_runs : kept_run_suite {
 
 // That the run repeats is shown by the builds' runs of it
 // (tools/compare_builds.sh), which must write the same files.
+TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_terrain_scene)
+{
+    ASSERT_EQ(write_scene_m1b_terrain_pack((folder + "/scene_m1b_terrain.assets").c_str()), nullptr);
+    write_text(folder + "/scene_m1b_terrain.script", scene_m1b_terrain_script);
+    const program_hashes hashes =
+        hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_terrain.assets",
+                           folder + "/scene_m1b_terrain.script", folder, scene_m1b_terrain_script_frames);
+    expect_kept_digests(hashes, 0xDEF861732D928294, 0x1549752D30782A90, 0xE6FB4EC1D19329B3);
+}
+
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_m1b.script", scene_m1b_run_frames);
