@@ -256,6 +256,12 @@ TEST_F(scene_m1b_terrain_run, each_walker_goes_through_its_modes_over_the_terrai
          at(17, 1, under_slow_ground), at(43, 1)},
         {at(7, 0), at(17, 0, under_slow_ground), at(43, 0), at(43, 1), at(43, 2), at(17, 0), at(15, 0, ground), at(2, 1),
          at(3, 1), at(4, 1)},
+        // In the block's face: a step under the ground point (and none
+        // ahead) jumps mode 2 onto it (mode 22) and mode 3 over it (mode 5);
+        // the jump down from the block's top lands on the ground below.
+        {at(2, 1), at(22, 0), at(22, 1), at(17, 0, under_slow_ground), at(15, 0, ground), at(2, 1), at(3, 1)},
+        {at(9, 1, on_block), at(9, 2), at(9, 3, ground), at(14, 0), at(5, 1), at(17, 0, under_slow_ground), at(43, 1)},
+        {at(3, 1), at(5, 0), at(5, 1), at(17, 0, under_slow_ground), at(15, 0, ground), at(2, 1)},
     };
     ASSERT_EQ(expected.size(), scene_m1b_terrain_enemy_count);
     for (uint32_t k = 0; k < scene_m1b_terrain_enemy_count; ++k) {
@@ -301,7 +307,7 @@ TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_terra
     const program_hashes hashes =
         hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_terrain.assets",
                            folder + "/scene_m1b_terrain.script", folder, scene_m1b_terrain_script_frames);
-    expect_kept_digests(hashes, 0xDEF861732D928294, 0x1549752D30782A90, 0xE6FB4EC1D19329B3);
+    expect_kept_digests(hashes, 0xF8EA8F0021109A91, 0x1549752D30782A90, 0xE6FB4EC1D19329B3);
 }
 
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)

@@ -92,7 +92,7 @@ void put_enemies(synthetic_program& program)
         else
             put_mode_start_enemy_program(program, index, header, enemy.mode, walk_speed, 0x0459AA);
         const uint8_t next = k + 1 < scene_m1b_terrain_enemy_count ? scene_m1b_terrain_enemies[k + 1].delay : 0;
-        steps.push_back({wave_creation(0x00, object_stage_type, int16_t(index), enemy.x_offset, 0), next});
+        steps.push_back({wave_creation(0x00, object_stage_type, int16_t(index), enemy.x_offset, enemy.dy), next});
     }
     // The delays count every frame (0x04) and the slot holds its place in
     // the picture while the camera still moves (0x40, 0x80).
