@@ -54,6 +54,7 @@ const pack_maker packs[] = {
     {"scene_m1.assets", write_scene_m1_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
     {"scene_m1b_terrain.assets", write_scene_m1b_terrain_pack},
+    {"scene_m1b_stage_4.assets", write_scene_m1b_stage_4_pack},
 };
 
 struct script_text {
@@ -90,6 +91,7 @@ const script_text scripts[] = {
     {"scene_m1.script", scene_m1_script()},
     {"scene_m1b.script", scene_m1b_script()},
     {"scene_m1b_terrain.script", scene_m1b_terrain_script},
+    {"scene_m1b_stage_4.script", scene_m1b_stage_4_script()},
 };
 
 // One line a run.
@@ -141,6 +143,7 @@ const end_to_end_run runs[] = {
     {"scene_m1_arcade", "dustmoor-arcade", "scene_m1.assets", "scene_m1.script"},
     {"scene_m1b_arcade", "dustmoor-arcade", "scene_m1b.assets", "scene_m1b.script"},
     {"scene_m1b_terrain_arcade", "dustmoor-arcade", "scene_m1b_terrain.assets", "scene_m1b_terrain.script"},
+    {"scene_m1b_stage_4_arcade", "dustmoor-arcade", "scene_m1b_stage_4.assets", "scene_m1b_stage_4.script"},
 };
 
 } // namespace

@@ -223,11 +223,11 @@ void put_enemy_programs(synthetic_program& program)
     }
 }
 
-void put_waves(synthetic_program& program)
+// The mount and floor in the box objects' records (slot group 0); a walker
+// that comes onto the mount from the right, one that starts on the floor
+// (slot group 2). Returns the wave script's index.
+int16_t put_mount_wave_script(synthetic_program& program)
 {
-    // The mount and floor in the box objects' records (slot group 0); a
-    // walker that comes onto the mount from the right, one that starts on
-    // the floor (slot group 2).
     constexpr int mount_dx = -176;
     const int16_t mount_script = first_wave_script;
     put_wave_script(
@@ -237,7 +237,12 @@ void put_waves(synthetic_program& program)
          {wave_creation(2, scene_m1b_walker_type, int16_t(scene_m1b_floor_walker_program), mount_dx + floor_box_dx,
                         floor_dy),
           0}});
-    replace_campaign_wave_script(program, 0, stage_0_boss_position, mount_script);
+    return mount_script;
+}
+
+void put_waves(synthetic_program& program)
+{
+    replace_campaign_wave_script(program, 0, stage_0_boss_position, put_mount_wave_script(program));
     // The two set pieces, low then high, in slot group 0 (their records
     // are no solid objects), which leaves slot group 2 room for their spawns.
     std::vector<campaign_wave> waves;
@@ -253,9 +258,8 @@ void put_waves(synthetic_program& program)
     insert_campaign_waves(program, 0, waves);
 }
 
-} // namespace
 
-synthetic_program scene_m1b_program()
+synthetic_program scene_with_objects()
 {
     synthetic_program program = campaign_program();
     claim(program, region, region_size, "its programs, frames and waves");
@@ -263,9 +267,31 @@ synthetic_program scene_m1b_program()
     put_mount(program);
     put_set_piece(program);
     put_enemy_programs(program);
+    return program;
+}
+
+} // namespace
+
+synthetic_program scene_m1b_program()
+{
+    synthetic_program program = scene_with_objects();
     put_waves(program);
     return program;
 }
+
+synthetic_program scene_m1b_stage_4_program()
+{
+    synthetic_program program = scene_with_objects();
+    insert_campaign_waves(program, 4, {{scene_m1b_stage_4_position, 6, put_mount_wave_script(program), 0}});
+    return program;
+}
+
+const char* write_scene_m1b_stage_4_pack(const char* path)
+{
+    return write_program_pack(path, scene_m1b_stage_4_program(), paint_attract_graphics);
+}
+
+std::string scene_m1b_stage_4_script() { return campaign_script(scene_m1b_stage_4_run_frames); }
 
 const char* write_scene_m1b_pack(const char* path)
 {

@@ -35,3 +35,13 @@ const char* write_scene_m1b_pack(const char* path);
 // The kept run: the campaign script's first frames.
 constexpr size_t scene_m1b_run_frames = 1800;
 std::string scene_m1b_script();
+
+// The stage-4 variant: the mount, the floor and their walkers come in a wave
+// of stage 4 at this map position (and stage 0 keeps its boss), so that the
+// floor's walker drops off its edge on the one stage whose drops may reach
+// far. Its kept run: the campaign script's first frames.
+constexpr uint16_t scene_m1b_stage_4_position = 200;
+synthetic_program scene_m1b_stage_4_program();
+const char* write_scene_m1b_stage_4_pack(const char* path);
+constexpr size_t scene_m1b_stage_4_run_frames = 8700;
+std::string scene_m1b_stage_4_script();

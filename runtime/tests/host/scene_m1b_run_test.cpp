@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dustmoor/tests/flow_test_support.h"
+#include "dustmoor/memory/work_ram.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/enemy_lives.h"
@@ -177,6 +178,93 @@ TEST_F(scene_m1b_run, the_carried_enemies_ride_their_set_piece_and_jump_off_it)
     }
 }
 
+// ---- The stage-4 variant ----
+
+constexpr int stage_4_frames = int(scene_m1b_stage_4_run_frames);
+struct stage_4_record {
+    int frames;
+    bool halted;
+    uint8_t stage[stage_4_frames + 1];
+    slot_state slots[stage_4_frames + 1][slot_count];
+};
+stage_4_record* stage_4 = nullptr;
+input_script* stage_4_script = nullptr;
+
+void on_stage_4_frame(int frame)
+{
+    if (frame > stage_4_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    stage_4->stage[frame] = read_work_byte(stage_number);
+    for (uint32_t k = 0; k < slot_count; ++k) {
+        const uint32_t r = record_of(k);
+        stage_4->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
+                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), 0,
+                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
+                                    int16_t(read_sprite_word(r + 0x54)), 0};
+    }
+    stage_4->frames = frame;
+    feed_script(stage_4_script, board.frame_count);
+}
+
+struct scene_m1b_stage_4_run : shared_record_suite<stage_4_record, &stage_4> {
+    inline static std::string folder;
+    inline static child_result result;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("scene_m1b_stage_4_run");
+        shared_record_suite::SetUpTestSuite();
+        if (stage_4 == nullptr)
+            return;
+        std::memset(static_cast<void*>(stage_4), 0, sizeof(stage_4_record));
+        result = run_in_child([] {
+            char message[256];
+            write_text(folder + "/scene.script", scene_m1b_stage_4_script());
+            stage_4_script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
+            stage_4->halted = run_watched_boot(scene_m1b_stage_4_program(), stage_4_frames, on_stage_4_frame,
+                                               stage_4_script ? nullptr : message);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(stage_4, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, stage_4->halted, stage_4->frames, stage_4_frames));
+    }
+};
+
+// On stage 4 the floor's walker drops off the floor's edge (mode 6) as it
+// does on stage 0, and the mount takes its rider.
+TEST_F(scene_m1b_stage_4_run, the_floor_walker_drops_off_its_edge_on_stage_4)
+{
+    std::vector<enemy_life> lives = enemy_lives(stage_4->frames, slot_count, 3, [](int frame, uint32_t slot) {
+        const slot_state& s = stage_4->slots[frame][slot];
+        return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, mode_and_state(s.mode, s.state)};
+    });
+    const enemy_life* floor_walker = nullptr;
+    const enemy_life* rider = nullptr;
+    for (const enemy_life& l : lives) {
+        if (l.program == scene_m1b_floor_walker_program)
+            floor_walker = &l;
+        if (l.program == scene_m1b_mounted_walker_program)
+            rider = &l;
+    }
+    ASSERT_NE(floor_walker, nullptr);
+    ASSERT_NE(rider, nullptr);
+    EXPECT_TRUE(in_order(*floor_walker, {m(38, 1), m(6, 0), m(6, 1)})) << life_text(*floor_walker, true);
+    EXPECT_TRUE(in_order(*rider, {m(18, 0), m(18, 1)})) << life_text(*rider, true);
+    for (size_t k = 0; k < floor_walker->steps.size(); ++k) {
+        if (floor_walker->steps[k] == mode_and_state(6, 0)) {
+            EXPECT_EQ(stage_4->stage[floor_walker->frames[k]], 4);
+        }
+    }
+}
+
 // ---- The terrain scene ----
 
 constexpr int terrain_frames = int(scene_m1b_terrain_script_frames);
@@ -308,6 +396,16 @@ TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_terra
         hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_terrain.assets",
                            folder + "/scene_m1b_terrain.script", folder, scene_m1b_terrain_script_frames);
     expect_kept_digests(hashes, 0xF8EA8F0021109A91, 0x1549752D30782A90, 0xE6FB4EC1D19329B3);
+}
+
+TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_stage_4_scene)
+{
+    ASSERT_EQ(write_scene_m1b_stage_4_pack((folder + "/scene_m1b_stage_4.assets").c_str()), nullptr);
+    write_text(folder + "/scene_m1b_stage_4.script", scene_m1b_stage_4_script());
+    const program_hashes hashes =
+        hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_stage_4.assets",
+                           folder + "/scene_m1b_stage_4.script", folder, scene_m1b_stage_4_run_frames);
+    expect_kept_digests(hashes, 0xF5DAF3E6D5F54E55, 0x869B5CE52C0ABDB7, 0x3C9713616C24033B);
 }
 
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
