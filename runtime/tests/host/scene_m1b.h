@@ -4,8 +4,8 @@
 // and a moving floor of kind 8) with walkers that step onto it, and the
 // nine-record set piece whose spawns ride it (a volley shooter of mode 39
 // and a thrower of mode 41, object programs 21 and 22, so that a kill hands
-// them to the jump off the carrier), while the riders stand at the map's
-// end and shoot. Every other stage is the campaign's.
+// them to the jump off the carrier), while the riders walk on and shoot.
+// Every other stage is the campaign's.
 #pragma once
 
 #include <cstddef>
