@@ -69,20 +69,7 @@ void put_enemies(synthetic_program& program)
         put_word(program, rectangle + 4, uint16_t(-0x100));
         put_word(program, rectangle + 6, 0x0200);
     }
-    // The attack records the engine's shooters arm, 0x1C bytes apart (a kind
-    // tag, then the record), where the campaign has put none: bursts along
-    // the aim.
-    constexpr uint32_t first_attack_record = 0x015624, attack_record_spacing = 0x1C, attack_record_count = 23;
-    uint32_t tables = attack_tables_area;
-    for (uint32_t k = 0; k < attack_record_count; ++k) {
-        const uint32_t record = first_attack_record + attack_record_spacing * k;
-        if (program.presence[record - 4])
-            continue;
-        put_attack_record(program, record, tables,
-                          same_attack_at_every_rank(attack_kind_013882, 8, 0x0408, 3, 0x0200, stage_projectile_list));
-        tables += 0x80;
-    }
-    if (tables > region + region_size)
+    if (put_scene_attack_records(program, attack_tables_area) > region + region_size)
         throw std::logic_error("scene m1: the attack records' tables overrun its region");
     for (uint32_t rank = 0; rank < 16; ++rank) {
         put_bytes(program, volley_delays + 2 * rank, {24, 12});
@@ -91,6 +78,21 @@ void put_enemies(synthetic_program& program)
 }
 
 } // namespace
+
+uint32_t put_scene_attack_records(synthetic_program& program, uint32_t tables)
+{
+    // 0x1C bytes apart (a kind tag, then the record).
+    constexpr uint32_t first_attack_record = 0x015624, attack_record_spacing = 0x1C, attack_record_count = 23;
+    for (uint32_t k = 0; k < attack_record_count; ++k) {
+        const uint32_t record = first_attack_record + attack_record_spacing * k;
+        if (program.presence[record - 4])
+            continue;
+        put_attack_record(program, record, tables,
+                          same_attack_at_every_rank(attack_kind_013882, 8, 0x0408, 3, 0x0200, stage_projectile_list));
+        tables += 0x80;
+    }
+    return tables;
+}
 
 synthetic_program scene_m1_program()
 {

@@ -58,6 +58,11 @@ constexpr size_t scene_m1_wave_count = sizeof(scene_m1_waves) / sizeof(scene_m1_
 constexpr uint16_t scene_m1_first_program = 160;
 constexpr uint8_t scene_m1_type = 0x61;
 
+// The attack records engine 0x0459AA's shooters arm, where the campaign has
+// put none: bursts along the aim, their tables from `tables` on, 0x80 bytes
+// a record. Returns the address after the last tables.
+uint32_t put_scene_attack_records(synthetic_program& program, uint32_t tables);
+
 synthetic_program scene_m1_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_scene_m1_pack(const char* path);
