@@ -18,6 +18,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_continue.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -44,6 +45,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0291b8.assets", write_stage_5_boss_0291b8_pack},
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
+    {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
 };
 
 struct script_text {
@@ -75,6 +77,7 @@ const script_text scripts[] = {
     {"campaign_boss_0291b8.script", campaign_script(campaign_boss_0291b8_run_frames)},
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
+    {"campaign_boss_02194a_continue.script", stage_4_boss_02194a_continue_script()},
 };
 
 // One line a run.
@@ -110,13 +113,16 @@ const end_to_end_run runs[] = {
     // The bosses of commands 0x0222AA and 0x0292A6, each alone in the
     // campaign's program (the latter fighting on, and beaten in its entry);
     // neither differs by edition. The stage-4 boss striking the riders down
-    // so that it jumps.
+    // so that it jumps; and knocking them down until both players are out,
+    // who continue at the continue screen.
     {"campaign_boss_0221c2_arcade", "dustmoor-arcade", "campaign_boss_0221c2.assets", "campaign_boss_0221c2.script"},
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
      "campaign_boss_0291b8_beaten.script"},
     {"campaign_boss_02194a_striking_arcade", "dustmoor-arcade", "campaign_boss_02194a_striking.assets",
      "campaign_boss_02194a_striking.script"},
+    {"campaign_boss_02194a_continue_arcade", "dustmoor-arcade", "campaign_boss_02194a_continue.assets",
+     "campaign_boss_02194a_continue.script"},
 };
 
 } // namespace
