@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "runtime/tests/host/attract_pack.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-// The panel tables and texts the continue screen reads.
+// The tables and texts that the players' panels and the screen read.
 constexpr uint32_t join_text_tile_addresses = 0x0049E8; // four longs
 constexpr uint32_t join_text = 0x0049F8;
 constexpr uint32_t vertical_bar_addresses = 0x009892; // three longs
