@@ -3,10 +3,12 @@
 // after the boss's, with the boss's head read every frame: the modes and
 // states its fight reaches in order, where it goes, its defeat, the game
 // flow's steps it takes and the stage end; the stage-4 boss striking the
-// riders down so that it jumps; and the bosses that no stage of the
-// campaign can end with, each put into the campaign's program alone and
-// played until it waits; and the real program's kept runs of those two and
-// of the striking boss.
+// riders down so that it jumps, and until both players are out of lives,
+// who continue at the continue screen (or, with no coin, reach the game
+// over); and the bosses that no stage of the campaign can end with, each
+// put into the campaign's program alone and played until it waits; and the
+// real program's kept runs of those two, of the striking boss and of the
+// continue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,7 +114,8 @@ void on_frame(int frame)
         break;
     }
     record->frames = frame;
-    // Done once the next stage's title shows.
+    // Done once the next stage's title shows, or the stage's end or the
+    // attract's step that the run stops at.
     game_played = game_played || s.mode == 2;
     if (at_stage_title(s, stop_at_stage) || (s.mode == 2 && s.phase == 5 && s.stage == stop_at_stage_end) ||
         (game_played && s.mode == 1 && s.mode_step == stop_at_attract_step))
@@ -129,8 +132,8 @@ void print_frame(int f)
     const frame_state& s = record->states[f];
     const boss_state& b = s.boss;
     std::printf("%6d m%d.%d p%d.%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d", f, s.mode, s.mode_step, s.phase,
-                s.phase_step, s.substep, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing, b.hit_points,
-                b.x, b.y);
+                s.phase_step, s.substep, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing,
+                b.hit_points, b.x, b.y);
     for (const rider_state& r : s.rider)
         std::printf("    | r%d c%02X l%02X L%d x%d y%d", r.routine, r.contact, r.levels, r.lives, r.x, r.y);
     std::printf("    | c%02X s%d %d %d %04X\n", s.continue_players, s.continue_screen, s.countdown[0], s.countdown[1],
@@ -405,7 +408,8 @@ TEST_F(campaign_mode_boss_run, both_players_out_continue_with_coins_and_their_bu
         EXPECT_EQ(r.lives, 0);
     EXPECT_EQ(states[out].continue_players, 0x03);
     EXPECT_EQ(flow_steps(out - 1, [](const frame_state& s) { return s.phase == 4 && s.joined != 0; }),
-              (std::vector<std::vector<int>>{{4, 0, 0}, {6, 0, 0}, {7, 0, 0}, {7, 1, 0}, {7, 2, 0}, {7, 2, 1}, {4, 0, 0}}));
+              (std::vector<std::vector<int>>{
+                  {4, 0, 0}, {6, 0, 0}, {7, 0, 0}, {7, 1, 0}, {7, 2, 0}, {7, 2, 1}, {4, 0, 0}}));
     const int screen = first_frame(out, on_continue_screen);
     const int back = first_frame(screen, [](const frame_state& s) { return s.phase == 4; });
     ASSERT_NE(screen, 0);
@@ -463,8 +467,8 @@ TEST_F(campaign_mode_boss_run, with_no_coin_the_countdowns_run_out_into_the_game
     EXPECT_EQ(states[expired].countdown[1], 95);
     EXPECT_EQ(states[expired].continue_cell, 0x0010);
     EXPECT_EQ(flow_steps(expired - 1, [](const frame_state& s) { return s.mode != 2; }),
-              (std::vector<std::vector<int>>{
-                  {7, 2, 0}, {7, 3, 0}, {7, 4, 0}, {7, 5, 0}, {7, 6, 0}, {7, 7, 0}, {7, 8, 0}, {7, 8, 1}, {7, 9, 0}, {0, 0, 0}}));
+              (std::vector<std::vector<int>>{{7, 2, 0}, {7, 3, 0}, {7, 4, 0}, {7, 5, 0}, {7, 6, 0}, {7, 7, 0},
+                                             {7, 8, 0}, {7, 8, 1}, {7, 9, 0}, {0, 0, 0}}));
     const frame_state& end = states[record->frames];
     EXPECT_EQ(end.mode, 1);
     EXPECT_EQ(end.joined, 0);
@@ -577,7 +581,7 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
     EXPECT_GT(states[top].boss.hit_points, 0);
 }
 
-// ---- The real program's kept runs of the two lone bosses and the striking one ----
+// ---- The real program's kept runs of the two lone bosses, the striking one and the continue ----
 
 // Each kept run, with the digests of the arcade edition's hash files. A
 // change to a run's behaviour changes them: record them again, on purpose,
@@ -599,9 +603,8 @@ const lone_boss_run lone_boss_runs[] = {
      0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
     {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, campaign_boss_02194a_striking_run_frames,
      0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
-    {"boss_02194a_continue", write_stage_4_boss_02194a_continue_pack, stage_4_boss_02194a_continue_frames, 0x09DCC78B3A65C83C,
-     0x705A8A8C9904A417, 0xB1DD562B2195E36D,
-     stage_4_boss_02194a_continue_script},
+    {"boss_02194a_continue", write_stage_4_boss_02194a_continue_pack, stage_4_boss_02194a_continue_frames,
+     0x09DCC78B3A65C83C, 0x705A8A8C9904A417, 0xB1DD562B2195E36D, stage_4_boss_02194a_continue_script},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.

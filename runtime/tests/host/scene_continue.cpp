@@ -80,8 +80,10 @@ std::vector<uint8_t> text_bytes(const char* text) { return std::vector<uint8_t>(
 
 void put_continue_screen(synthetic_program& program)
 {
-    check_unwritten(program, {{join_text_tile_addresses, 16 + 10}, {vertical_bar_addresses, 12},
-                              {continue_text_tile_addresses, 16 + 10 + 16}, {countdown_pictures, picture_bytes * pictures}});
+    check_unwritten(program, {{join_text_tile_addresses, 16 + 10},
+                              {vertical_bar_addresses, 12},
+                              {continue_text_tile_addresses, 16 + 10 + 16},
+                              {countdown_pictures, picture_bytes * pictures}});
     for (uint32_t p = 0; p < 4; ++p) {
         const uint32_t cell = text_cell(text_row, first_column + part_width * p);
         put_long(program, continue_text_tile_addresses + 4 * p, cell);
