@@ -27,6 +27,7 @@
 #include "runtime/tests/host/scene_t2.h"
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
+#include "runtime/tests/host/scene_continue.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -65,6 +66,7 @@ const pack_maker packs[] = {
     {"scene_m1b.assets", write_scene_m1b_pack},
     {"scene_m1b_terrain.assets", write_scene_m1b_terrain_pack},
     {"scene_m1b_stage_4.assets", write_scene_m1b_stage_4_pack},
+    {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
 };
 
 struct script_text {
@@ -106,6 +108,7 @@ const script_text scripts[] = {
     {"scene_m1b.script", scene_m1b_script()},
     {"scene_m1b_terrain.script", scene_m1b_terrain_script},
     {"scene_m1b_stage_4.script", scene_m1b_stage_4_script()},
+    {"campaign_boss_02194a_continue.script", stage_4_boss_02194a_continue_script()},
 };
 
 // One line a run.
@@ -147,7 +150,8 @@ const end_to_end_run runs[] = {
     // The bosses of commands 0x0222AA and 0x0292A6, each alone in the
     // campaign's program (the latter fighting on, and beaten in its entry);
     // neither differs by edition. The stage-4 boss striking the riders down
-    // so that it jumps.
+    // so that it jumps; and knocking them down until both players are out,
+    // who continue at the continue screen.
     {"campaign_boss_0221c2_arcade", "dustmoor-arcade", "campaign_boss_0221c2.assets", "campaign_boss_0221c2.script"},
     {"campaign_boss_0291b8_arcade", "dustmoor-arcade", "campaign_boss_0291b8.assets", "campaign_boss_0291b8.script"},
     {"campaign_boss_0291b8_beaten_arcade", "dustmoor-arcade", "campaign_boss_0291b8_beaten.assets",
@@ -173,6 +177,8 @@ const end_to_end_run runs[] = {
     {"scene_m1b_arcade", "dustmoor-arcade", "scene_m1b.assets", "scene_m1b.script"},
     {"scene_m1b_terrain_arcade", "dustmoor-arcade", "scene_m1b_terrain.assets", "scene_m1b_terrain.script"},
     {"scene_m1b_stage_4_arcade", "dustmoor-arcade", "scene_m1b_stage_4.assets", "scene_m1b_stage_4.script"},
+    {"campaign_boss_02194a_continue_arcade", "dustmoor-arcade", "campaign_boss_02194a_continue.assets",
+     "campaign_boss_02194a_continue.script"},
 };
 
 } // namespace

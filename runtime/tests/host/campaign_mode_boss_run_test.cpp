@@ -3,10 +3,12 @@
 // after the boss's, with the boss's head read every frame: the modes and
 // states its fight reaches in order, where it goes, its defeat, the game
 // flow's steps it takes and the stage end; the stage-4 boss striking the
-// riders down so that it jumps; and the bosses that no stage of the
-// campaign can end with, each put into the campaign's program alone and
-// played until it waits; and the real program's kept runs of those two, of
-// the striking boss and of the last boss's longer fight.
+// riders down so that it jumps, and until both players are out of lives,
+// who continue at the continue screen (or, with no coin, reach the game
+// over); and the bosses that no stage of the campaign can end with, each
+// put into the campaign's program alone and played until it waits; and the
+// real program's kept runs of those two, of the striking boss, of the
+// continue and of the last boss's longer fight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_continue.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -33,6 +36,10 @@ namespace {
 // Up to the stage after the boss's stage (stage 6 at the most).
 constexpr int max_frames = 20000;
 constexpr uint32_t first_record = 0x180000, records = 64;
+// The player stats' continue countdown and score, and where the continue
+// screen prints player 1's continue text.
+constexpr uint32_t stats_countdown = 0x0B, stats_score = 0x06;
+constexpr uint32_t continue_text_cell = 0x600000 + 128 * 8 + 2 * 14;
 
 struct boss_state {
     bool live;
@@ -48,6 +55,11 @@ struct frame_state : flow_bytes {
     boss_state boss;
     uint8_t scene_event;
     rider_state rider[2];
+    // The continue: the players' countdowns and scores, and the cell of
+    // player 1's continue text's first letter (attribute, code).
+    uint8_t continue_players, continue_screen, countdown[2];
+    uint32_t score[2];
+    uint16_t continue_cell;
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
@@ -61,6 +73,10 @@ struct boss_stop {
 };
 boss_stop stop_at_boss = {-1, -1, 0};
 int frames_at_stop = 0;
+// Or done at the first frame of this stage's end (game phase 5), or of this
+// attract step after the game.
+uint8_t stop_at_stage_end = no_stage, stop_at_attract_step = no_stage;
+bool game_played = false; // the attract's stop counts only after a game
 
 void on_frame(int frame)
 {
@@ -76,6 +92,13 @@ void on_frame(int frame)
                       read_work_byte(player_stats + player_stats_size * n + stats_lives),
                       int16_t(read_sprite_word(h + object_field::x)), int16_t(read_sprite_word(h + object_field::y))};
     }
+    s.continue_players = read_work_byte(continue_players);
+    s.continue_screen = read_work_byte(continue_screen_active);
+    for (uint32_t n = 0; n < 2; ++n) {
+        s.countdown[n] = read_work_byte(player_stats_of(n) + stats_countdown);
+        s.score[n] = read_work_long(player_stats_of(n) + stats_score);
+    }
+    s.continue_cell = uint16_t(tile_byte(continue_text_cell) << 8 | tile_byte(continue_text_cell + 1));
     s.boss = {};
     for (uint32_t k = 0; k < records; ++k) {
         const uint32_t r = first_record + 0x80 * k;
@@ -92,8 +115,11 @@ void on_frame(int frame)
         break;
     }
     record->frames = frame;
-    // Done once the next stage's title shows.
-    if (at_stage_title(s, stop_at_stage))
+    // Done once the next stage's title shows, or the stage's end or the
+    // attract's step that the run stops at.
+    game_played = game_played || s.mode == 2;
+    if (at_stage_title(s, stop_at_stage) || (s.mode == 2 && s.phase == 5 && s.stage == stop_at_stage_end) ||
+        (game_played && s.mode == 1 && s.mode_step == stop_at_attract_step))
         boot_probe.done = true;
     const bool at_stop = s.boss.live && s.boss.mode == stop_at_boss.mode && s.boss.state == stop_at_boss.state;
     frames_at_stop = at_stop ? frames_at_stop + 1 : 0;
@@ -106,12 +132,13 @@ void print_frame(int f)
 {
     const frame_state& s = record->states[f];
     const boss_state& b = s.boss;
-    std::printf("%6d m%d.%d p%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d", f, s.mode, s.mode_step, s.phase,
-                s.phase_step, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing, b.hit_points,
-                b.x, b.y);
+    std::printf("%6d m%d.%d p%d.%d.%d st%d e%d boss %d m%d s%d t%d f%d hp%d x%d y%d", f, s.mode, s.mode_step, s.phase,
+                s.phase_step, s.substep, s.stage, s.scene_event, b.live, b.mode, b.state, b.type_state, b.facing,
+                b.hit_points, b.x, b.y);
     for (const rider_state& r : s.rider)
         std::printf("    | r%d c%02X l%02X L%d x%d y%d", r.routine, r.contact, r.levels, r.lives, r.x, r.y);
-    std::printf("\n");
+    std::printf("    | c%02X s%d %d %d %04X\n", s.continue_players, s.continue_screen, s.countdown[0], s.countdown[1],
+                s.continue_cell);
 }
 
 struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
@@ -122,7 +149,27 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
         probed_type = type;
         stop_at_stage = uint8_t(stage + 1);
         stop_at_boss = {-1, -1, 0};
+        stop_at_stage_end = stop_at_attract_step = no_stage;
         return play_campaign_to_title(record, folder, max_frames, stop_at_stage, &script, on_frame, print_frame);
+    }
+    // Plays `script_text` on `program`, probing the head of the type, until
+    // the probe's stops; whether the run went on to them without a stop.
+    static testing::AssertionResult run_script(const synthetic_program& program, uint8_t type,
+                                               const std::string& script_text)
+    {
+        probed_type = type;
+        frames_at_stop = 0;
+        game_played = false;
+        record->frames = 0;
+        record->halted = false;
+        child_result result = run_in_child([&] {
+            char message[256];
+            write_text(folder + "/campaign.script", script_text);
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
+        });
+        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
+        return ran_every_frame(result, record->halted, record->frames, record->frames);
     }
     // Plays the campaign script on `program`, probing the head of the type,
     // until the boss has stood in the stop's mode and state for the stop's
@@ -131,20 +178,10 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
     static testing::AssertionResult play_until(const synthetic_program& program, uint8_t type, boss_stop stop,
                                                uint8_t stage_title = no_stage)
     {
-        probed_type = type;
         stop_at_stage = stage_title;
         stop_at_boss = stop;
-        frames_at_stop = 0;
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", campaign_script());
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
-        testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
+        stop_at_stage_end = stop_at_attract_step = no_stage;
+        testing::AssertionResult went = run_script(program, type, campaign_script());
         if (!went)
             return went;
         if (stage_title != no_stage) {
@@ -164,6 +201,28 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
                                                << stop.state << " for " << stop.frames << " frames in " << max_frames
                                                << " frames";
         return testing::AssertionSuccess();
+    }
+    // Plays the stage-4 boss's continue program with `script_text` until the
+    // first frame of that stage's end or, with `attract_step`, of that step
+    // of the attract after the game; whether the run went on to it without
+    // a stop.
+    static testing::AssertionResult play_continue(const std::string& script_text, uint8_t attract_step = no_stage)
+    {
+        const uint8_t stage = campaign_boss_02194a_stage;
+        stop_at_stage = no_stage;
+        stop_at_boss = {-1, -1, 0};
+        stop_at_stage_end = attract_step == no_stage ? stage : no_stage;
+        stop_at_attract_step = attract_step;
+        testing::AssertionResult went =
+            run_script(stage_4_boss_02194a_continue_program(), campaign_boss_02194a_type, script_text);
+        if (!went)
+            return went;
+        const frame_state& last = record->states[record->frames];
+        if (attract_step == no_stage ? last.mode == 2 && last.phase == 5 && last.stage == stage
+                                     : last.mode == 1 && last.mode_step == attract_step)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << (attract_step == no_stage ? "the stage's end" : "the attract step")
+                                           << " not reached in " << max_frames << " frames";
     }
     // The same with the boss of command 0x0292A6 and `hit_points` in stage 5.
     static testing::AssertionResult play_stage_5_boss(uint16_t hit_points, boss_stop stop)
@@ -316,6 +375,106 @@ TEST_F(campaign_mode_boss_run, the_boss_of_stage_4_jumps_while_no_rider_is_live_
     EXPECT_EQ(states[end].joined, 0x03);
 }
 
+// The game flow's (phase, step, sub-step) from frame `from` on, once per
+// stay, up to the first frame after it for which `last` holds (included).
+std::vector<std::vector<int>> flow_steps(int from, bool (*last)(const frame_state&))
+{
+    std::vector<std::vector<int>> steps;
+    for (int f = from; f <= record->frames; ++f) {
+        const frame_state& s = record->states[f];
+        const std::vector<int> step = {s.phase, s.phase_step, s.substep};
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+        if (f > from && last(s))
+            break;
+    }
+    return steps;
+}
+
+bool both_out(const frame_state& s) { return s.mode == 2 && s.phase == 6; }
+bool on_continue_screen(const frame_state& s) { return s.continue_screen != 0; }
+
+// Knocked down until both are out of lives at once, the players see the
+// continue screen, whose countdowns count; both put in a coin and press
+// their buttons, and the fight goes on where it stopped, with their scores:
+// the boss's next choice finds no rider live as they come back in, so it
+// jumps; they beat it, and its defeat ends the stage.
+TEST_F(campaign_mode_boss_run, both_players_out_continue_with_coins_and_their_buttons_and_beat_the_boss_of_stage_4)
+{
+    ASSERT_TRUE(play_continue(stage_4_boss_02194a_continue_script()));
+    const frame_state* states = record->states;
+    const int out = first_frame(1, both_out);
+    ASSERT_NE(out, 0);
+    for (const rider_state& r : states[out].rider)
+        EXPECT_EQ(r.lives, 0);
+    EXPECT_EQ(states[out].continue_players, 0x03);
+    EXPECT_EQ(flow_steps(out - 1, [](const frame_state& s) { return s.phase == 4 && s.joined != 0; }),
+              (std::vector<std::vector<int>>{
+                  {4, 0, 0}, {6, 0, 0}, {7, 0, 0}, {7, 1, 0}, {7, 2, 0}, {7, 2, 1}, {4, 0, 0}}));
+    const int screen = first_frame(out, on_continue_screen);
+    const int back = first_frame(screen, [](const frame_state& s) { return s.phase == 4; });
+    ASSERT_NE(screen, 0);
+    ASSERT_NE(back, 0);
+    // The screen shows player 1's continue text (colour 4, the tall font's
+    // first letter) and counts each countdown down from 19, one every 64
+    // frames, until the players continue.
+    EXPECT_EQ(states[screen + 1].continue_cell, 0x8013);
+    std::vector<int> counts, steps;
+    for (int f = out; states[f].continue_players != 0; ++f)
+        if (f == out || states[f].countdown[0] != states[f - 1].countdown[0]) {
+            counts.push_back(states[f].countdown[0]);
+            steps.push_back(f);
+            EXPECT_EQ(states[f].countdown[1], states[f].countdown[0]) << "frame " << f;
+        }
+    EXPECT_EQ(counts, (std::vector<int>{19, 18, 17, 16, 15, 14}));
+    for (size_t k = 2; k < steps.size(); ++k)
+        EXPECT_EQ(steps[k] - steps[k - 1], 64);
+    for (uint32_t n = 0; n < 2; ++n) {
+        EXPECT_GT(states[back].rider[n].lives, 0);
+        EXPECT_NE(states[out].score[n], 0u);
+        EXPECT_EQ(states[back].score[n], states[out].score[n]);
+    }
+    EXPECT_EQ(states[back].joined, 0x03);
+
+    const int chosen = first_frame(back, [](const frame_state& s) { return s.boss.live && s.boss.mode == 1; });
+    ASSERT_NE(chosen, 0);
+    EXPECT_FALSE(rider_live(states[chosen]));
+    EXPECT_EQ(states[chosen + 1].boss.mode, 4);
+    const int beaten = frame_of(5, 0);
+    EXPECT_GT(beaten, chosen);
+    EXPECT_EQ(states_of_mode(boss_steps(), 5), (std::vector<int>{0, 1, 2, 3}));
+    const int freed = first_frame(beaten, [](const frame_state& s) { return !s.boss.live; });
+    ASSERT_NE(freed, 0);
+    EXPECT_EQ(states[freed].phase_step, states[freed - 1].phase_step + 1);
+    const frame_state& end = states[record->frames];
+    EXPECT_EQ(end.stage, campaign_boss_02194a_stage);
+    EXPECT_EQ(end.joined, 0x03);
+}
+
+// With no coin, the countdowns run out together: the continue text goes
+// and the expiry's hold counts from 96; then the game over's screen, the
+// high-score check and entry, and the game's end, back in the attract's
+// high-score table.
+TEST_F(campaign_mode_boss_run, with_no_coin_the_countdowns_run_out_into_the_game_over_and_the_attract)
+{
+    ASSERT_TRUE(play_continue(stage_4_boss_02194a_game_over_script(), 7));
+    const frame_state* states = record->states;
+    const int out = first_frame(1, both_out);
+    ASSERT_NE(out, 0);
+    const int expired = first_frame(out + 1, [](const frame_state& s) { return s.continue_players == 0; });
+    ASSERT_NE(expired, 0);
+    EXPECT_EQ(states[expired - 1].countdown[0], 0);
+    EXPECT_EQ(states[expired].countdown[0], 95);
+    EXPECT_EQ(states[expired].countdown[1], 95);
+    EXPECT_EQ(states[expired].continue_cell, 0x0010);
+    EXPECT_EQ(flow_steps(expired - 1, [](const frame_state& s) { return s.mode != 2; }),
+              (std::vector<std::vector<int>>{{7, 2, 0}, {7, 3, 0}, {7, 4, 0}, {7, 5, 0}, {7, 6, 0}, {7, 7, 0},
+                                             {7, 8, 0}, {7, 8, 1}, {7, 9, 0}, {0, 0, 0}}));
+    const frame_state& end = states[record->frames];
+    EXPECT_EQ(end.mode, 1);
+    EXPECT_EQ(end.joined, 0);
+}
+
 // The step after the first stay in (mode, state), or {-1, -1}.
 std::pair<int, int> step_after(const step_list& steps, int mode, int state)
 {
@@ -424,9 +583,11 @@ TEST_F(campaign_mode_boss_run, the_boss_of_command_0292a6_leaps_acts_close_by_an
 }
 
 // ---- The real program's kept runs of the two lone bosses, the striking
-// one and the last boss's longer fight ----
+// one, the continue and the last boss's longer fight ----
 
 std::string shortened_campaign_script(size_t frames) { return campaign_script(frames); }
+// The continue's script, which holds its own length.
+std::string continue_script(size_t) { return stage_4_boss_02194a_continue_script(); }
 
 // Each kept run, with its script's first `frames` frames and the digests of
 // the arcade edition's hash files. A change to a run's behaviour changes
@@ -449,6 +610,8 @@ const lone_boss_run lone_boss_runs[] = {
      campaign_last_boss_fight_run_frames, 0x752604D882B5C95F, 0x756AB68DDD404B00, 0xFC2E8C4615F4D113},
     {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, shortened_campaign_script,
      campaign_boss_02194a_striking_run_frames, 0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
+    {"boss_02194a_continue", write_stage_4_boss_02194a_continue_pack, continue_script,
+     stage_4_boss_02194a_continue_frames, 0x09DCC78B3A65C83C, 0x705A8A8C9904A417, 0xB1DD562B2195E36D},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.
