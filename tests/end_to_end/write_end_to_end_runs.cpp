@@ -19,6 +19,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -46,6 +47,7 @@ const pack_maker packs[] = {
     {"campaign_boss_0291b8_beaten.assets", write_stage_5_boss_0291b8_beaten_pack},
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
     {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
+    {"last_boss_moves.assets", write_last_boss_moves_pack},
 };
 
 struct script_text {
@@ -78,6 +80,7 @@ const script_text scripts[] = {
     {"campaign_boss_0291b8_beaten.script", campaign_script(campaign_boss_0291b8_beaten_run_frames)},
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
+    {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
 };
 
 // One line a run.
@@ -125,6 +128,10 @@ const end_to_end_run runs[] = {
     // choices, its defeats and the stage's end.
     {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
      "campaign_last_boss_fight.script"},
+    // The last boss's fight with a step in the floor and the aim's angles:
+    // its hops, its choice beside a rider on the raised floor and the aimed
+    // attack's second shot.
+    {"last_boss_moves_arcade", "dustmoor-arcade", "last_boss_moves.assets", "last_boss_moves.script"},
 };
 
 } // namespace

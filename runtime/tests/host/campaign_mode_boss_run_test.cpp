@@ -25,6 +25,7 @@
 #include "runtime/tests/host/campaign_mode_bosses.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_last_boss_moves.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -449,6 +450,8 @@ const lone_boss_run lone_boss_runs[] = {
      campaign_last_boss_fight_run_frames, 0x752604D882B5C95F, 0x756AB68DDD404B00, 0xFC2E8C4615F4D113},
     {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, shortened_campaign_script,
      campaign_boss_02194a_striking_run_frames, 0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
+    {"last_boss_moves", write_last_boss_moves_pack, last_boss_moves_script, last_boss_moves_run_frames, 0x6668E9532BD00C25,
+     0xA49E9D81C8A020E4, 0xCF12BAC989CA273B},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.
