@@ -19,6 +19,7 @@
 #include "runtime/tests/host/enemy_pack.h"
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
+#include "runtime/tests/host/scene_cover_boss_shots.h"
 #include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
@@ -81,6 +82,7 @@ const script_text scripts[] = {
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
+    {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
 };
 
 // One line a run.
@@ -132,6 +134,9 @@ const end_to_end_run runs[] = {
     // its hops, its choice beside a rider on the raised floor and the aimed
     // attack's second shot.
     {"last_boss_moves_arcade", "dustmoor-arcade", "last_boss_moves.assets", "last_boss_moves.script"},
+    // The stage-6 boss with the first rider jumping as it shoots: its duck
+    // from a shot near it.
+    {"cover_boss_shots_arcade", "dustmoor-arcade", "campaign.assets", "cover_boss_shots.script"},
 };
 
 } // namespace
