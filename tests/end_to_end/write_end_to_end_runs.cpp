@@ -28,6 +28,8 @@
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
 #include "runtime/tests/host/scene_continue.h"
+#include "runtime/tests/host/scene_cover_boss_shots.h"
+#include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -67,6 +69,7 @@ const pack_maker packs[] = {
     {"scene_m1b_terrain.assets", write_scene_m1b_terrain_pack},
     {"scene_m1b_stage_4.assets", write_scene_m1b_stage_4_pack},
     {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
+    {"last_boss_moves.assets", write_last_boss_moves_pack},
 };
 
 struct script_text {
@@ -109,6 +112,8 @@ const script_text scripts[] = {
     {"scene_m1b_terrain.script", scene_m1b_terrain_script},
     {"scene_m1b_stage_4.script", scene_m1b_stage_4_script()},
     {"campaign_boss_02194a_continue.script", stage_4_boss_02194a_continue_script()},
+    {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
+    {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
 };
 
 // One line a run.
@@ -179,6 +184,13 @@ const end_to_end_run runs[] = {
     {"scene_m1b_stage_4_arcade", "dustmoor-arcade", "scene_m1b_stage_4.assets", "scene_m1b_stage_4.script"},
     {"campaign_boss_02194a_continue_arcade", "dustmoor-arcade", "campaign_boss_02194a_continue.assets",
      "campaign_boss_02194a_continue.script"},
+    // The last boss's fight with a step in the floor and the aim's angles:
+    // its hops, its choice beside a rider on the raised floor and the aimed
+    // attack's second shot.
+    {"last_boss_moves_arcade", "dustmoor-arcade", "last_boss_moves.assets", "last_boss_moves.script"},
+    // The stage-6 boss with the first rider jumping as it shoots: its duck
+    // from a shot near it.
+    {"cover_boss_shots_arcade", "dustmoor-arcade", "campaign.assets", "cover_boss_shots.script"},
 };
 
 } // namespace

@@ -283,8 +283,8 @@ std::vector<wave_step> wave_steps()
 // floor twice, the second time once it has dropped from there, and through
 // the raised floor's choices with the riders' shots near it.
 constexpr size_t fight_lines_from = 15440;
-constexpr int fight_first_shot = 15452, crouch_from = 15489, crouch_frames = 120;
-std::string fight_lines(size_t frames)
+constexpr int fight_first_shot = 15452, fight_crouch_from = 15489, fight_crouch_frames = 120;
+std::string fight_lines(size_t frames, int crouch_from, int crouch_frames)
 {
     std::string s = "# the last boss's fight: the riders shoot; the first crouches beside it\n";
     for (int f = fight_first_shot; f <= int(frames) - 2; f += 12) {
@@ -341,9 +341,14 @@ const char* write_campaign_last_boss_fight_pack(const char* path)
 
 std::string campaign_last_boss_fight_script(size_t frames)
 {
+    return campaign_last_boss_fight_script(frames, fight_crouch_from, fight_crouch_frames);
+}
+
+std::string campaign_last_boss_fight_script(size_t frames, int crouch_from, int crouch_frames)
+{
     std::string s = campaign_script(fight_lines_from);
     // The campaign's lines without their end.
     s.erase(s.rfind(std::to_string(fight_lines_from - 1) + " end\n"));
-    s += fight_lines(frames);
+    s += fight_lines(frames, crouch_from, crouch_frames);
     return s + std::to_string(frames - 1) + " end\n";
 }

@@ -44,6 +44,9 @@ bool campaign_last_boss_rewrites(uint32_t address);
 constexpr uint16_t campaign_last_boss_fight_hit_points = 120;
 synthetic_program campaign_last_boss_fight_program();
 std::string campaign_last_boss_fight_script(size_t frames);
+// The same with the first rider crouching for `crouch_frames` frames from
+// frame `crouch_from` (from 15452 on, after the riders' first shots).
+std::string campaign_last_boss_fight_script(size_t frames, int crouch_from, int crouch_frames);
 constexpr size_t campaign_last_boss_fight_run_frames = 18000;
 // Writes the fight's pack; returns the failure's text, or none.
 const char* write_campaign_last_boss_fight_pack(const char* path);

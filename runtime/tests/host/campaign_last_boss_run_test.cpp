@@ -5,7 +5,10 @@
 // its knock-down and recovery, its final defeat with the game flow's steps
 // and the stage end; and its longer fight of the kept run
 // (campaign_last_boss_fight_program and its script), with the riders'
-// positions and their shots nearest the boss in the trace for scripting it.
+// positions and their shots nearest the boss in the trace for scripting it;
+// and that fight with a step in the floor and the aim's angles
+// (last_boss_moves_program and its script): the hops, the raised floor's
+// choice beside a rider and the aimed attack's second shot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_boss_probe.h"
 #include "runtime/tests/host/campaign_last_boss.h"
+#include "runtime/tests/host/scene_last_boss_moves.h"
 #include "tests/support/object_data.h"
 #include "tests/support/test_files.h"
 
@@ -162,6 +166,16 @@ struct campaign_last_boss_fight_run : campaign_boss_suite<run_record, &record> {
     {
         campaign_boss_suite<run_record, &record>::SetUpTestSuite();
         went = play(folder, campaign_last_boss_fight_program(), campaign_last_boss_fight_script(max_frames));
+    }
+    static inline testing::AssertionResult went = testing::AssertionSuccess();
+};
+
+// The fight with a step in the floor and the aim's angles.
+struct last_boss_moves_run : campaign_boss_suite<run_record, &record> {
+    static void SetUpTestSuite()
+    {
+        campaign_boss_suite<run_record, &record>::SetUpTestSuite();
+        went = play(folder, last_boss_moves_program(), last_boss_moves_script(max_frames));
     }
     static inline testing::AssertionResult went = testing::AssertionSuccess();
 };
@@ -316,6 +330,55 @@ TEST_F(campaign_last_boss_fight_run, the_longer_fight_reaches_the_aimed_attack_t
     EXPECT_EQ(states[aimed - 1].boss.mode, 1);
     EXPECT_NE(states[aimed].boss.floor_bits & raised_floor, 0);
     EXPECT_EQ(first_of(states_of_stay(aimed, 3), 6), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// With a step in the floor and the aim's angles, and the first rider
+// crouching longer: the boss's timed walks on the floor into the step turn
+// into hops that land beyond it; on the raised floor a rider beside it
+// makes it choose again (a walk); and its aimed attack at the rider level
+// with it on the raised floor goes on to the second shot and its
+// animation.
+TEST_F(last_boss_moves_run, the_boss_hops_off_the_floors_step_chooses_again_near_a_rider_and_fires_the_aimed_attacks_second_shot)
+{
+    ASSERT_TRUE(went);
+    ASSERT_TRUE(at_stage_end(record->states[record->frames])) << "stage 7's end not reached";
+    const frame_state* states = record->states;
+    EXPECT_EQ(modes_in_order(boss_steps()), (std::vector<int>{0, 1, 2, 8, 10, 9, 4, 6, 11, 13, 3, 12}));
+
+    // Each hop starts from a timed walk on the floor and lands (mode 10).
+    int hops = 0;
+    for (int f = 2; f <= record->frames; ++f) {
+        if (states[f].boss.mode != 6 || states[f - 1].boss.mode == 6)
+            continue;
+        ++hops;
+        EXPECT_EQ(states[f - 1].boss.mode, 4) << "frame " << f;
+        EXPECT_EQ(states[f - 1].boss.floor_bits & raised_floor, 0) << "frame " << f;
+        EXPECT_EQ(states_of_stay(f, 6), (std::vector<int>{0, 1, 2})) << "frame " << f;
+        EXPECT_EQ(states[first_frame(f, [](const frame_state& s) { return s.boss.mode != 6; })].boss.mode, 10);
+    }
+    EXPECT_EQ(hops, 2);
+
+    // On the raised floor, after the drop, a rider within 40 pixels: the
+    // choice leaves mode 1 at once for a walk or a drop.
+    const int near = first_frame(1, [](const frame_state& s) {
+        if (!s.boss.live || s.boss.mode != 1 || s.boss.state != 0 || (s.boss.floor_bits & raised_floor) == 0 ||
+            s.boss.phase != 2)
+            return false;
+        for (const rider_state& r : s.riders)
+            if (r.status != 0 && std::abs(r.x - int(s.boss.x)) < 40 && std::abs(r.y - int(s.boss.y)) < 40)
+                return true;
+        return false;
+    });
+    ASSERT_NE(near, 0);
+    const int chosen = states[near + 1].boss.mode;
+    EXPECT_TRUE(chosen == 4 || chosen == 9) << chosen;
+
+    // The aimed attack on the raised floor: both waits, both shots and the
+    // second shot's animation.
+    const int aimed = first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.mode == 3; });
+    ASSERT_NE(aimed, 0);
+    EXPECT_NE(states[aimed].boss.floor_bits & raised_floor, 0);
+    EXPECT_EQ(states_of_stay(aimed, 3), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 // played in this process under a frame probe, from power-on to the stage
 // after the boss's, with the boss's head read every frame: the modes and
 // states its fight reaches in order, what they change on the boss and its
-// covers, its defeat, the game flow's steps it takes and the stage end.
+// covers, its defeat, the game flow's steps it takes and the stage end;
+// and the stage-6 boss's fight with the first rider jumping as it shoots
+// (cover_boss_shots_script), with the riders' shot nearest the boss: its
+// reaction to a shot near it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -17,6 +21,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_boss_probe.h"
 #include "runtime/tests/host/campaign_late_bosses.h"
+#include "runtime/tests/host/scene_cover_boss_shots.h"
 #include "tests/support/object_data.h"
 #include "tests/support/test_files.h"
 
@@ -37,6 +42,8 @@ struct frame_state : flow_bytes {
     uint8_t covers;       // live records of the cover type
     uint32_t cover_list[4];
     uint16_t rider_x, rider_y;
+    uint8_t fire_at_once; // part 1's +0x73
+    int16_t shot_dx, shot_dy; // the riders' shot nearest the boss's box centre
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
@@ -78,6 +85,26 @@ void on_frame(int frame)
         s.cover_list[k] = read_work_long(type_ea_list + 4 * k);
     s.rider_x = read_sprite_word(player_heads[0] + object_field::x);
     s.rider_y = read_sprite_word(player_heads[0] + object_field::y);
+    s.shot_dx = s.shot_dy = 9999;
+    s.fire_at_once = 0;
+    for (uint32_t k = 0; k < records && s.boss.live; ++k) {
+        const uint32_t r = first_record + 0x80 * k;
+        if (read_sprite_byte(r + object_field::status) == 0 || read_sprite_byte(r + object_field::type) != probed_type)
+            continue;
+        s.fire_at_once = read_sprite_byte(r + 0x80 + object_field::state);
+        const int16_t bx = int16_t(read_sprite_word(r + object_field::box_x)), by = int16_t(read_sprite_word(r + object_field::box_y));
+        for (uint32_t q = 0x182880; q < 0x183880; q += 0x80) {
+            if (read_sprite_byte(q + object_field::status) == 0)
+                continue;
+            const int16_t dx = int16_t(read_sprite_word(q + object_field::x) - bx);
+            const int16_t dy = int16_t(read_sprite_word(q + object_field::y) - by);
+            if (std::abs(dx) + std::abs(dy) < std::abs(s.shot_dx) + std::abs(s.shot_dy)) {
+                s.shot_dx = dx;
+                s.shot_dy = dy;
+            }
+        }
+        break;
+    }
     record->frames = frame;
     // Done once the next stage's title shows.
     if (at_stage_title(s, stop_at_stage))
@@ -89,10 +116,11 @@ void print_frame(int f)
 {
     const frame_state& s = record->states[f];
     const boss_state& b = s.boss;
-    std::printf("%6d m%d.%d p%d.%d st%d e%d covers %d rider %d,%d boss %d m%d s%d t%d hp%d x%d y%d w%d d%d c%02x nw%d\n", f,
+    std::printf("%6d m%d.%d p%d.%d st%d e%d covers %d rider %d,%d boss %d m%d s%d t%d hp%d x%d y%d w%d d%d c%02x nw%d"
+                " f%d shot %d,%d\n", f,
                 s.mode, s.mode_step, s.phase, s.phase_step, s.stage, s.scene_event, s.covers, s.rider_x, s.rider_y,
                 b.live, b.mode, b.state, b.type_state, b.hit_points, b.x, b.y, b.wound, b.dropped, b.contact,
-                b.next_walk);
+                b.next_walk, s.fire_at_once, s.shot_dx, s.shot_dy);
 }
 
 struct campaign_late_boss_run : campaign_boss_suite<run_record, &record> {
@@ -104,6 +132,28 @@ struct campaign_late_boss_run : campaign_boss_suite<run_record, &record> {
         stop_at_stage = uint8_t(stage + 1);
         return play_campaign_to_title(record, folder, max_frames, stop_at_stage, &script, on_frame, print_frame);
     }
+};
+
+// The stage-6 boss's fight with the first rider jumping as it shoots, to
+// stage 7's title.
+struct cover_boss_shots_run : campaign_boss_suite<run_record, &record> {
+    static void SetUpTestSuite()
+    {
+        campaign_boss_suite<run_record, &record>::SetUpTestSuite();
+        probed_type = campaign_boss_027852_type;
+        stop_at_stage = uint8_t(campaign_boss_027852_stage + 1);
+        record->frames = 0;
+        record->halted = false;
+        child_result result = run_in_child([&] {
+            char message[256];
+            write_text(folder + "/campaign.script", cover_boss_shots_script(max_frames));
+            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
+        });
+        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
+        went = ran_every_frame(result, record->halted, record->frames, record->frames);
+    }
+    static inline testing::AssertionResult went = testing::AssertionSuccess();
 };
 
 // The (mode, state) pairs the boss's head went through, in order, each once
@@ -204,6 +254,35 @@ TEST_F(campaign_late_boss_run, the_boss_of_stage_6_takes_cover_jumps_fires_drops
     const int end = first_frame(resting, [](const frame_state& s) { return s.phase == 5; });
     ASSERT_NE(end, 0);
     EXPECT_EQ(states[end].stage, campaign_boss_027852_stage);
+}
+
+// The first rider's shots fired high in its jumps pass near the boss on
+// its spot above the riders while it waits between the shots of a series:
+// it ducks (pose 11, back to state 0, and cannot be struck), or jumps away;
+// the fight goes on to its defeat and the stage's end.
+TEST_F(cover_boss_shots_run, a_riders_shot_near_the_boss_between_its_shots_makes_it_duck_or_jump_away)
+{
+    ASSERT_TRUE(went);
+    const frame_state* states = record->states;
+    ASSERT_TRUE(at_stage_title(states[record->frames], stop_at_stage)) << "stage 7's title not reached";
+    auto shot_near = [](const frame_state& s) {
+        return s.shot_dx >= -40 && s.shot_dx < 40 && s.shot_dy >= -40 && s.shot_dy < 40;
+    };
+    int ducks = 0;
+    for (int f = 1; f < record->frames; ++f) {
+        const boss_state& b = states[f].boss;
+        if (!b.live || b.mode != 1 || (b.state != 1 && b.state != 6) || states[f].fire_at_once != 0 ||
+            !shot_near(states[f]))
+            continue;
+        const boss_state& next = states[f + 1].boss;
+        EXPECT_TRUE(next.mode == 1 || next.mode == 2) << "frame " << f + 1;
+        if (next.mode == 1 && next.state == 0) {
+            ++ducks;
+            EXPECT_EQ(next.contact & 0x40, 0) << "frame " << f + 1;
+        }
+    }
+    EXPECT_GE(ducks, 1);
+    EXPECT_NE(first_frame(1, [](const frame_state& s) { return s.boss.live && s.boss.mode == 3; }), 0);
 }
 
 } // namespace

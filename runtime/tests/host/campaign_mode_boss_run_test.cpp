@@ -28,6 +28,8 @@
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_continue.h"
+#include "runtime/tests/host/scene_cover_boss_shots.h"
+#include "runtime/tests/host/scene_last_boss_moves.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -612,6 +614,10 @@ const lone_boss_run lone_boss_runs[] = {
      campaign_boss_02194a_striking_run_frames, 0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
     {"boss_02194a_continue", write_stage_4_boss_02194a_continue_pack, continue_script,
      stage_4_boss_02194a_continue_frames, 0x09DCC78B3A65C83C, 0x705A8A8C9904A417, 0xB1DD562B2195E36D},
+    {"last_boss_moves", write_last_boss_moves_pack, last_boss_moves_script, last_boss_moves_run_frames, 0x6668E9532BD00C25,
+     0xA49E9D81C8A020E4, 0xCF12BAC989CA273B},
+    {"cover_boss_shots", write_campaign_pack, cover_boss_shots_script, cover_boss_shots_run_frames, 0x37E23356A3CA7BB5,
+     0xBA1E53CE9F952E60, 0x21B293A40B7C774C},
 };
 
 // The runs' packs and scripts in one folder, NAME.assets and NAME.script.
