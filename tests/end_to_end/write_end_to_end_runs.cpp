@@ -22,6 +22,7 @@
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_rs.h"
+#include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -54,6 +55,7 @@ const pack_maker packs[] = {
     {"scene_rs.assets", write_scene_rs_pack},
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
+    {"scene_rs2.assets", write_scene_rs2_pack},
 };
 
 struct script_text {
@@ -89,6 +91,7 @@ const script_text scripts[] = {
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
+    {"scene_rs2.script", scene_rs2_script()},
 };
 
 // One line a run.
@@ -143,6 +146,10 @@ const end_to_end_run runs[] = {
     {"scene_rs_moves_arcade", "dustmoor-arcade", "scene_rs.assets", "scene_rs_moves.script"},
     {"scene_rs_horse_arcade", "dustmoor-arcade", "scene_rs_horse.assets", "scene_rs_moves.script"},
     {"scene_rs_sequence_arcade", "dustmoor-arcade", "scene_rs_sequence.assets", "scene_rs_moves.script"},
+    // The riders' contacts in the campaign's first stage: zones to stand
+    // on, lift and throw, be pushed by and be carried off by, pick-up items
+    // of every kind and the item carriers whose load the riders shoot off.
+    {"scene_rs2_arcade", "dustmoor-arcade", "scene_rs2.assets", "scene_rs2.script"},
 };
 
 } // namespace
