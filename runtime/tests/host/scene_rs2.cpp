@@ -51,9 +51,16 @@ std::string scene_rs2_script()
         {780, "press shoot1"},                       // rider 1 throws the lifted object
         {950, "release right1"}, {950, "hold up1"},  // rider 1 stands on the first carrier with up held
         {1040, "release right2"}, {1040, "hold up2"}, // rider 2 on the second
+        {1100, "release up1"}, {1100, "release up2"},
+        {1100, "hold right1"}, {1100, "hold right2"}, // on to the ground that pushes
+        {1215, "press jump1"},                        // rider 1 jumps it
+        {1250, "press jump2"},                        // rider 2, pushed back a while, then too
     };
     for (const auto& e : events)
         s += at(e.frame) + e.action + "\n";
+    // Shots while the item carriers cross.
+    for (int f = 1300; f < 1480; f += 8)
+        s += at(f) + "press shoot1\n" + at(f + 4) + "press shoot2\n";
     s += std::to_string(int(scene_rs2_frames) - 1) + " end\n";
     return s;
 }
@@ -242,6 +249,15 @@ void put_waves(synthetic_program& program)
         {240, zone_group, false, {{platform_zone_type, zone_program, 40, -80, 10}}},
         {320, zone_group, false, {{carrier_zone_type, zone_program, 40, 0, 10}, {carrier_zone_type, zone_program, 8, 0, 1}}},
         {420, zone_group, false, {{push_zone_type, zone_program, 40, -80, 10}}},
+        {470, item_group, false,
+         {{items[1].type, item_program, 40, 0, 10}, {items[3].type, item_program, 24, 0, 1},
+          {items[5].type, item_program, 8, 120, 1}}},
+        {520, item_group, false, {{items[6].type, item_program, 40, 100, 10}}},
+        {560, zone_group, true, {{carrier_types[0], carrier_program, 16, 0, 10}}},
+        {600, item_group, false, {{items[7].type, item_program, 40, 100, 10}}},
+        {660, item_group, false, {{items[8].type, item_program, 40, 100, 10}}},
+        {720, zone_group, true, {{carrier_types[1], uint16_t(carrier_program + 1), 16, 0, 10}}},
+        {780, item_group, false, {{items[9].type, item_program, 40, 100, 10}}},
     };
     std::vector<campaign_wave> entries;
     for (size_t k = 0; k < waves.size(); ++k) {
