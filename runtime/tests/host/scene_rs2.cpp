@@ -248,6 +248,8 @@ void put_waves(synthetic_program& program)
         {160, zone_group, false, {{lift_zone_type, zone_program, 40, 16, 10}}},
         {240, zone_group, false, {{platform_zone_type, zone_program, 40, -80, 10}}},
         {320, zone_group, false, {{carrier_zone_type, zone_program, 40, 0, 10}, {carrier_zone_type, zone_program, 8, 0, 1}}},
+        // Out of the riders' reach, for its whole lifetime.
+        {370, zone_group, false, {{items[0].type, item_program, 8, 120, 1}}},
         {420, zone_group, false, {{push_zone_type, zone_program, 40, -80, 10}}},
         {470, item_group, false,
          {{items[1].type, item_program, 40, 0, 10}, {items[3].type, item_program, 24, 0, 1},

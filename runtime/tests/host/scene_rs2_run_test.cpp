@@ -194,7 +194,7 @@ TEST_F(scene_rs2_run, each_item_gives_its_power_once_and_one_whose_power_is_held
 {
     ASSERT_TRUE(played);
     std::set<uint8_t> types_seen;
-    int taken = 0, taken_away = 0, expired = 0;
+    int taken = 0, taken_away = 0, warned = 0;
     for (int f = 2; f + 2 <= record->frames; ++f) {
         for (int k = 0; k < slots; ++k) {
             const object_state& o = slot(f, k);
@@ -245,17 +245,21 @@ TEST_F(scene_rs2_run, each_item_gives_its_power_once_and_one_whose_power_is_held
             }
         }
     }
-    // An item no rider reaches is freed at the end of its lifetime, never
-    // touched.
+    // An item out of the riders' reach blinks at the end of its lifetime
+    // (state 3), untouched, until it is freed.
     for (int f = 2; f <= record->frames; ++f)
         for (int k = 0; k < slots; ++k)
-            if (slot(f, k).status == 0 && slot(f - 1, k).status != 0 && is_item(slot(f - 1, k).type) &&
-                slot(f - 1, k).struck_by == 0 && slot(f - 1, k).type_state == 2)
-                ++expired;
+            if (is_item(slot(f, k).type) && slot(f, k).status != 0 && slot(f, k).type_state == 3 &&
+                slot(f - 1, k).type_state == 2 && slot(f, k).struck_by == 0) {
+                int freed = 0;
+                EXPECT_EQ(states_until_freed(f, k, &freed), std::vector<int>{3}) << f;
+                EXPECT_LE(freed, record->frames);
+                ++warned;
+            }
     EXPECT_EQ(types_seen.size(), std::size(item_types));
     EXPECT_GE(taken, 6);
     EXPECT_GE(taken_away, 5);
-    EXPECT_GE(expired, 1);
+    EXPECT_GE(warned, 1);
 }
 
 // Walking into the decor object lifts it (its contact cleared, the rider
@@ -417,7 +421,7 @@ TEST_F(scene_rs2_run, a_shot_item_carrier_drops_its_load_and_one_not_shot_leaves
 // The digests of the arcade edition's hash files. A change to the run's
 // behaviour changes them: record them again, on purpose, from the failure's
 // message.
-constexpr uint64_t kept_board = 0xDF06B32A61A2FE4A, kept_video = 0xC84DB00EFB39FE15, kept_sound = 0x4E90FF009610657A;
+constexpr uint64_t kept_board = 0xF0DF50E97621FB6E, kept_video = 0xC84DB00EFB39FE15, kept_sound = 0x4E90FF009610657A;
 
 struct scene_rs2_program_runs : kept_run_suite {
     static void SetUpTestSuite()
