@@ -30,6 +30,7 @@
 #include "runtime/tests/host/scene_continue.h"
 #include "runtime/tests/host/scene_cover_boss_shots.h"
 #include "runtime/tests/host/scene_last_boss_moves.h"
+#include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -70,6 +71,7 @@ const pack_maker packs[] = {
     {"scene_m1b_stage_4.assets", write_scene_m1b_stage_4_pack},
     {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
     {"last_boss_moves.assets", write_last_boss_moves_pack},
+    {"scene_rs2.assets", write_scene_rs2_pack},
 };
 
 struct script_text {
@@ -114,6 +116,7 @@ const script_text scripts[] = {
     {"campaign_boss_02194a_continue.script", stage_4_boss_02194a_continue_script()},
     {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
     {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
+    {"scene_rs2.script", scene_rs2_script()},
 };
 
 // One line a run.
@@ -191,6 +194,10 @@ const end_to_end_run runs[] = {
     // The stage-6 boss with the first rider jumping as it shoots: its duck
     // from a shot near it.
     {"cover_boss_shots_arcade", "dustmoor-arcade", "campaign.assets", "cover_boss_shots.script"},
+    // The riders' contacts in the campaign's first stage: zones to stand
+    // on, lift and throw, be pushed by and be carried off by, pick-up items
+    // of every kind and the item carriers whose load the riders shoot off.
+    {"scene_rs2_arcade", "dustmoor-arcade", "scene_rs2.assets", "scene_rs2.script"},
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/rider_sequence_passes.h"
 #include "runtime/tests/host/scene_rs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -203,20 +204,10 @@ TEST_F(scene_rs_run, the_scroll_turned_back_hands_the_idle_riders_to_their_seque
         // in their order, back to control, and round again.
         for (int f = 1; f < turned; ++f)
             ASSERT_NE(record->states[f].riders[n].routine, 5) << f;
-        std::vector<std::vector<int>> passes;
-        bool in_pass = false;
-        for (int f = turned; f <= record->frames; ++f) {
+        const auto passes = sequence_passes(turned, record->frames, [n](int f) {
             const rider_state& r = record->states[f].riders[n];
-            if (r.routine != 5) {
-                in_pass = false;
-                continue;
-            }
-            if (!in_pass)
-                passes.emplace_back();
-            in_pass = true;
-            if (passes.back().empty() || passes.back().back() != r.state)
-                passes.back().push_back(r.state);
-        }
+            return std::pair<int, int>{r.routine, r.state};
+        });
         ASSERT_GE(passes.size(), 3u);
         EXPECT_EQ(passes[0], pass);
         EXPECT_EQ(passes[1], pass);
