@@ -25,6 +25,7 @@
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_t2.h"
+#include "runtime/tests/host/scene_t2b.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -60,6 +61,7 @@ const pack_maker packs[] = {
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
+    {"scene_t2b.assets", write_scene_t2b_pack},
 };
 
 struct script_text {
@@ -98,6 +100,7 @@ const script_text scripts[] = {
     {"scene_rs_moves.script", scene_rs_moves_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
     {"scene_t2.script", scene_t2_script()},
+    {"scene_t2b.script", scene_t2b_script()},
 };
 
 // One line a run.
@@ -162,6 +165,7 @@ const end_to_end_run runs[] = {
     // count that the extended edition's menus shift: the arcade edition's.
     {"scene_b2_deaths_arcade", "dustmoor-arcade", "scene_b2_deaths.assets", "scene_b2_deaths.script"},
     {"scene_t2_arcade", "dustmoor-arcade", "scene_t2.assets", "scene_t2.script"},
+    {"scene_t2b_arcade", "dustmoor-arcade", "scene_t2b.assets", "scene_t2b.script"},
 };
 
 } // namespace

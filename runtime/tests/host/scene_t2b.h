@@ -1,0 +1,49 @@
+// A barrier opened while the camera holds, in play: the campaign pack with,
+// in place of stage 0's boss wave (where the camera holds at the map's
+// end), a wave that brings
+//
+// - the hopping special object, which becomes the stage's controlling
+//   object, and the signalled scenery it signals;
+// - two barrier pieces (one of each facing) in the riders' line of fire,
+//   struck by their shots once the camera holds: the first to die opens the
+//   terrain (a wall of the map in the riders' way, which they then walk
+//   through) and signals the other into its own death; both fall, land and
+//   end. They take the six records 0x180900-0x180BFF, the strikers that the
+//   wrecks test themselves against;
+// - a wreck under the first piece, which its fall strikes: the wreck dies,
+//   rewrites the map under itself and calls the riders;
+// - the falling platform, which a rider walking into it lifts and throws:
+//   it falls, bounces, settles as a platform, counts down and explodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/board_fixture.h"
+
+// One object of the wave: the routine its type entry names and where the
+// wave creates it (pixels from the picture's right edge and the wave's
+// height).
+struct scene_t2b_object {
+    uint32_t routine;
+    uint8_t wave; // 0: the boss wave's, 1: the wave just before the hold
+    int16_t dx, dy;
+    const char* name;
+};
+extern const scene_t2b_object scene_t2b_objects[];
+// The map positions of the two waves (pixels of layer A's odometer): the
+// boss wave's, and one just before the camera holds at the map's end (1024).
+constexpr uint16_t scene_t2b_positions[2] = {384, 1008};
+extern const size_t scene_t2b_object_count;
+// The type each routine's object takes.
+uint8_t scene_t2b_type(uint32_t routine);
+// The barrier pieces' hit points: the first dies first.
+constexpr uint16_t scene_t2b_barrier_hit_points[2] = {8, 60};
+
+synthetic_program scene_t2b_program();
+// Writes the pack; returns the failure's text, or none.
+const char* write_scene_t2b_pack(const char* path);
+// The kept run: the campaign script's first frames.
+constexpr size_t scene_t2b_run_frames = 1900;
+std::string scene_t2b_script();
