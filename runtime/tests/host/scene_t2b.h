@@ -1,19 +1,17 @@
-// A barrier opened while the camera holds, in play: the campaign pack with,
-// in place of stage 0's boss wave (where the camera holds at the map's
-// end), a wave that brings
+// Barrier pieces struck while the camera holds, in play: the campaign pack
+// with, in place of stage 0's boss wave, a wave that brings the hopping
+// special object (the stage's controlling object) and the signalled scenery
+// it signals, and, in a wave just before the camera holds at the map's end,
 //
-// - the hopping special object, which becomes the stage's controlling
-//   object, and the signalled scenery it signals;
 // - two barrier pieces (one of each facing) in the riders' line of fire,
-//   struck by their shots once the camera holds: the first to die opens the
-//   terrain (a wall of the map in the riders' way, which they then walk
-//   through) and signals the other into its own death; both fall, land and
-//   end. They take the six records 0x180900-0x180BFF, the strikers that the
-//   wrecks test themselves against;
+//   struck by their shots once the camera holds: the first to die rewrites
+//   the terrain at its three screen points and signals the other into its
+//   own death; both fall, land and end. They take the six records
+//   0x180900-0x180BFF, the strikers that the wrecks test themselves
+//   against;
 // - a wreck under the first piece, which its fall strikes: the wreck dies,
 //   rewrites the map under itself and calls the riders;
-// - the falling platform, which a rider walking into it lifts and throws:
-//   it falls, bounces, settles as a platform, counts down and explodes.
+// - the falling platform, set up, which waits in its state 4.
 #pragma once
 
 #include <cstddef>
