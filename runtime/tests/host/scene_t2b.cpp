@@ -26,6 +26,10 @@ constexpr uint32_t ending_stream = region + 0x240;
 constexpr int16_t wave_script_index = 200;
 constexpr uint16_t boss_wave_position = 384;
 constexpr uint8_t spawn_group = 0, object_slot_group = 2;
+// The falling platform takes the enemies' slot group 0 (records from
+// 0x180400 on), within the records 0x180200-0x180B80 that the riders' terrain
+// step searches for platforms.
+constexpr uint8_t platform_slot_group = 0;
 constexpr uint8_t wave_delay = 10, object_delay = 6;
 constexpr const char* part_name = "scene t2b";
 constexpr uint32_t rest_target = 0x4E754E75;
@@ -173,14 +177,16 @@ void put_waves(synthetic_program& program)
     const uint8_t striker_group = free_slot_group(program);
     claim(program, slot_groups_address + 8 * striker_group, 8, "a slot group");
     put_slot_group(program, striker_group, striker_records, striker_records_end);
-    for (uint8_t w = 0; w < 2; ++w) {
+    for (uint8_t w = 0; w < scene_t2b_wave_count; ++w) {
         std::vector<wave_step> steps;
         for (size_t k = 0; k < scene_t2b_object_count; ++k) {
             const scene_t2b_object& o = scene_t2b_objects[k];
             if (o.wave != w)
                 continue;
             const bool barrier = o.routine == 0x024CEA || o.routine == 0x024D16;
-            const uint8_t slots = barrier ? striker_group : object_slot_group;
+            const uint8_t slots = barrier                 ? striker_group
+                                  : o.routine == 0x020ABE ? platform_slot_group
+                                                          : object_slot_group;
             steps.push_back({wave_creation(uint8_t(spawn_group << 4 | slots), scene_t2b_type(o.routine), 0, o.dx, o.dy),
                              object_delay});
         }
@@ -189,7 +195,10 @@ void put_waves(synthetic_program& program)
         put_wave_script(program, index, wave_script + 0x80 * w, 0x14, spawn_group, wave_delay, steps);
     }
     replace_campaign_wave_script(program, 0, scene_t2b_positions[0], wave_script_index);
-    insert_campaign_waves(program, 0, {{scene_t2b_positions[1], 6, int16_t(wave_script_index + 1), 0}});
+    std::vector<campaign_wave> waves;
+    for (uint8_t w = 1; w < scene_t2b_wave_count; ++w)
+        waves.push_back({scene_t2b_positions[w], 6, int16_t(wave_script_index + w), 0});
+    insert_campaign_waves(program, 0, waves);
 }
 
 } // namespace
@@ -197,10 +206,10 @@ void put_waves(synthetic_program& program)
 const scene_t2b_object scene_t2b_objects[] = {
     {0x026322, 0, -64, 8, "signalled scenery"},
     {0x026430, 0, 0, 0, "hopping special object"},
-    {0x024CEA, 1, -96, 16, "barrier piece 0x024CEA"},
-    {0x024D16, 1, -56, 16, "barrier piece 0x024D16"},
-    {0x024F80, 1, -48, 0, "wreck 0x024F80"},
-    {0x020ABE, 1, -100, 0, "falling platform"},
+    {0x020ABE, 1, -40, -32, "falling platform"},
+    {0x024CEA, 2, -96, 16, "barrier piece 0x024CEA"},
+    {0x024D16, 2, -56, 16, "barrier piece 0x024D16"},
+    {0x024F80, 2, -48, 0, "wreck 0x024F80"},
 };
 const size_t scene_t2b_object_count = sizeof(scene_t2b_objects) / sizeof(scene_t2b_objects[0]);
 

@@ -1,7 +1,9 @@
 // Barrier pieces struck while the camera holds, in play: the campaign pack
 // with, in place of stage 0's boss wave, a wave that brings the hopping
 // special object (the stage's controlling object) and the signalled scenery
-// it signals, and, in a wave just before the camera holds at the map's end,
+// it signals; a later wave brings the falling platform, set up into its
+// state 4, which a rider on foot lifts and (as its state is 4) lets go again
+// when the lift's stop ends; and a wave just before the camera holds at the map's end brings
 //
 // - two barrier pieces (one of each facing) in the riders' line of fire,
 //   struck by their shots once the camera holds: the first to die rewrites
@@ -10,8 +12,7 @@
 //   0x180900-0x180BFF, the strikers that the wrecks test themselves
 //   against;
 // - a wreck under the first piece, which its fall strikes: the wreck dies,
-//   rewrites the map under itself and calls the riders;
-// - the falling platform, set up, which waits in its state 4.
+//   rewrites the map under itself and calls the riders.
 #pragma once
 
 #include <cstddef>
@@ -25,23 +26,23 @@
 // height).
 struct scene_t2b_object {
     uint32_t routine;
-    uint8_t wave; // 0: the boss wave's, 1: the wave just before the hold
+    uint8_t wave; // an index of scene_t2b_positions
     int16_t dx, dy;
     const char* name;
 };
 extern const scene_t2b_object scene_t2b_objects[];
-// The map positions of the two waves (pixels of layer A's odometer): the
-// boss wave's, and one just before the camera holds at the map's end (1024).
-constexpr uint16_t scene_t2b_positions[2] = {384, 1008};
+// The map positions of the waves (pixels of layer A's odometer): the boss
+// wave's, the falling platform's, and one just before the camera holds at
+// the map's end (1024).
+constexpr uint16_t scene_t2b_positions[] = {384, 944, 1008};
+constexpr size_t scene_t2b_wave_count = sizeof(scene_t2b_positions) / sizeof(scene_t2b_positions[0]);
 extern const size_t scene_t2b_object_count;
 // The type each routine's object takes.
 uint8_t scene_t2b_type(uint32_t routine);
-// The barrier pieces' hit points: the first dies first.
-constexpr uint16_t scene_t2b_barrier_hit_points[2] = {8, 60};
 
 synthetic_program scene_t2b_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_scene_t2b_pack(const char* path);
 // The kept run: the campaign script's first frames.
-constexpr size_t scene_t2b_run_frames = 1900;
+constexpr size_t scene_t2b_run_frames = 2000;
 std::string scene_t2b_script();

@@ -25,10 +25,13 @@ namespace {
 constexpr int max_frames = int(scene_t2b_run_frames);
 constexpr uint32_t first_slot = 8, slot_count = 48;
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
+constexpr uint32_t player_heads[2] = {0x181C80, 0x181F80};
 
 struct slot_state {
     uint8_t status, type, state, chain;
     bool head;
+    uint8_t contact; // +0x60
+    uint16_t x;
 };
 struct run_record {
     int frames;
@@ -37,6 +40,7 @@ struct run_record {
     uint8_t kill_flag[max_frames + 1];
     uint8_t scroll_mode[max_frames + 1];
     uint16_t cells_changed[max_frames + 1];
+    uint16_t rider_x[max_frames + 1][2];
     uint32_t special[max_frames + 1];
     slot_state slots[max_frames + 1][slot_count];
 };
@@ -64,12 +68,14 @@ void on_frame(int frame)
         const uint32_t r = record_of(first_slot + k);
         slot_state& s = record->slots[frame][k];
         s = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x20), read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21), false};
+             read_sprite_byte(r + 0x21), false, read_sprite_byte(r + 0x60), read_sprite_word(r + 0x50)};
         if (k < next_head)
             continue;
         s.head = s.status != 0;
         next_head = k + (s.head && s.chain != 0 ? s.chain : 1);
     }
+    for (uint32_t p = 0; p < 2; ++p)
+        record->rider_x[frame][p] = read_sprite_word(player_heads[p] + 0x50);
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -86,49 +92,13 @@ struct scene_t2b_run : campaign_probe_suite<run_record, &record> {
     }
 };
 
-// One object's life in a slot: the frames it came and went and its type
-// states in the order it took them.
-struct object_life {
-    uint32_t slot = 0;
-    int created = 0, freed = 0; // freed 0: still there at the run's end
-    std::vector<uint8_t> states;
-    std::vector<int> state_frames;
-};
+using object_life = slot_life;
 
 object_life life_of(uint32_t routine)
 {
-    const uint8_t type = scene_t2b_type(routine);
-    std::vector<object_life> lives;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        object_life* life = nullptr;
-        for (int f = 1; f <= record->frames; ++f) {
-            const slot_state& s = record->slots[f][k];
-            const bool live = s.head && s.type == type;
-            if (live && life == nullptr) {
-                lives.push_back({first_slot + k, f, 0, {}, {}});
-                life = &lives.back();
-            }
-            if (!live && life != nullptr) {
-                life->freed = f;
-                life = nullptr;
-            }
-            if (live && (life->states.empty() || life->states.back() != s.state)) {
-                life->states.push_back(s.state);
-                life->state_frames.push_back(f);
-            }
-        }
-    }
+    const std::vector<object_life> lives = slot_lives(*record, first_slot, slot_count, scene_t2b_type(routine));
     EXPECT_EQ(lives.size(), 1u) << "the object of routine " << routine << " comes once";
     return lives.empty() ? object_life{} : lives[0];
-}
-
-std::string text_of(const object_life& life)
-{
-    std::string s = "slot " + std::to_string(life.slot) + ", frames " + std::to_string(life.created) + "-" +
-                    std::to_string(life.freed) + ", states";
-    for (size_t k = 0; k < life.states.size(); ++k)
-        s += " " + std::to_string(life.states[k]) + "@" + std::to_string(life.state_frames[k]);
-    return s;
 }
 
 std::vector<uint8_t> states(std::initializer_list<int> list)
@@ -143,11 +113,10 @@ std::vector<uint8_t> states(std::initializer_list<int> list)
 // the first to die (pose step 254) opens the terrain (250: the cells under
 // its screen points change that frame) and falls (249) and lands (248); the
 // other, still in its damage watch, is sent by the controlling object's
-// signal to 253 in the next frame and takes its own death's pose step and
+// signal to 253 in the same frame and takes its own death's pose step and
 // fall, where the riders' shots strike it again (its contact stays
 // strikable) and it opens the terrain once more, to no change, before it
-// lands. Both are freed once
-// their animations end.
+// lands. Both are freed once their animations end.
 TEST_F(scene_t2b_run, the_barrier_pieces_die_open_the_terrain_and_fall_while_the_camera_holds)
 {
     const object_life first = life_of(0x024CEA);
@@ -188,12 +157,30 @@ TEST_F(scene_t2b_run, the_falling_barrier_piece_strikes_the_wreck_which_rewrites
     EXPECT_NE(record->scroll_mode[wreck.freed] & 0x20, 0) << "the riders are called";
 }
 
-// The falling platform, set up, waits in state 4 (no rider lifts it here).
-TEST_F(scene_t2b_run, the_falling_platform_is_set_up_and_waits)
+// The falling platform, set up into state 4, comes in the scroll to a
+// rider on foot, which lifts it (it is a platform no more) and carries it;
+// as its state is 4 the rider lets it go again once the lift's stop ends,
+// and it stays in state 4 where it was let go.
+TEST_F(scene_t2b_run, a_rider_lifts_the_falling_platform_and_lets_it_go)
 {
     const object_life platform = life_of(0x020ABE);
-    EXPECT_EQ(platform.states, states({4})) << text_of(platform);
+    ASSERT_EQ(platform.states, states({4})) << text_of(platform);
     EXPECT_EQ(platform.freed, 0);
+    const uint32_t k = platform.slot - first_slot;
+    EXPECT_NE(record->slots[platform.created][k].contact & 0x10, 0) << "a platform";
+    int lifted = 0;
+    for (int f = platform.created; f <= record->frames && lifted == 0; ++f)
+        if ((record->slots[f][k].contact & 0x10) == 0)
+            lifted = f;
+    ASSERT_NE(lifted, 0) << "lifted";
+    // While carried it is at its rider's x; let go, it stays still.
+    const int carried = lifted + 8;
+    const uint16_t x = record->slots[carried][k].x;
+    EXPECT_TRUE(x == record->rider_x[carried][0] || x == record->rider_x[carried][1]) << x;
+    const uint16_t rest = record->slots[record->frames][k].x;
+    EXPECT_EQ(record->slots[record->frames - 60][k].x, rest);
+    EXPECT_NE(rest, record->rider_x[record->frames][0]);
+    EXPECT_NE(rest, record->rider_x[record->frames][1]);
 }
 
 // The kept run: the arcade program on the same pack and script.
@@ -210,7 +197,7 @@ struct scene_t2b_program_runs : kept_run_suite {
 TEST_F(scene_t2b_program_runs, the_arcade_edition_keeps_the_digests_of_the_barrier_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_t2b.script", scene_t2b_run_frames);
-    expect_kept_digests(hashes, 0xA8DF6DD7C4B765ED, 0xE7AA975B4D075497, 0xEA5B71C6A801D942);
+    expect_kept_digests(hashes, 0xB77F50627407C25A, 0x9E013BBAE6A564DC, 0x9DDB52A48C1B96DF);
 }
 
 } // namespace
