@@ -31,6 +31,7 @@
 #include "runtime/tests/host/scene_cover_boss_shots.h"
 #include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/scene_rs2.h"
+#include "runtime/tests/host/scene_t2b.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -72,6 +73,7 @@ const pack_maker packs[] = {
     {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
     {"last_boss_moves.assets", write_last_boss_moves_pack},
     {"scene_rs2.assets", write_scene_rs2_pack},
+    {"scene_t2b.assets", write_scene_t2b_pack},
 };
 
 struct script_text {
@@ -117,6 +119,7 @@ const script_text scripts[] = {
     {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
     {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
     {"scene_rs2.script", scene_rs2_script()},
+    {"scene_t2b.script", scene_t2b_script()},
 };
 
 // One line a run.
@@ -198,6 +201,7 @@ const end_to_end_run runs[] = {
     // on, lift and throw, be pushed by and be carried off by, pick-up items
     // of every kind and the item carriers whose load the riders shoot off.
     {"scene_rs2_arcade", "dustmoor-arcade", "scene_rs2.assets", "scene_rs2.script"},
+    {"scene_t2b_arcade", "dustmoor-arcade", "scene_t2b.assets", "scene_t2b.script"},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
@@ -76,3 +77,50 @@ struct campaign_probe_suite : shared_record_suite<record_type, record> {
         ASSERT_LT((*record)->frames, max_frames) << what << " was not left";
     }
 };
+
+// One object's life in a slot of a probe's record: the frames it came and
+// went and its type states in the order it took them.
+struct slot_life {
+    uint32_t slot = 0;
+    int created = 0, freed = 0; // freed 0: still there at the run's end
+    std::vector<uint8_t> states;
+    std::vector<int> state_frames;
+};
+
+// The lives of the objects of `type` in a record whose slots[frame][k] (the
+// records from slot `first_slot` on) have `head`, `type` and `state`.
+template <typename record_type>
+std::vector<slot_life> slot_lives(const record_type& record, uint32_t first_slot, uint32_t slot_count, uint8_t type)
+{
+    std::vector<slot_life> lives;
+    for (uint32_t k = 0; k < slot_count; ++k) {
+        slot_life* life = nullptr;
+        for (int f = 1; f <= record.frames; ++f) {
+            const auto& s = record.slots[f][k];
+            const bool live = s.head && s.type == type;
+            if (live && life == nullptr) {
+                lives.push_back({first_slot + k, f, 0, {}, {}});
+                life = &lives.back();
+            }
+            if (!live && life != nullptr) {
+                life->freed = f;
+                life = nullptr;
+            }
+            if (live && (life->states.empty() || life->states.back() != s.state)) {
+                life->states.push_back(s.state);
+                life->state_frames.push_back(f);
+            }
+        }
+    }
+    return lives;
+}
+
+// "slot S, frames C-F, states A@f ...", for a failure's text.
+inline std::string text_of(const slot_life& life)
+{
+    std::string s = "slot " + std::to_string(life.slot) + ", frames " + std::to_string(life.created) + "-" +
+                    std::to_string(life.freed) + ", states";
+    for (size_t k = 0; k < life.states.size(); ++k)
+        s += " " + std::to_string(life.states[k]) + "@" + std::to_string(life.state_frames[k]);
+    return s;
+}

@@ -134,6 +134,49 @@ const type_data& data_of(uint32_t routine)
 
 } // namespace
 
+namespace {
+
+bool present(const synthetic_program& program, uint32_t address) { return program.presence.at(address) != 0; }
+
+} // namespace
+
+// Every pose of a set the campaign has not put: every record shows the
+// stage's frame for 12 frames and marks its animation's end.
+void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose_list, const char* part)
+{
+    if (program.presence.at(set) != 0)
+        return;
+    // As many poses as the objects show (26), or as the room before the
+    // next table that another part has put.
+    uint32_t poses = 0;
+    while (poses < 26 && program.presence.at(set + 4 * poses) == 0 && program.presence.at(set + 4 * poses + 3) == 0)
+        ++poses;
+    claim_campaign_bytes(program, set - 8, 8 + 4 * poses, part, "an animation set");
+    put_stream_table(program, set, stage_frame_tables, stage_frame_tables, {});
+    for (uint32_t p = 0; p < poses; ++p)
+        put_long(program, set + 4 * p, pose_list);
+}
+
+// The first type number, from 1 up and then the negative ones, whose type
+// entry, part count and score index are all still unwritten (the creators
+// index the two byte tables signed, so a negative type's bytes lie among
+// other types' entries).
+uint8_t scene_t2_free_type(const synthetic_program& program, size_t k)
+{
+    for (int t = 1; t < 256; ++t) {
+        const int8_t signed_type = int8_t(t);
+        const uint32_t entry = uint32_t(int32_t(type_table_address) + 4 * signed_type);
+        const uint32_t count = uint32_t(int32_t(part_counts_address) + signed_type);
+        const uint32_t score = uint32_t(int32_t(score_index_table_address) + signed_type);
+        bool taken = present(program, count) || present(program, score);
+        for (uint32_t b = 0; b < 4; ++b)
+            taken = taken || present(program, entry + b);
+        if (!taken)
+            return uint8_t(t);
+    }
+    throw std::logic_error("scene: no type number is left for object " + std::to_string(k));
+}
+
 const scene_t2_object scene_t2_objects[] = {
     // Wave 0: the scene object and the hopping special object (which
     // signals it), the two waiters and the jumper.
@@ -197,8 +240,6 @@ const size_t scene_t2_object_count = sizeof(scene_t2_objects) / sizeof(scene_t2_
 
 namespace {
 
-bool present(const synthetic_program& program, uint32_t address) { return program.presence.at(address) != 0; }
-
 void claim(const synthetic_program& program, uint32_t address, uint32_t size, const char* what)
 {
     claim_campaign_bytes(program, address, size, part_name, what);
@@ -210,41 +251,9 @@ std::vector<uint8_t>& allocated_types()
     return types;
 }
 
-// The first type number, from 1 up and then the negative ones, whose type
-// entry, part count and score index are all still unwritten (the creators
-// index the two byte tables signed, so a negative type's bytes lie among
-// other types' entries).
-uint8_t free_type(const synthetic_program& program, size_t k)
-{
-    for (int t = 1; t < 256; ++t) {
-        const int8_t signed_type = int8_t(t);
-        const uint32_t entry = uint32_t(int32_t(type_table_address) + 4 * signed_type);
-        const uint32_t count = uint32_t(int32_t(part_counts_address) + signed_type);
-        const uint32_t score = uint32_t(int32_t(score_index_table_address) + signed_type);
-        bool taken = present(program, count) || present(program, score);
-        for (uint32_t b = 0; b < 4; ++b)
-            taken = taken || present(program, entry + b);
-        if (!taken)
-            return uint8_t(t);
-    }
-    throw std::logic_error("scene t2: no type number is left for object " + std::to_string(k));
-}
-
-// Every pose of a set the campaign has not put: every record shows the
-// stage's frame for 12 frames and marks its animation's end.
 void put_animation(synthetic_program& program, uint32_t set)
 {
-    if (present(program, set))
-        return;
-    // As many poses as the objects show (26), or as the room before the
-    // next table that another part has put.
-    uint32_t poses = 0;
-    while (poses < 26 && !present(program, set + 4 * poses) && !present(program, set + 4 * poses + 3))
-        ++poses;
-    claim(program, set - 8, 8 + 4 * poses, "an animation set");
-    put_stream_table(program, set, stage_frame_tables, stage_frame_tables, {});
-    for (uint32_t p = 0; p < poses; ++p)
-        put_long(program, set + 4 * p, pose_list);
+    put_scene_animation(program, set, pose_list, part_name);
 }
 
 // The part list, when no other part of the campaign has put it: the records
@@ -287,7 +296,7 @@ void put_types(synthetic_program& program)
     for (size_t k = 0; k < scene_t2_object_count; ++k) {
         const scene_t2_object& o = scene_t2_objects[k];
         const type_data& t = data_of(o.routine);
-        const uint8_t type = free_type(program, k);
+        const uint8_t type = scene_t2_free_type(program, k);
         types.push_back(type);
         put_type_entry(program, int8_t(type), o.routine);
         put_part_count(program, type, records_of(program, t));

@@ -42,6 +42,14 @@ extern const size_t scene_t2_object_count;
 // The type each object takes: the first type number, from 1 up, whose type
 // entry, part count and score index no other part of the campaign has put.
 uint8_t scene_t2_type(uint32_t routine);
+// The first type number, from 1 up and then the negative ones, whose type
+// entry, part count and score index are all still unwritten in `program`
+// (`k` names the object in the failure's text).
+uint8_t scene_t2_free_type(const synthetic_program& program, size_t k);
+// An animation set that no other part has put, for part `part`: every pose
+// (as many as 26, or as the room before another part's table) the pose list
+// `pose_list`.
+void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose_list, const char* part);
 
 synthetic_program scene_t2_program();
 // Writes the pack; returns the failure's text, or none.

@@ -91,52 +91,11 @@ struct scene_t2_run : campaign_probe_suite<run_record, &record> {
     }
 };
 
-// One object's life in a slot: the frames it came and went and its type
-// states in the order it took them.
-struct object_life {
-    uint32_t slot = 0;
-    int created = 0, freed = 0; // freed 0: still there at the run's end
-    std::vector<uint8_t> states;
-    std::vector<int> state_frames;
-};
-
-std::vector<object_life> lives_of(uint8_t type)
-{
-    std::vector<object_life> lives;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        object_life* life = nullptr;
-        for (int f = 1; f <= record->frames; ++f) {
-            const slot_state& s = record->slots[f][k];
-            const bool live = s.head && s.type == type;
-            if (live && life == nullptr) {
-                lives.push_back({first_slot + k, f, 0, {}, {}});
-                life = &lives.back();
-            }
-            if (!live && life != nullptr) {
-                life->freed = f;
-                life = nullptr;
-            }
-            if (live && (life->states.empty() || life->states.back() != s.state)) {
-                life->states.push_back(s.state);
-                life->state_frames.push_back(f);
-            }
-        }
-    }
-    return lives;
-}
-
-std::string text_of(const object_life& life)
-{
-    std::string s = "slot " + std::to_string(life.slot) + ", frames " + std::to_string(life.created) + "-" +
-                    std::to_string(life.freed) + ", states";
-    for (size_t k = 0; k < life.states.size(); ++k)
-        s += " " + std::to_string(life.states[k]) + "@" + std::to_string(life.state_frames[k]);
-    return s;
-}
+using object_life = slot_life;
 
 object_life life_of(uint32_t routine)
 {
-    const std::vector<object_life> lives = lives_of(scene_t2_type(routine));
+    const std::vector<object_life> lives = slot_lives(*record, first_slot, slot_count, scene_t2_type(routine));
     EXPECT_EQ(lives.size(), 1u) << "the object of routine " << routine << " comes once";
     return lives.empty() ? object_life{} : lives[0];
 }
