@@ -24,6 +24,7 @@
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
+#include "runtime/tests/host/scene_t1.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -58,6 +59,7 @@ const pack_maker packs[] = {
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
+    {"scene_t1.assets", write_scene_t1_pack},
 };
 
 struct script_text {
@@ -95,6 +97,7 @@ const script_text scripts[] = {
     {"scene_m1.script", scene_m1_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
+    {"scene_t1.script", campaign_script(scene_t1_run_frames)},
 };
 
 // One line a run.
@@ -158,6 +161,10 @@ const end_to_end_run runs[] = {
     // walkers of table 0x01E9FA draw random numbers, which follow the frame
     // count that the extended edition's menus shift: the arcade edition's.
     {"scene_b2_deaths_arcade", "dustmoor-arcade", "scene_b2_deaths.assets", "scene_b2_deaths.script"},
+    // Shooters, falling figures, props, homing objects and burn-out throws
+    // in stage 0; the shooters' hit modes are drawn at random: the arcade
+    // edition's.
+    {"scene_t1_arcade", "dustmoor-arcade", "scene_t1.assets", "scene_t1.script"},
 };
 
 } // namespace
