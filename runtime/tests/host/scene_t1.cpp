@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "dustmoor/objects/attack_records.h"
+
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_waves.h"
@@ -11,6 +13,7 @@
 #include "tests/support/motion_data.h"
 #include "tests/support/object_data.h"
 #include "tests/support/object_data_animation.h"
+#include "tests/support/object_data_commands.h"
 #include "tests/support/object_data_creation.h"
 #include "tests/support/object_data_damage.h"
 #include "tests/support/object_data_types.h"
@@ -20,11 +23,14 @@ namespace {
 const char* const part_name = "scene t1";
 
 // This pack's own program data.
-constexpr uint32_t region = 0x0AC000, region_size = 0x800;
+constexpr uint32_t region = 0x0AC000, region_size = 0x2000;
 constexpr uint32_t wave_scripts = region;             // 0x40 bytes a wave
-constexpr uint32_t programs = region + 0x400;         // 0x40 bytes a program
-constexpr uint32_t death_pose_list = region + 0x600;  // three records
-constexpr uint32_t body_pose_list = region + 0x620;   // four records
+constexpr uint32_t death_pose_list = region + 0x400;  // three records
+constexpr uint32_t body_pose_list = region + 0x420;   // four records
+constexpr uint32_t projectile_pose_list = region + 0x440;
+constexpr uint32_t projectile_list = region + 0x450;  // five entries
+constexpr uint32_t attack_tables_at = region + 0x500;
+constexpr uint32_t programs = region + 0x800;         // 0x80 bytes an object of the scene's list: header, steps
 constexpr int16_t first_wave_script = 150;
 
 // The stage pack's shooters' streams: the body's ending one, the parts'.
@@ -79,7 +85,7 @@ std::vector<type_data> types()
         {0x0249EE, figure(0x024A4E, 0x024AE6), 0x024A9C, {struck}, 1},
         {0x024A0E, figure(0x024A62, 0x024AE6), 0, {}, 1},
         {0x024A2E, figure(0x024A76, 0x024AAC), 0x024AA4, {unhit}, 1},
-        {0x024C44, {{0, 0x024C60}, {1, no_target}, {-1, 0x024C8E}}, 0x024C86, {solid_struck}, 1},
+        {0x024C44, {{0, 0x024C60}, {1, no_target}, {-1, 0x024C8E}, {-2, no_target}}, 0x024C86, {solid_struck}, 1},
         {0x02497E, {{0, 0x02499A}, {1, no_target}}, 0x0249B4, {unhit}, 1},
         {0x024B84, {{0, 0x024B9C}, {1, no_target}}, 0x024BC2, {unhit}, 1},
         {0x024BCC, {}, 0x024C22, {unhit, unhit, unhit, unhit}, 4},
@@ -97,6 +103,9 @@ std::vector<type_data> types()
         {0x025E48, {{0, 0x025E6C}, {1, 0x025EFA}, {2, 0x025FFE}, {3, 0x026016}, {-1, 0x026028}}, 0x025E92,
          {unhit, unhit}, 2},
         {0x026062, {{0, 0x02608A}, {1, 0x025FFE}, {2, 0x026016}, {-1, 0x026028}}, 0x0260D4, {struck}, 1},
+        // The firing shooter: its body takes two shots.
+        {0x023FEC, {{0, 0x024024}, {1, 0x024096}, {-1, 0x024098}, {-2, 0x0240A4}}, 0x024076,
+         {{0x8020, 0x4000, 0x0004, 0x00, 0x00}, unhit}, 2},
     };
 }
 
@@ -119,6 +128,7 @@ uint32_t table_of(uint32_t routine)
     case 0x025E14: return 0x025E38;
     case 0x025E48: return 0x025E58;
     case 0x026062: return 0x02607E;
+    case 0x023FEC: return 0x024000;
     default: return 0;
     }
 }
@@ -154,23 +164,92 @@ void put_shooter_data(synthetic_program& program)
     put_handler_entry(program, behaviour_01c4d8.table, mode_6, mode_6_handler);
 }
 
-// The programs. A shooter's: facing left in pose 1, then waiting for an
-// animation end that the living pose never has: it stands until it is shot.
-// The homing object's: it takes the nearest rider as its target, then waits.
+// The programs. A shooter's: facing left in pose 1, the countdown +0x32
+// set, then waiting for an animation end that the living pose never has: it
+// stands until it is shot. The homing object's: it takes the nearest rider
+// as its target, then waits. The firing shooter's: facing left, a wait of
+// 4-8 frames, the aim of its gun at the nearest rider, a burst, and the wait
+// for the gun's signal (given up or finished), then again from the wait.
 void put_programs(synthetic_program& program)
 {
+    static_assert(programs + 0x80 * scene_t1_object_count <= region + region_size);
     for (uint32_t k = 0; k < scene_t1_object_count; ++k) {
         const scene_t1_object& o = scene_t1_objects[k];
         if (o.program == 0)
             continue;
         claim_campaign_bytes(program, program_table_address + 4 * o.program, 4, part_name, "a program's entry");
-        const uint32_t header = programs + 0x40 * k, base = header + 0x10;
-        put_object_program(program, o.program, header, base, {0x00, 0x08, 0x8000});
-        if (o.routine == 0x022E88)
-            put_step_entry(program, base, 0x045830, {0x00, 0x00});
-        else
-            put_step_entry(program, base, 0x045702, {1, 192, 0x20, 1});
-        put_step_entry(program, base + 0x08, 0x0458AA, {0x00, 0x00});
+        const uint32_t header = programs + 0x80 * k, b = header + 0x18;
+        if (o.routine == 0x022E88) {
+            put_object_program(program, o.program, header, b, {0x00, 0x08, 0x8000});
+            put_step_entry(program, b, 0x045830, {0x00, 0x00});
+            put_step_entry(program, b + 0x08, 0x0458AA, {0x00, 0x00});
+        } else if (o.routine == 0x023FEC) {
+            put_object_program(program, o.program, header, b, {0x00, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38});
+            put_step_entry(program, b + 0x00, 0x045702, {1, 192, 0x20, 1});
+            put_step_entry(program, b + 0x08, 0x045920, {0x00, 4, 0x00, 8});
+            put_step_entry(program, b + 0x10, 0x045830, {0x00, 0x80});
+            put_step_entry(program, b + 0x18, 0x045858, {0x00, 0x80, 0x00, 0x01});
+            put_step_entry(program, b + 0x20, 0x0458CC, {0x00, 0x80});
+            put_step_entry(program, b + 0x28, 0x024398, {0x00, 0x80});
+            put_step_entry(program, b + 0x30, 0x0456F6, {0x00, 0xFB}); // given up: back 5 steps
+            put_step_entry(program, b + 0x38, 0x0456F6, {0x00, 0xFA}); // finished: back 6 steps
+        } else {
+            put_object_program(program, o.program, header, b, {0x00, 0x08, 0x10, 0x8000});
+            put_step_entry(program, b, 0x045702, {1, 192, 0x20, 1});
+            put_step_entry(program, b + 0x08, 0x0241BA);
+            put_step_entry(program, b + 0x10, 0x0458AA, {0x00, 0x00});
+        }
+    }
+}
+
+// The firing shooter's attack (0x015338): bursts of three 8 frames apart,
+// each the five projectiles fanned 8 angle steps apart about the aim. The
+// projectiles strike no rider (no strike bit); each kind's animations show
+// the small frame on every pose.
+void put_projectiles(synthetic_program& program)
+{
+    claim_campaign_bytes(program, 0x015338 - 4, 0x1C, part_name, "the firing shooter's attack record");
+    std::vector<uint8_t> list = {uint8_t(sizeof scene_t1_projectile_types)};
+    for (uint32_t k = 0; k < sizeof scene_t1_projectile_types; ++k)
+        list.insert(list.end(), {scene_t1_projectile_types[k], 0, 0, 0, 0xFF, uint8_t(8 * k - 16)});
+    put_bytes(program, projectile_list, list);
+    put_attack_record(program, 0x015338, attack_tables_at,
+                      same_attack_at_every_rank(attack_kind_013882, 8, 0x0408, 3, 0x0200, projectile_list));
+    const uint32_t kinds[] = {0, 2, 3, 4, 5}; // projectile_kinds[]: all but the campaign's 0x0449EC
+    for (uint32_t k = 0; k < sizeof scene_t1_projectile_types; ++k) {
+        const int8_t type = int8_t(scene_t1_projectile_types[k]);
+        const projectile_kind_data& kind = projectile_kinds[kinds[k]];
+        claim_campaign_bytes(program, uint32_t(int32_t(projectile_kinds_address) + 4 * type), 4, part_name,
+                             "a projectile type's kind");
+        put_projectile_kind(program, type, kind.routine);
+        if (present(program, kind.state_table))
+            continue; // 0x044A34 and 0x044AA2's table is the campaign's
+        claim_campaign_bytes(program, kind.state_table - 4, 4 * (kind.state_count + 1), part_name,
+                             "a projectile kind's states");
+        for (uint32_t s = 0; s < kind.state_count; ++s)
+            put_projectile_state(program, kind.state_table, int8_t(s), kind.states[s]);
+        put_projectile_state(program, kind.state_table, -1, 0);
+    }
+    // The launch words the kinds' launches read (0x044A2E is the campaign's):
+    // the slot stays taken (+0x02 bit 0) while the projectile lives, and it
+    // strikes nothing (+0x60 0).
+    for (uint32_t at : {0x029990u, 0x044AF6u, 0x044D3Au}) {
+        claim_campaign_bytes(program, at, 5, part_name, "a projectile kind's launch words");
+        put_bytes(program, at, {0x81, 0x20, 0x00, 0x00, 0x00});
+    }
+    // Kind 0x044CD6's landing script: a record that ends it at once, in the
+    // four bytes before the kinds' stream table 0x044DF0.
+    claim_campaign_bytes(program, 0x044DE4, 4, part_name, "a landing script");
+    put_bytes(program, 0x044DE4, {0x80, 0, 0, 0});
+    put_pose_list(program, projectile_pose_list, {shooter_still_stream});
+    const struct {
+        uint32_t table, poses;
+    } sets[] = {{0x03E9D6, 18}, {0x045518, 7}, {0x04553C, 8}};
+    for (const auto& set : sets) {
+        claim_campaign_bytes(program, set.table - 8, 8 + 4 * set.poses, part_name, "a projectile kind's animations");
+        put_stream_table(program, set.table, stage_frame_tables, stage_frame_tables, {});
+        for (uint32_t p = 0; p < set.poses; ++p)
+            put_long(program, set.table + 4 * p, projectile_pose_list);
     }
 }
 
@@ -252,6 +331,8 @@ struct wave {
 std::vector<wave> waves()
 {
     return {
+        // 0x023E32 comes in 132 pixels below the others: its set-up lifts it
+        // by 135.
         {30, {{0x023DDA, -48, 0, slot_group}, {0x023E16, -96, 0, slot_group}}},
         {70, {{0x023E32, -48, -132, slot_group}, {0x023E62, -96, 0, slot_group}}},
         {110,
@@ -266,10 +347,23 @@ std::vector<wave> waves()
           {0x024B84, -180, 40, far_slot_group},
           {0x024CA0, -200, 40, far_slot_group}}},
         {180, {{0x0249EE, -48, 0, slot_group}, {0x024A0E, -96, 0, slot_group}}},
-        {220, {{0x024C44, -48, 0, slot_group, 0}, {0x024A2E, -48, 16, slot_group}, {0x024BCC, -160, 40, far_slot_group}}},
-        {260, {{0x02153E, -48, 0, slot_group}, {0x022D3E, -20, 80, far_slot_group}, {0x022DE0, -100, 100, far_slot_group}}},
-        {300, {{0x025E14, -20, 40, slot_group}, {0x025E48, -60, -28, far_slot_group}, {0x026062, -48, 0, slot_group}}},
-        {340, {{0x022E88, -20, 60, far_slot_group}}},
+        // The solid prop and, in the same frame, the figure 16 pixels above
+        // it, its point 17 below inside the prop's box.
+        {220,
+         {{0x024C44, -48, 0, slot_group, 0},
+          {0x024A2E, -48, 16, slot_group},
+          {0x024BCC, -160, 40, far_slot_group}}},
+        // The drifter and the bouncer high up; the dropped throw just above
+        // the floor, which its probe (9 below) reaches at once.
+        {260,
+         {{0x02153E, -48, 0, slot_group},
+          {0x022D3E, -20, 80, far_slot_group},
+          {0x022DE0, -100, 100, far_slot_group}}},
+        {300,
+         {{0x025E14, -20, 40, slot_group},
+          {0x025E48, -60, -28, far_slot_group},
+          {0x026062, -48, 0, slot_group}}},
+        {340, {{0x022E88, -20, 60, far_slot_group}, {0x023FEC, -48, 0, slot_group}}},
     };
 }
 constexpr uint8_t first_delay = 10;
@@ -303,6 +397,7 @@ synthetic_program scene_t1_program()
     put_programs(program);
     put_angle_table(program);
     put_types(program);
+    put_projectiles(program);
     put_waves(program);
     return program;
 }

@@ -15,6 +15,9 @@
 // - The thrown object that lands and burns out, the one that falls under
 //   no speeds of its own, and the one placed already lying; one of each
 //   lying one shot.
+// - A shooter that aims at the nearest rider and fires bursts of five
+//   projectiles, one of each kind that falls to rest, flies and lands or
+//   bends down onto the floor; harmless to the riders.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +45,13 @@ constexpr scene_t1_object scene_t1_objects[] = {
     {0x0A, 0x02153E, 0}, {0x0B, 0x022D3E, 0}, {0x0C, 0x022DE0, 0}, {0x0D, 0x022E88, 225},
     // The burn-out throws.
     {0x0E, 0x025E14, 0}, {0x32, 0x025E48, 0}, {0x5A, 0x026062, 0},
+    // The shooter that fires the projectiles of five kinds.
+    {0x5B, 0x023FEC, 226},
 };
+// The projectile types its attack launches, one of each kind routine (in
+// order: 0x029948, 0x044AB4, 0x044AFC, 0x044B6A, 0x044CD6; type 4 turns at
+// once).
+constexpr uint8_t scene_t1_projectile_types[] = {0x01, 0x02, 0x03, 0x05, 0x04};
 constexpr size_t scene_t1_object_count = sizeof(scene_t1_objects) / sizeof(scene_t1_objects[0]);
 // The index in scene_t1_objects of the object with `routine`.
 constexpr size_t scene_t1_index(uint32_t routine)

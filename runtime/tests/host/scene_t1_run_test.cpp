@@ -1,9 +1,9 @@
-// Shooters, falling figures, props, homing objects and burn-out throws in
-// play: the campaign with the scene's stage-0 waves, in this process under a
-// frame probe as the host feeds the campaign script's first frames, each
-// object's type states (and a shooter's hit modes) checked in the order the
-// run reaches them; and the arcade program's kept run of the same pack and
-// script.
+// Shooters, falling figures, props, homing objects, burn-out throws and the
+// projectile kinds in play: the campaign with the scene's stage-0 waves, in
+// this process under a frame probe as the host feeds the campaign script's
+// first frames, each object's type states (a shooter's hit modes, a
+// projectile's states and poses) checked in the order the run reaches them;
+// and the arcade program's kept run of the same pack and script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +36,16 @@ struct slot_state {
     uint8_t status, type, type_state, mode, state, chain, pose, striker;
     int16_t x, y;
 };
+// A projectile slot.
+struct shot_state {
+    uint8_t status, type, type_state, pose;
+    int16_t x, y;
+};
+constexpr uint32_t shot_slots = 14;
+constexpr uint32_t shot_record(uint32_t k) { return 0x183880 + 0x80 * k; }
 struct frame_state {
     uint8_t stage;
+    shot_state shots[shot_slots];
     uint8_t rider_1_mark; // the first rider's knock-down mark
     uint32_t special;     // the stage's special object
     slot_state slots[slot_count];
@@ -54,6 +62,12 @@ void on_frame(int frame)
     s.stage = read_flow_bytes().stage;
     s.rider_1_mark = read_sprite_byte(player_head(0) + player_knockdown_mark);
     s.special = read_work_long(script_pointer_10615c);
+    for (uint32_t k = 0; k < shot_slots; ++k) {
+        const uint32_t r = shot_record(k);
+        s.shots[k] = {read_sprite_byte(r + object_field::status), read_sprite_byte(r + object_field::type),
+                      read_sprite_byte(r + object_field::type_state), read_sprite_byte(r + object_field::pose),
+                      int16_t(read_sprite_word(r + object_field::x)), int16_t(read_sprite_word(r + object_field::y))};
+    }
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(first_slot + k);
         s.slots[k] = {read_sprite_byte(r + object_field::status),     read_sprite_byte(r + object_field::type),
@@ -76,6 +90,9 @@ void print_frame(int f)
             std::printf(" | %u t%02X s%u m%u.%u p%u x%d y%d", first_slot + k, r.type, r.type_state, r.mode, r.state,
                         r.pose, r.x, r.y);
     }
+    for (const shot_state& r : s.shots)
+        if (r.status != 0)
+            std::printf(" | shot t%u s%u p%u x%d y%d", r.type, r.type_state, r.pose, r.x, r.y);
     std::printf("\n");
 }
 
@@ -297,12 +314,77 @@ TEST_F(scene_t1_run, the_burn_out_throws_land_lie_and_burn_out_or_fall_on_when_s
     EXPECT_LE(lying.freed - lying.created, 160) << "its fuse, longest 155 frames, and the burn-out";
 }
 
+// The longest-lived projectile of `type`: its (type state, pose) changes,
+// each once as it enters it, and its heights then. (Kind 0x044AFC's launch
+// words, the campaign's, leave its slot free, so a later burst may take it.)
+struct shot_life {
+    int frames = 0;
+    std::vector<uint16_t> steps;
+    std::vector<int16_t> heights;
+};
+shot_life longest_shot_of(uint8_t type)
+{
+    shot_life longest;
+    for (int f = 1; f <= record->frames; ++f)
+        for (uint32_t k = 0; k < shot_slots; ++k) {
+            const shot_state& first = record->states[f].shots[k];
+            const shot_state& before = record->states[f - 1].shots[k];
+            if (first.status == 0 || first.type != type || (before.status != 0 && before.type == type))
+                continue;
+            shot_life life;
+            for (int g = f; g <= record->frames; ++g, ++life.frames) {
+                const shot_state& s = record->states[g].shots[k];
+                if (s.status == 0 || s.type != type)
+                    break;
+                const uint16_t step = mode_and_state(s.type_state, s.pose);
+                if (life.steps.empty() || life.steps.back() != step) {
+                    life.steps.push_back(step);
+                    life.heights.push_back(s.y);
+                }
+            }
+            if (life.frames > longest.frames)
+                longest = life;
+        }
+    return longest;
+}
+
+// The firing shooter aims at the nearest rider and fires its bursts: each
+// kind's projectile is launched in flight (pose 1) and comes down on the
+// floor: kind 0x029948 to height 24, where it lies turning between pose 16
+// (state 2) and pose 17 (state 1) every frame; the others onto the map's
+// floor in landing pose 2, kind 0x044B6A's flight bent down to it.
+TEST_F(scene_t1_run, the_firing_shooters_projectiles_of_each_kind_fly_and_come_down)
+{
+    const uint16_t flight = mode_and_state(1, 1), landed = mode_and_state(1, 2);
+    const struct {
+        const char* kind;
+        std::vector<uint16_t> steps;
+        int16_t height; // at the last step
+    } kinds[] = {
+        {"0x029948", {flight, mode_and_state(2, 16), mode_and_state(1, 17)}, 24},
+        {"0x044AB4", {flight, landed}, 15},
+        {"0x044AFC", {flight, landed}, 15},
+        {"0x044B6A", {flight, landed}, 15},
+        {"0x044CD6", {flight, landed}, 15},
+    };
+    for (uint32_t k = 0; k < sizeof scene_t1_projectile_types; ++k) {
+        SCOPED_TRACE(kinds[k].kind);
+        const shot_life life = longest_shot_of(scene_t1_projectile_types[k]);
+        ASSERT_GE(life.steps.size(), kinds[k].steps.size());
+        EXPECT_EQ(std::vector<uint16_t>(life.steps.begin(), life.steps.begin() + kinds[k].steps.size()),
+                  kinds[k].steps);
+        EXPECT_EQ(life.heights[kinds[k].steps.size() - 1], kinds[k].height);
+    }
+    const shot_life lying = longest_shot_of(scene_t1_projectile_types[0]);
+    EXPECT_GT(lying.steps.size(), 8u) << "it turns between the two poses";
+}
+
 // The digests of the arcade program's hash files of the same pack and
 // script. A change to the run's behaviour changes them: record them again,
 // on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xF3DE374C29006E29;
-constexpr uint64_t video_digest = 0xFE640AC3713275FF;
-constexpr uint64_t sound_digest = 0xBBC4F6A0E46B4ECC;
+constexpr uint64_t board_digest = 0x2A4601FA17F52BCD;
+constexpr uint64_t video_digest = 0x3AD5A8965F18D979;
+constexpr uint64_t sound_digest = 0x4822BB0594FB0875;
 
 struct scene_t1_objects_program_runs : kept_run_suite {
     static void SetUpTestSuite()
