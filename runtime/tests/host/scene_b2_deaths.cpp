@@ -107,17 +107,7 @@ constexpr int8_t companion_dx = 16;
 
 void put_shooters(synthetic_program& program)
 {
-    // The third record's stream in the stage's pose lists (its shooters
-    // have two) and the death poses' list.
-    for (uint32_t pose = 0; pose < 2; ++pose)
-        claim_campaign_bytes(program, shooter_pose_lists + 0x10 * pose + 8, 4, part_name, "the third record's stream");
-    put_long(program, shooter_pose_lists + 8, shooter_still_stream);
-    put_long(program, shooter_pose_lists + 0x18, shooter_still_stream);
-    claim_campaign_bytes(program, shooter_stream_table + 4 * first_death_pose, 4 * death_poses, part_name,
-                         "the death poses");
-    put_pose_list(program, death_pose_list, {shooter_ending_stream, shooter_ending_stream, shooter_ending_stream});
-    for (uint32_t p = first_death_pose; p < first_death_pose + death_poses; ++p)
-        put_long(program, shooter_stream_table + 4 * p, death_pose_list);
+    put_shooter_death_poses(program, death_pose_list, part_name);
 
     // The head struck by a rider's shot (2 hit points: one shot), two parts
     // without boxes.
@@ -233,6 +223,19 @@ void put_waves(synthetic_program& program)
 }
 
 } // namespace
+
+void put_shooter_death_poses(synthetic_program& program, uint32_t pose_list, const char* part)
+{
+    for (uint32_t pose = 0; pose < 2; ++pose)
+        claim_campaign_bytes(program, shooter_pose_lists + 0x10 * pose + 8, 4, part, "the third record's stream");
+    put_long(program, shooter_pose_lists + 8, shooter_still_stream);
+    put_long(program, shooter_pose_lists + 0x18, shooter_still_stream);
+    claim_campaign_bytes(program, shooter_stream_table + 4 * first_death_pose, 4 * death_poses, part,
+                         "the death poses");
+    put_pose_list(program, pose_list, {shooter_ending_stream, shooter_ending_stream, shooter_ending_stream});
+    for (uint32_t p = first_death_pose; p < first_death_pose + death_poses; ++p)
+        put_long(program, shooter_stream_table + 4 * p, pose_list);
+}
 
 synthetic_program scene_b2_deaths_program()
 {

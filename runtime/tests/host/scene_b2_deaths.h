@@ -64,6 +64,12 @@ constexpr scene_b2_walker scene_b2_walkers[] = {
 };
 constexpr size_t scene_b2_walker_count = sizeof(scene_b2_walkers) / sizeof(scene_b2_walkers[0]);
 
+// What the stage pack's shooters' animation set lacks for a shooter of three
+// records and for the hit modes' death poses: the third record's stream in
+// the stage's two pose lists, and poses 16 to 31 showing `pose_list` (put
+// here: three records that all end); the bytes claimed for `part`.
+void put_shooter_death_poses(synthetic_program& program, uint32_t pose_list, const char* part);
+
 synthetic_program scene_b2_deaths_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_scene_b2_deaths_pack(const char* path);
