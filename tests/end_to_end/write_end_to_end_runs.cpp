@@ -22,6 +22,7 @@
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_rs.h"
+#include "runtime/tests/host/scene_rs3.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_t2.h"
@@ -66,6 +67,10 @@ const pack_maker packs[] = {
     {"scene_rs.assets", write_scene_rs_pack},
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
+    {"scene_rs3_act.assets", write_scene_rs3_act_pack},
+    {"scene_rs3_carrier.assets", write_scene_rs3_carrier_pack},
+    {"scene_rs3_walk.assets", write_scene_rs3_walk_pack},
+    {"scene_rs3_goal.assets", write_scene_rs3_goal_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
@@ -112,6 +117,7 @@ const script_text scripts[] = {
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
+    {"scene_rs3.script", scene_rs3_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
     {"scene_t2.script", scene_t2_script()},
     {"scene_m1b.script", scene_m1b_script()},
@@ -183,6 +189,13 @@ const end_to_end_run runs[] = {
     {"scene_rs_moves_arcade", "dustmoor-arcade", "scene_rs.assets", "scene_rs_moves.script"},
     {"scene_rs_horse_arcade", "dustmoor-arcade", "scene_rs_horse.assets", "scene_rs_moves.script"},
     {"scene_rs_sequence_arcade", "dustmoor-arcade", "scene_rs_sequence.assets", "scene_rs_moves.script"},
+    // The riders' sequences beside the stage's scene objects: the act at the
+    // special object, the scene object as carrier, the walks under a held
+    // camera, the goal walks.
+    {"scene_rs3_act_arcade", "dustmoor-arcade", "scene_rs3_act.assets", "scene_rs3.script"},
+    {"scene_rs3_carrier_arcade", "dustmoor-arcade", "scene_rs3_carrier.assets", "scene_rs3.script"},
+    {"scene_rs3_walk_arcade", "dustmoor-arcade", "scene_rs3_walk.assets", "scene_rs3.script"},
+    {"scene_rs3_goal_arcade", "dustmoor-arcade", "scene_rs3_goal.assets", "scene_rs3.script"},
     // The behaviour tables' deaths and screen entries in stage 0; their
     // walkers of table 0x01E9FA draw random numbers, which follow the frame
     // count that the extended edition's menus shift: the arcade edition's.
