@@ -1,0 +1,210 @@
+// The object program's commands and the stage's scroll events in play, on
+// the variant of the campaign pack whose stage 0 brings the commands'
+// object and names every scroll event: in this process under a frame probe
+// as the host feeds the campaign script's first frames, the steps the
+// object's program reaches in order and the scroll flags each event sets
+// as the camera reaches it; and the real arcade program's run of the same pack and script, whose hash files are
+// kept as digests.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dustmoor/tests/flow_test_support.h"
+#include "runtime/src/board.h"
+#include "runtime/src/host/input_script.h"
+#include "runtime/src/ram_access.h"
+#include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_o1.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int max_frames = int(scene_o1_run_frames);
+// Slot group 0: records 8 to 31.
+constexpr uint32_t first_slot = 8, slot_count = 24;
+
+struct object_view {
+    uint8_t status, type, step, type_state, pose, mode;
+    int16_t x, y;
+    uint8_t colour_of_part;
+};
+struct frame_view {
+    object_view object; // the commands' object, when it is there
+    uint16_t odometer;  // layer A's pixels
+    uint8_t mode_118, mode_119, layer_mode, scene_flag, object_flag, hold, scroll_state, sound_24;
+};
+struct scene_record {
+    int frames;
+    bool halted;
+    frame_view frames_seen[max_frames + 1];
+};
+scene_record* scene = nullptr;
+input_script* script = nullptr;
+
+void on_frame(int frame)
+{
+    if (frame > max_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    frame_view& v = scene->frames_seen[frame];
+    v = {};
+    for (uint32_t k = 0; k < slot_count; ++k) {
+        const uint32_t r = 0x180000 + 0x80 * (first_slot + k);
+        if (read_sprite_byte(r + 0x02) == 0 || read_sprite_byte(r + 0x20) != scene_o1_type)
+            continue;
+        v.object = {read_sprite_byte(r + 0x02),        read_sprite_byte(r + 0x20), read_sprite_byte(r + 0x71),
+                    read_sprite_byte(r + 0x31),        read_sprite_byte(r + 0x13), read_sprite_byte(r + 0x2A),
+                    int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54)),
+                    read_sprite_byte(r + 0x80 + 0x6C)};
+        break;
+    }
+    v.odometer = read_work_word(0x106032);
+    v.mode_118 = read_work_byte(0x106118);
+    v.mode_119 = read_work_byte(0x106119);
+    v.layer_mode = read_work_byte(0x106008);
+    v.scene_flag = read_work_byte(0x10611E);
+    v.object_flag = read_work_byte(0x104318);
+    v.hold = read_work_byte(0x1060AD);
+    v.scroll_state = read_work_byte(0x106104);
+    v.sound_24 = read_work_byte(0x106120);
+    scene->frames = frame;
+    feed_script(script, board.frame_count);
+}
+
+struct scene_o1_run : shared_record_suite<scene_record, &scene> {
+    inline static std::string folder;
+    inline static child_result result;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("scene_o1_run");
+        shared_record_suite::SetUpTestSuite();
+        if (scene == nullptr)
+            return;
+        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
+        result = run_in_child([] {
+            char message[256];
+            write_text(folder + "/scene.script", scene_o1_script());
+            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
+            scene->halted = run_watched_boot(scene_o1_program(), max_frames, on_frame, script ? nullptr : message);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
+    }
+    // The program steps the object shows, each time it changes, with the frame.
+    static std::vector<std::pair<int, uint8_t>> steps_seen()
+    {
+        std::vector<std::pair<int, uint8_t>> seen;
+        for (int f = 0; f <= scene->frames; ++f) {
+            const object_view& o = scene->frames_seen[f].object;
+            if (o.status == 0)
+                continue;
+            if (seen.empty() || seen.back().second != o.step)
+                seen.push_back({f, o.step});
+        }
+        return seen;
+    }
+};
+
+std::string steps_text(const std::vector<std::pair<int, uint8_t>>& seen)
+{
+    std::string s;
+    for (const auto& [f, step] : seen)
+        s += std::to_string(f) + ":" + std::to_string(step) + " ";
+    return s;
+}
+
+// The program's steps in the order the run reaches them: every command
+// in turn, the skips past steps 16, 19, 25 and 27 (no player is the
+// target yet, so step 22 comes after 21), the waits; after
+// the hit reaction the program goes round again from step 8 and waits at
+// step 41 for a camera hold once more, which the object flag keeps away.
+TEST_F(scene_o1_run, the_program_reaches_its_commands_in_order)
+{
+    std::vector<uint8_t> expected;
+    for (uint8_t k = 1; k < scene_o1_step_count; ++k)
+        if (k != 16 && k != 19 && k != 25 && k != 27)
+            expected.push_back(k);
+    expected.push_back(scene_o1_hit_reaction_step);
+    const auto seen = steps_seen();
+    std::vector<uint8_t> steps;
+    for (const auto& s : seen)
+        steps.push_back(s.second);
+    ASSERT_GE(steps.size(), expected.size()) << steps_text(seen);
+    EXPECT_EQ(std::vector<uint8_t>(steps.begin(), steps.begin() + std::ptrdiff_t(expected.size())), expected)
+        << steps_text(seen);
+    EXPECT_EQ(steps.back(), 41) << steps_text(seen);
+    // The hit falls set type state 253, which the hit wait and the hit
+    // reaction each take back to 1.
+    const object_view& last = scene->frames_seen[scene->frames].object;
+    EXPECT_EQ(last.type_state, 3);
+}
+
+// The scroll events, each at its distance: the flags they set appear in the
+// script's order as the camera moves on, then the hold and, during it, the
+// object flag and the second hold.
+TEST_F(scene_o1_run, the_scroll_events_set_their_flags_in_the_scripts_order)
+{
+    struct mark {
+        const char* what;
+        bool (*holds)(const frame_view&);
+    };
+    const mark marks[] = {
+        {"24-frame sound", [](const frame_view& v) { return v.sound_24 != 0; }},
+        {"layer B bit 7", [](const frame_view& v) { return (v.mode_119 & 0x80) != 0; }},
+        {"layer A's special camera", [](const frame_view& v) { return (v.mode_118 & 0x40) != 0; }},
+        {"layer A's camera rate", [](const frame_view& v) { return (v.mode_118 & 0x01) != 0; }},
+        {"layer B takes A's speeds", [](const frame_view& v) { return (v.mode_119 & 0x02) != 0; }},
+        {"both layers move by themselves", [](const frame_view& v) { return (v.layer_mode & 0x11) == 0x11; }},
+        {"the scrolling sound", [](const frame_view& v) { return v.scroll_state == 1 && (v.layer_mode & 0x11); }},
+        {"the riders' request", [](const frame_view& v) { return v.scene_flag == 1; }},
+        {"the scene's release bit", [](const frame_view& v) { return v.scene_flag == 0x81; }},
+        {"the hold", [](const frame_view& v) { return v.hold == 1; }},
+        {"the object flag", [](const frame_view& v) { return v.object_flag == 1; }},
+        {"the second hold", [](const frame_view& v) { return v.hold == 128; }},
+    };
+    int before = 0;
+    for (const mark& m : marks) {
+        int first = -1;
+        for (int f = 0; f <= scene->frames && first < 0; ++f)
+            if (m.holds(scene->frames_seen[f]))
+                first = f;
+        ASSERT_GE(first, before) << m.what << " at " << first;
+        before = first;
+    }
+    // The camera holds at the hold's distance.
+    const uint16_t hold_distance =
+        uint16_t(scene_o1_first_event_distance + scene_o1_event_spacing * (scene_o1_scroll_event_count - 3));
+    EXPECT_EQ(scene->frames_seen[scene->frames].odometer, hold_distance);
+}
+
+// The kept run: the arcade program on the same pack and script.
+struct scene_o1_commands_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("scene_o1_commands_program_runs", "scene_o1.assets", write_scene_o1_pack,
+                        {{"scene_o1.script", scene_o1_script()}});
+    }
+};
+
+// That the run repeats is shown by the builds' runs of it
+// (tools/compare_builds.sh), which must write the same files.
+TEST_F(scene_o1_commands_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
+{
+    const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_o1.script", scene_o1_run_frames);
+    expect_kept_digests(hashes, 0x67F1DC9BB8005C85, 0xEF3F84F19AF03459, 0xFDE3233D6BA8DB60);
+}
+
+} // namespace
