@@ -122,9 +122,11 @@ std::vector<step_data> steps_data()
     };
 }
 
-// The first part's animation: each stream operation in turn, each followed
-// by a frame shown for 2 frames; the operation that follows the first
-// part's frame comes last and leaves the part resting.
+// The first part's animation: an attribute block, then each stream
+// operation in turn (among them the head and the part's sprite nudged and
+// a sound), each followed by a frame shown for 2 frames; the operation
+// that follows the first part's frame comes last and leaves the part
+// resting.
 std::vector<uint8_t> operations_bytes()
 {
     struct op {
@@ -135,9 +137,12 @@ std::vector<uint8_t> operations_bytes()
         {0x01374A, word_bytes(0)}, {0x0137C4, word_bytes(0)}, {0x023D3C, word_bytes(0)},
         {0x023DB0, {}}, {0x023DB4, {}}, {0x023DBA, {}}, {0x0247FA, {}}, {0x025A44, {}}, {0x025A4C, {}},
         {0x025A5A, {}}, {0x0260DC, {}}, {0x026908, {}}, {0x028506, {}}, {0x028580, {}}, {0x02859A, {}},
-        {0x028BD0, {}}, {0x028BD6, {}}, {0x02B314, {}},
+        {0x028BD0, {}}, {0x028BD6, {}}, {0x02B314, {}}, {0x0136E2, {2, 0xFE}}, {0x0136F4, {0xFE, 2}},
+        {0x013706, word_bytes(6)},
     };
-    std::vector<uint8_t> bytes = display_entry(2, 0);
+    // First the attribute block: the part's status as the part list gives
+    // it (drawn, kept), layer 16, zoom index 32.
+    std::vector<uint8_t> bytes = join({{0x00, 0x10, 0x82, 0x00, 16, 0x00}, word_bytes(32), display_entry(2, 0)});
     for (const op& o : ops)
         bytes = join({bytes, {0x00, 0x20}, long_bytes(o.routine), o.operands, display_entry(2, 0)});
     // The frame-following operation reads entry (frame - 8) of its table:

@@ -152,6 +152,28 @@ TEST_F(scene_o1_run, the_program_reaches_its_commands_in_order)
     EXPECT_EQ(last.type_state, 3);
 }
 
+// The first part's animation calls the stream operations in turn: its
+// colour byte is raised twice, lowered, cleared and at last set from the
+// head's colour with bit 5, in that order.
+TEST_F(scene_o1_run, the_part_animation_runs_the_stream_operations_in_order)
+{
+    std::vector<uint8_t> colours;
+    for (int f = 0; f <= scene->frames; ++f) {
+        const object_view& o = scene->frames_seen[f].object;
+        if (o.status != 0 && (colours.empty() || colours.back() != o.colour_of_part))
+            colours.push_back(o.colour_of_part);
+    }
+    const std::vector<uint8_t> wanted = {2, 4, 2, 0, 0x20};
+    size_t k = 0;
+    for (uint8_t c : colours)
+        if (k < wanted.size() && c == wanted[k])
+            ++k;
+    std::string text;
+    for (uint8_t c : colours)
+        text += std::to_string(c) + " ";
+    EXPECT_EQ(k, wanted.size()) << text;
+}
+
 // The scroll events, each at its distance: the flags they set appear in the
 // script's order as the camera moves on, then the hold and, during it, the
 // object flag and the second hold.
@@ -204,7 +226,7 @@ struct scene_o1_commands_program_runs : kept_run_suite {
 TEST_F(scene_o1_commands_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_o1.script", scene_o1_run_frames);
-    expect_kept_digests(hashes, 0x67F1DC9BB8005C85, 0xEF3F84F19AF03459, 0xFDE3233D6BA8DB60);
+    expect_kept_digests(hashes, 0x4CFE878F501F203B, 0x34179558D108EE04, 0xB35614647850C2CA);
 }
 
 } // namespace
