@@ -342,3 +342,84 @@ const char* write_scene_o1_pack(const char* path)
 }
 
 std::string scene_o1_script() { return campaign_script(scene_o1_run_frames); }
+
+namespace {
+
+// The story variant's own data, within a word's reach of the attract
+// pack's picture base.
+constexpr uint32_t story_region = 0x0BD800, story_region_size = 0x200;
+constexpr uint32_t picture_base = 0x0BE200;        // the attract pack's pictures
+constexpr uint32_t scene_sprite_script = 0x0BE400; // the attract pack's: frame 0, held
+constexpr uint32_t first_script_entries = story_region;
+constexpr uint32_t second_script_entries = story_region + 0x40;
+// The colour-base routines the picture entries name.
+constexpr uint32_t colour_bases_normal = 0x05C20A, colour_bases_black = 0x05C21C, colour_bases_36 = 0x05C236,
+                   colour_bases_white = 0x05C248, colour_bases_3f = 0x05C262;
+
+uint16_t picture_offset(uint32_t address) { return uint16_t(address - picture_base); }
+
+// A picture script's entries: the first (the one its start shows), then
+// one a colour-base routine, each 4 frames; the black-out and white-out
+// end the script where they stand (their fill loses the script's record).
+void put_picture_entries(synthetic_program& program, uint32_t at, std::initializer_list<uint32_t> routines)
+{
+    put_word(program, at, 0x0004);
+    put_word(program, at + 2, 0);
+    at += 4;
+    for (uint32_t routine : routines) {
+        put_word(program, at, 0x1004);
+        put_long(program, at + 2, routine);
+        put_word(program, at + 6, 0);
+        at += 8;
+    }
+    put_word(program, at, 0x8000);
+}
+
+} // namespace
+
+const scene_o1_scene_routine scene_o1_scene_routines[] = {
+    {1, 0x05A6C0}, {2, 0x05A6F2}, {3, 0x05A6DC}, {4, 0x05A6FE}, {5, 0x05A71A}, {6, 0x05A70A}, {7, 0x05A726},
+    {8, 0x05A732}, {9, 0x05A7A2}, {10, 0x05A742}, {11, 0x05A808}, {12, 0x05A76C}, {13, 0x05A796},
+};
+const size_t scene_o1_scene_routine_count = sizeof(scene_o1_scene_routines) / sizeof(scene_o1_scene_routines[0]);
+
+synthetic_program scene_o1_story_program()
+{
+    synthetic_program program = attract_program();
+    expect_free_program_bytes(program, story_region, story_region_size);
+    for (const scene_o1_scene_routine& s : scene_o1_scene_routines)
+        put_long(program, 0x05A938 + 24 * s.scene + 20, s.routine);
+    // The palettes of 0x05A6C0: no bank.
+    expect_free_program_bytes(program, 0x06D82C, 2);
+    put_word(program, 0x06D82C, 0);
+    // The picture scripts the routines start: each a link to one of two
+    // runs of entries.
+    put_picture_entries(program, first_script_entries, {colour_bases_36, colour_bases_normal, colour_bases_black});
+    put_picture_entries(program, second_script_entries, {colour_bases_3f, colour_bases_white});
+    const uint32_t scripts[] = {0x06FCB6, 0x06FCC0, 0x06FCD2, 0x06FD00, 0x06FD1C, 0x06FD52, 0x06FD88};
+    for (uint32_t k = 0; k < 7; ++k) {
+        expect_free_program_bytes(program, scripts[k] - 4, 8);
+        put_long(program, scripts[k] - 4, picture_base);
+        put_word(program, scripts[k], 0x8000);
+        put_word(program, scripts[k] + 2, picture_offset(k % 2 ? second_script_entries : first_script_entries));
+    }
+    // The scene sprites of the lists the routines lay out: one sprite each.
+    for (uint32_t list : {0x070BF0u, 0x070C12u, 0x070C4Eu, 0x070CC0u, 0x069BC2u}) {
+        expect_free_program_bytes(program, list, 10);
+        put_word(program, list, 0);
+        put_word(program, list + 2, 160);
+        put_word(program, list + 4, 100);
+        put_long(program, list + 6, scene_sprite_script);
+    }
+    return program;
+}
+
+const char* write_scene_o1_story_pack(const char* path)
+{
+    return write_program_pack(path, scene_o1_story_program(), paint_attract_graphics);
+}
+
+std::string scene_o1_story_script()
+{
+    return "# the attract with no coin: the story\n" + std::to_string(scene_o1_story_run_frames - 1) + " end\n";
+}

@@ -44,3 +44,19 @@ const char* write_scene_o1_pack(const char* path);
 // The kept run: the campaign script's first frames.
 constexpr size_t scene_o1_run_frames = 1000;
 std::string scene_o1_script();
+
+// The story's variant: the attract pack whose story scenes name the scene
+// routines in their records (palettes, speeds, picture scripts whose
+// entries call the colour-base routines, scene sprites, row scroll), so
+// that the story's set-ups run them; the kept run is the attract with no
+// coin, through the story.
+struct scene_o1_scene_routine {
+    uint8_t scene;
+    uint32_t routine;
+};
+extern const scene_o1_scene_routine scene_o1_scene_routines[];
+extern const size_t scene_o1_scene_routine_count;
+synthetic_program scene_o1_story_program();
+const char* write_scene_o1_story_pack(const char* path);
+constexpr size_t scene_o1_story_run_frames = 3000;
+std::string scene_o1_story_script();

@@ -2,9 +2,11 @@
 // the variant of the campaign pack whose stage 0 brings the commands'
 // object and names every scroll event: in this process under a frame probe
 // as the host feeds the campaign script's first frames, the steps the
-// object's program reaches in order and the scroll flags each event sets
-// as the camera reaches it; and the real arcade program's run of the same pack and script, whose hash files are
-// kept as digests.
+// object's program reaches in order, its part's stream operations and the
+// scroll flags each event sets as the camera reaches it; and the real
+// arcade program's run of the same pack and script, whose hash files are
+// kept as digests. Then the story variant: each scene's set-up and the
+// routine its record names, under a probe of its own, and its kept run.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -210,6 +212,146 @@ TEST_F(scene_o1_run, the_scroll_events_set_their_flags_in_the_scripts_order)
     const uint16_t hold_distance =
         uint16_t(scene_o1_first_event_distance + scene_o1_event_spacing * (scene_o1_scroll_event_count - 3));
     EXPECT_EQ(scene->frames_seen[scene->frames].odometer, hold_distance);
+}
+
+// The story variant under its own probe.
+constexpr int story_frames = int(scene_o1_story_run_frames);
+struct story_view {
+    uint8_t scene, step, picture_delay, mode_118, mode_119;
+    uint16_t countdown;
+    uint32_t speed_b_x;
+    uint8_t scene_sprites; // live records of the scene sprites' slots
+};
+struct story_record {
+    int frames;
+    bool halted;
+    story_view frames_seen[story_frames + 1];
+};
+story_record* story = nullptr;
+
+void on_story_frame(int frame)
+{
+    if (frame > story_frames) {
+        boot_probe.done = true;
+        return;
+    }
+    story_view& v = story->frames_seen[frame];
+    v.scene = read_work_byte(0x106157);
+    v.step = read_work_byte(0x10400B);
+    v.picture_delay = read_work_byte(0x105901);
+    v.mode_118 = read_work_byte(0x106118);
+    v.mode_119 = read_work_byte(0x106119);
+    v.countdown = read_work_word(0x10400C);
+    v.speed_b_x = read_work_long(0x104100);
+    v.scene_sprites = 0;
+    for (uint32_t k = 0; k < 38; ++k)
+        if (read_sprite_byte(0x180000 + 0x80 * k + 0x02) != 0)
+            ++v.scene_sprites;
+    story->frames = frame;
+    feed_script(script, board.frame_count);
+}
+
+struct scene_o1_story_run : shared_record_suite<story_record, &story> {
+    inline static std::string folder;
+    inline static child_result result;
+    static void SetUpTestSuite()
+    {
+        folder = make_test_folder("scene_o1_story_run");
+        shared_record_suite::SetUpTestSuite();
+        if (story == nullptr)
+            return;
+        std::memset(static_cast<void*>(story), 0, sizeof(story_record));
+        result = run_in_child([] {
+            char message[256];
+            write_text(folder + "/story.script", scene_o1_story_script());
+            script = read_script((folder + "/story.script").c_str(), message, sizeof message);
+            story->halted =
+                run_watched_boot(scene_o1_story_program(), story_frames, on_story_frame, script ? nullptr : message);
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        shared_record_suite::TearDownTestSuite();
+        remove_folder(folder);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(story, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, story->halted, story->frames, story_frames));
+    }
+};
+
+// Each scene's set-up runs the routine its record names: the frames of
+// the scene show the routine's mark, which the scene before it does not.
+TEST_F(scene_o1_story_run, each_scene_set_up_runs_its_routine)
+{
+    struct mark {
+        uint8_t scene;
+        const char* what;
+        bool (*holds)(const story_view&);
+    };
+    const mark marks[] = {
+        {3, "layer B's speeds (0x05A6DC)", [](const story_view& v) { return v.speed_b_x == 0x8000; }},
+        {9, "row scroll on layer A (0x05A7A2)", [](const story_view& v) { return (v.mode_118 & 0x04) != 0; }},
+        {10, "the countdown of 0x05A742", [](const story_view& v) { return v.countdown == 0x0400; }},
+        {11, "row scroll on layer B (0x05A808)", [](const story_view& v) { return (v.mode_119 & 0x04) != 0; }},
+        {12, "the countdown of 0x05A76C", [](const story_view& v) { return v.countdown == 0x1E00; }},
+    };
+    for (const mark& m : marks) {
+        bool before = false, during = false;
+        for (int f = 0; f <= story->frames; ++f) {
+            const story_view& v = story->frames_seen[f];
+            if (v.scene == m.scene - 1)
+                before = before || m.holds(v);
+            if (v.scene == m.scene)
+                during = during || m.holds(v);
+        }
+        EXPECT_FALSE(before) << m.what;
+        EXPECT_TRUE(during) << m.what;
+    }
+}
+
+// The set-ups that start a picture script (0x05A6F2, 0x05A70A, 0x05A732,
+// 0x05A742, 0x05A76C, 0x05A796) give it its first entry's delay within
+// their scene, and those that lay out scene sprites (0x05A71A, 0x05A726,
+// 0x05A742) bring sprites where the scene had none.
+TEST_F(scene_o1_story_run, the_set_ups_start_picture_scripts_and_lay_out_sprites)
+{
+    auto starts_in_scene = [](uint8_t scene, bool (*on)(const story_view&)) {
+        bool off_seen = false;
+        for (int f = 0; f <= story->frames; ++f) {
+            const story_view& v = story->frames_seen[f];
+            if (v.scene != scene)
+                continue;
+            if (!on(v))
+                off_seen = true;
+            else if (off_seen)
+                return true;
+        }
+        return false;
+    };
+    for (uint8_t scene : {2, 6, 8, 10, 12, 13})
+        EXPECT_TRUE(starts_in_scene(scene, [](const story_view& v) { return v.picture_delay == 4; }))
+            << "scene " << int(scene);
+    for (uint8_t scene : {5, 7, 10})
+        EXPECT_TRUE(starts_in_scene(scene, [](const story_view& v) { return v.scene_sprites != 0; }))
+            << "scene " << int(scene);
+}
+
+// The kept run of the story: the arcade program on the same pack and script.
+struct scene_o1_story_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_run_files("scene_o1_story_program_runs", "scene_o1_story.assets", write_scene_o1_story_pack,
+                        {{"scene_o1_story.script", scene_o1_story_script()}});
+    }
+};
+
+TEST_F(scene_o1_story_program_runs, the_arcade_edition_keeps_the_digests_of_the_story)
+{
+    const program_hashes hashes =
+        hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_o1_story.script", scene_o1_story_run_frames);
+    expect_kept_digests(hashes, 0x60D7CB138CCDF8AF, 0x1146C6F5AA0D3889, 0x9CF8A3836FBD6BC1);
 }
 
 // The kept run: the arcade program on the same pack and script.
