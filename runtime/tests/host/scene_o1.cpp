@@ -227,8 +227,12 @@ void put_object_program_steps(synthetic_program& program)
 
 void put_wave(synthetic_program& program)
 {
+    // The object, then the wave's commands: the screen sway, and the
+    // camera's hold taken back (it holds nothing yet).
     put_wave_script(program, wave_script_index, wave_script, 0x14, 0, 10,
-                    {{wave_creation(0, scene_o1_type, int16_t(scene_o1_program_index), -160, 40), 0}});
+                    {{wave_creation(0, scene_o1_type, int16_t(scene_o1_program_index), -160, 40), 30},
+                     {wave_command(5), 30},
+                     {wave_command(1), 0}});
     insert_campaign_waves(program, 0, {{wave_position, 6, wave_script_index, 0}});
 }
 

@@ -37,7 +37,7 @@ struct object_view {
 struct frame_view {
     object_view object; // the commands' object, when it is there
     uint16_t odometer;  // layer A's pixels
-    uint8_t mode_118, mode_119, layer_mode, scene_flag, object_flag, hold, scroll_state, sound_24;
+    uint8_t mode_118, mode_119, layer_mode, scene_flag, object_flag, hold, scroll_state, sound_24, sway;
 };
 struct scene_record {
     int frames;
@@ -74,6 +74,7 @@ void on_frame(int frame)
     v.hold = read_work_byte(0x1060AD);
     v.scroll_state = read_work_byte(0x106104);
     v.sound_24 = read_work_byte(0x106120);
+    v.sway = read_work_byte(0x10619D);
     scene->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -176,9 +177,10 @@ TEST_F(scene_o1_run, the_part_animation_runs_the_stream_operations_in_order)
     EXPECT_EQ(k, wanted.size()) << text;
 }
 
-// The scroll events, each at its distance: the flags they set appear in the
-// script's order as the camera moves on, then the hold and, during it, the
-// object flag and the second hold.
+// The wave's screen sway first; then the scroll events, each at its
+// distance: the flags they set appear in the script's order as the camera
+// moves on, then the hold and, during it, the object flag and the second
+// hold.
 TEST_F(scene_o1_run, the_scroll_events_set_their_flags_in_the_scripts_order)
 {
     struct mark {
@@ -186,6 +188,7 @@ TEST_F(scene_o1_run, the_scroll_events_set_their_flags_in_the_scripts_order)
         bool (*holds)(const frame_view&);
     };
     const mark marks[] = {
+        {"the wave's screen sway", [](const frame_view& v) { return v.sway != 0; }},
         {"24-frame sound", [](const frame_view& v) { return v.sound_24 != 0; }},
         {"layer B bit 7", [](const frame_view& v) { return (v.mode_119 & 0x80) != 0; }},
         {"layer A's special camera", [](const frame_view& v) { return (v.mode_118 & 0x40) != 0; }},
@@ -368,7 +371,7 @@ struct scene_o1_commands_program_runs : kept_run_suite {
 TEST_F(scene_o1_commands_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_o1.script", scene_o1_run_frames);
-    expect_kept_digests(hashes, 0x4CFE878F501F203B, 0x34179558D108EE04, 0xB35614647850C2CA);
+    expect_kept_digests(hashes, 0xC35962EBF5C5BB1F, 0x34179558D108EE04, 0x4D388F6AEFEE6932);
 }
 
 } // namespace
