@@ -21,6 +21,7 @@
 #include "runtime/tests/host/front_end_pack.h"
 #include "runtime/tests/host/rider_pack.h"
 #include "runtime/tests/host/scene_m1.h"
+#include "runtime/tests/host/scene_o1.h"
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
@@ -64,6 +65,8 @@ const pack_maker packs[] = {
     {"campaign_boss_02194a_striking.assets", write_stage_4_boss_02194a_striking_pack},
     {"campaign_last_boss_fight.assets", write_campaign_last_boss_fight_pack},
     {"scene_m1.assets", write_scene_m1_pack},
+    {"scene_o1.assets", write_scene_o1_pack},
+    {"scene_o1_story.assets", write_scene_o1_story_pack},
     {"scene_rs.assets", write_scene_rs_pack},
     {"scene_rs_horse.assets", write_scene_rs_horse_pack},
     {"scene_rs_sequence.assets", write_scene_rs_sequence_pack},
@@ -116,6 +119,8 @@ const script_text scripts[] = {
     {"campaign_boss_02194a_striking.script", campaign_script(campaign_boss_02194a_striking_run_frames)},
     {"campaign_last_boss_fight.script", campaign_last_boss_fight_script(campaign_last_boss_fight_run_frames)},
     {"scene_m1.script", scene_m1_script()},
+    {"scene_o1.script", scene_o1_script()},
+    {"scene_o1_story.script", scene_o1_story_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
     {"scene_rs3.script", scene_rs3_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
@@ -184,6 +189,8 @@ const end_to_end_run runs[] = {
     {"campaign_last_boss_fight_arcade", "dustmoor-arcade", "campaign_last_boss_fight.assets",
      "campaign_last_boss_fight.script"},
     {"scene_m1_arcade", "dustmoor-arcade", "scene_m1.assets", "scene_m1.script"},
+    {"scene_o1_arcade", "dustmoor-arcade", "scene_o1.assets", "scene_o1.script"},
+    {"scene_o1_story_arcade", "dustmoor-arcade", "scene_o1_story.assets", "scene_o1_story.script"},
     // The riders' moves in the campaign's first stage: every direction,
     // jumps to each side, crouched and aimed shots.
     {"scene_rs_moves_arcade", "dustmoor-arcade", "scene_rs.assets", "scene_rs_moves.script"},
