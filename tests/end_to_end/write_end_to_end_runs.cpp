@@ -32,6 +32,7 @@
 #include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/scene_t2b.h"
+#include "runtime/tests/host/scene_t2c.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -74,6 +75,7 @@ const pack_maker packs[] = {
     {"last_boss_moves.assets", write_last_boss_moves_pack},
     {"scene_rs2.assets", write_scene_rs2_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
+    {"scene_t2c.assets", write_scene_t2c_pack},
 };
 
 struct script_text {
@@ -120,6 +122,7 @@ const script_text scripts[] = {
     {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
     {"scene_rs2.script", scene_rs2_script()},
     {"scene_t2b.script", scene_t2b_script()},
+    {"scene_t2c.script", scene_t2c_script()},
 };
 
 // One line a run.
@@ -202,6 +205,7 @@ const end_to_end_run runs[] = {
     // of every kind and the item carriers whose load the riders shoot off.
     {"scene_rs2_arcade", "dustmoor-arcade", "scene_rs2.assets", "scene_rs2.script"},
     {"scene_t2b_arcade", "dustmoor-arcade", "scene_t2b.assets", "scene_t2b.script"},
+    {"scene_t2c_arcade", "dustmoor-arcade", "scene_t2c.assets", "scene_t2c.script"},
 };
 
 } // namespace
