@@ -105,6 +105,11 @@ const std::vector<type_data>& types()
         {0x0413C6, 1, 0, {}, 0x0412BE, {}, {0x042F2A}, 0},
         {0x041BB2, 4, 0, {}, 0x041B40, {}, {0x043688}, 0},
         {0x0414E8, 1, 0, {}, 0x041528, {}, {0x04302C}, 0},
+        // The liftable angled piece and the boarding carrier (the
+        // campaign's part list and set of the self-starting one), each set up
+        // to wait: for a rider that takes it, for its map position.
+        {0x04278C, 3, 0, {}, 0x0427EE, {}, {0x0445CE}, 0},
+        {0x0425C4, 3, 0, {}, 0x042618, {}, {0x044470}, 0},
         // The falling platform: a platform of surface kind 9, which a rider
         // on foot that walks into it lifts.
         {0x020ABE, 2, 0, {}, 0x020B20, {{0x9010, 0x1000, 0xFFFF, 0x90, 0x00}, plain_part}, {0x02F568, 0x0309CC}, 0},
@@ -328,6 +333,8 @@ const scene_t2c_object scene_t2c_objects[] = {
     {0x041BB2, 4, -120, 184, "scrolling strip 0x041BB2"},
     {0x020ABE, 5, -40, -32, "falling platform"},
     {0x0414E8, 6, -40, 128, "wobble while the camera holds"},
+    {0x04278C, 6, -64, 128, "liftable angled piece"},
+    {0x0425C4, 6, -96, 160, "boarding carrier"},
 };
 const size_t scene_t2c_object_count = sizeof(scene_t2c_objects) / sizeof(scene_t2c_objects[0]);
 

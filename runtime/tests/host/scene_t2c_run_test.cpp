@@ -224,6 +224,17 @@ TEST_F(scene_t2c_run, the_set_piece_steppers_pulse_scroll_and_end_with_the_camer
     EXPECT_EQ(wobble.freed, wobble.created + 1);
 }
 
+// The liftable angled piece, set up, waits in state 1 for a rider to take
+// it; the boarding carrier waits in state 1 for its map position, which
+// the campaign's short first stage never reaches.
+TEST_F(scene_t2c_run, the_liftable_piece_and_the_boarding_carrier_wait_in_state_1)
+{
+    for (uint32_t routine : {0x04278Cu, 0x0425C4u}) {
+        const object_life piece = life_of(routine);
+        EXPECT_EQ(piece.states, states({1})) << routine << ": " << text_of(piece);
+    }
+}
+
 // With the throw of a held object in the shot cycle's table, the falling
 // platform lifted in its state 4 is still let go, never thrown: the rider's
 // control lets go of a held object in state 4 or above in the frame after
@@ -256,7 +267,7 @@ struct scene_t2c_program_runs : kept_run_suite {
 TEST_F(scene_t2c_program_runs, the_arcade_edition_keeps_the_digests_of_the_set_piece_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_t2c.script", scene_t2c_run_frames);
-    expect_kept_digests(hashes, 0x9BDB34FB8C87CCB4, 0x8016A4EF3A018D32, 0xA129FBC523FC2350);
+    expect_kept_digests(hashes, 0x52EF71F9BFD591F4, 0x8016A4EF3A018D32, 0xA129FBC523FC2350);
 }
 
 } // namespace
