@@ -6,11 +6,15 @@
 //   two-colour pieces, an explosion and a block drawer that draws four
 //   blocks into the map;
 // - in place of the boss's wave, the hopping special object (the stage's
-//   controlling object) with the signalled scenery, and the stage flash's
-//   eight launched pieces, which wait for the special object;
-// - a late wave with the falling platform, set up into its state 4: a rider
-//   on foot lifts it and, shooting, throws it (state 3), and it falls,
-//   bounces, settles as a platform, counts down and explodes.
+//   controlling object) with the signalled scenery, the stage flash's eight
+//   launched pieces, which wait for the special object, the caption walker
+//   and the piece thrown to the ground line;
+// - a wave after it with the thrown explosive, the thrown and the bouncing
+//   pieces, two zoom pulses and a scrolling strip;
+// - a late wave with the falling platform, set up into its state 4, which a
+//   rider on foot lifts and lets go; and one just before the camera holds
+//   with the wobble that lasts while it holds, the liftable angled piece and
+//   the boarding carrier.
 #pragma once
 
 #include <cstddef>

@@ -187,9 +187,9 @@ TEST_F(scene_t2c_run, the_caption_walker_walks_stops_and_rests_and_the_thrown_pi
     EXPECT_EQ(piece.states, states({1, 2})) << text_of(piece);
 }
 
-// The thrown explosive flies at a rider, explodes where it meets the
+// The thrown explosive, aimed at a rider, explodes where it meets the
 // ground (state 2) and ends with the explosion's animation; the thrown
-// piece goes through its landing, wait and blinking in its sub-states and
+// piece keeps type state 1 (its steps go by its own sub-state) until it
 // frees itself; the bouncing piece bounces once on the ground (state 2).
 TEST_F(scene_t2c_run, the_thrown_pieces_explode_land_and_bounce)
 {
