@@ -35,6 +35,7 @@
 #include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/scene_t2b.h"
 #include "runtime/tests/host/scene_t1.h"
+#include "runtime/tests/host/scene_t2c.h"
 #include "runtime/tests/host/wide_runs.h"
 #include "runtime/tests/host/stage_pack.h"
 #include "sound/program/tests/song_pack.h"
@@ -84,6 +85,7 @@ const pack_maker packs[] = {
     {"scene_rs2.assets", write_scene_rs2_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
     {"scene_t1.assets", write_scene_t1_pack},
+    {"scene_t2c.assets", write_scene_t2c_pack},
 };
 
 struct script_text {
@@ -134,6 +136,7 @@ const script_text scripts[] = {
     {"scene_rs2.script", scene_rs2_script()},
     {"scene_t2b.script", scene_t2b_script()},
     {"scene_t1.script", campaign_script(scene_t1_run_frames)},
+    {"scene_t2c.script", scene_t2c_script()},
 };
 
 // One line a run.
@@ -229,6 +232,7 @@ const end_to_end_run runs[] = {
     // in stage 0; the shooters' hit modes are drawn at random: the arcade
     // edition's.
     {"scene_t1_arcade", "dustmoor-arcade", "scene_t1.assets", "scene_t1.script"},
+    {"scene_t2c_arcade", "dustmoor-arcade", "scene_t2c.assets", "scene_t2c.script"},
 };
 
 } // namespace
