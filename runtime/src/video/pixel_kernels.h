@@ -63,38 +63,48 @@ inline uint64_t tile_row_pen_bytes(const uint8_t* row)
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
-// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
-// bytes 0-7 and 8-15. Each plane's byte is spread over its eight pixels at
-// once (pixel i takes bit 7 - i).
-__attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i planes)
+// The shuffle control that spreads plane p of two rows over their pixels: the
+// first row's byte p over bytes 0-7, the second's (byte 4 + p) over 8-15.
+[[gnu::always_inline]] inline __m128i plane_control(char p)
+{
+    const char a = p, b = static_cast<char>(4 + p);
+    return _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a);
+}
+
+// Pen bit 1 << p where plane p's bit of the pixel is set: pixel i of a row
+// takes bit 7 - i of the plane's byte.
+__attribute__((target("ssse3"), always_inline)) inline __m128i plane_pen_bits(__m128i planes, char p)
 {
     const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i pens = _mm_setzero_si128();
-    for (int p = 0; p < 4; ++p) {
-        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
-        const __m128i spread = _mm_shuffle_epi8(planes, _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a));
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
-        pens = _mm_or_si128(pens, _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(1 << p))));
-    }
-    return pens;
+    const __m128i spread = _mm_shuffle_epi8(planes, plane_control(p));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits), _mm_set1_epi8(static_cast<char>(1 << p)));
+}
+
+// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
+// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
+// bytes 0-7 and 8-15. The planes are written out one by one so that each
+// shuffle's control is a constant kept in a register (a loop over the planes
+// had its controls built at run time, a byte at a time).
+__attribute__((target("ssse3"), always_inline)) inline __m128i two_rows_pen_bytes(__m128i planes)
+{
+    return _mm_or_si128(_mm_or_si128(plane_pen_bits(planes, 0), plane_pen_bits(planes, 1)),
+                        _mm_or_si128(plane_pen_bits(planes, 2), plane_pen_bits(planes, 3)));
+}
+
+// plane_pen_bits on two pairs of rows, one pair a lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i plane_pen_bits2(__m256i planes, char p)
+{
+    const __m256i bits = _mm256_broadcastsi128_si256(_mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128));
+    const __m256i spread = _mm256_shuffle_epi8(planes, _mm256_broadcastsi128_si256(plane_control(p)));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits),
+                            _mm256_set1_epi8(static_cast<char>(1 << p)));
 }
 
 // two_rows_pen_bytes of two pairs of rows at once with AVX2, one pair a lane.
-__attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i planes)
+__attribute__((target("avx2"), always_inline)) inline __m256i two_rows_pen_bytes2(__m256i planes)
 {
-    const __m256i bits = _mm256_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
-                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m256i pens = _mm256_setzero_si256();
-    for (int p = 0; p < 4; ++p) {
-        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
-        const __m256i spread = _mm256_shuffle_epi8(
-            planes, _mm256_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, a, a, a,
-                                    a, a, a, a, a));
-        const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
-        pens = _mm256_or_si256(pens, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
-    }
-    return pens;
+    return _mm256_or_si256(_mm256_or_si256(plane_pen_bits2(planes, 0), plane_pen_bits2(planes, 1)),
+                           _mm256_or_si256(plane_pen_bits2(planes, 2), plane_pen_bits2(planes, 3)));
 }
 #endif
 

@@ -2,6 +2,7 @@
 // cell decoding, the scroll tables and the drawing of one layer.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "runtime/src/video/pixel_kernels.h"
@@ -88,51 +89,97 @@ inline uint8_t opaque_tile_rows(uint16_t code)
 #endif
 }
 
-// The cell's eight map lines in the layer's map entries and opaque-cell marks.
-inline void write_map_entries(layer_record& rec, int c)
+// The listed cells' opaque rows and their eight map lines in the layer's map
+// entries (the cells' other fields decoded).
+void write_map_entries(layer_record& rec, const uint16_t* cells, int count)
 {
-    const decoded_cell& cell = rec.cells[c];
-    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
-    const int column = c & 63, first_line = 8 * (c >> 6);
-    const uint64_t mark = uint64_t{1} << column;
-    const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
-    for (int r = 0; r < 8; ++r) {
-        const int row = cell.vflip ? 7 - r : r;
-        const uint64_t pens = (cell.rows >> row) & 1 ? tile_row_pen_bytes(tile + 4 * row) : 0;
-        store_layer_entries8(rec.map_entries[first_line + r] + 8 * column, pens, entry_base);
-        uint64_t& marks = rec.opaque_line_cells[first_line + r];
-        marks = pens ? marks | mark : marks & ~mark;
+    for (int n = 0; n < count; ++n) {
+        const int c = cells[n];
+        const decoded_cell& cell = rec.cells[c];
+        const uint8_t tile_rows = opaque_tile_rows(cell.code);
+        const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
+        const int column = c & 63, first_line = 8 * (c >> 6);
+        const uint16_t entry_base = static_cast<uint16_t>(cell.colour << 4);
+        unsigned line_rows = 0;
+        for (int r = 0; r < 8; ++r) {
+            const int row = cell.vflip ? 7 - r : r;
+            const bool opaque = (tile_rows >> row) & 1;
+            const uint64_t pens = opaque ? tile_row_pen_bytes(tile + 4 * row) : 0;
+            store_layer_entries8(rec.map_entries[first_line + r] + 8 * column, pens, entry_base);
+            line_rows |= unsigned{opaque} << r;
+        }
+        rec.opaque_cells += (line_rows != 0) - (rec.opaque_rows[c] != 0);
+        rec.opaque_rows[c] = static_cast<uint8_t>(line_rows);
     }
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// write_map_entries with AVX2: four rows' pens a step from their planes (a row
-// with no opaque pen has four zero plane bytes, so its pens come out 0).
-__attribute__((target("avx2"))) void write_map_entries_avx2(layer_record& rec, int c)
+// write_map_entries with AVX2: the tile's 32 bytes in one load, its rows put in
+// the order of the map lines under the cell's flip, give the cell's opaque
+// rows (a row with no opaque pen has four zero plane bytes, so its pens come
+// out 0) and, four rows a step, its pens. All the cells in one call keep the
+// pen decoder's constants in registers.
+__attribute__((target("avx2"))) void write_map_entries_avx2(layer_record& rec, const uint16_t* cells, int count)
 {
-    const decoded_cell cell = rec.cells[c]; // a copy: the stores below cannot change it
-    const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
-    const int column = c & 63, first_line = 8 * (c >> 6);
-    const uint64_t mark = uint64_t{1} << column;
-    const __m256i entry_base = _mm256_set1_epi16(static_cast<short>(cell.colour << 4));
-    const int flip = cell.vflip ? 7 : 0;
-    for (int row = 0; row < 8; row += 4) {
-        const __m256i pens = two_rows_pen_bytes2(
-            _mm256_set_m128i(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row + 8)),
-                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + 4 * row))));
-        const __m256i pair[2] = {_mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens)), entry_base),
-                                 _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens, 1)), entry_base)};
-        for (int k = 0; k < 4; ++k) {
-            const int line = first_line + ((row + k) ^ flip);
-            const __m128i entries =
-                k & 1 ? _mm256_extracti128_si256(pair[k >> 1], 1) : _mm256_castsi256_si128(pair[k >> 1]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(rec.map_entries[line] + 8 * column), entries);
-            uint64_t& marks = rec.opaque_line_cells[line];
-            marks = (cell.rows >> (row + k)) & 1 ? marks | mark : marks & ~mark;
-        }
+    const __m256i reversed_rows = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int n = 0; n < count; ++n) {
+        const int c = cells[n];
+        const decoded_cell cell = rec.cells[c]; // a copy: the stores below cannot change it
+        const uint8_t* tile = tile_rom + (static_cast<uint32_t>(cell.code) << 5);
+        // Map lines 0-3 in the low lane, 4-7 in the high one.
+        __m256i planes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile));
+        if (cell.vflip)
+            planes = _mm256_permutevar8x32_epi32(planes, reversed_rows);
+        const unsigned rows = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(planes, _mm256_setzero_si256())))) ^ 0xFFu;
+        rec.opaque_cells += (rows != 0) - (rec.opaque_rows[c] != 0);
+        rec.opaque_rows[c] = static_cast<uint8_t>(rows);
+        const __m256i entry_base = _mm256_set1_epi16(static_cast<short>(cell.colour << 4));
+        // Lines 0, 1 | 4, 5 from the lanes' first eight bytes, then lines 2, 3 | 6, 7.
+        const __m256i pens_0145 = two_rows_pen_bytes2(planes);
+        const __m256i pens_2367 = two_rows_pen_bytes2(_mm256_srli_si256(planes, 8));
+        const __m256i lines_01 = _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens_0145)), entry_base);
+        const __m256i lines_45 =
+            _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens_0145, 1)), entry_base);
+        const __m256i lines_23 = _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens_2367)), entry_base);
+        const __m256i lines_67 =
+            _mm256_or_si256(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens_2367, 1)), entry_base);
+        __m128i* entries = reinterpret_cast<__m128i*>(rec.map_entries[8 * (c >> 6)] + 8 * (c & 63));
+        constexpr int line = 512 / 8; // a map line in vectors
+        _mm_store_si128(entries, _mm256_castsi256_si128(lines_01));
+        _mm_store_si128(entries + line, _mm256_extracti128_si256(lines_01, 1));
+        _mm_store_si128(entries + 2 * line, _mm256_castsi256_si128(lines_23));
+        _mm_store_si128(entries + 3 * line, _mm256_extracti128_si256(lines_23, 1));
+        _mm_store_si128(entries + 4 * line, _mm256_castsi256_si128(lines_45));
+        _mm_store_si128(entries + 5 * line, _mm256_extracti128_si256(lines_45, 1));
+        _mm_store_si128(entries + 6 * line, _mm256_castsi256_si128(lines_67));
+        _mm_store_si128(entries + 7 * line, _mm256_extracti128_si256(lines_67, 1));
     }
 }
 #endif
+
+// The opaque-cell marks of the eight map lines of a row of cells, from the
+// cells' opaque rows.
+void mark_opaque_cells(layer_record& rec, int cell_row)
+{
+    const uint8_t* rows = rec.opaque_rows + 64 * cell_row;
+    for (int r = 0; r < 8; ++r) {
+        uint64_t marks = 0;
+#ifdef DUSTMOOR_VIDEO_SSE2
+        // Bit r of each byte moved to its bit 7, sixteen cells a step (the
+        // word shift brings a byte only its own bits at bit 7).
+        const __m128i count = _mm_cvtsi32_si128(7 - r);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_sll_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16 * k)), count);
+            marks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << (16 * k);
+        }
+#else
+        for (int column = 0; column < 64; ++column)
+            marks |= uint64_t{(rows[column] >> r) & 1u} << column;
+#endif
+        rec.opaque_line_cells[8 * cell_row + r] = marks;
+    }
+}
 
 // Scroll word m of a lane (base 0 for layer 1, 0x2000 for layer 2).
 inline uint16_t scroll_word(uint32_t base, int m)
@@ -199,9 +246,11 @@ void decode_layer_cells(int layer)
     const bool own_bits = state.control & 0x40;
     const bool cell_vflip = state.flip & 4;
     const int colour_base = state.layer_colour_base[layer];
-#ifdef DUSTMOOR_VIDEO_SSE2
-    const bool avx2 = cpu_has_avx2();
-#endif
+    // The fields of the dirty cells first, then their map entries in one call
+    // and the marks of the rows of cells they are in.
+    uint16_t decoded[layer_cells];
+    int count = 0;
+    uint32_t cell_rows = 0;
     for (int c = 0; c < layer_cells; ++c) {
         if ((c & 7) == 0) {
             // Eight marks at once: most frames change few cells, and a clean
@@ -222,20 +271,20 @@ void decode_layer_cells(int layer)
         unsigned bits = own_bits ? (a >> 2) & 3 : bank & 3;
         unsigned code = e | (a & 3) << 8 | ((a >> 4) & 1) << 10 | bits << 11 | (bank >> 2) << 13;
         decoded_cell& cell = rec.cells[c];
-        rec.opaque_cells -= cell.rows != 0;
         cell.code = static_cast<uint16_t>(code & 0x7FFF);
         cell.colour = static_cast<uint8_t>(((a >> 5) + colour_base) & 0x7F);
         cell.vflip = (a & 2) && cell_vflip;
-        cell.rows = opaque_tile_rows(cell.code);
-        rec.opaque_cells += cell.rows != 0;
-#ifdef DUSTMOOR_VIDEO_SSE2
-        if (avx2) {
-            write_map_entries_avx2(rec, c);
-            continue;
-        }
-#endif
-        write_map_entries(rec, c);
+        decoded[count++] = static_cast<uint16_t>(c);
+        cell_rows |= 1u << (c >> 6);
     }
+#ifdef DUSTMOOR_VIDEO_SSE2
+    if (cpu_has_avx2())
+        write_map_entries_avx2(rec, decoded, count);
+    else
+#endif
+        write_map_entries(rec, decoded, count);
+    for (; cell_rows != 0; cell_rows &= cell_rows - 1)
+        mark_opaque_cells(rec, std::countr_zero(cell_rows));
 }
 
 void capture_scroll_tables()
