@@ -236,7 +236,7 @@ void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint3
 // eight pixels stored as one vector. Eight scalar loads outrun AVX2's gather
 // on the processors measured, and the two word loads in place of eight halves
 // leave the load ports to the table.
-__attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
+__attribute__((target("avx2"), aligned(64))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
                                                        const uint32_t* table)
 {
     int i = 0;

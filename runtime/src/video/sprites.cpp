@@ -236,20 +236,22 @@ struct line_plan {
 };
 
 // The texel columns of chunk pixels start to end (start + 15 at most) in a box
-// of box_width from box_left, 0x80 outside it.
+// of box_width from box_left, 0x80 outside it. Only the pixels in the box are
+// worked out, their products stepped along.
 inline void plan_texels(uint8_t* texels, int start, int end, int box_left, int box_width, bool flip)
 {
     const int step = 0x100000 / box_width;
-    for (int i = 0; i < 16; ++i) {
-        const int k = start + i - box_left;
-        texels[i] = start + i > end || k < 0 || k >= box_width
-                        ? 0x80
-                        : static_cast<uint8_t>(flip ? ((box_width - 1) * step - k * step) >> 16 : (k * step) >> 16);
-    }
+    std::memset(texels, 0x80, 16);
+    const int first = std::max(start, box_left), last = std::min(end, box_left + box_width - 1);
+    int product = (first - box_left) * step; // k x step for pixel k of the box
+    const int flipped = (box_width - 1) * step;
+    for (int x = first; x <= last; ++x, product += step)
+        texels[x - start] = static_cast<uint8_t>((flip ? flipped - product : product) >> 16);
 }
 
 // Fills plan for the sprite's copy under clip; false when nothing of it shows.
-bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan)
+// Without with_parts only the span, the lines and the count of chunks.
+bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan, bool with_parts = true)
 {
     const int x0 = plan.x0 = std::max(s.box_left[0] + copy, clip.left);
     const int x1 = plan.x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
@@ -257,6 +259,11 @@ bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, 
     plan.y1 = std::min(s.box_top[s.height] - 1, clip.bottom);
     if (x0 > x1 || plan.y0 > plan.y1)
         return false;
+    if (!with_parts) {
+        plan.parts = 0;
+        plan.chunks = (x1 - x0) / 16 + 1;
+        return true;
+    }
     int parts = 0, chunks = 0;
     int j = 0;
     while (s.box_left[j + 1] + copy <= x0) // the first box with visible pixels
@@ -306,7 +313,7 @@ struct line_walk {
 // The texel rows of the line's tiles (row [j] for tile column j); answers
 // whether any of their pens is not 0.
 __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layout& s, const line_walk& walk,
-                                                               __m128i (&row)[8])
+                                                               __m128i* row)
 {
     __m128i all = _mm_setzero_si128();
     for (int column = 0; column < s.width; ++column) {
@@ -316,9 +323,10 @@ __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layo
     return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
 }
 
-// fetch_sprite_rows with AVX2, the rows of two tiles a step.
-__attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
-                                                                   __m128i (&row)[8])
+// fetch_sprite_rows with AVX2, the rows of two tiles a step (inlined in the
+// line loop, so that the pen decoder's constants stay in registers).
+__attribute__((target("avx2"), always_inline)) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
+                                                                   __m128i* row)
 {
     if (s.width == 1)
         return fetch_sprite_rows(s, walk, row);
@@ -336,7 +344,7 @@ __attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_
 
 // The pens of chunk c of the plan from the line's texel rows.
 __attribute__((target("ssse3"), always_inline)) inline __m128i chunk_pens(const line_plan& plan, int c,
-                                                                                 const __m128i (&row)[8])
+                                                                                 const __m128i* row)
 {
     __m128i pens = _mm_setzero_si128();
     for (int q = c == 0 ? 0 : plan.chunk_parts[c - 1]; q < plan.chunk_parts[c]; ++q)
@@ -380,16 +388,112 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
     }
 }
 
-// The same with AVX2, two chunks (32 pixels) a step; a last, single chunk is
-// plotted alone.
-__attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout& s, int copy, const clip_rect& clip,
-                                                            const sprite_pen_rule& rule)
+// Where every box of a sprite is 16 pixels wide (no zoom), chunk c of a line
+// takes its pens from two neighbouring tiles' rows (in screen order, each
+// reversed under its column's flip) at one shift for the whole sprite: no plan
+// of parts is needed.
+struct whole_tile_chunks {
+    static constexpr bool screen_order = true; // the rows fetch_rows_avx2 gives
+    int first_tile, chunks;                    // the tile of plan.x0; the plan's chunks
+    __m128i from_first, from_next; // the chunk's pixels in the tile of its first pixel and in the next
+    __m128i last;                  // 0xFF for the pixels of the last chunk up to plan.x1
+
+    whole_tile_chunks(const line_plan& plan, int left)
+    {
+        const int shift = (plan.x0 - left) & 15, end = plan.x1 - plan.x0 - 16 * (plan.chunks - 1);
+        alignas(16) uint8_t first[16], next[16], up_to_end[16];
+        for (int i = 0; i < 16; ++i) {
+            first[i] = shift + i < 16 ? static_cast<uint8_t>(shift + i) : 0x80;
+            next[i] = shift + i >= 16 ? static_cast<uint8_t>(shift + i - 16) : 0x80;
+            up_to_end[i] = i <= end ? 0xFF : 0;
+        }
+        first_tile = (plan.x0 - left) >> 4;
+        chunks = plan.chunks;
+        from_first = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+        from_next = _mm_load_si128(reinterpret_cast<const __m128i*>(next));
+        last = _mm_load_si128(reinterpret_cast<const __m128i*>(up_to_end));
+    }
+
+    // row [j] the texel row of tile column j in screen order, row [width] 0.
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    {
+        const int j = first_tile + c;
+        const __m128i p = _mm_or_si128(_mm_shuffle_epi8(row[j], from_first), _mm_shuffle_epi8(row[j + 1], from_next));
+        return c == chunks - 1 ? _mm_and_si128(p, last) : p;
+    }
+};
+
+// A plan whose chunks have two parts at most (boxes 16 pixels wide or more),
+// the parts of chunk c at 2 c and 2 c + 1, a missing one reading nothing: the
+// pens of a chunk without a loop over its parts.
+struct paired_chunks {
+    static constexpr bool screen_order = false;
+    alignas(16) uint8_t index[line_plan::max_chunks][2][16];
+    uint8_t column[line_plan::max_chunks][2];
+
+    // Whether the plan's chunks have two parts at most (and then fills these).
+    bool take(const line_plan& plan)
+    {
+        for (int c = 0, first = 0; c < plan.chunks; first = plan.chunk_parts[c++])
+            if (plan.chunk_parts[c] - first > 2)
+                return false;
+        for (int c = 0, first = 0; c < plan.chunks; first = plan.chunk_parts[c++])
+            for (int k = 0; k < 2; ++k) {
+                const bool present = first + k < plan.chunk_parts[c];
+                if (present)
+                    std::memcpy(index[c][k], plan.index[first + k], 16);
+                else
+                    std::memset(index[c][k], 0x80, 16);
+                column[c][k] = present ? plan.part_column[first + k] : 0;
+            }
+        return true;
+    }
+
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    {
+        const __m128i* i = reinterpret_cast<const __m128i*>(index[c]);
+        return _mm_or_si128(_mm_shuffle_epi8(row[column[c][0]], _mm_load_si128(i)),
+                            _mm_shuffle_epi8(row[column[c][1]], _mm_load_si128(i + 1)));
+    }
+};
+
+// Any plan: the parts of each chunk in turn.
+struct planned_chunks {
+    static constexpr bool screen_order = false;
+    const line_plan& plan;
+
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    {
+        return chunk_pens(plan, c, row);
+    }
+};
+
+// fetch_sprite_rows_avx2, the rows in screen order (each reversed under its
+// column's flip) and row [width] 0 when the chunks want them so.
+template <bool screen_order>
+__attribute__((target("avx2"), always_inline)) inline bool fetch_rows_avx2(const sprite_layout& s,
+                                                                           const line_walk& walk, __m128i* row)
 {
-    line_plan plan;
-    if (!plan_sprite_lines(s, copy, clip, plan))
-        return;
-    const sprite_rule_vectors v(rule);
-    __m128i row[8];
+    if (!fetch_sprite_rows_avx2(s, walk, row))
+        return false;
+    if constexpr (screen_order) {
+        const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        for (int j = 0; j < s.width; ++j)
+            if (s.column_flip[j])
+                row[j] = _mm_shuffle_epi8(row[j], reversed);
+        row[s.width] = _mm_setzero_si128();
+    }
+    return true;
+}
+
+// The lines of the plan with AVX2, two chunks (32 pixels) a step, their pens
+// from source; a last, single chunk is plotted alone.
+template <typename chunk_source>
+__attribute__((target("avx2"))) void draw_planned_lines_avx2(const sprite_layout& s, const line_plan& plan,
+                                                             const chunk_source& source, const sprite_pen_rule& rule)
+{
+    const sprite_rule_vectors32 v(rule);
+    __m128i row[9];
     bool fetched = false, any = false;
     line_walk walk;
     for (int line = plan.y0; line <= plan.y1; ++line) {
@@ -405,22 +509,44 @@ __attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout&
                 continue;
             if (!fetched) {
                 fetched = true;
-                any = fetch_sprite_rows_avx2(s, walk, row);
+                any = fetch_rows_avx2<chunk_source::screen_order>(s, walk, row);
             }
             if (!any)
                 break; // the line's pens are all 0
-            const __m256i pens = _mm256_set_m128i(chunk_pens(plan, c + 1, row), chunk_pens(plan, c, row));
-            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c, pens, v);
+            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c,
+                                 _mm256_set_m128i(source.pens(c + 1, row), source.pens(c, row)), v);
         }
         if (c + 1 == plan.chunks && !all_closed16(priority + 16 * c)) {
             if (!fetched) {
                 fetched = true;
-                any = fetch_sprite_rows_avx2(s, walk, row);
+                any = fetch_rows_avx2<chunk_source::screen_order>(s, walk, row);
             }
             if (any)
-                plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, chunk_pens(plan, c, row), v);
+                plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, source.pens(c, row), v.narrow);
         }
     }
+}
+
+// The same as draw_sprite_lines_ssse3 with AVX2: whole tiles need no plan of
+// parts, and a plan of two parts a chunk at most is read without a loop.
+__attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout& s, int copy, const clip_rect& clip,
+                                                            const sprite_pen_rule& rule)
+{
+    bool whole_tiles = true;
+    for (int j = 0; j < s.width; ++j)
+        whole_tiles &= s.box_left[j + 1] - s.box_left[j] == 16;
+    line_plan plan;
+    if (!plan_sprite_lines(s, copy, clip, plan, !whole_tiles))
+        return;
+    if (whole_tiles) {
+        draw_planned_lines_avx2(s, plan, whole_tile_chunks(plan, s.box_left[0] + copy), rule);
+        return;
+    }
+    paired_chunks paired;
+    if (paired.take(plan))
+        draw_planned_lines_avx2(s, plan, paired, rule);
+    else
+        draw_planned_lines_avx2(s, plan, planned_chunks{plan}, rule);
 }
 #endif
 
