@@ -323,25 +323,6 @@ __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layo
     return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
 }
 
-// fetch_sprite_rows with AVX2, the rows of two tiles a step (inlined in the
-// line loop, so that the pen decoder's constants stay in registers).
-__attribute__((target("avx2"), always_inline)) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
-                                                                   __m128i* row)
-{
-    if (s.width == 1)
-        return fetch_sprite_rows(s, walk, row);
-    const uint32_t* tiles = s.tile[walk.n];
-    __m256i all = _mm256_setzero_si256();
-    for (int column = 0; column < s.width; column += 2) {
-        const __m256i pens = two_rows_pen_bytes2(_mm256_set_m128i(sprite_row_plane_bytes(tiles[column + 1], walk.texel_row),
-                                                                  sprite_row_plane_bytes(tiles[column], walk.texel_row)));
-        row[column] = _mm256_castsi256_si128(pens);
-        row[column + 1] = _mm256_extracti128_si256(pens, 1);
-        all = _mm256_or_si256(all, pens);
-    }
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_setzero_si256()))) != 0xFFFFFFFFu;
-}
-
 // The pens of chunk c of the plan from the line's texel rows.
 __attribute__((target("ssse3"), always_inline)) inline __m128i chunk_pens(const line_plan& plan, int c,
                                                                                  const __m128i* row)
@@ -388,38 +369,81 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
     }
 }
 
-// Where every box of a sprite is 16 pixels wide (no zoom), chunk c of a line
-// takes its pens from two neighbouring tiles' rows (in screen order, each
-// reversed under its column's flip) at one shift for the whole sprite: no plan
-// of parts is needed.
-struct whole_tile_chunks {
-    static constexpr bool screen_order = true; // the rows fetch_rows_avx2 gives
-    int first_tile, chunks;                    // the tile of plan.x0; the plan's chunks
-    __m128i from_first, from_next; // the chunk's pixels in the tile of its first pixel and in the next
-    __m128i last;                  // 0xFF for the pixels of the last chunk up to plan.x1
+// The texel rows of one row of boxes of a sprite, decoded at once when a line
+// of the box row first needs them: row r holds texel row r of the box row's
+// tiles, tile column j at 16 j (in screen order, each reversed under its
+// column's flip, for whole_tile_chunks; in the tiles' order for the plans),
+// then 32 zero pens. A whole tile is decoded from four loads, two rows a step,
+// where a line at a time took four small loads for each pair of tiles.
+struct box_row_pens {
+    static constexpr int row_bytes = 8 * 16 + 32;
+    int n = -1; // the box row decoded
+    alignas(32) uint8_t rows[16][row_bytes];
 
-    whole_tile_chunks(const line_plan& plan, int left)
+    __attribute__((target("avx2"))) void decode(const sprite_layout& s, int box_row, bool screen_order)
     {
-        const int shift = (plan.x0 - left) & 15, end = plan.x1 - plan.x0 - 16 * (plan.chunks - 1);
-        alignas(16) uint8_t first[16], next[16], up_to_end[16];
-        for (int i = 0; i < 16; ++i) {
-            first[i] = shift + i < 16 ? static_cast<uint8_t>(shift + i) : 0x80;
-            next[i] = shift + i >= 16 ? static_cast<uint8_t>(shift + i - 16) : 0x80;
-            up_to_end[i] = i <= end ? 0xFF : 0;
+        n = box_row;
+        const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        for (int j = 0; j < s.width; ++j) {
+            // Rows 0-7 (then 8-15): their left halves' planes in 32 bytes, then their right halves'.
+            const uint8_t* tile = sprite_rom + (s.tile[n][j] & 0x3FFF) * 128;
+            const bool reverse = screen_order && s.column_flip[j];
+            for (int half = 0; half < 2; ++half) {
+                const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile + 64 * half));
+                const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile + 64 * half + 32));
+                // Rows 0, 1 | 4, 5 of the half, each left then right, and rows 2, 3 | 6, 7.
+                const __m256i rows_0145 = _mm256_unpacklo_epi32(left, right);
+                const __m256i rows_2367 = _mm256_unpackhi_epi32(left, right);
+                const __m256i pens[4] = {two_rows_pen_bytes2(rows_0145),
+                                         two_rows_pen_bytes2(_mm256_srli_si256(rows_0145, 8)),
+                                         two_rows_pen_bytes2(rows_2367),
+                                         two_rows_pen_bytes2(_mm256_srli_si256(rows_2367, 8))};
+                for (int k = 0; k < 4; ++k) { // rows k and k + 4 of the half
+                    __m128i low = _mm256_castsi256_si128(pens[k]), high = _mm256_extracti128_si256(pens[k], 1);
+                    if (reverse) {
+                        low = _mm_shuffle_epi8(low, reversed);
+                        high = _mm_shuffle_epi8(high, reversed);
+                    }
+                    _mm_store_si128(reinterpret_cast<__m128i*>(rows[8 * half + k] + 16 * j), low);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(rows[8 * half + k + 4] + 16 * j), high);
+                }
+            }
         }
-        first_tile = (plan.x0 - left) >> 4;
-        chunks = plan.chunks;
-        from_first = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
-        from_next = _mm_load_si128(reinterpret_cast<const __m128i*>(next));
-        last = _mm_load_si128(reinterpret_cast<const __m128i*>(up_to_end));
+        for (auto& row : rows)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 16 * s.width), _mm256_setzero_si256());
+    }
+};
+
+// Where every box of a sprite is 16 pixels wide (no zoom), a line's pens are
+// its tiles' rows in screen order side by side: chunk c is the 16 pens from
+// pixel plan.x0 + 16 c - left on, those after plan.x1 cleared. No plan of
+// parts is needed.
+struct whole_tile_chunks {
+    static constexpr bool screen_order = true;
+    int first, last_chunk; // the pen of plan.x0; the plan's last chunk
+    __m256i up_to_end;     // 0xFF for the pixels of the last chunk (high lane) up to plan.x1
+
+    __attribute__((target("avx2"))) whole_tile_chunks(const line_plan& plan, int left)
+    {
+        const int end = plan.x1 - plan.x0 - 16 * (plan.chunks - 1);
+        alignas(32) uint8_t mask[32];
+        for (int i = 0; i < 32; ++i)
+            mask[i] = i < 16 || i - 16 <= end ? 0xFF : 0;
+        first = plan.x0 - left;
+        last_chunk = plan.chunks - 1;
+        up_to_end = _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));
     }
 
-    // row [j] the texel row of tile column j in screen order, row [width] 0.
-    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    // Chunks c and c + 1.
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
     {
-        const int j = first_tile + c;
-        const __m128i p = _mm_or_si128(_mm_shuffle_epi8(row[j], from_first), _mm_shuffle_epi8(row[j + 1], from_next));
-        return c == chunks - 1 ? _mm_and_si128(p, last) : p;
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 16 * c));
+        return c + 1 == last_chunk ? _mm256_and_si256(p, up_to_end) : p;
+    }
+    __attribute__((target("avx2"), always_inline)) __m128i pens(int c, const uint8_t* row) const
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first + 16 * c));
+        return c == last_chunk ? _mm_and_si128(p, _mm256_extracti128_si256(up_to_end, 1)) : p;
     }
 };
 
@@ -449,11 +473,16 @@ struct paired_chunks {
         return true;
     }
 
-    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const uint8_t* row) const
     {
         const __m128i* i = reinterpret_cast<const __m128i*>(index[c]);
-        return _mm_or_si128(_mm_shuffle_epi8(row[column[c][0]], _mm_load_si128(i)),
-                            _mm_shuffle_epi8(row[column[c][1]], _mm_load_si128(i + 1)));
+        const __m128i* tiles = reinterpret_cast<const __m128i*>(row);
+        return _mm_or_si128(_mm_shuffle_epi8(_mm_load_si128(tiles + column[c][0]), _mm_load_si128(i)),
+                            _mm_shuffle_epi8(_mm_load_si128(tiles + column[c][1]), _mm_load_si128(i + 1)));
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
+    {
+        return _mm256_set_m128i(pens(c + 1, row), pens(c, row));
     }
 };
 
@@ -462,67 +491,50 @@ struct planned_chunks {
     static constexpr bool screen_order = false;
     const line_plan& plan;
 
-    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const __m128i* row) const
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const uint8_t* row) const
     {
-        return chunk_pens(plan, c, row);
+        return chunk_pens(plan, c, reinterpret_cast<const __m128i*>(row));
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
+    {
+        return _mm256_set_m128i(pens(c + 1, row), pens(c, row));
     }
 };
 
-// fetch_sprite_rows_avx2, the rows in screen order (each reversed under its
-// column's flip) and row [width] 0 when the chunks want them so.
-template <bool screen_order>
-__attribute__((target("avx2"), always_inline)) inline bool fetch_rows_avx2(const sprite_layout& s,
-                                                                           const line_walk& walk, __m128i* row)
-{
-    if (!fetch_sprite_rows_avx2(s, walk, row))
-        return false;
-    if constexpr (screen_order) {
-        const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        for (int j = 0; j < s.width; ++j)
-            if (s.column_flip[j])
-                row[j] = _mm_shuffle_epi8(row[j], reversed);
-        row[s.width] = _mm_setzero_si128();
-    }
-    return true;
-}
-
 // The lines of the plan with AVX2, two chunks (32 pixels) a step, their pens
-// from source; a last, single chunk is plotted alone.
+// from source over the line's texel row; a last, single chunk is plotted
+// alone. A box row's tiles are read from the sprite ROM only when a chunk of
+// one of its lines is not wholly closed: a closed chunk keeps its pixels
+// whatever the pens, and under many overlapping sprites most chunks are.
 template <typename chunk_source>
 __attribute__((target("avx2"))) void draw_planned_lines_avx2(const sprite_layout& s, const line_plan& plan,
                                                              const chunk_source& source, const sprite_pen_rule& rule)
 {
     const sprite_rule_vectors32 v(rule);
-    __m128i row[9];
-    bool fetched = false, any = false;
+    box_row_pens box_row;
     line_walk walk;
     for (int line = plan.y0; line <= plan.y1; ++line) {
-        if (walk.to(s, line))
-            fetched = false;
-        if (fetched && !any)
-            continue;
+        walk.to(s, line);
         uint16_t* colour = &state.colour[line][plan.x0 + buffer_origin];
         uint8_t* priority = &state.priority[line][plan.x0 + buffer_origin];
+        const uint8_t* row = nullptr;
+        auto texel_row = [&] {
+            if (box_row.n != walk.n)
+                box_row.decode(s, walk.n, chunk_source::screen_order);
+            return box_row.rows[walk.texel_row];
+        };
         int c = 0;
         for (; c + 2 <= plan.chunks; c += 2) {
             if (all_closed32(priority + 16 * c))
                 continue;
-            if (!fetched) {
-                fetched = true;
-                any = fetch_rows_avx2<chunk_source::screen_order>(s, walk, row);
-            }
-            if (!any)
-                break; // the line's pens are all 0
-            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c,
-                                 _mm256_set_m128i(source.pens(c + 1, row), source.pens(c, row)), v);
+            if (!row)
+                row = texel_row();
+            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c, source.pens2(c, row), v);
         }
         if (c + 1 == plan.chunks && !all_closed16(priority + 16 * c)) {
-            if (!fetched) {
-                fetched = true;
-                any = fetch_rows_avx2<chunk_source::screen_order>(s, walk, row);
-            }
-            if (any)
-                plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, source.pens(c, row), v.narrow);
+            if (!row)
+                row = texel_row();
+            plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, source.pens(c, row), v.narrow);
         }
     }
 }
