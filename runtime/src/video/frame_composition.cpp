@@ -66,30 +66,6 @@ void read_priority_mixer()
     state.sorted_priority[2] = state.layer_priority[order[0]]; // back
 }
 
-// count copies of value from colour on.
-inline void fill_entries(uint16_t* colour, int count, uint16_t value)
-{
-    int i = 0;
-#ifdef DUSTMOOR_VIDEO_SSE2
-    const __m128i wide = _mm_set1_epi16(static_cast<short>(value));
-    for (; i + 8 <= count; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i), wide);
-#endif
-    for (; i < count; ++i)
-        colour[i] = value;
-}
-
-void clear_frame_buffers()
-{
-    const clip_rect& clip = state.clip;
-    const int count = clip.right - clip.left + 1;
-    const uint16_t background = state.background_entry; // a copy: the stores cannot change it
-    for (int y = clip.top; y <= clip.bottom; ++y) {
-        fill_entries(&state.colour[y][clip.left + buffer_origin], count, background);
-        std::memset(&state.priority[y][clip.left + buffer_origin], 0, count);
-    }
-}
-
 // Whether all count entries from colour on are below the colour table's size.
 inline bool entries_in_table(const uint16_t* colour, int count)
 {
@@ -107,26 +83,6 @@ inline bool entries_in_table(const uint16_t* colour, int count)
         if (colour[i] >= colour_table_size)
             return false;
     return true;
-}
-
-void draw_layers()
-{
-    static constexpr uint8_t bits[layer_count] = {1, 2, 4}; // back, middle, front
-    for (int i = 0; i < layer_count; ++i) {
-        const int layer = state.layer_order[i];
-        if (layer != 0) {
-            draw_tilemap_layer(layer, bits[i], state.clip, 0);
-            continue;
-        }
-        // The fixed layer has only the board's 288 columns: its top lines
-        // shifted by the narrow shift, the rest in place.
-        const int n = state.narrow_lines;
-        const int s = state.narrow_shift;
-        if (n > 0)
-            draw_tilemap_layer(0, bits[i], {board_left + s, board_right + s, first_line, first_line + n - 1}, s);
-        if (first_line + n <= last_line)
-            draw_tilemap_layer(0, bits[i], {board_left, board_right, first_line + n, last_line}, 0);
-    }
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
@@ -235,7 +191,9 @@ void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint3
 // The same eight entries a step: the entries read as two 64-bit words and the
 // eight pixels stored as one vector. Eight scalar loads outrun AVX2's gather
 // on the processors measured, and the two word loads in place of eight halves
-// leave the load ports to the table.
+// leave the load ports to the table. The function starts on a 64-byte
+// boundary: where its loop fell across the boundaries as other code moved,
+// the output took up to a third longer.
 __attribute__((target("avx2"), aligned(64))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
                                                        const uint32_t* table)
 {
@@ -356,9 +314,7 @@ void render_frame(uint32_t* frame)
     state.shading_offset = highlight ? 4096 : 2048;
     // 2-3. The mixer's colour bases and layer order.
     read_priority_mixer();
-    // 4. Background.
-    clear_frame_buffers();
-    // 5. Layers, back to front.
+    // 4-5. Background and layers, back to front.
     draw_layers();
     // 6. Sprites.
     draw_sprites(highlight);

@@ -150,9 +150,12 @@ void sync_tile_shadow();
 void decode_layer_cells(int layer);
 // Takes the scroll values of layers 1 and 2 from the shadow.
 void capture_scroll_tables();
-// Draws one layer into the frame buffers under clip; bit is ORed into the
-// priority byte of each opaque pixel; shift moves the layer right.
-void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift);
+// Fills the frame buffers under the frame's clip with the background entry
+// (priority 0) and the three layers in the mixer's order, back to front: an
+// opaque pixel of the back, middle or front layer replaces the colour entry
+// and ORs 1, 2 or 4 into the priority byte. Layer 0 covers only the board's
+// columns, its top lines (narrow_lines) moved by the narrow shift.
+void draw_layers();
 // Marks every cell of the three layers for decoding.
 void mark_all_layers_dirty();
 
