@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/src/video/pixel_kernels.h"
@@ -234,6 +235,64 @@ void sync_tile_shadow()
     }
 }
 
+namespace {
+
+// What decoding a layer's cells reads besides the cells' own bytes.
+struct cell_decoding {
+    const uint8_t* attributes;
+    const uint8_t* codes;
+    bool own_bits, cell_vflip;
+    int colour_base;
+};
+
+// The fields of cell c (its code, colour and flip).
+inline void decode_cell_fields(layer_record& rec, int c, const cell_decoding& d)
+{
+    unsigned a = d.attributes[c];
+    unsigned e = d.codes[c];
+    unsigned bank = state.bank[(a >> 2) & 3];
+    unsigned bits = d.own_bits ? (a >> 2) & 3 : bank & 3;
+    unsigned code = e | (a & 3) << 8 | ((a >> 4) & 1) << 10 | bits << 11 | (bank >> 2) << 13;
+    decoded_cell& cell = rec.cells[c];
+    cell.code = static_cast<uint16_t>(code & 0x7FFF);
+    cell.colour = static_cast<uint8_t>(((a >> 5) + d.colour_base) & 0x7F);
+    cell.vflip = (a & 2) && d.cell_vflip;
+}
+
+#ifdef DUSTMOOR_VIDEO_SSE2
+static_assert(sizeof(decoded_cell) == 4 && offsetof(decoded_cell, colour) == 2 && offsetof(decoded_cell, vflip) == 3,
+              "decode_cell_fields8 stores a cell as one 32-bit word");
+
+// decode_cell_fields of cells c to c + 7 at once, a field eight words a step.
+__attribute__((target("avx2"))) void decode_cell_fields8(layer_record& rec, int c, const cell_decoding& d)
+{
+    const __m128i attribute_bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.attributes + c));
+    const __m128i a = _mm_cvtepu8_epi16(attribute_bytes);
+    const __m128i e = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.codes + c)));
+    const __m128i three = _mm_set1_epi16(3);
+    const __m128i select = _mm_and_si128(_mm_srli_epi16(a, 2), three);
+    uint32_t banks;
+    std::memcpy(&banks, state.bank, 4);
+    const __m128i bank = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(banks)),
+                                          _mm_packus_epi16(select, _mm_setzero_si128()));
+    const __m128i bank16 = _mm_cvtepu8_epi16(bank);
+    const __m128i bits = d.own_bits ? select : _mm_and_si128(bank16, three);
+    __m128i code = _mm_or_si128(e, _mm_slli_epi16(_mm_and_si128(a, three), 8));
+    code = _mm_or_si128(code, _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(a, 4), _mm_set1_epi16(1)), 10));
+    code = _mm_or_si128(code, _mm_slli_epi16(bits, 11));
+    code = _mm_and_si128(_mm_or_si128(code, _mm_slli_epi16(_mm_srli_epi16(bank16, 2), 13)), _mm_set1_epi16(0x7FFF));
+    const __m128i colour = _mm_and_si128(_mm_add_epi16(_mm_srli_epi16(a, 5), _mm_set1_epi16(static_cast<short>(d.colour_base))),
+                                         _mm_set1_epi16(0x7F));
+    const __m128i vflip = d.cell_vflip ? _mm_and_si128(_mm_srli_epi16(a, 1), _mm_set1_epi16(1)) : _mm_setzero_si128();
+    const __m128i colour_flip = _mm_or_si128(colour, _mm_slli_epi16(vflip, 8));
+    __m128i* cells = reinterpret_cast<__m128i*>(rec.cells + c);
+    _mm_storeu_si128(cells, _mm_unpacklo_epi16(code, colour_flip));
+    _mm_storeu_si128(cells + 1, _mm_unpackhi_epi16(code, colour_flip));
+}
+#endif
+
+} // namespace
+
 void decode_layer_cells(int layer)
 {
     layer_record& rec = state.layers[layer];
@@ -241,44 +300,41 @@ void decode_layer_cells(int layer)
         std::memset(rec.dirty, 1, sizeof rec.dirty);
         rec.all_dirty = false;
     }
-    const uint8_t* attributes = state.tile_shadow + layer * 0x800;
-    const uint8_t* codes = state.tile_shadow + 0x2000 + layer * 0x800;
-    const bool own_bits = state.control & 0x40;
-    const bool cell_vflip = state.flip & 4;
-    const int colour_base = state.layer_colour_base[layer];
+    const cell_decoding d = {state.tile_shadow + layer * 0x800, state.tile_shadow + 0x2000 + layer * 0x800,
+                             (state.control & 0x40) != 0, (state.flip & 4) != 0, state.layer_colour_base[layer]};
+#ifdef DUSTMOOR_VIDEO_SSE2
+    const bool avx2 = cpu_has_avx2();
+#endif
     // The fields of the dirty cells first, then their map entries in one call
     // and the marks of the rows of cells they are in.
     uint16_t decoded[layer_cells];
     int count = 0;
     uint32_t cell_rows = 0;
-    for (int c = 0; c < layer_cells; ++c) {
-        if ((c & 7) == 0) {
-            // Eight marks at once: most frames change few cells, and a clean
-            // group of eight has nothing to decode.
-            uint64_t group;
-            std::memcpy(&group, rec.dirty + c, 8);
-            if (group == 0) {
-                c += 7;
-                continue;
-            }
-        }
-        if (!rec.dirty[c])
+    for (int c = 0; c < layer_cells; c += 8) {
+        // Eight marks at once: most frames change few cells, and a clean
+        // group of eight has nothing to decode.
+        uint64_t group;
+        std::memcpy(&group, rec.dirty + c, 8);
+        if (group == 0)
             continue;
-        rec.dirty[c] = 0;
-        unsigned a = attributes[c];
-        unsigned e = codes[c];
-        unsigned bank = state.bank[(a >> 2) & 3];
-        unsigned bits = own_bits ? (a >> 2) & 3 : bank & 3;
-        unsigned code = e | (a & 3) << 8 | ((a >> 4) & 1) << 10 | bits << 11 | (bank >> 2) << 13;
-        decoded_cell& cell = rec.cells[c];
-        cell.code = static_cast<uint16_t>(code & 0x7FFF);
-        cell.colour = static_cast<uint8_t>(((a >> 5) + colour_base) & 0x7F);
-        cell.vflip = (a & 2) && cell_vflip;
-        decoded[count++] = static_cast<uint16_t>(c);
         cell_rows |= 1u << (c >> 6);
+        std::memset(rec.dirty + c, 0, 8);
+#ifdef DUSTMOOR_VIDEO_SSE2
+        if (avx2 && group == 0x0101010101010101u) { // a whole group dirty, as when a layer is redrawn
+            decode_cell_fields8(rec, c, d);
+            for (int k = 0; k < 8; ++k)
+                decoded[count++] = static_cast<uint16_t>(c + k);
+            continue;
+        }
+#endif
+        for (int k = 0; k < 8; ++k, group >>= 8)
+            if (group & 0xFF) {
+                decode_cell_fields(rec, c + k, d);
+                decoded[count++] = static_cast<uint16_t>(c + k);
+            }
     }
 #ifdef DUSTMOOR_VIDEO_SSE2
-    if (cpu_has_avx2())
+    if (avx2)
         write_map_entries_avx2(rec, decoded, count);
     else
 #endif
@@ -435,14 +491,18 @@ const uint16_t* layer_line(const layer_lines& l, int y, uint16_t* buffer)
     const int start = f0 & 7;
     const int cell_count = (start + width + 7) >> 3;
     uint64_t any = 0;
+    // The combined case's column of vertical scroll values moves on by one a cell.
+    int column = mode == row_mode::combined ? (((f0 & ~7) + e) >> 3) & 63 : 0; // arithmetic shift
     for (int k = 0, f = f0 & ~7; k < cell_count; ++k, f = (f + 8) & 511) {
         int u;
-        if constexpr (mode == row_mode::combined)
-            u = (y - l.w[((f + e) >> 3) & 63]) & 255; // arithmetic shift
-        else if constexpr (mode == row_mode::one_vertical)
+        if constexpr (mode == row_mode::combined) {
+            u = (y - l.w[column]) & 255;
+            column = (column + 1) & 63;
+        } else if constexpr (mode == row_mode::one_vertical) {
             u = t;
-        else
+        } else {
             u = (y - l.w[f / pixels_per_v]) & 255;
+        }
         const int tx = flip ? 511 - f : f;
         const int ty = flip ? 255 - u : u;
         any |= rec.opaque_line_cells[ty] >> (tx >> 3); // bit 0: this cell's mark
