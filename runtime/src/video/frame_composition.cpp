@@ -188,6 +188,17 @@ void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint3
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
+// entries_in_table with AVX2, sixteen entries a step.
+__attribute__((target("avx2"))) bool entries_in_table_avx2(const uint16_t* colour, int count)
+{
+    const __m256i last = _mm256_set1_epi16(static_cast<short>(colour_table_size - 1));
+    __m256i over = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        over = _mm256_or_si256(over, _mm256_subs_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i)), last));
+    return _mm256_testz_si256(over, over) && entries_in_table(colour + i, count - i);
+}
+
 // The same eight entries a step: the entries read as two 64-bit words and the
 // eight pixels stored as one vector. Eight scalar loads outrun AVX2's gather
 // on the processors measured, and the two word loads in place of eight halves
@@ -246,13 +257,14 @@ void write_output(uint32_t* frame)
         uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
-        if (entries_in_table(colour, width)) {
 #ifdef DUSTMOOR_VIDEO_SSE2
-            if (avx2)
-                look_up_line_avx2(line, colour, width, table);
-            else
+        if (avx2 && entries_in_table_avx2(colour, width)) {
+            look_up_line_avx2(line, colour, width, table);
+        } else if (!avx2 && entries_in_table(colour, width)) {
+#else
+        if (entries_in_table(colour, width)) {
 #endif
-                look_up_line(line, colour, width, table);
+            look_up_line(line, colour, width, table);
         } else {
             for (int i = 0; i < width; ++i) {
                 const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety

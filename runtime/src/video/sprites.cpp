@@ -380,10 +380,23 @@ struct box_row_pens {
     int n = -1; // the box row decoded
     alignas(32) uint8_t rows[16][row_bytes];
 
+    // A tile's two rows of pens (one a lane) at low and high, reversed under a flip.
+    __attribute__((target("avx2"), always_inline)) static void store_rows(uint8_t* low, uint8_t* high, __m256i pens,
+                                                                          bool reverse)
+    {
+        __m128i first = _mm256_castsi256_si128(pens), second = _mm256_extracti128_si256(pens, 1);
+        if (reverse) {
+            const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            first = _mm_shuffle_epi8(first, reversed);
+            second = _mm_shuffle_epi8(second, reversed);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(low), first);
+        _mm_store_si128(reinterpret_cast<__m128i*>(high), second);
+    }
+
     __attribute__((target("avx2"))) void decode(const sprite_layout& s, int box_row, bool screen_order)
     {
         n = box_row;
-        const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         for (int j = 0; j < s.width; ++j) {
             // Rows 0-7 (then 8-15): their left halves' planes in 32 bytes, then their right halves'.
             const uint8_t* tile = sprite_rom + (s.tile[n][j] & 0x3FFF) * 128;
@@ -394,19 +407,13 @@ struct box_row_pens {
                 // Rows 0, 1 | 4, 5 of the half, each left then right, and rows 2, 3 | 6, 7.
                 const __m256i rows_0145 = _mm256_unpacklo_epi32(left, right);
                 const __m256i rows_2367 = _mm256_unpackhi_epi32(left, right);
-                const __m256i pens[4] = {two_rows_pen_bytes2(rows_0145),
-                                         two_rows_pen_bytes2(_mm256_srli_si256(rows_0145, 8)),
-                                         two_rows_pen_bytes2(rows_2367),
-                                         two_rows_pen_bytes2(_mm256_srli_si256(rows_2367, 8))};
-                for (int k = 0; k < 4; ++k) { // rows k and k + 4 of the half
-                    __m128i low = _mm256_castsi256_si128(pens[k]), high = _mm256_extracti128_si256(pens[k], 1);
-                    if (reverse) {
-                        low = _mm_shuffle_epi8(low, reversed);
-                        high = _mm_shuffle_epi8(high, reversed);
-                    }
-                    _mm_store_si128(reinterpret_cast<__m128i*>(rows[8 * half + k] + 16 * j), low);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(rows[8 * half + k + 4] + 16 * j), high);
-                }
+                uint8_t(*out)[row_bytes] = rows + 8 * half;
+                store_rows(out[0] + 16 * j, out[4] + 16 * j, two_rows_pen_bytes2(rows_0145), reverse);
+                store_rows(out[1] + 16 * j, out[5] + 16 * j, two_rows_pen_bytes2(_mm256_srli_si256(rows_0145, 8)),
+                           reverse);
+                store_rows(out[2] + 16 * j, out[6] + 16 * j, two_rows_pen_bytes2(rows_2367), reverse);
+                store_rows(out[3] + 16 * j, out[7] + 16 * j, two_rows_pen_bytes2(_mm256_srli_si256(rows_2367, 8)),
+                           reverse);
             }
         }
         for (auto& row : rows)
