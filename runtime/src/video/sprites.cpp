@@ -394,9 +394,24 @@ struct box_row_pens {
         _mm_store_si128(reinterpret_cast<__m128i*>(high), second);
     }
 
+    // Asks the memory for the sprite ROM's bytes of box row box_n's tiles: the
+    // tiles of a frame's sprites are spread over the ROM, and reading them
+    // one after the other when a row is decoded waited on each in turn.
+    static void prefetch(const sprite_layout& s, int box_n)
+    {
+        if (box_n >= s.height)
+            return;
+        for (int j = 0; j < s.width; ++j) {
+            const uint8_t* tile = sprite_rom + (s.tile[box_n][j] & 0x3FFF) * 128;
+            __builtin_prefetch(tile);
+            __builtin_prefetch(tile + 64);
+        }
+    }
+
     __attribute__((target("avx2"))) void decode(const sprite_layout& s, int box_row, bool screen_order)
     {
         n = box_row;
+        prefetch(s, box_row + 1);
         for (int j = 0; j < s.width; ++j) {
             // Rows 0-7 (then 8-15): their left halves' planes in 32 bytes, then their right halves'.
             const uint8_t* tile = sprite_rom + (s.tile[n][j] & 0x3FFF) * 128;
@@ -520,6 +535,8 @@ __attribute__((target("avx2"))) void draw_planned_lines_avx2(const sprite_layout
     const sprite_rule_vectors32 v(rule);
     box_row_pens box_row;
     line_walk walk;
+    walk.to(s, plan.y0);
+    box_row_pens::prefetch(s, walk.n);
     for (int line = plan.y0; line <= plan.y1; ++line) {
         walk.to(s, line);
         uint16_t* colour = &state.colour[line][plan.x0 + buffer_origin];
