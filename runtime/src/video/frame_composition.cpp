@@ -194,8 +194,10 @@ __attribute__((target("avx2"))) bool entries_in_table_avx2(const uint16_t* colou
     const __m256i last = _mm256_set1_epi16(static_cast<short>(colour_table_size - 1));
     __m256i over = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 16 <= count; i += 16)
-        over = _mm256_or_si256(over, _mm256_subs_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i)), last));
+    for (; i + 16 <= count; i += 16) {
+        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i));
+        over = _mm256_or_si256(over, _mm256_subs_epu16(entries, last));
+    }
     return _mm256_testz_si256(over, over) && entries_in_table(colour + i, count - i);
 }
 

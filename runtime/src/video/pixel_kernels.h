@@ -94,7 +94,8 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i two_rows_pen_byte
 // plane_pen_bits on two pairs of rows, one pair a lane.
 __attribute__((target("avx2"), always_inline)) inline __m256i plane_pen_bits2(__m256i planes, char p)
 {
-    const __m256i bits = _mm256_broadcastsi128_si256(_mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128));
+    const __m256i bits =
+        _mm256_broadcastsi128_si256(_mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128));
     const __m256i spread = _mm256_shuffle_epi8(planes, _mm256_broadcastsi128_si256(plane_control(p)));
     return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits),
                             _mm256_set1_epi8(static_cast<char>(1 << p)));

@@ -281,8 +281,8 @@ __attribute__((target("avx2"))) void decode_cell_fields8(layer_record& rec, int 
     code = _mm_or_si128(code, _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(a, 4), _mm_set1_epi16(1)), 10));
     code = _mm_or_si128(code, _mm_slli_epi16(bits, 11));
     code = _mm_and_si128(_mm_or_si128(code, _mm_slli_epi16(_mm_srli_epi16(bank16, 2), 13)), _mm_set1_epi16(0x7FFF));
-    const __m128i colour = _mm_and_si128(_mm_add_epi16(_mm_srli_epi16(a, 5), _mm_set1_epi16(static_cast<short>(d.colour_base))),
-                                         _mm_set1_epi16(0x7F));
+    const __m128i colour_base = _mm_set1_epi16(static_cast<short>(d.colour_base));
+    const __m128i colour = _mm_and_si128(_mm_add_epi16(_mm_srli_epi16(a, 5), colour_base), _mm_set1_epi16(0x7F));
     const __m128i vflip = d.cell_vflip ? _mm_and_si128(_mm_srli_epi16(a, 1), _mm_set1_epi16(1)) : _mm_setzero_si128();
     const __m128i colour_flip = _mm_or_si128(colour, _mm_slli_epi16(vflip, 8));
     __m128i* cells = reinterpret_cast<__m128i*>(rec.cells + c);
@@ -586,9 +586,9 @@ void compose_span(uint16_t* colour, uint8_t* priority, const uint16_t* const* en
 #ifdef DUSTMOOR_VIDEO_SSE2
 // Sixteen pixels of compose_span_avx2 from x on: their colour words stored,
 // their priority bits returned as words.
-__attribute__((target("avx2"), always_inline)) inline __m256i compose16_avx2(const uint16_t* back, const uint16_t* middle,
-                                                                           const uint16_t* front, __m256i fill,
-                                                                           uint16_t* colour, int x)
+__attribute__((target("avx2"), always_inline)) inline __m256i
+compose16_avx2(const uint16_t* back, const uint16_t* middle, const uint16_t* front, __m256i fill, uint16_t* colour,
+               int x)
 {
     const __m256i pen_bits = _mm256_set1_epi16(15);
     const __m256i zero = _mm256_setzero_si256();
@@ -657,8 +657,8 @@ void draw_layers()
         if (layer == 0) {
             fixed = i;
             prepare_layer_lines(lines[i], 0, {board_left, board_right, first_line + n, last_line}, 0);
-            prepare_layer_lines(lines[layer_count], 0, {board_left + s, board_right + s, first_line, first_line + n - 1},
-                                s);
+            const clip_rect shifted = {board_left + s, board_right + s, first_line, first_line + n - 1};
+            prepare_layer_lines(lines[layer_count], 0, shifted, s);
         } else {
             prepare_layer_lines(lines[i], layer, clip, 0);
         }
