@@ -66,30 +66,6 @@ void read_priority_mixer()
     state.sorted_priority[2] = state.layer_priority[order[0]]; // back
 }
 
-// count copies of value from colour on.
-inline void fill_entries(uint16_t* colour, int count, uint16_t value)
-{
-    int i = 0;
-#ifdef DUSTMOOR_VIDEO_SSE2
-    const __m128i wide = _mm_set1_epi16(static_cast<short>(value));
-    for (; i + 8 <= count; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i), wide);
-#endif
-    for (; i < count; ++i)
-        colour[i] = value;
-}
-
-void clear_frame_buffers()
-{
-    const clip_rect& clip = state.clip;
-    const int count = clip.right - clip.left + 1;
-    const uint16_t background = state.background_entry; // a copy: the stores cannot change it
-    for (int y = clip.top; y <= clip.bottom; ++y) {
-        fill_entries(&state.colour[y][clip.left + buffer_origin], count, background);
-        std::memset(&state.priority[y][clip.left + buffer_origin], 0, count);
-    }
-}
-
 // Whether all count entries from colour on are below the colour table's size.
 inline bool entries_in_table(const uint16_t* colour, int count)
 {
@@ -107,26 +83,6 @@ inline bool entries_in_table(const uint16_t* colour, int count)
         if (colour[i] >= colour_table_size)
             return false;
     return true;
-}
-
-void draw_layers()
-{
-    static constexpr uint8_t bits[layer_count] = {1, 2, 4}; // back, middle, front
-    for (int i = 0; i < layer_count; ++i) {
-        const int layer = state.layer_order[i];
-        if (layer != 0) {
-            draw_tilemap_layer(layer, bits[i], state.clip, 0);
-            continue;
-        }
-        // The fixed layer has only the board's 288 columns: its top lines
-        // shifted by the narrow shift, the rest in place.
-        const int n = state.narrow_lines;
-        const int s = state.narrow_shift;
-        if (n > 0)
-            draw_tilemap_layer(0, bits[i], {board_left + s, board_right + s, first_line, first_line + n - 1}, s);
-        if (first_line + n <= last_line)
-            draw_tilemap_layer(0, bits[i], {board_left, board_right, first_line + n, last_line}, 0);
-    }
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
@@ -232,11 +188,26 @@ void look_up_line(uint32_t* line, const uint16_t* colour, int width, const uint3
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
+// entries_in_table with AVX2, sixteen entries a step.
+__attribute__((target("avx2"))) bool entries_in_table_avx2(const uint16_t* colour, int count)
+{
+    const __m256i last = _mm256_set1_epi16(static_cast<short>(colour_table_size - 1));
+    __m256i over = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i));
+        over = _mm256_or_si256(over, _mm256_subs_epu16(entries, last));
+    }
+    return _mm256_testz_si256(over, over) && entries_in_table(colour + i, count - i);
+}
+
 // The same eight entries a step: the entries read as two 64-bit words and the
 // eight pixels stored as one vector. Eight scalar loads outrun AVX2's gather
 // on the processors measured, and the two word loads in place of eight halves
-// leave the load ports to the table.
-__attribute__((target("avx2"))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
+// leave the load ports to the table. The function starts on a 64-byte
+// boundary: where its loop fell across the boundaries as other code moved,
+// the output took up to a third longer.
+__attribute__((target("avx2"), aligned(64))) void look_up_line_avx2(uint32_t* line, const uint16_t* colour, int width,
                                                        const uint32_t* table)
 {
     int i = 0;
@@ -288,13 +259,14 @@ void write_output(uint32_t* frame)
         uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
                               : frame + (y - first_line) * frame_width;
         const uint32_t* table = state.colour_table;
-        if (entries_in_table(colour, width)) {
 #ifdef DUSTMOOR_VIDEO_SSE2
-            if (avx2)
-                look_up_line_avx2(line, colour, width, table);
-            else
+        if (avx2 && entries_in_table_avx2(colour, width)) {
+            look_up_line_avx2(line, colour, width, table);
+        } else if (!avx2 && entries_in_table(colour, width)) {
+#else
+        if (entries_in_table(colour, width)) {
 #endif
-                look_up_line(line, colour, width, table);
+            look_up_line(line, colour, width, table);
         } else {
             for (int i = 0; i < width; ++i) {
                 const unsigned entry = colour[i]; // below 6144 as drawn; the mod is kept for safety
@@ -356,9 +328,7 @@ void render_frame(uint32_t* frame)
     state.shading_offset = highlight ? 4096 : 2048;
     // 2-3. The mixer's colour bases and layer order.
     read_priority_mixer();
-    // 4. Background.
-    clear_frame_buffers();
-    // 5. Layers, back to front.
+    // 4-5. Background and layers, back to front.
     draw_layers();
     // 6. Sprites.
     draw_sprites(highlight);

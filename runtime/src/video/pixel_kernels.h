@@ -63,38 +63,49 @@ inline uint64_t tile_row_pen_bytes(const uint8_t* row)
 }
 
 #ifdef DUSTMOOR_VIDEO_SSE2
-// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
-// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
-// bytes 0-7 and 8-15. Each plane's byte is spread over its eight pixels at
-// once (pixel i takes bit 7 - i).
-__attribute__((target("ssse3"))) inline __m128i two_rows_pen_bytes(__m128i planes)
+// The shuffle control that spreads plane p of two rows over their pixels: the
+// first row's byte p over bytes 0-7, the second's (byte 4 + p) over 8-15.
+[[gnu::always_inline]] inline __m128i plane_control(char p)
+{
+    const char a = p, b = static_cast<char>(4 + p);
+    return _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a);
+}
+
+// Pen bit 1 << p where plane p's bit of the pixel is set: pixel i of a row
+// takes bit 7 - i of the plane's byte.
+__attribute__((target("ssse3"), always_inline)) inline __m128i plane_pen_bits(__m128i planes, char p)
 {
     const __m128i bits = _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m128i pens = _mm_setzero_si128();
-    for (int p = 0; p < 4; ++p) {
-        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
-        const __m128i spread = _mm_shuffle_epi8(planes, _mm_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a));
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
-        pens = _mm_or_si128(pens, _mm_and_si128(set, _mm_set1_epi8(static_cast<char>(1 << p))));
-    }
-    return pens;
+    const __m128i spread = _mm_shuffle_epi8(planes, plane_control(p));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits), _mm_set1_epi8(static_cast<char>(1 << p)));
+}
+
+// tile_row_pen_bytes of two rows at once with SSSE3: the four planes of the
+// first row in bytes 0-3 of planes, the second's in bytes 4-7; their pens in
+// bytes 0-7 and 8-15. The planes are written out one by one so that each
+// shuffle's control is a constant kept in a register (a loop over the planes
+// had its controls built at run time, a byte at a time).
+__attribute__((target("ssse3"), always_inline)) inline __m128i two_rows_pen_bytes(__m128i planes)
+{
+    return _mm_or_si128(_mm_or_si128(plane_pen_bits(planes, 0), plane_pen_bits(planes, 1)),
+                        _mm_or_si128(plane_pen_bits(planes, 2), plane_pen_bits(planes, 3)));
+}
+
+// plane_pen_bits on two pairs of rows, one pair a lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i plane_pen_bits2(__m256i planes, char p)
+{
+    const __m256i bits =
+        _mm256_broadcastsi128_si256(_mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128));
+    const __m256i spread = _mm256_shuffle_epi8(planes, _mm256_broadcastsi128_si256(plane_control(p)));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits),
+                            _mm256_set1_epi8(static_cast<char>(1 << p)));
 }
 
 // two_rows_pen_bytes of two pairs of rows at once with AVX2, one pair a lane.
-__attribute__((target("avx2"))) inline __m256i two_rows_pen_bytes2(__m256i planes)
+__attribute__((target("avx2"), always_inline)) inline __m256i two_rows_pen_bytes2(__m256i planes)
 {
-    const __m256i bits = _mm256_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
-                                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    __m256i pens = _mm256_setzero_si256();
-    for (int p = 0; p < 4; ++p) {
-        const char a = static_cast<char>(p), b = static_cast<char>(4 + p);
-        const __m256i spread = _mm256_shuffle_epi8(
-            planes, _mm256_set_epi8(b, b, b, b, b, b, b, b, a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, a, a, a,
-                                    a, a, a, a, a));
-        const __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
-        pens = _mm256_or_si256(pens, _mm256_and_si256(set, _mm256_set1_epi8(static_cast<char>(1 << p))));
-    }
-    return pens;
+    return _mm256_or_si256(_mm256_or_si256(plane_pen_bits2(planes, 0), plane_pen_bits2(planes, 1)),
+                           _mm256_or_si256(plane_pen_bits2(planes, 2), plane_pen_bits2(planes, 3)));
 }
 #endif
 
@@ -150,13 +161,21 @@ inline void merge_layer_entries8(uint16_t* colour, uint8_t* priority, const uint
 #ifdef DUSTMOOR_VIDEO_SSE2
 struct sprite_rule_vectors {
     __m128i threshold, shadow_bits, shade, base, shadow_sprite;
+    // 0xFF at index d & 15 where the rule hides a pen over priority byte d:
+    // 15 (from 31, closed) and the layer values from the threshold up.
+    __m128i hidden_by;
     bool shadow;
 
     explicit sprite_rule_vectors(const sprite_pen_rule& rule)
     {
         // 0xF0 -> 4, 0xFC -> 2, 0xFE -> 1, none -> 8
         const uint32_t m = rule.layer_mask & 0xFF;
-        threshold = _mm_set1_epi8(static_cast<char>(m == 0 ? 8 : __builtin_ctz(m)));
+        const int first_hidden = m == 0 ? 8 : __builtin_ctz(m);
+        threshold = _mm_set1_epi8(static_cast<char>(first_hidden));
+        alignas(16) uint8_t hidden[16];
+        for (int i = 0; i < 16; ++i)
+            hidden[i] = i == 15 || (i < 8 && i >= first_hidden) ? 0xFF : 0;
+        hidden_by = _mm_load_si128(reinterpret_cast<const __m128i*>(hidden));
         shadow_bits = _mm_set1_epi8(static_cast<char>(rule.shadow_bits));
         shade = _mm_set1_epi16(static_cast<short>(rule.shading));
         base = _mm_set1_epi16(static_cast<short>(rule.colour16));
@@ -248,66 +267,76 @@ __attribute__((target("avx2"), always_inline)) inline __m256i high_bytes_to_word
     return _mm256_cvtepi8_epi16(_mm256_extracti128_si256(bytes, 1));
 }
 
-// One half of plot_sprite_pixels32's colour words outside the common case.
-__attribute__((target("avx2"), always_inline)) inline __m256i
-shaded_sprite_words(__m256i old, __m256i value, __m256i draw16, __m256i shaded_before16, __m256i shades16,
-                    __m256i shade)
-{
-    value = _mm256_add_epi16(value, _mm256_and_si256(shaded_before16, shade));
-    const __m256i shade16 = _mm256_and_si256(shades16, _mm256_cmpgt_epi16(_mm256_set1_epi16(colour_entries), old));
-    const __m256i result = _mm256_add_epi16(old, _mm256_and_si256(shade16, shade));
-    return _mm256_blendv_epi8(result, value, draw16);
-}
+// The rule's vectors for plot_sprite_pixels32, with the constants it uses:
+// kept in memory, so that each is one load where it is used (set in a
+// register each time, a byte or word constant takes an integer move and a
+// broadcast, and the loop has too few registers to keep them).
+struct sprite_rule_vectors32 {
+    sprite_rule_vectors narrow; // for a last, single chunk
+    __m256i hidden_by, base, shade, shadow_bits, shadow_sprite;
+    __m256i low_nibble, closed, shaded_before, pen_15, last_unshaded;
 
-// plot_sprite_pixels16 on 32 positions at once with AVX2, step for step the
-// same rule; the byte masks are widened to the colour words in pixel order.
+    __attribute__((target("avx2"))) explicit sprite_rule_vectors32(const sprite_pen_rule& rule) : narrow(rule)
+    {
+        hidden_by = _mm256_broadcastsi128_si256(narrow.hidden_by);
+        base = _mm256_broadcastsi128_si256(narrow.base);
+        shade = _mm256_broadcastsi128_si256(narrow.shade);
+        shadow_bits = _mm256_broadcastsi128_si256(narrow.shadow_bits);
+        shadow_sprite = _mm256_broadcastsi128_si256(narrow.shadow_sprite);
+        low_nibble = _mm256_set1_epi8(15);
+        closed = _mm256_set1_epi8(31);
+        shaded_before = _mm256_set1_epi8(static_cast<char>(192));
+        pen_15 = _mm256_set1_epi8(15);
+        last_unshaded = _mm256_set1_epi16(colour_entries - 1);
+    }
+};
+
+// plot_sprite_pixels16 on 32 positions at once with AVX2, the same rule in
+// fewer steps: "hidden" is looked up by d & 15 (hidden_by: d & 31 is 0-7 or
+// 31), the colour words take value or old by one blend on the kept positions
+// and then add the shading where it applies, and the byte masks are widened
+// to the words in pixel order.
 __attribute__((target("avx2"), always_inline)) inline void
-plot_sprite_pixels32(uint16_t* colour, uint8_t* priority, __m256i p, const sprite_rule_vectors& v)
+plot_sprite_pixels32(uint16_t* colour, uint8_t* priority, __m256i p, const sprite_rule_vectors32& v)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i ones = _mm256_set1_epi8(-1);
-    const __m256i b31 = _mm256_set1_epi8(31);
     const __m256i transparent = _mm256_cmpeq_epi8(p, zero);
     if (static_cast<uint32_t>(_mm256_movemask_epi8(transparent)) == 0xFFFFFFFFu)
         return;
-    const __m256i pen_low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(p));
-    const __m256i pen_high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(p, 1));
-    const __m256i base = _mm256_broadcastsi128_si256(v.base);
-    const __m256i threshold = _mm256_broadcastsi128_si256(v.threshold);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(priority));
+    const __m256i hidden = _mm256_shuffle_epi8(v.hidden_by, _mm256_and_si256(d, v.low_nibble));
     __m256i* target = reinterpret_cast<__m256i*>(colour);
     const __m256i old_low = _mm256_loadu_si256(target), old_high = _mm256_loadu_si256(target + 1);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(priority));
-    if (!v.shadow && _mm256_movemask_epi8(d) == 0) {
-        // The common case, as in plot_sprite_pixels16.
-        const __m256i hidden = _mm256_cmpeq_epi8(_mm256_max_epu8(d, threshold), d);
-        const __m256i draw = _mm256_andnot_si256(_mm256_or_si256(hidden, transparent), ones);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority), _mm256_blendv_epi8(b31, d, transparent));
-        _mm256_storeu_si256(target, _mm256_blendv_epi8(old_low, _mm256_add_epi16(base, pen_low), low_bytes_to_words(draw)));
-        _mm256_storeu_si256(target + 1, _mm256_blendv_epi8(old_high, _mm256_add_epi16(base, pen_high), high_bytes_to_words(draw)));
+    const __m256i value_low = _mm256_add_epi16(v.base, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(p)));
+    const __m256i value_high = _mm256_add_epi16(v.base, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(p, 1)));
+    if (!v.narrow.shadow && _mm256_movemask_epi8(d) == 0) {
+        // The common case: no shadow pen and nothing shaded here.
+        const __m256i kept = _mm256_or_si256(hidden, transparent);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority), _mm256_blendv_epi8(v.closed, d, transparent));
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(value_low, old_low, low_bytes_to_words(kept)));
+        _mm256_storeu_si256(target + 1, _mm256_blendv_epi8(value_high, old_high, high_bytes_to_words(kept)));
         return;
     }
-    const __m256i layers = _mm256_and_si256(d, _mm256_set1_epi8(7));
-    const __m256i hidden = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_and_si256(d, b31), b31),
-                                           _mm256_cmpeq_epi8(_mm256_max_epu8(layers, threshold), layers));
-    const __m256i shading_pen =
-        _mm256_and_si256(_mm256_broadcastsi128_si256(v.shadow_sprite), _mm256_cmpeq_epi8(p, _mm256_set1_epi8(15)));
-    const __m256i normal = _mm256_andnot_si256(_mm256_or_si256(transparent, shading_pen), ones);
-    const __m256i draw = _mm256_andnot_si256(hidden, normal);
-    const __m256i b127 = _mm256_set1_epi8(127);
-    const __m256i unshaded = _mm256_cmpeq_epi8(_mm256_max_epu8(d, b127), b127); // d < 128
-    const __m256i shades = _mm256_andnot_si256(hidden, _mm256_and_si256(shading_pen, unshaded));
-    const __m256i shaded_before = _mm256_cmpeq_epi8(_mm256_max_epu8(d, _mm256_set1_epi8(static_cast<char>(192))), d);
-
-    __m256i new_d = _mm256_blendv_epi8(d, b31, normal);
-    new_d = _mm256_or_si256(new_d, _mm256_and_si256(shades, _mm256_broadcastsi128_si256(v.shadow_bits)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority), new_d);
-
-    const __m256i shade = _mm256_broadcastsi128_si256(v.shade);
-    _mm256_storeu_si256(target, shaded_sprite_words(old_low, _mm256_add_epi16(base, pen_low), low_bytes_to_words(draw),
-                                                    low_bytes_to_words(shaded_before), low_bytes_to_words(shades), shade));
-    _mm256_storeu_si256(target + 1,
-                        shaded_sprite_words(old_high, _mm256_add_epi16(base, pen_high), high_bytes_to_words(draw),
-                                            high_bytes_to_words(shaded_before), high_bytes_to_words(shades), shade));
+    const __m256i shading_pen = _mm256_and_si256(v.shadow_sprite, _mm256_cmpeq_epi8(p, v.pen_15));
+    const __m256i not_normal = _mm256_or_si256(transparent, shading_pen); // d not closed
+    const __m256i kept = _mm256_or_si256(not_normal, hidden);           // the colour not drawn
+    const __m256i shaded = _mm256_cmpgt_epi8(zero, d);                   // d >= 128
+    const __m256i shades = _mm256_andnot_si256(_mm256_or_si256(hidden, shaded), shading_pen);
+    const __m256i shaded_before = _mm256_cmpeq_epi8(_mm256_max_epu8(d, v.shaded_before), d);
+    const __m256i new_d = _mm256_blendv_epi8(v.closed, d, not_normal);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(priority),
+                        _mm256_or_si256(new_d, _mm256_and_si256(shades, v.shadow_bits)));
+    // Where drawn the shading applies over d >= 192, where kept under a
+    // shade (over an entry below the table's first shaded one).
+    const __m256i shading = _mm256_blendv_epi8(shaded_before, shades, kept);
+    const __m256i kept_low = low_bytes_to_words(kept), kept_high = high_bytes_to_words(kept);
+    const __m256i unshadable_low = _mm256_and_si256(kept_low, _mm256_cmpgt_epi16(old_low, v.last_unshaded));
+    const __m256i unshadable_high = _mm256_and_si256(kept_high, _mm256_cmpgt_epi16(old_high, v.last_unshaded));
+    const __m256i add_low = _mm256_and_si256(_mm256_andnot_si256(unshadable_low, low_bytes_to_words(shading)), v.shade);
+    const __m256i add_high =
+        _mm256_and_si256(_mm256_andnot_si256(unshadable_high, high_bytes_to_words(shading)), v.shade);
+    _mm256_storeu_si256(target, _mm256_add_epi16(_mm256_blendv_epi8(value_low, old_low, kept_low), add_low));
+    _mm256_storeu_si256(target + 1, _mm256_add_epi16(_mm256_blendv_epi8(value_high, old_high, kept_high), add_high));
 }
 #endif
 

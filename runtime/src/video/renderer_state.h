@@ -49,7 +49,6 @@ struct decoded_cell {
     uint16_t code;   // 15-bit tile code
     uint8_t colour;  // 7-bit colour
     uint8_t vflip;   // the cell's rows are flipped
-    uint8_t rows;    // bit r: row r of the tile (in the tile ROM's order) has an opaque pen
 };
 
 struct layer_record {
@@ -66,7 +65,10 @@ struct layer_record {
     // map line v at [v][x], written when its cell is decoded: a line of the
     // layer is then a run of map entries, not a tile row's pens per cell.
     alignas(16) uint16_t map_entries[256][512];
-    // Bit m of map line v: cell column m has an opaque pen on that line.
+    // Bit r of cell c: the cell's map line r (after its flip) has an opaque pen.
+    uint8_t opaque_rows[layer_cells];
+    // Bit m of map line v: cell column m has an opaque pen on that line (the
+    // opaque rows of the cells on the line, gathered once a row of cells changed).
     uint64_t opaque_line_cells[256];
     int opaque_cells; // cells with at least one opaque row: none, and the layer draws nothing
 };
@@ -148,9 +150,12 @@ void sync_tile_shadow();
 void decode_layer_cells(int layer);
 // Takes the scroll values of layers 1 and 2 from the shadow.
 void capture_scroll_tables();
-// Draws one layer into the frame buffers under clip; bit is ORed into the
-// priority byte of each opaque pixel; shift moves the layer right.
-void draw_tilemap_layer(int layer, uint8_t bit, const clip_rect& clip, int shift);
+// Fills the frame buffers under the frame's clip with the background entry
+// (priority 0) and the three layers in the mixer's order, back to front: an
+// opaque pixel of the back, middle or front layer replaces the colour entry
+// and ORs 1, 2 or 4 into the priority byte. Layer 0 covers only the board's
+// columns, its top lines (narrow_lines) moved by the narrow shift.
+void draw_layers();
 // Marks every cell of the three layers for decoding.
 void mark_all_layers_dirty();
 

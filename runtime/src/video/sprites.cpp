@@ -236,20 +236,22 @@ struct line_plan {
 };
 
 // The texel columns of chunk pixels start to end (start + 15 at most) in a box
-// of box_width from box_left, 0x80 outside it.
+// of box_width from box_left, 0x80 outside it. Only the pixels in the box are
+// worked out, their products stepped along.
 inline void plan_texels(uint8_t* texels, int start, int end, int box_left, int box_width, bool flip)
 {
     const int step = 0x100000 / box_width;
-    for (int i = 0; i < 16; ++i) {
-        const int k = start + i - box_left;
-        texels[i] = start + i > end || k < 0 || k >= box_width
-                        ? 0x80
-                        : static_cast<uint8_t>(flip ? ((box_width - 1) * step - k * step) >> 16 : (k * step) >> 16);
-    }
+    std::memset(texels, 0x80, 16);
+    const int first = std::max(start, box_left), last = std::min(end, box_left + box_width - 1);
+    int product = (first - box_left) * step; // k x step for pixel k of the box
+    const int flipped = (box_width - 1) * step;
+    for (int x = first; x <= last; ++x, product += step)
+        texels[x - start] = static_cast<uint8_t>((flip ? flipped - product : product) >> 16);
 }
 
 // Fills plan for the sprite's copy under clip; false when nothing of it shows.
-bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan)
+// Without with_parts only the span, the lines and the count of chunks.
+bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, line_plan& plan, bool with_parts = true)
 {
     const int x0 = plan.x0 = std::max(s.box_left[0] + copy, clip.left);
     const int x1 = plan.x1 = std::min(s.box_left[s.width] - 1 + copy, clip.right);
@@ -257,6 +259,11 @@ bool plan_sprite_lines(const sprite_layout& s, int copy, const clip_rect& clip, 
     plan.y1 = std::min(s.box_top[s.height] - 1, clip.bottom);
     if (x0 > x1 || plan.y0 > plan.y1)
         return false;
+    if (!with_parts) {
+        plan.parts = 0;
+        plan.chunks = (x1 - x0) / 16 + 1;
+        return true;
+    }
     int parts = 0, chunks = 0;
     int j = 0;
     while (s.box_left[j + 1] + copy <= x0) // the first box with visible pixels
@@ -306,7 +313,7 @@ struct line_walk {
 // The texel rows of the line's tiles (row [j] for tile column j); answers
 // whether any of their pens is not 0.
 __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layout& s, const line_walk& walk,
-                                                               __m128i (&row)[8])
+                                                               __m128i* row)
 {
     __m128i all = _mm_setzero_si128();
     for (int column = 0; column < s.width; ++column) {
@@ -316,27 +323,9 @@ __attribute__((target("ssse3"))) inline bool fetch_sprite_rows(const sprite_layo
     return _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF;
 }
 
-// fetch_sprite_rows with AVX2, the rows of two tiles a step.
-__attribute__((target("avx2"))) inline bool fetch_sprite_rows_avx2(const sprite_layout& s, const line_walk& walk,
-                                                                   __m128i (&row)[8])
-{
-    if (s.width == 1)
-        return fetch_sprite_rows(s, walk, row);
-    const uint32_t* tiles = s.tile[walk.n];
-    __m256i all = _mm256_setzero_si256();
-    for (int column = 0; column < s.width; column += 2) {
-        const __m256i pens = two_rows_pen_bytes2(_mm256_set_m128i(sprite_row_plane_bytes(tiles[column + 1], walk.texel_row),
-                                                                  sprite_row_plane_bytes(tiles[column], walk.texel_row)));
-        row[column] = _mm256_castsi256_si128(pens);
-        row[column + 1] = _mm256_extracti128_si256(pens, 1);
-        all = _mm256_or_si256(all, pens);
-    }
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_setzero_si256()))) != 0xFFFFFFFFu;
-}
-
 // The pens of chunk c of the plan from the line's texel rows.
 __attribute__((target("ssse3"), always_inline)) inline __m128i chunk_pens(const line_plan& plan, int c,
-                                                                                 const __m128i (&row)[8])
+                                                                                 const __m128i* row)
 {
     __m128i pens = _mm_setzero_si128();
     for (int q = c == 0 ? 0 : plan.chunk_parts[c - 1]; q < plan.chunk_parts[c]; ++q)
@@ -380,47 +369,220 @@ __attribute__((target("ssse3"))) void draw_sprite_lines_ssse3(const sprite_layou
     }
 }
 
-// The same with AVX2, two chunks (32 pixels) a step; a last, single chunk is
-// plotted alone.
-__attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout& s, int copy, const clip_rect& clip,
-                                                            const sprite_pen_rule& rule)
+// The texel rows of one row of boxes of a sprite, decoded at once when a line
+// of the box row first needs them: row r holds texel row r of the box row's
+// tiles, tile column j at 16 j (in screen order, each reversed under its
+// column's flip, for whole_tile_chunks; in the tiles' order for the plans),
+// then 32 zero pens. A whole tile is decoded from four loads, two rows a step,
+// where a line at a time took four small loads for each pair of tiles.
+struct box_row_pens {
+    static constexpr int row_bytes = 8 * 16 + 32;
+    int n = -1; // the box row decoded
+    alignas(32) uint8_t rows[16][row_bytes];
+
+    // A tile's two rows of pens (one a lane) at low and high, reversed under a flip.
+    __attribute__((target("avx2"), always_inline)) static void store_rows(uint8_t* low, uint8_t* high, __m256i pens,
+                                                                          bool reverse)
+    {
+        __m128i first = _mm256_castsi256_si128(pens), second = _mm256_extracti128_si256(pens, 1);
+        if (reverse) {
+            const __m128i reversed = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            first = _mm_shuffle_epi8(first, reversed);
+            second = _mm_shuffle_epi8(second, reversed);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(low), first);
+        _mm_store_si128(reinterpret_cast<__m128i*>(high), second);
+    }
+
+    // Asks the memory for the sprite ROM's bytes of box row box_n's tiles: the
+    // tiles of a frame's sprites are spread over the ROM, and reading them
+    // one after the other when a row is decoded waited on each in turn.
+    static void prefetch(const sprite_layout& s, int box_n)
+    {
+        if (box_n >= s.height)
+            return;
+        for (int j = 0; j < s.width; ++j) {
+            const uint8_t* tile = sprite_rom + (s.tile[box_n][j] & 0x3FFF) * 128;
+            __builtin_prefetch(tile);
+            __builtin_prefetch(tile + 64);
+        }
+    }
+
+    __attribute__((target("avx2"))) void decode(const sprite_layout& s, int box_row, bool screen_order)
+    {
+        n = box_row;
+        prefetch(s, box_row + 1);
+        for (int j = 0; j < s.width; ++j) {
+            // Rows 0-7 (then 8-15): their left halves' planes in 32 bytes, then their right halves'.
+            const uint8_t* tile = sprite_rom + (s.tile[n][j] & 0x3FFF) * 128;
+            const bool reverse = screen_order && s.column_flip[j];
+            for (int half = 0; half < 2; ++half) {
+                const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile + 64 * half));
+                const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tile + 64 * half + 32));
+                // Rows 0, 1 | 4, 5 of the half, each left then right, and rows 2, 3 | 6, 7.
+                const __m256i rows_0145 = _mm256_unpacklo_epi32(left, right);
+                const __m256i rows_2367 = _mm256_unpackhi_epi32(left, right);
+                uint8_t(*out)[row_bytes] = rows + 8 * half;
+                store_rows(out[0] + 16 * j, out[4] + 16 * j, two_rows_pen_bytes2(rows_0145), reverse);
+                store_rows(out[1] + 16 * j, out[5] + 16 * j, two_rows_pen_bytes2(_mm256_srli_si256(rows_0145, 8)),
+                           reverse);
+                store_rows(out[2] + 16 * j, out[6] + 16 * j, two_rows_pen_bytes2(rows_2367), reverse);
+                store_rows(out[3] + 16 * j, out[7] + 16 * j, two_rows_pen_bytes2(_mm256_srli_si256(rows_2367, 8)),
+                           reverse);
+            }
+        }
+        for (auto& row : rows)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 16 * s.width), _mm256_setzero_si256());
+    }
+};
+
+// Where every box of a sprite is 16 pixels wide (no zoom), a line's pens are
+// its tiles' rows in screen order side by side: chunk c is the 16 pens from
+// pixel plan.x0 + 16 c - left on, those after plan.x1 cleared. No plan of
+// parts is needed.
+struct whole_tile_chunks {
+    static constexpr bool screen_order = true;
+    int first, last_chunk; // the pen of plan.x0; the plan's last chunk
+    __m256i up_to_end;     // 0xFF for the pixels of the last chunk (high lane) up to plan.x1
+
+    __attribute__((target("avx2"))) whole_tile_chunks(const line_plan& plan, int left)
+    {
+        const int end = plan.x1 - plan.x0 - 16 * (plan.chunks - 1);
+        alignas(32) uint8_t mask[32];
+        for (int i = 0; i < 32; ++i)
+            mask[i] = i < 16 || i - 16 <= end ? 0xFF : 0;
+        first = plan.x0 - left;
+        last_chunk = plan.chunks - 1;
+        up_to_end = _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));
+    }
+
+    // Chunks c and c + 1.
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
+    {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 16 * c));
+        return c + 1 == last_chunk ? _mm256_and_si256(p, up_to_end) : p;
+    }
+    __attribute__((target("avx2"), always_inline)) __m128i pens(int c, const uint8_t* row) const
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first + 16 * c));
+        return c == last_chunk ? _mm_and_si128(p, _mm256_extracti128_si256(up_to_end, 1)) : p;
+    }
+};
+
+// A plan whose chunks have two parts at most (boxes 16 pixels wide or more),
+// the parts of chunk c at 2 c and 2 c + 1, a missing one reading nothing: the
+// pens of a chunk without a loop over its parts.
+struct paired_chunks {
+    static constexpr bool screen_order = false;
+    alignas(16) uint8_t index[line_plan::max_chunks][2][16];
+    uint8_t column[line_plan::max_chunks][2];
+
+    // Whether the plan's chunks have two parts at most (and then fills these).
+    bool take(const line_plan& plan)
+    {
+        for (int c = 0, first = 0; c < plan.chunks; first = plan.chunk_parts[c++])
+            if (plan.chunk_parts[c] - first > 2)
+                return false;
+        for (int c = 0, first = 0; c < plan.chunks; first = plan.chunk_parts[c++])
+            for (int k = 0; k < 2; ++k) {
+                const bool present = first + k < plan.chunk_parts[c];
+                if (present)
+                    std::memcpy(index[c][k], plan.index[first + k], 16);
+                else
+                    std::memset(index[c][k], 0x80, 16);
+                column[c][k] = present ? plan.part_column[first + k] : 0;
+            }
+        return true;
+    }
+
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const uint8_t* row) const
+    {
+        const __m128i* i = reinterpret_cast<const __m128i*>(index[c]);
+        const __m128i* tiles = reinterpret_cast<const __m128i*>(row);
+        return _mm_or_si128(_mm_shuffle_epi8(_mm_load_si128(tiles + column[c][0]), _mm_load_si128(i)),
+                            _mm_shuffle_epi8(_mm_load_si128(tiles + column[c][1]), _mm_load_si128(i + 1)));
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
+    {
+        return _mm256_set_m128i(pens(c + 1, row), pens(c, row));
+    }
+};
+
+// Any plan: the parts of each chunk in turn.
+struct planned_chunks {
+    static constexpr bool screen_order = false;
+    const line_plan& plan;
+
+    __attribute__((target("ssse3"), always_inline)) __m128i pens(int c, const uint8_t* row) const
+    {
+        return chunk_pens(plan, c, reinterpret_cast<const __m128i*>(row));
+    }
+    __attribute__((target("avx2"), always_inline)) __m256i pens2(int c, const uint8_t* row) const
+    {
+        return _mm256_set_m128i(pens(c + 1, row), pens(c, row));
+    }
+};
+
+// The lines of the plan with AVX2, two chunks (32 pixels) a step, their pens
+// from source over the line's texel row; a last, single chunk is plotted
+// alone. A box row's tiles are read from the sprite ROM only when a chunk of
+// one of its lines is not wholly closed: a closed chunk keeps its pixels
+// whatever the pens, and under many overlapping sprites most chunks are.
+template <typename chunk_source>
+__attribute__((target("avx2"))) void draw_planned_lines_avx2(const sprite_layout& s, const line_plan& plan,
+                                                             const chunk_source& source, const sprite_pen_rule& rule)
 {
-    line_plan plan;
-    if (!plan_sprite_lines(s, copy, clip, plan))
-        return;
-    const sprite_rule_vectors v(rule);
-    __m128i row[8];
-    bool fetched = false, any = false;
+    const sprite_rule_vectors32 v(rule);
+    box_row_pens box_row;
     line_walk walk;
+    walk.to(s, plan.y0);
+    box_row_pens::prefetch(s, walk.n);
     for (int line = plan.y0; line <= plan.y1; ++line) {
-        if (walk.to(s, line))
-            fetched = false;
-        if (fetched && !any)
-            continue;
+        walk.to(s, line);
         uint16_t* colour = &state.colour[line][plan.x0 + buffer_origin];
         uint8_t* priority = &state.priority[line][plan.x0 + buffer_origin];
+        const uint8_t* row = nullptr;
+        auto texel_row = [&] {
+            if (box_row.n != walk.n)
+                box_row.decode(s, walk.n, chunk_source::screen_order);
+            return box_row.rows[walk.texel_row];
+        };
         int c = 0;
         for (; c + 2 <= plan.chunks; c += 2) {
             if (all_closed32(priority + 16 * c))
                 continue;
-            if (!fetched) {
-                fetched = true;
-                any = fetch_sprite_rows_avx2(s, walk, row);
-            }
-            if (!any)
-                break; // the line's pens are all 0
-            const __m256i pens = _mm256_set_m128i(chunk_pens(plan, c + 1, row), chunk_pens(plan, c, row));
-            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c, pens, v);
+            if (!row)
+                row = texel_row();
+            plot_sprite_pixels32(colour + 16 * c, priority + 16 * c, source.pens2(c, row), v);
         }
         if (c + 1 == plan.chunks && !all_closed16(priority + 16 * c)) {
-            if (!fetched) {
-                fetched = true;
-                any = fetch_sprite_rows_avx2(s, walk, row);
-            }
-            if (any)
-                plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, chunk_pens(plan, c, row), v);
+            if (!row)
+                row = texel_row();
+            plot_sprite_pixels16(colour + 16 * c, priority + 16 * c, source.pens(c, row), v.narrow);
         }
     }
+}
+
+// The same as draw_sprite_lines_ssse3 with AVX2: whole tiles need no plan of
+// parts, and a plan of two parts a chunk at most is read without a loop.
+__attribute__((target("avx2"))) void draw_sprite_lines_avx2(const sprite_layout& s, int copy, const clip_rect& clip,
+                                                            const sprite_pen_rule& rule)
+{
+    bool whole_tiles = true;
+    for (int j = 0; j < s.width; ++j)
+        whole_tiles &= s.box_left[j + 1] - s.box_left[j] == 16;
+    line_plan plan;
+    if (!plan_sprite_lines(s, copy, clip, plan, !whole_tiles))
+        return;
+    if (whole_tiles) {
+        draw_planned_lines_avx2(s, plan, whole_tile_chunks(plan, s.box_left[0] + copy), rule);
+        return;
+    }
+    paired_chunks paired;
+    if (paired.take(plan))
+        draw_planned_lines_avx2(s, plan, paired, rule);
+    else
+        draw_planned_lines_avx2(s, plan, planned_chunks{plan}, rule);
 }
 #endif
 

@@ -200,6 +200,40 @@ TEST_F(video_renderer_test, cells_decode_code_colour_and_flip)
     EXPECT_TRUE(video::state.layers[1].cells[0].vflip);
 }
 
+// Every attribute byte in every layer, under both sources of the code's bits
+// 11-12 and the cell flip on: the cells of a wholly dirty layer, decoded a
+// group of eight at once, have the fields the one-cell-at-a-time decoding
+// (the renderer without AVX2) gives them.
+TEST_F(video_renderer_test, cells_decode_alike_in_groups_and_one_by_one)
+{
+    for (int layer = 0; layer < 3; ++layer)
+        for (int c = 0; c < 2048; ++c)
+            set_cell(layer, c & 63, c >> 6, static_cast<uint8_t>(c + 85 * layer), static_cast<uint8_t>(7 * c + layer));
+    set_bank_bytes(0x9A, 0x5F);
+    set_flip_byte(0x04);
+    board.priority_registers[9] = 0x30;
+    board.priority_registers[10] = 0x1B;
+    for (const uint8_t control : {0x00, 0x40}) {
+        set_control_byte(control);
+        std::vector<video::decoded_cell> grouped, single;
+        for (std::vector<video::decoded_cell>* cells : {&grouped, &single}) {
+            video::allow_avx2 = cells == &grouped;
+            reset_renderer();
+            render();
+            for (const video::layer_record& rec : video::state.layers)
+                cells->insert(cells->end(), std::begin(rec.cells), std::end(rec.cells));
+        }
+        video::allow_avx2 = true;
+        for (size_t k = 0; k < grouped.size(); ++k) {
+            SCOPED_TRACE("control " + std::to_string(control) + ", layer " + std::to_string(k / 2048) + ", cell " +
+                         std::to_string(k % 2048));
+            ASSERT_EQ(grouped[k].code, single[k].code);
+            ASSERT_EQ(grouped[k].colour, single[k].colour);
+            ASSERT_EQ(grouped[k].vflip, single[k].vflip);
+        }
+    }
+}
+
 TEST_F(video_renderer_test, colour_base_change_redecodes_the_layer)
 {
     set_cell(2, 0, 0, 7 << 5, 1);
