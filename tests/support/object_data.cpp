@@ -1,6 +1,7 @@
 #include "tests/support/object_data.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "runtime/src/ram_access.h"
 
@@ -19,6 +20,17 @@ uint8_t synthetic_angle(uint32_t a, uint32_t b)
 
 int16_t synthetic_velocity_x(uint8_t angle) { return int16_t(std::lround(256.0 * std::sin(angle * pi / 128.0))); }
 int16_t synthetic_velocity_y(uint8_t angle) { return int16_t(-std::lround(256.0 * std::cos(angle * pi / 128.0))); }
+
+void put_angle_table(synthetic_program& program)
+{
+    for (uint32_t a = 0; a < 16; ++a)
+        for (uint32_t b = 0; b < 16; ++b) {
+            const uint32_t at = angle_table_address + 16 * a + b;
+            if (program.presence.at(at) && program.image.at(at) != synthetic_angle(a, b))
+                throw std::logic_error("the angle table's bytes are already written with other values");
+            put_bytes(program, at, {synthetic_angle(a, b)});
+        }
+}
 
 void put_cull_rectangle(synthetic_program& program, int16_t x_from, int16_t x_to, int16_t y_from, int16_t y_to)
 {
@@ -40,9 +52,7 @@ synthetic_program object_program_data()
 {
     synthetic_program program = base_program();
     put_cull_rectangle(program, -64, 352, -64, 288);
-    for (uint32_t a = 0; a < 16; ++a)
-        for (uint32_t b = 0; b < 16; ++b)
-            put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
+    put_angle_table(program);
     put_synthetic_velocity_table(program);
     put_long(program, player_objects_address, 0);
     for (uint32_t player = 0; player < 4; ++player) {

@@ -35,6 +35,10 @@ void put_type_entry(synthetic_program& program, int8_t type, uint32_t routine);
 void put_cull_rectangle(synthetic_program& program, int16_t x_from, int16_t x_to, int16_t y_from, int16_t y_to);
 // The angle table's entry 16a + b.
 uint8_t synthetic_angle(uint32_t a, uint32_t b);
+// The angle table of synthetic_angle, 256 entries. Throws std::logic_error
+// when a byte of it is already written with another value (the zero that
+// base_program() gives the table's first entry is entry (0, 0) itself).
+void put_angle_table(synthetic_program& program);
 // The velocity table's two words for an angle.
 int16_t synthetic_velocity_x(uint8_t angle);
 int16_t synthetic_velocity_y(uint8_t angle);

@@ -183,7 +183,7 @@ TEST_F(bonus_run, the_players_sights_hit_the_targets_and_the_tally_pays_the_hits
 // The arcade edition's run of the same game; its hash files repeat exactly
 // and keep their digests (recorded again, on purpose, from the failure's
 // message when the game's behaviour changes).
-constexpr uint64_t board_digest = 0x9A6282E9B6ACA6E6;
+constexpr uint64_t board_digest = 0xF47020038613EF36;
 constexpr uint64_t video_digest = 0xCEE76F4AD22479BC;
 constexpr uint64_t sound_digest = 0x946AD05007017904;
 

@@ -223,7 +223,7 @@ TEST_F(boss_rush_run, each_boss_is_run_up_to_restored_and_defeated_in_turn)
 
 // The digests of the rush's hash files. A change to the run's behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t rush_board_digest = 0x7C9E0DD7564DB9D8;
+constexpr uint64_t rush_board_digest = 0x463A4E1080C118E5;
 constexpr uint64_t rush_video_digest = 0x668CF97AD170C010;
 constexpr uint64_t rush_sound_digest = 0xEC5D1487735FB7D0;
 

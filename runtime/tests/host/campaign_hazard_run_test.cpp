@@ -232,7 +232,7 @@ TEST_F(campaign_hazard_run, the_second_rider_jumps_up_where_it_stands_and_lands_
 // The digests of the arcade edition's hash files of the same run. A change
 // to the run's behaviour changes them: record them again, on purpose, from
 // the failure's message.
-constexpr uint64_t board_digest = 0x39FAF2C7A3B3C430;
+constexpr uint64_t board_digest = 0x06FDB2BF576453C6;
 constexpr uint64_t video_digest = 0x02A1DEA2DE848C98;
 constexpr uint64_t sound_digest = 0x9126366CC7275DBF;
 

@@ -603,20 +603,20 @@ struct lone_boss_run {
 };
 const lone_boss_run lone_boss_runs[] = {
     {"boss_0221c2", write_stage_3_boss_0221c2_pack, shortened_campaign_script, campaign_boss_0221c2_run_frames,
-     0xEDB8B4BA4DF379BA, 0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
+     0xE0536C60EE6C88BE, 0xD56300C5A9B09896, 0x55A3B15B0BDB55DB},
     {"boss_0291b8", write_stage_5_boss_0291b8_pack, shortened_campaign_script, campaign_boss_0291b8_run_frames,
-     0xA0E3590A534606C3, 0x9EE45432C44E0C93, 0x29B384F67B6EC236},
+     0xC067AB98074071AD, 0x9EE45432C44E0C93, 0x29B384F67B6EC236},
     {"boss_0291b8_beaten", write_stage_5_boss_0291b8_beaten_pack, shortened_campaign_script,
-     campaign_boss_0291b8_beaten_run_frames, 0x545AA19494E5854F, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
+     campaign_boss_0291b8_beaten_run_frames, 0xF4CE6313991BF78B, 0x2D6330AD57A467A1, 0x7D51563A02DF013D},
     {"last_boss_fight", write_campaign_last_boss_fight_pack, campaign_last_boss_fight_script,
-     campaign_last_boss_fight_run_frames, 0x752604D882B5C95F, 0x756AB68DDD404B00, 0xFC2E8C4615F4D113},
+     campaign_last_boss_fight_run_frames, 0xC2231DC0EB7215A4, 0x756AB68DDD404B00, 0xC2B02C364B480788},
     {"boss_02194a_striking", write_stage_4_boss_02194a_striking_pack, shortened_campaign_script,
-     campaign_boss_02194a_striking_run_frames, 0xF28FF5D286ADB588, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
+     campaign_boss_02194a_striking_run_frames, 0x72F0B9B231D9BBD3, 0x311D35E5DC3CAE16, 0xF3E1DBA9293E3A60},
     {"boss_02194a_continue", write_stage_4_boss_02194a_continue_pack, continue_script,
-     stage_4_boss_02194a_continue_frames, 0x09DCC78B3A65C83C, 0x705A8A8C9904A417, 0xB1DD562B2195E36D},
+     stage_4_boss_02194a_continue_frames, 0x7F3F1D66801EC86A, 0x705A8A8C9904A417, 0xB1DD562B2195E36D},
     {"last_boss_moves", write_last_boss_moves_pack, last_boss_moves_script, last_boss_moves_run_frames, 0x6668E9532BD00C25,
      0xA49E9D81C8A020E4, 0xCF12BAC989CA273B},
-    {"cover_boss_shots", write_campaign_pack, cover_boss_shots_script, cover_boss_shots_run_frames, 0x37E23356A3CA7BB5,
+    {"cover_boss_shots", write_campaign_pack, cover_boss_shots_script, cover_boss_shots_run_frames, 0x79BCB955C2D9C600,
      0xBA1E53CE9F952E60, 0x21B293A40B7C774C},
 };
 

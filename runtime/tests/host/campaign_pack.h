@@ -37,9 +37,9 @@ const char* write_campaign_pack(const char* path);
 // rider groups and the last rider's zoom); their run ends in the initials
 // entry.
 constexpr int campaign_walk_frame = 520;
-constexpr int campaign_last_shot_frame = 34044;
+constexpr int campaign_last_shot_frame = 34176;
 constexpr int campaign_four_last_shot_frame = 32000;
-constexpr size_t campaign_script_frames = 34158;
+constexpr size_t campaign_script_frames = 34290;
 // The players' inputs of the game's lines (the first `players`), and the
 // script's length in frames.
 struct campaign_inputs {

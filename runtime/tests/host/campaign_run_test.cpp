@@ -520,18 +520,18 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // service mode's pass, the extended edition's reached through its splash,
 // ARCADE and the rider choice. A change to the runs' behaviour
 // changes them: record them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xC49E7D219759C327;
-constexpr uint64_t video_digest = 0xCA41B8A20A925801;
-constexpr uint64_t sound_digest = 0x4CE88C21F0EC29CE;
-constexpr uint64_t four_player_board_digest = 0x62677CE0FBB5B927;
-constexpr uint64_t four_player_video_digest = 0x715ADD86C0C5C090;
-constexpr uint64_t four_player_sound_digest = 0xBB250C78882F5F80;
+constexpr uint64_t board_digest = 0x40AE3B462C9402B5;
+constexpr uint64_t video_digest = 0x8195BD63ECEE6052;
+constexpr uint64_t sound_digest = 0x3698CC759546B9A9;
+constexpr uint64_t four_player_board_digest = 0xF1BA6540AE0DBDF2;
+constexpr uint64_t four_player_video_digest = 0xE6F645D1F627E66E;
+constexpr uint64_t four_player_sound_digest = 0x10742A8DDD0FEBED;
 constexpr uint64_t service_board_digest = 0x91887B3CBCE7DFEA;
 constexpr uint64_t service_video_digest = 0x6FB128121C83C444;
 constexpr uint64_t service_sound_digest = 0x00382EB3D45C2B7F;
-constexpr uint64_t extended_board_digest = 0x52BFBC59F3EE9607;
-constexpr uint64_t extended_video_digest = 0xD441E80F27799FB2;
-constexpr uint64_t extended_sound_digest = 0x1BA3133FD2426378;
+constexpr uint64_t extended_board_digest = 0x08271A50E947B298;
+constexpr uint64_t extended_video_digest = 0xF399F88D66FB3045;
+constexpr uint64_t extended_sound_digest = 0xBA1B1FFE4F0E545D;
 
 struct campaign_program_runs : kept_run_suite {
     static void SetUpTestSuite()

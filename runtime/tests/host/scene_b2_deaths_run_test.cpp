@@ -261,7 +261,7 @@ TEST_F(scene_b2_deaths_run, each_screen_entry_starts_its_script_walks_on_and_die
 // The digests of the arcade program's hash files of the same pack and
 // script. A change to the run's behaviour changes them: record them again,
 // on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x7483C4D638D9A911;
+constexpr uint64_t board_digest = 0x99EE03062E3586EA;
 constexpr uint64_t video_digest = 0x983CF560107F2293;
 constexpr uint64_t sound_digest = 0x47A132071B1090EA;
 

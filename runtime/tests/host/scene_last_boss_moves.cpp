@@ -5,7 +5,6 @@
 #include "runtime/tests/host/attract_pack.h"
 #include "runtime/tests/host/campaign_last_boss.h"
 #include "tests/support/boot_pack.h"
-#include "tests/support/object_data.h"
 
 namespace {
 
@@ -24,17 +23,6 @@ constexpr uint8_t set_floor_step = 0x77;
 constexpr uint32_t floor_row = 0, step_column = 8;
 
 constexpr int crouch_from = 15485, crouch_frames = 240;
-
-// The aim's table: entry 16a + b the angle of the vector (a, b).
-void put_angle_table(synthetic_program& program)
-{
-    for (uint32_t k = 0; k < 256; ++k)
-        if (program.presence.at(angle_table_address + k) && program.image.at(angle_table_address + k) != 0)
-            throw std::logic_error("last boss moves: the angle table is already written");
-    for (uint32_t a = 0; a < 16; ++a)
-        for (uint32_t b = 0; b < 16; ++b)
-            put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
-}
 
 void put_floor_step(synthetic_program& program)
 {
@@ -55,7 +43,6 @@ void put_floor_step(synthetic_program& program)
 synthetic_program last_boss_moves_program()
 {
     synthetic_program program = campaign_last_boss_fight_program();
-    put_angle_table(program);
     put_floor_step(program);
     return program;
 }

@@ -1,6 +1,6 @@
-// The last boss's fight with a step in the floor and the aim's angles: the
-// kept run of its hop, of the raised floor's choice when a rider is near
-// and of the aimed attack's second shot.
+// The last boss's fight with a step in the floor: the kept run of its hop,
+// of the raised floor's choice when a rider is near and of the aimed
+// attack's second shot.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,10 @@
 
 #include "tests/support/board_fixture.h"
 
-// The longer fight's program (campaign_last_boss_fight_program) with the
-// table of angles that the aim reads (which the campaign's program lacks,
-// so that its aim is never level) and one metatile column of the landing's
-// floor a step: its top cell row has the step's result code (3), so that
-// the boss's timed walks into it on the floor turn into hops.
+// The longer fight's program (campaign_last_boss_fight_program) with one
+// metatile column of the landing's floor a step: its top cell row has the
+// step's result code (3), so that the boss's timed walks into it on the
+// floor turn into hops.
 synthetic_program last_boss_moves_program();
 // The fight's script with the first rider crouching beside the boss for
 // 240 frames from 15485: the boss's choices from there take it onto the

@@ -204,7 +204,7 @@ struct scene_m1_program_runs : kept_run_suite {
 TEST_F(scene_m1_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_m1.script", scene_m1_run_frames);
-    expect_kept_digests(hashes, 0x8A5356DF64AB81B9, 0x607D5C2A25D5EDA5, 0x3A0EA9916BB13E49);
+    expect_kept_digests(hashes, 0xA92ED894B0EDC8C6, 0x607D5C2A25D5EDA5, 0x9B35B93636D4144E);
 }
 
 } // namespace

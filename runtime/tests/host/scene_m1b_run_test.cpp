@@ -395,7 +395,7 @@ TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_terra
     const program_hashes hashes =
         hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_terrain.assets",
                            folder + "/scene_m1b_terrain.script", folder, scene_m1b_terrain_script_frames);
-    expect_kept_digests(hashes, 0xF8EA8F0021109A91, 0x1549752D30782A90, 0xE6FB4EC1D19329B3);
+    expect_kept_digests(hashes, 0xF4B981B5F4238AB8, 0x2D6A44F83B400054, 0xE6FB4EC1D19329B3);
 }
 
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_stage_4_scene)
@@ -405,13 +405,13 @@ TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_stage
     const program_hashes hashes =
         hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/scene_m1b_stage_4.assets",
                            folder + "/scene_m1b_stage_4.script", folder, scene_m1b_stage_4_run_frames);
-    expect_kept_digests(hashes, 0xF5DAF3E6D5F54E55, 0x869B5CE52C0ABDB7, 0x3C9713616C24033B);
+    expect_kept_digests(hashes, 0x4087B756F0A4E0DD, 0x869B5CE52C0ABDB7, 0x434142D31A5036DE);
 }
 
 TEST_F(scene_m1b_program_runs, the_arcade_edition_keeps_the_digests_of_the_scene)
 {
     const program_hashes hashes = hashed_run(DUSTMOOR_ARCADE_PROGRAM, "scene_m1b.script", scene_m1b_run_frames);
-    expect_kept_digests(hashes, 0x7506E76B7A57D9A4, 0x607D5C2A25D5EDA5, 0xA209870C7ACE241E);
+    expect_kept_digests(hashes, 0xD283ED4A2E210454, 0x607D5C2A25D5EDA5, 0x2EDD4BC83CF282A2);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // stage and the enemies' sprites, the sound hashes the riders' and the
 // enemies' sounds. A change to the run's behaviour changes them: record
 // them again, on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xFD38B1749B9E238D;
+constexpr uint64_t board_digest = 0x652C93C116211F54;
 constexpr uint64_t video_digest = 0xA4E3E6B7C28C118C;
 constexpr uint64_t sound_digest = 0xEB810458C7FAA752;
 

@@ -311,14 +311,10 @@ std::string stage_menu_script()
     return s;
 }
 
-// What the aiming reads: the players' head tables and, where the rider
-// pack has none, the angle table.
+// What the aiming reads: the angle table and the players' head tables.
 void put_aiming(synthetic_program& program)
 {
-    if (!program.presence[angle_table_address])
-        for (uint32_t a = 0; a < 16; ++a)
-            for (uint32_t b = 0; b < 16; ++b)
-                put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
+    put_angle_table(program);
     put_long(program, player_objects_address, 0);
     for (uint32_t player = 0; player < 4; ++player) {
         put_long(program, player_objects_address + 4 * (player + 1), player_heads[player]);

@@ -41,8 +41,7 @@ constexpr uint8_t stage_score_index = 1;
 constexpr uint32_t stage_frame_tables = 0x0BC200;
 
 synthetic_program stage_program();
-// What the aiming reads: the players' head tables and, where the program
-// has none, the angle table.
+// What the aiming reads: the angle table and the players' head tables.
 void put_aiming(synthetic_program& program);
 // Writes the pack; returns the failure's text, or none.
 const char* write_stage_pack(const char* path);

@@ -336,14 +336,27 @@ TEST_F(stage_run, the_boss_enters_summons_fires_and_falls_to_the_shots_of_two_pl
     ASSERT_NE(summoned, 0);
     EXPECT_LT(summoned, boss.killed);
     EXPECT_GE(lives_of(stage_shooter_type).size(), stage_shooter_wave_count + 2);
-    // It fires in mode 1: projectiles launched from its position.
+    // It fires in mode 1: projectiles launched from its position (a frame's
+    // flight from it when first seen), aimed at the riders below and left
+    // of it: the next frame takes them further left and down.
+    uint32_t shot = projectile_slots;
     int fired = first_frame(summoned, [&](const frame_state& s) {
-        for (const projectile_state& p : s.projectile)
-            if (p.status && p.x == s.slot[boss.slot].x)
-                return s.slot[boss.slot].mode == 1;
+        const slot_state& b = s.slot[boss.slot];
+        for (uint32_t k = 0; k < projectile_slots; ++k) {
+            const projectile_state& p = s.projectile[k];
+            if (b.mode == 1 && p.status && std::abs(p.x - b.x) <= 3 && std::abs(p.y - b.y) <= 3) {
+                shot = k;
+                return true;
+            }
+        }
         return false;
     });
-    EXPECT_NE(fired, 0);
+    ASSERT_NE(fired, 0);
+    const projectile_state &launched = states[fired].projectile[shot], &flown = states[fired + 1].projectile[shot];
+    ASSERT_NE(flown.status, 0);
+    EXPECT_LT(states[fired].rider_x[0], states[fired].slot[boss.slot].x);
+    EXPECT_LT(flown.x, launched.x) << "toward the riders";
+    EXPECT_LT(flown.y, launched.y) << "down to them";
 
     // Its defeat: the flow's step 0 to 1 in the frame of the kill, mode 3.
     ASSERT_NE(boss.killed, 0);
@@ -418,12 +431,12 @@ const std::string arcade_program = DUSTMOOR_ARCADE_PROGRAM;
 // the sound hashes their sounds and the boss's tune. A change to the run's
 // behaviour changes them: record them again, on purpose, from the failure's
 // message.
-constexpr uint64_t board_digest = 0xB0496CD4BC9C5FC6;
+constexpr uint64_t board_digest = 0xE78FCC5F25693899;
 constexpr uint64_t video_digest = 0xF43BBBE789422FE0;
 constexpr uint64_t sound_digest = 0xCFA2EF0EE86C99F8;
 // The extended edition's digests of the same game, reached through its
 // splash, ARCADE and the rider choice (stage_menu_script).
-constexpr uint64_t extended_board_digest = 0xD01F75FC42A8419D;
+constexpr uint64_t extended_board_digest = 0xF0BD654E83CC04CE;
 constexpr uint64_t extended_video_digest = 0xA0291805612AEBF5;
 constexpr uint64_t extended_sound_digest = 0x360F59104439DC78;
 
