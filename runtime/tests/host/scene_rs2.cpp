@@ -215,12 +215,6 @@ void put_carrier_sequence(synthetic_program& program)
     for (uint32_t stream : {0x0678CEu, 0x0678D8u, 0x0678E2u, 0x067568u, 0x067598u, 0x067796u, 0x067878u})
         if (!program.presence.at(stream))
             put_bytes(program, stream, {0x00, 60, 0x05, 0x03, 0x01, 0x02, 0x00, 0x00, 0xFF, 0x00});
-    // The angle table the rider's steering toward its carrier reads (the
-    // campaign holds only its first byte).
-    for (uint32_t a = 0; a < 16; ++a)
-        for (uint32_t b = 0; b < 16; ++b)
-            if (!program.presence.at(angle_table_address + 16 * a + b))
-                put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
     // Body script 45, which the drop from the carrier waits on: pose 185
     // for 8 frames, then the rider's pose, held.
     put_long(program, rider_script_table + 4 * 45, pose_script_45);

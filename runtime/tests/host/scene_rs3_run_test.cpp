@@ -289,7 +289,7 @@ const scene_run scene_runs[] = {
     {"act", write_scene_rs3_act_pack, 0x8E17E2C165B94DEC, 0x328A9F00AAAEEE8D, 0x5FC22EEAA29A8157},
     {"carrier", write_scene_rs3_carrier_pack, 0xC3BE6733EAFD29ED, 0x328A9F00AAAEEE8D, 0xA9F4F20F9B103C95},
     {"goal", write_scene_rs3_goal_pack, 0x81A1EB436AE370BB, 0x328A9F00AAAEEE8D, 0xE03D542DBFC938BD},
-    {"walk", write_scene_rs3_walk_pack, 0x36DB380E1E80ADAA, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"walk", write_scene_rs3_walk_pack, 0x8BD4CF80465DC5B6, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
 };
 
 struct scene_rs3_sequence_program_runs : kept_run_suite {

@@ -146,17 +146,6 @@ void put_animation_set(synthetic_program& program, uint32_t table, uint32_t pose
         put_long(program, table + 4 * p, body_pose_list);
 }
 
-// The angle table: the campaign's holds its first byte only (every other
-// aim reads 0, straight up or down); the rest is filled where it is absent,
-// so that the homing object turns toward its rider.
-void put_angle_table(synthetic_program& program)
-{
-    for (uint32_t a = 0; a < 16; ++a)
-        for (uint32_t b = 0; b < 16; ++b)
-            if (!present(program, angle_table_address + 16 * a + b))
-                put_bytes(program, angle_table_address + 16 * a + b, {synthetic_angle(a, b)});
-}
-
 void put_shooter_data(synthetic_program& program)
 {
     put_shooter_death_poses(program, death_pose_list, part_name);
@@ -395,7 +384,6 @@ synthetic_program scene_t1_program()
     claim_campaign_bytes(program, region, region_size, part_name, "its own data");
     put_shooter_data(program);
     put_programs(program);
-    put_angle_table(program);
     put_types(program);
     put_projectiles(program);
     put_waves(program);
