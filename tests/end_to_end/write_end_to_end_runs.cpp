@@ -83,6 +83,7 @@ const pack_maker packs[] = {
     {"scene_rs4_kind_0.assets", write_scene_rs4_kind_0_pack},
     {"scene_rs4_kind_2.assets", write_scene_rs4_kind_2_pack},
     {"scene_rs4_kind_3.assets", write_scene_rs4_kind_3_pack},
+    {"scene_rs4_jump_starts.assets", write_scene_rs4_jump_starts_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
     {"scene_t1.assets", write_scene_t1_pack},
 };
@@ -132,6 +133,7 @@ const script_text scripts[] = {
     {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
     {"scene_rs2.script", scene_rs2_script()},
     {"scene_rs4.script", scene_rs4_script()},
+    {"scene_rs4_jump_starts.script", scene_rs4_jump_starts_script()},
     {"scene_t2b.script", scene_t2b_script()},
     {"scene_t1.script", campaign_script(scene_t1_run_frames)},
 };
@@ -227,6 +229,8 @@ const end_to_end_run runs[] = {
     {"scene_rs4_kind_0_arcade", "dustmoor-arcade", "scene_rs4_kind_0.assets", "scene_rs4.script"},
     {"scene_rs4_kind_2_arcade", "dustmoor-arcade", "scene_rs4_kind_2.assets", "scene_rs4.script"},
     {"scene_rs4_kind_3_arcade", "dustmoor-arcade", "scene_rs4_kind_3.assets", "scene_rs4.script"},
+    // The riders' slides, jumps from a step and drops on the flat floor.
+    {"scene_rs4_jump_starts_arcade", "dustmoor-arcade", "scene_rs4_jump_starts.assets", "scene_rs4_jump_starts.script"},
     {"scene_t2b_arcade", "dustmoor-arcade", "scene_t2b.assets", "scene_t2b.script"},
     // Shooters, falling figures, props, homing objects and burn-out throws
     // in stage 0; the shooters' hit modes are drawn at random: the arcade

@@ -4,7 +4,8 @@
 // another kind in each. Each kind names its own control exit and knock-down:
 // kind 0 knocks the rider down where it stands, 2 throws it into the spin
 // (or, airborne, into the fall to the spin), 3 takes it out of play (or,
-// airborne, knocks it back as kind 1 does).
+// airborne, knocks it back as kind 1 does). And a variant whose jump-start
+// tables name the riders' further jump starts.
 #pragma once
 
 #include <cstddef>
@@ -26,3 +27,17 @@ constexpr int scene_rs4_sweep_frame = 400;
 constexpr int scene_rs4_second_walk_frame = 700;
 constexpr size_t scene_rs4_frames = 1400;
 std::string scene_rs4_script();
+
+// The riders' further jump starts on stage 0's flat floor: a variant of the
+// riders' scenes' program whose jump-start tables name, by the joystick held
+// with the jump press, the slides (down and a side), the jumps from a step
+// (up and a side, up), and the drop (down).
+synthetic_program scene_rs4_jump_starts_program();
+const char* write_scene_rs4_jump_starts_pack(const char* path);
+// The players join; from frame 500 each rider steps through the held
+// directions of those entries, a jump press in each step, every second step
+// after a shot (whose action the move then waits for).
+constexpr int scene_rs4_jump_starts_first = 500;
+constexpr int scene_rs4_jump_starts_step = 60;
+constexpr size_t scene_rs4_jump_starts_frames = 1400;
+std::string scene_rs4_jump_starts_script();

@@ -1,12 +1,13 @@
-// The riders struck by a hazard of each hit kind, in play: the variants of
-// scene_rs4.h played in this process under a frame probe, each rider's main
-// and second body read every frame; and the real program's kept runs of
-// them.
+// The riders struck by a hazard of each hit kind, and the riders' further
+// jump starts, in play: the variants of scene_rs4.h played in this process
+// under a frame probe, each rider's main record read every frame; and the
+// real program's kept runs of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,80 @@ TEST_F(scene_rs4_run, the_knocked_down_timers_count_in_their_low_byte)
     EXPECT_GE(seen, 2);
 }
 
+// ---- The jump starts ----
+
+// A stay of a rider in one control state (routine 3): the state, its first
+// frame and the largest x speed (by size, with its sign) and lowest y in it.
+struct control_stay {
+    int state, from;
+    int16_t x_speed, lowest_y;
+};
+std::vector<control_stay> control_stays(int rider)
+{
+    std::vector<control_stay> stays;
+    for (int f = 1; f <= record->frames; ++f) {
+        const body_state& m = record->states[f].main[rider];
+        if (!m.live || m.routine != 3)
+            continue;
+        if (stays.empty() || stays.back().state != m.state)
+            stays.push_back({m.state, f, 0, m.y});
+        control_stay& c = stays.back();
+        if (std::abs(m.x_speed) > std::abs(c.x_speed))
+            c.x_speed = m.x_speed;
+        c.lowest_y = std::min(c.lowest_y, m.y);
+    }
+    return stays;
+}
+
+TEST_F(scene_rs4_run, the_jump_starts_slide_the_riders_jump_them_from_a_step_and_drop_them)
+{
+    record->frames = 0;
+    record->halted = false;
+    const int frames = int(scene_rs4_jump_starts_frames);
+    child_result result = run_in_child([&] {
+        char message[256];
+        write_text(folder + "/jump_starts.script", scene_rs4_jump_starts_script());
+        script = read_script((folder + "/jump_starts.script").c_str(), message, sizeof message);
+        record->halted = run_watched_boot(scene_rs4_jump_starts_program(), frames, on_frame, script ? nullptr : message);
+    });
+    ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, frames));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE("rider " + std::to_string(n));
+        const std::vector<control_stay> stays = control_stays(n);
+        int slides_right = 0, slides_left = 0, drops = 0;
+        bool step_jump_right = false, step_jump_left = false;
+        for (size_t k = 0; k < stays.size(); ++k) {
+            const control_stay& c = stays[k];
+            if (c.state == 10) {
+                // Down and a side: the dive (10) at the slide's speed that
+                // way, the slide (11), the rise (12) and standing again.
+                SCOPED_TRACE("slide at " + std::to_string(c.from));
+                ASSERT_LT(k + 3, stays.size());
+                EXPECT_EQ(stays[k + 1].state, 11);
+                EXPECT_EQ(stays[k + 2].state, 12);
+                EXPECT_EQ(stays[k + 3].state, 0);
+                EXPECT_EQ(std::abs(c.x_speed), 0x0400);
+                (c.x_speed > 0 ? slides_right : slides_left) += 1;
+            }
+            // Up and a side: the jump from a step at 0x200 that way.
+            if (c.state == 2 && c.x_speed == 0x0200)
+                step_jump_right = true;
+            if (c.state == 2 && c.x_speed == -0x0200)
+                step_jump_left = true;
+            // Down: the drop's fall (24), on the flat floor down at once.
+            if (c.state == 24) {
+                ++drops;
+                EXPECT_EQ(c.lowest_y, 96);
+            }
+        }
+        EXPECT_GE(slides_right, 2);
+        EXPECT_GE(slides_left, 2);
+        EXPECT_TRUE(step_jump_right);
+        EXPECT_TRUE(step_jump_left);
+        EXPECT_GE(drops, 2);
+    }
+}
+
 // ---- The real program's kept runs of the scenes ----
 
 // Each kept run, with the digests of the arcade edition's hash files. A
@@ -248,12 +323,13 @@ const scene_run scene_runs[] = {
     {"kind_2", write_scene_rs4_kind_2_pack, 0x90993DB39C033C6D, 0x53A213E8B02B9F37, 0x9756AB30091E7BCF},
     {"kind_3", write_scene_rs4_kind_3_pack, 0x77C9CAC8F0B1E33C, 0xC116B8F672112270, 0xEBCEE5BAFD1B201C},
 };
+constexpr uint64_t jump_starts_digests[3] = {0xA484966EAC08E246, 0x7DD1141122F22556, 0xCB99D69FCCEA6496};
 
-struct scene_rs4_knockdown_program_runs : kept_run_suite {
+struct scene_rs4_riders_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
         const scene_run& first = scene_runs[0];
-        write_run_files("scene_rs4_knockdown_program_runs", (std::string(first.name) + ".assets").c_str(),
+        write_run_files("scene_rs4_riders_program_runs", (std::string(first.name) + ".assets").c_str(),
                         first.write_pack, {{"rs4.script", scene_rs4_script()}});
         for (const scene_run& run : scene_runs) {
             if (&run == &first)
@@ -261,12 +337,15 @@ struct scene_rs4_knockdown_program_runs : kept_run_suite {
             const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
             ASSERT_EQ(message, nullptr) << message;
         }
+        const char* message = write_scene_rs4_jump_starts_pack((folder + "/jump_starts.assets").c_str());
+        ASSERT_EQ(message, nullptr) << message;
+        write_text(folder + "/jump_starts.script", scene_rs4_jump_starts_script());
     }
 };
 
 // That the runs repeat is shown by the builds' runs of them
 // (tools/compare_builds.sh), which must write the same files.
-TEST_F(scene_rs4_knockdown_program_runs, the_arcade_edition_keeps_the_digests_of_the_knock_downs)
+TEST_F(scene_rs4_riders_program_runs, the_arcade_edition_keeps_the_digests_of_the_knock_downs)
 {
     for (const scene_run& run : scene_runs) {
         SCOPED_TRACE(run.name);
@@ -275,6 +354,14 @@ TEST_F(scene_rs4_knockdown_program_runs, the_arcade_edition_keeps_the_digests_of
             hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, pack, folder + "/rs4.script", folder, scene_rs4_frames);
         expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
     }
+}
+
+TEST_F(scene_rs4_riders_program_runs, the_arcade_edition_keeps_the_digests_of_the_jump_starts)
+{
+    const program_hashes hashes =
+        hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, folder + "/jump_starts.assets", folder + "/jump_starts.script",
+                           folder, scene_rs4_jump_starts_frames);
+    expect_kept_digests(hashes, jump_starts_digests[0], jump_starts_digests[1], jump_starts_digests[2]);
 }
 
 } // namespace
