@@ -55,24 +55,31 @@ namespace {
 // The jump starts by the joystick's bits (0 left, 1 right, 2 up, 3 down), the
 // same on the three tables: right and left jump to their side, down and a
 // side slide that way, up and a side jump from a step that way, up alone
-// jumps from a step straight up, down alone drops; the others jump up.
+// jumps from a step straight up, down alone drops; the combinations of
+// opposite directions (which the script can hold) take the further starts
+// (but the climb's launch, which on the flat floor would wait for ever).
 constexpr uint32_t jump_tables[3] = {0x054B66, 0x054BA6, 0x054BE6};
 uint32_t jump_start(uint32_t held)
 {
     switch (held & 0x0F) {
+    case 0x0: return 0x054CA0; // none: the climb's start, or on the floor the drop from a ledge
     case 0x1: return 0x054DDE; // left
     case 0x2: return 0x054D9A; // right
+    case 0x3: return 0x054D80; // left and right: from a step, in place
     case 0x4: return 0x054C94; // up: from a step, straight up
     case 0x5: return 0x0551DE; // up and left: from a step, left
     case 0x6: return 0x055116; // up and right: from a step, right
+    case 0x7: return 0x054DC0; // up, left and right: aimed up, a step jump right
     case 0x8: return 0x054D2A; // down: the drop
     case 0x9: return 0x055128; // down and left: the slide left
     case 0xA: return 0x0550E8; // down and right: the slide right
+    case 0xB: return 0x054DC8; // down, left and right: aimed up-right, a step jump right
+    case 0xC: return 0x054E36; // up and down: aimed up-left, a step jump left
+    case 0xD: return 0x054E3E; // up, down and left: aimed down-left, a step jump left
+    case 0xF: return 0x054C34; // all four: the climb, or on the floor the jump up
     default: return 0x054D8C;  // up
     }
 }
-
-} // namespace
 
 // The slide's two pose scripts (4: the dive, 5: the rise), each pose shown
 // for a few frames: the dive to the low pose 30, then the slide's pose held;
@@ -92,6 +99,8 @@ void put_pose_script(synthetic_program& program, uint32_t number, uint32_t at, c
     }
     put_long(program, rider_script_table + 4 * number, at);
 }
+
+} // namespace
 
 synthetic_program scene_rs4_jump_starts_program()
 {
@@ -120,11 +129,14 @@ std::string scene_rs4_jump_starts_script()
                     "100 press coin1\n110 press coin2\n130 press shoot1\n140 press shoot2\n";
     s += "# each rider holds the directions of the jump starts in turn, a jump press in each\n";
     const std::vector<std::vector<const char*>> steps = {
-        {"down", "right"}, {"down", "left"}, {"up", "right"}, {"up", "left"}, {"up"}, {"down"},
+        {"down", "right"},         {"down", "left"},         {"up", "right"},        {"up", "left"},
+        {"up"},                    {"down"},                 {"left", "right"},      {"left", "right", "up"},
+        {"left", "right", "down"}, {"up", "down"},           {"up", "down", "left"}, {"up", "down", "right"},
+        {"up", "down", "left", "right"}, {},
     };
     const int end = int(scene_rs4_jump_starts_frames) - 20;
     for (int player = 1; player <= 2; ++player) {
-        const size_t shift = player == 1 ? 0 : 3;
+        const size_t shift = player == 1 ? 0 : 7;
         for (int k = 0, f = scene_rs4_jump_starts_first; f + scene_rs4_jump_starts_step < end;
              ++k, f += scene_rs4_jump_starts_step) {
             const std::string p = std::to_string(player);

@@ -39,5 +39,5 @@ const char* write_scene_rs4_jump_starts_pack(const char* path);
 // after a shot (whose action the move then waits for).
 constexpr int scene_rs4_jump_starts_first = 500;
 constexpr int scene_rs4_jump_starts_step = 60;
-constexpr size_t scene_rs4_jump_starts_frames = 1400;
+constexpr size_t scene_rs4_jump_starts_frames = 1400 + 14 * scene_rs4_jump_starts_step;
 std::string scene_rs4_jump_starts_script();

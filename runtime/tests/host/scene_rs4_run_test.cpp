@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int max_frames = int(scene_rs4_frames);
+constexpr int knockdown_frames = int(scene_rs4_frames);
+constexpr int max_frames = int(std::max(scene_rs4_frames, scene_rs4_jump_starts_frames));
 
 struct body_state {
     uint8_t live, routine, state, struck_by;
@@ -92,13 +93,14 @@ struct scene_rs4_run : shared_record_suite<run_record, &record> {
             char message[256];
             write_text(folder + "/rs4.script", scene_rs4_script());
             script = read_script((folder + "/rs4.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(scene_rs4_program(kind), max_frames, on_frame, script ? nullptr : message);
+            record->halted =
+                run_watched_boot(scene_rs4_program(kind), knockdown_frames, on_frame, script ? nullptr : message);
         });
         const char* trace = std::getenv("DUSTMOOR_SCENE_RS4_TRACE");
-        if (trace != nullptr && std::atoi(trace) == kind)
+        if (trace != nullptr && std::string(trace) == std::to_string(kind))
             for (int f = 1; f <= record->frames; ++f)
                 print_frame(f);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return ran_every_frame(result, record->halted, record->frames, knockdown_frames);
     }
 };
 
@@ -259,7 +261,7 @@ std::vector<control_stay> control_stays(int rider)
     return stays;
 }
 
-TEST_F(scene_rs4_run, the_jump_starts_slide_the_riders_jump_them_from_a_step_and_drop_them)
+TEST_F(scene_rs4_run, the_jump_starts_slide_the_riders_jump_them_from_a_step_drop_them_and_hop_them)
 {
     record->frames = 0;
     record->halted = false;
@@ -271,10 +273,15 @@ TEST_F(scene_rs4_run, the_jump_starts_slide_the_riders_jump_them_from_a_step_and
         record->halted = run_watched_boot(scene_rs4_jump_starts_program(), frames, on_frame, script ? nullptr : message);
     });
     ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, frames));
+    // DUSTMOOR_SCENE_RS4_TRACE=jump prints the run frame by frame.
+    const char* trace = std::getenv("DUSTMOOR_SCENE_RS4_TRACE");
+    if (trace != nullptr && std::string(trace) == "jump")
+        for (int f = 1; f <= record->frames; ++f)
+            print_frame(f);
     for (int n = 0; n < 2; ++n) {
         SCOPED_TRACE("rider " + std::to_string(n));
         const std::vector<control_stay> stays = control_stays(n);
-        int slides_right = 0, slides_left = 0, drops = 0;
+        int slides_right = 0, slides_left = 0, drops = 0, hops = 0;
         bool step_jump_right = false, step_jump_left = false;
         for (size_t k = 0; k < stays.size(); ++k) {
             const control_stay& c = stays[k];
@@ -299,12 +306,20 @@ TEST_F(scene_rs4_run, the_jump_starts_slide_the_riders_jump_them_from_a_step_and
                 ++drops;
                 EXPECT_EQ(c.lowest_y, 96);
             }
+            // No direction: with no ledge to climb, the hop up (18), landing
+            // back on the floor.
+            if (c.state == 18) {
+                ++hops;
+                ASSERT_LT(k + 1, stays.size());
+                EXPECT_EQ(stays[k + 1].state, 3);
+            }
         }
         EXPECT_GE(slides_right, 2);
         EXPECT_GE(slides_left, 2);
         EXPECT_TRUE(step_jump_right);
         EXPECT_TRUE(step_jump_left);
         EXPECT_GE(drops, 2);
+        EXPECT_GE(hops, 1);
     }
 }
 
@@ -323,7 +338,7 @@ const scene_run scene_runs[] = {
     {"kind_2", write_scene_rs4_kind_2_pack, 0x90993DB39C033C6D, 0x53A213E8B02B9F37, 0x9756AB30091E7BCF},
     {"kind_3", write_scene_rs4_kind_3_pack, 0x77C9CAC8F0B1E33C, 0xC116B8F672112270, 0xEBCEE5BAFD1B201C},
 };
-constexpr uint64_t jump_starts_digests[3] = {0xA484966EAC08E246, 0x7DD1141122F22556, 0xCB99D69FCCEA6496};
+constexpr uint64_t jump_starts_digests[3] = {0x5F0A002BC58C0B35, 0xDA517AE9A0686D54, 0x781DA01717EA894E};
 
 struct scene_rs4_riders_program_runs : kept_run_suite {
     static void SetUpTestSuite()
