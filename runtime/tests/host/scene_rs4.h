@@ -31,12 +31,14 @@ std::string scene_rs4_script();
 // The riders' further jump starts on stage 0's flat floor: a variant of the
 // riders' scenes' program whose jump-start tables name, by the joystick held
 // with the jump press, the slides (down and a side), the jumps from a step
-// (up and a side, up), and the drop (down).
+// (up and a side, up, and aimed ones for the held opposite directions), the
+// drop (down) and, with no direction, the climb's start (on the floor a hop
+// up); the slide's pose scripts and its dust.
 synthetic_program scene_rs4_jump_starts_program();
 const char* write_scene_rs4_jump_starts_pack(const char* path);
 // The players join; from frame 500 each rider steps through the held
-// directions of those entries, a jump press in each step, every second step
-// after a shot (whose action the move then waits for).
+// directions of those entries (60 frames a step, each in an order of its
+// own), a jump press in each step, every second step after a shot.
 constexpr int scene_rs4_jump_starts_first = 500;
 constexpr int scene_rs4_jump_starts_step = 60;
 constexpr size_t scene_rs4_jump_starts_frames = 1400 + 14 * scene_rs4_jump_starts_step;
