@@ -24,6 +24,7 @@
 #include "runtime/tests/host/scene_o1.h"
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_rs3.h"
+#include "runtime/tests/host/scene_rs4.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_t2.h"
@@ -83,6 +84,10 @@ const pack_maker packs[] = {
     {"campaign_boss_02194a_continue.assets", write_stage_4_boss_02194a_continue_pack},
     {"last_boss_moves.assets", write_last_boss_moves_pack},
     {"scene_rs2.assets", write_scene_rs2_pack},
+    {"scene_rs4_kind_0.assets", write_scene_rs4_kind_0_pack},
+    {"scene_rs4_kind_2.assets", write_scene_rs4_kind_2_pack},
+    {"scene_rs4_kind_3.assets", write_scene_rs4_kind_3_pack},
+    {"scene_rs4_jump_starts.assets", write_scene_rs4_jump_starts_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
     {"scene_t1.assets", write_scene_t1_pack},
     {"scene_t2c.assets", write_scene_t2c_pack},
@@ -134,6 +139,8 @@ const script_text scripts[] = {
     {"last_boss_moves.script", last_boss_moves_script(last_boss_moves_run_frames)},
     {"cover_boss_shots.script", cover_boss_shots_script(cover_boss_shots_run_frames)},
     {"scene_rs2.script", scene_rs2_script()},
+    {"scene_rs4.script", scene_rs4_script()},
+    {"scene_rs4_jump_starts.script", scene_rs4_jump_starts_script()},
     {"scene_t2b.script", scene_t2b_script()},
     {"scene_t1.script", campaign_script(scene_t1_run_frames)},
     {"scene_t2c.script", scene_t2c_script()},
@@ -227,6 +234,13 @@ const end_to_end_run runs[] = {
     // on, lift and throw, be pushed by and be carried off by, pick-up items
     // of every kind and the item carriers whose load the riders shoot off.
     {"scene_rs2_arcade", "dustmoor-arcade", "scene_rs2.assets", "scene_rs2.script"},
+    // The riders struck by a hazard of the hit kinds 0, 2 and 3, on the
+    // ground and in the air: each kind's knock-down.
+    {"scene_rs4_kind_0_arcade", "dustmoor-arcade", "scene_rs4_kind_0.assets", "scene_rs4.script"},
+    {"scene_rs4_kind_2_arcade", "dustmoor-arcade", "scene_rs4_kind_2.assets", "scene_rs4.script"},
+    {"scene_rs4_kind_3_arcade", "dustmoor-arcade", "scene_rs4_kind_3.assets", "scene_rs4.script"},
+    // The riders' slides, jumps from a step and drops on the flat floor.
+    {"scene_rs4_jump_starts_arcade", "dustmoor-arcade", "scene_rs4_jump_starts.assets", "scene_rs4_jump_starts.script"},
     {"scene_t2b_arcade", "dustmoor-arcade", "scene_t2b.assets", "scene_t2b.script"},
     // Shooters, falling figures, props, homing objects and burn-out throws
     // in stage 0; the shooters' hit modes are drawn at random: the arcade

@@ -61,7 +61,7 @@ void put_jump_tables(synthetic_program& program)
             put_long(program, table + 4 * k, (k & 3) == 2 ? jump_right : (k & 3) == 1 ? jump_left : jump_up);
 }
 
-void put_hazard(synthetic_program& program)
+void put_hazard(synthetic_program& program, uint8_t hit_kind)
 {
     expect_free_program_bytes(program, region_start, region_used - region_start);
     expect_free_program_bytes(program, decoration_part_list, 8);
@@ -74,7 +74,7 @@ void put_hazard(synthetic_program& program)
     // Drawn (+0x02 bit 7) and on the riders' collision level (+0x03 bit 4);
     // it does not follow the map's scroll. It strikes (+0x60 bit 7) and
     // cannot be struck; the riders' shots pass through it.
-    put_part_list(program, decoration_part_list, {{0x8010, 0x8000, 0xFFFF, campaign_hazard_hit_kind, 0}});
+    put_part_list(program, decoration_part_list, {{0x8010, 0x8000, 0xFFFF, hit_kind, 0}});
     put_stream_table(program, decoration_streams, frame_table, frame_table, {});
     for (uint32_t p = 0; p < 16; ++p) {
         put_long(program, frame_table + 4 * p, frame_description);
@@ -109,13 +109,18 @@ void put_campaign_rider_exits(synthetic_program& program)
             put_long(program, table + 4 * k, exits[k]);
 }
 
+void put_campaign_hazard(synthetic_program& program, uint8_t hit_kind)
+{
+    put_campaign_rider_exits(program);
+    put_jump_tables(program);
+    put_hazard(program, hit_kind);
+    put_hazard_wave(program);
+}
+
 synthetic_program campaign_hazard_program()
 {
     synthetic_program program = campaign_program();
-    put_campaign_rider_exits(program);
-    put_jump_tables(program);
-    put_hazard(program);
-    put_hazard_wave(program);
+    put_campaign_hazard(program, campaign_hazard_hit_kind);
     return program;
 }
 

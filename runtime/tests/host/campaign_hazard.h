@@ -29,6 +29,11 @@ constexpr uint32_t campaign_hazard_exit = 0x050852;
 // and riding alike (kind 1 knocks the rider back and throws it).
 void put_campaign_rider_exits(synthetic_program& program);
 
+// The exits, the jump-start tables and the hazard with its wave in stage 0,
+// the hazard striking with `hit_kind`: campaign_hazard_program() is the
+// campaign's program with these, the hazard of kind 1.
+void put_campaign_hazard(synthetic_program& program, uint8_t hit_kind);
+
 synthetic_program campaign_hazard_program();
 // Writes the pack; returns the failure's text, or none.
 const char* write_campaign_hazard_pack(const char* path);
