@@ -2,10 +2,13 @@
 // stage 0 has its own scroll record: in this process under a frame probe as
 // the host feeds the campaign script's first frames, the flag bytes, speeds
 // and palette that each scroll event of the layer scripts changes, in the
-// scripts' order at their distances, and the background records that the
-// spawn lists start and the metatiles they draw; and the real arcade
-// program's run of the same pack and script, whose hash files are kept as
-// digests.
+// scripts' order at their distances, the background records that the spawn
+// lists start and the metatiles they draw, the rows of the tall map, the
+// sway and the camera's short hold of the wave's commands, and the play
+// screen's pictures. Then the story on the variant of the attract pack whose
+// scenes name the scene routines: each scene's set-up in the story's order,
+// a colour-base script and a picture of every run kind. And the real arcade
+// program's runs of both, whose hash files are kept as digests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +18,11 @@
 #include <vector>
 
 #include "dustmoor/memory/work_ram.h"
-#include "runtime/src/ram_access.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/bus.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/src/ram_access.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_st1.h"
@@ -234,6 +237,65 @@ TEST_F(scene_st1_run, the_spawn_lists_start_background_records_that_draw_both_st
     EXPECT_TRUE(steps_b[0] && steps_b[1]) << "layer B's records drew " << steps_b[0] << steps_b[1];
 }
 
+TEST_F(scene_st1_run, the_stage_build_streams_the_top_rows_of_the_tall_map)
+{
+    int built = 0;
+    for (int f = 1; f <= record->frames && !built; ++f) {
+        const frame_state& s = record->states[f];
+        if (s.mode == 2 && s.row_phase == 2 && s.row_source != 0)
+            built = f;
+    }
+    ASSERT_GT(built, 0) << "layer A's rows were never streamed";
+    const uint32_t source = record->states[built].row_source;
+    EXPECT_GE(source, scene_st1_tall_map);
+    EXPECT_LT(source, scene_st1_tall_map + scene_st1_tall_map_bytes);
+    // The stage plays on the same ground: the riders reach the camera's hold.
+    EXPECT_EQ(record->states[record->frames].hold, 1);
+}
+
+TEST_F(scene_st1_run, the_wave_commands_sway_the_screen_stop_it_before_its_end_and_hold_the_camera_briefly)
+{
+    int started = 0, stopped = 0, held = 0, let_go = 0;
+    for (int f = 1; f <= record->frames; ++f) {
+        const frame_state& s = record->states[f];
+        if (!started && s.sway != 0)
+            started = f;
+        if (started && !stopped && s.sway == 0)
+            stopped = f;
+        if (stopped && !held && s.hold == 128)
+            held = f;
+        if (held && !let_go && s.hold == 0)
+            let_go = f;
+    }
+    ASSERT_GT(started, 0) << "the sway never started";
+    ASSERT_GT(stopped, 0) << "the sway never stopped";
+    // The wave comes as the camera nears its position (the stage's wave
+    // shift and the wave's first delay).
+    EXPECT_GE(record->states[started].odometer_a, scene_st1_sway_position - 32);
+    EXPECT_LE(record->states[started].odometer_a, scene_st1_sway_position + 16);
+    // The wave's stop comes before the sway's own 128 frames are out.
+    EXPECT_LE(stopped - started, scene_st1_sway_frames + 2);
+    ASSERT_GT(held, 0) << "the camera never held";
+    ASSERT_GT(let_go, 0) << "the camera was never let go";
+    EXPECT_LE(let_go - held, 3);
+    EXPECT_EQ(record->states[let_go].odometer_a, record->states[held].odometer_a);
+}
+
+TEST_F(scene_st1_run, the_play_screen_jobs_draw_the_background_pictures_and_the_screen_picture)
+{
+    int pictures = 0, screen = 0;
+    for (int f = 1; f <= record->frames; ++f) {
+        const frame_state& s = record->states[f];
+        // 16 x 8 metatiles of 16 cells each, on both layers.
+        if (!pictures && s.mode == 2 && s.play_cells[0] >= 16 * 8 * 16 && s.play_cells[1] >= 16 * 8 * 16)
+            pictures = f;
+        if (!screen && s.mode == 2 && s.screen_cells == 8)
+            screen = f;
+    }
+    EXPECT_GT(pictures, 0) << "the background pictures never showed whole";
+    EXPECT_GT(screen, 0) << "the screen picture never showed";
+}
+
 // ---- The story's scenes set up by the scene routines ----
 
 constexpr int story_frames = int(scene_st1_story_frames);
@@ -370,65 +432,6 @@ TEST_F(scene_st1_story_run, scene_1_draws_its_picture_of_every_run_kind)
             drawn = f;
     ASSERT_GT(drawn, 0) << "the picture never showed";
     EXPECT_EQ(story->states[drawn].scene, 1);
-}
-
-TEST_F(scene_st1_run, the_stage_build_streams_the_top_rows_of_the_tall_map)
-{
-    int built = 0;
-    for (int f = 1; f <= record->frames && !built; ++f) {
-        const frame_state& s = record->states[f];
-        if (s.mode == 2 && s.row_phase == 2 && s.row_source != 0)
-            built = f;
-    }
-    ASSERT_GT(built, 0) << "layer A's rows were never streamed";
-    const uint32_t source = record->states[built].row_source;
-    EXPECT_GE(source, scene_st1_tall_map);
-    EXPECT_LT(source, scene_st1_tall_map + scene_st1_tall_map_bytes);
-    // The stage plays on the same ground: the riders reach the camera's hold.
-    EXPECT_EQ(record->states[record->frames].hold, 1);
-}
-
-TEST_F(scene_st1_run, the_wave_commands_sway_the_screen_stop_it_before_its_end_and_hold_the_camera_briefly)
-{
-    int started = 0, stopped = 0, held = 0, let_go = 0;
-    for (int f = 1; f <= record->frames; ++f) {
-        const frame_state& s = record->states[f];
-        if (!started && s.sway != 0)
-            started = f;
-        if (started && !stopped && s.sway == 0)
-            stopped = f;
-        if (stopped && !held && s.hold == 128)
-            held = f;
-        if (held && !let_go && s.hold == 0)
-            let_go = f;
-    }
-    ASSERT_GT(started, 0) << "the sway never started";
-    ASSERT_GT(stopped, 0) << "the sway never stopped";
-    // The wave comes as the camera nears its position (the stage's wave
-    // shift and the wave's first delay).
-    EXPECT_GE(record->states[started].odometer_a, scene_st1_sway_position - 32);
-    EXPECT_LE(record->states[started].odometer_a, scene_st1_sway_position + 16);
-    // The wave's stop comes before the sway's own 128 frames are out.
-    EXPECT_LE(stopped - started, scene_st1_sway_frames + 2);
-    ASSERT_GT(held, 0) << "the camera never held";
-    ASSERT_GT(let_go, 0) << "the camera was never let go";
-    EXPECT_LE(let_go - held, 3);
-    EXPECT_EQ(record->states[let_go].odometer_a, record->states[held].odometer_a);
-}
-
-TEST_F(scene_st1_run, the_play_screen_jobs_draw_the_background_pictures_and_the_screen_picture)
-{
-    int pictures = 0, screen = 0;
-    for (int f = 1; f <= record->frames; ++f) {
-        const frame_state& s = record->states[f];
-        // 16 x 8 metatiles of 16 cells each, on both layers.
-        if (!pictures && s.mode == 2 && s.play_cells[0] >= 16 * 8 * 16 && s.play_cells[1] >= 16 * 8 * 16)
-            pictures = f;
-        if (!screen && s.mode == 2 && s.screen_cells == 8)
-            screen = f;
-    }
-    EXPECT_GT(pictures, 0) << "the background pictures never showed whole";
-    EXPECT_GT(screen, 0) << "the screen picture never showed";
 }
 
 // The kept run: the arcade program on the same pack and script.
