@@ -27,6 +27,7 @@
 #include "runtime/tests/host/scene_rs4.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
+#include "runtime/tests/host/scene_st1.h"
 #include "runtime/tests/host/scene_t2.h"
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
@@ -78,6 +79,8 @@ const pack_maker packs[] = {
     {"scene_rs3_goal.assets", write_scene_rs3_goal_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
+    {"scene_st1.assets", write_scene_st1_pack},
+    {"scene_st1_story.assets", write_scene_st1_story_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
     {"scene_m1b_terrain.assets", write_scene_m1b_terrain_pack},
     {"scene_m1b_stage_4.assets", write_scene_m1b_stage_4_pack},
@@ -132,6 +135,8 @@ const script_text scripts[] = {
     {"scene_rs3.script", scene_rs3_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
     {"scene_t2.script", scene_t2_script()},
+    {"scene_st1.script", scene_st1_script()},
+    {"scene_st1_story.script", scene_st1_story_script()},
     {"scene_m1b.script", scene_m1b_script()},
     {"scene_m1b_terrain.script", scene_m1b_terrain_script},
     {"scene_m1b_stage_4.script", scene_m1b_stage_4_script()},
@@ -218,6 +223,8 @@ const end_to_end_run runs[] = {
     // count that the extended edition's menus shift: the arcade edition's.
     {"scene_b2_deaths_arcade", "dustmoor-arcade", "scene_b2_deaths.assets", "scene_b2_deaths.script"},
     {"scene_t2_arcade", "dustmoor-arcade", "scene_t2.assets", "scene_t2.script"},
+    {"scene_st1_arcade", "dustmoor-arcade", "scene_st1.assets", "scene_st1.script"},
+    {"scene_st1_story_arcade", "dustmoor-arcade", "scene_st1_story.assets", "scene_st1_story.script"},
     {"scene_m1b_arcade", "dustmoor-arcade", "scene_m1b.assets", "scene_m1b.script"},
     {"scene_m1b_terrain_arcade", "dustmoor-arcade", "scene_m1b_terrain.assets", "scene_m1b_terrain.script"},
     {"scene_m1b_stage_4_arcade", "dustmoor-arcade", "scene_m1b_stage_4.assets", "scene_m1b_stage_4.script"},
