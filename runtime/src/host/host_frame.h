@@ -53,15 +53,11 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
 
 // The three hash lines of the frame, for the files that are open: the bytes
 // they cover are hashed on threads of their own while the next frames run,
-// the board state and the sound copied, the picture read where the renderer
-// drew it; the lines are written in frame order. A process that ends with
-// exit (a stop of the program) still writes the lines of every frame before.
+// the board state and the sound copied, of the picture the lines that
+// changed since the frame before; the lines are written in frame order. A
+// process that ends with exit (a stop of the program) still writes the lines
+// of every frame before.
 void write_hash_lines();
-// Where the next frame is to be rendered when host_frame is a queued frame's
-// picture that the hashing threads have yet to read: another frame, which
-// becomes host_frame (render_video_moved takes the lines that stay from the
-// one before); null when host_frame may be rendered into.
-uint32_t* frame_to_render();
 // Writes the lines of every frame before and closes the hash files; false
 // after writing "%s: cannot be written" when a write or the close of one
 // failed.

@@ -237,15 +237,7 @@ uint32_t crt_mask_pixel(int column, int row, int width, int height)
 
 void early_video_callback() { capture_video_state(); }
 
-void late_video_callback()
-{
-    if (uint32_t* frame = frame_to_render()) {
-        host_frame = frame;
-        render_video_moved(host_frame);
-    } else {
-        render_video(host_frame);
-    }
-}
+void late_video_callback() { render_video(host_frame); }
 
 void start_run_video()
 {

@@ -62,6 +62,8 @@ const uint32_t* last_rendered_frame() { return state.last_output; }
 
 uint64_t rendered_picture_changes() { return state.output_changes; }
 
+uint64_t rendered_line_changes(int line) { return state.line_changes[line]; }
+
 void capture_video_state()
 {
     sync_tile_shadow();
@@ -77,11 +79,4 @@ void render_video(uint32_t* frame)
     state.narrow_lines = (left != 0 || right != 0) ? state.requested_lines : 0;
     if (frame)
         render_frame(frame);
-}
-
-void render_video_moved(uint32_t* frame)
-{
-    state.output_moved = true;
-    render_video(frame);
-    state.output_moved = false;
 }
