@@ -40,6 +40,9 @@
 //                                   dustmoor-arcade to run, default this build's)
 //   host_benchmark --pack PATH      writes the boot pack and exits
 //   host_benchmark --attract-pack PATH  writes the attract pack and exits
+//   host_benchmark --rider-pack PATH    writes the rider pack and, beside it as
+//                                   PATH.script, the four-player script of the
+//                                   default frames, and exits (for a profiler)
 #include <SDL.h>
 #include <zlib.h>
 
@@ -549,6 +552,19 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0)) {
         const char* message = argv[1][2] == 'p' ? write_boot_pack(argv[2]) : write_attract_pack(argv[2]);
+        if (message)
+            std::fprintf(stderr, "%s: %s\n", argv[2], message);
+        return message ? 1 : 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--rider-pack") == 0) {
+        const char* message = write_rider_pack(argv[2]);
+        std::FILE* script = message ? nullptr : std::fopen((std::string(argv[2]) + ".script").c_str(), "w");
+        if (script) {
+            std::fputs(four_player_run(four_player_first_timed_frame + 6000).c_str(), script);
+            message = std::fclose(script) == 0 ? nullptr : "the script cannot be written";
+        } else if (!message) {
+            message = "the script cannot be written";
+        }
         if (message)
             std::fprintf(stderr, "%s: %s\n", argv[2], message);
         return message ? 1 : 0;
