@@ -26,7 +26,7 @@ uint64_t frame_period_ticks();
 // The next frame's deadline from the last one and now: one period on while at
 // most four periods behind, else one period from now.
 uint64_t next_pace_deadline(uint64_t deadline, uint64_t now, uint64_t period);
-// Waits until the next frame is due: sleeps until 1 ms before it, then reads
+// Waits until the next frame is due: sleeps until 0.2 ms before it, then reads
 // the counter until it has come.
 void pace_frame();
 
