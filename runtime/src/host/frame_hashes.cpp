@@ -6,11 +6,12 @@
 // hashes taken in the frame itself would give.
 //
 // A slot's picture and board state are tables of pieces (a picture line, a
-// run of 256 bytes of board state), most of them those of the frame before:
-// a capture copies only the pieces that changed, and a piece is shared by
-// the slots that hold it until the last of them is written. The renderer
-// writes only the lines that change into the one frame it keeps, and a
-// frame's board state differs from the one before's in a few runs.
+// run of 256 bytes of board state), most of them those of the frame before,
+// and a piece is shared by the slots that hold it until the last of them is
+// written. The renderer writes only the lines that change into the one
+// frame it keeps, and writes them into new pieces (host_frame gets them
+// back when something reads it: complete_host_frame); a frame's board state
+// differs from the one before's in a few runs, which a capture copies.
 #include <pthread.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -135,8 +136,9 @@ struct piece_memory {
         copy_for_reader(pieces[k]->items, bytes, count);
         return pieces[k]->items;
     }
-    // Every slot written (`written` of them): the pieces given back, and the
-    // next capture compares with nothing.
+    // Every slot written (`written` of them) and every piece's bytes where
+    // they belong: the pieces given back, and the next capture compares with
+    // nothing.
     void forget(uint64_t written)
     {
         store.release(written);
@@ -154,11 +156,27 @@ using board_piece = piece<uint8_t, board_piece_bytes>;
 size_t board_piece_count() { return (board_state_size + board_piece_bytes - 1) / board_piece_bytes; }
 
 // What a run of frames remembers of the last picture captured and hashed.
+// While the renderer writes its lines into pieces (render_line_into_piece),
+// the pieces are the picture: a line written since the last capture is in
+// a new piece, and host_frame holds its line again only when completed.
 struct picture_memory : piece_memory<picture_line> {
     const uint32_t* kept_frame; // the frame the renderer keeps, when the last picture captured was it
     uint64_t kept_changes;      // the renderer's count of changes then
     uint64_t last_hash;         // the last picture hashed, in frame order
+    bool rendered[frame_height]; // the line was rendered into a new piece since the last capture
+    bool stale[frame_height];    // and host_frame's line is not yet that piece's
 };
+
+// Copies the lines that the renderer wrote into pieces back into `frame`.
+void complete_frame(picture_memory& memory, uint32_t* frame)
+{
+    for (int y = 0; y < frame_height; ++y) {
+        if (memory.stale[y]) {
+            std::memcpy(frame + y * frame_width, memory.pieces[y]->items, line_bytes);
+            memory.stale[y] = false;
+        }
+    }
+}
 
 // The board state last captured: its pieces, and a copy of its bytes as
 // they lie in the board's memory (each span of board_state_spans where its
@@ -218,9 +236,18 @@ void capture_picture(captured_frame& slot, picture_memory& memory, const uint32_
         slot.picture_repeats = true;
         return;
     }
+    if (!same_frame)
+        complete_frame(memory, const_cast<uint32_t*>(frame)); // its lines are compared
     memory.pieces.resize(frame_height);
     bool changed = !memory.captured;
     for (int y = 0; y < frame_height; ++y) {
+        if (memory.rendered[y]) {
+            // Rendered into its piece: the last capture's is retired.
+            slot.lines[y] = memory.pieces[y]->items;
+            memory.rendered[y] = false;
+            changed = true;
+            continue;
+        }
         const uint32_t* pixels = frame + y * frame_width;
         const bool same = memory.captured && (same_frame ? rendered_line_changes(y) <= memory.kept_changes
                                                          : std::memcmp(memory.pieces[y]->items, pixels, line_bytes) == 0);
@@ -552,6 +579,35 @@ struct hashing_record {
 };
 
 hashing_record* hashing;
+bool lines_rendered_into_pieces;
+
+// The renderer's target for line `y` while hash files are written: a new
+// piece, which the next capture takes as it is in place of copying the line
+// (the piece that it replaces is retired); the same piece again when the
+// line is rendered twice before a capture.
+uint32_t* render_line_into_piece(int y)
+{
+    hashing_record& h = *hashing;
+    picture_memory& memory = h.pictures;
+    if (!memory.rendered[y]) {
+        memory.store.retire(memory.pieces[y], h.queued);
+        memory.pieces[y] = memory.store.take();
+        memory.rendered[y] = true;
+    }
+    memory.stale[y] = true;
+    return memory.pieces[y]->items;
+}
+
+// host_frame's lines back from the pieces, and the renderer writing into it
+// again.
+void stop_rendering_into_pieces()
+{
+    if (!lines_rendered_into_pieces)
+        return;
+    complete_frame(hashing->pictures, host_frame);
+    set_rendered_line_target(nullptr);
+    lines_rendered_into_pieces = false;
+}
 
 double thread_cpu_now()
 {
@@ -626,6 +682,7 @@ void stop_hashing()
         return;
     hashing_record& h = *hashing;
     write_hashed_slots(h.queued);
+    stop_rendering_into_pieces();
     {
         std::lock_guard<std::mutex> held(h.lock);
         h.stopping = true;
@@ -661,6 +718,7 @@ void start_hashing()
     hashing_record& h = *hashing;
     // A new run of hash lines compares with no frame before.
     h.pictures.forget(h.written);
+    std::fill(std::begin(h.pictures.rendered), std::end(h.pictures.rendered), false);
     h.boards.forget(h.written);
     const int cores = usable_cores();
     h.thread_count = cores - 1 < 1 ? 1 : cores - 1 > max_hash_threads ? max_hash_threads : cores - 1;
@@ -712,11 +770,23 @@ void write_hash_lines()
     }
     slot.order = h.queued;
     capture_frame(slot, h.pictures, h.boards, board_wanted, picture_wanted, sound_wanted, host_frame);
+    // Once the renderer keeps host_frame and a picture is captured, it
+    // renders the lines it writes into pieces.
+    if (!lines_rendered_into_pieces && picture_wanted && h.pictures.captured && h.pictures.kept_frame == host_frame) {
+        set_rendered_line_target(render_line_into_piece);
+        lines_rendered_into_pieces = true;
+    }
     {
         std::lock_guard<std::mutex> held(h.lock);
         ++h.queued;
     }
     write_hashed_slots(0);
+}
+
+void complete_host_frame()
+{
+    if (lines_rendered_into_pieces)
+        complete_frame(hashing->pictures, host_frame);
 }
 
 double hash_thread_cpu_seconds()

@@ -53,11 +53,15 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
 
 // The three hash lines of the frame, for the files that are open: the bytes
 // they cover are hashed on threads of their own while the next frames run,
-// the board state and the sound copied, of the picture the lines that
-// changed since the frame before; the lines are written in frame order. A
+// the board state and the sound copied, the picture's changed lines taken
+// where the renderer wrote them; the lines are written in frame order. A
 // process that ends with exit (a stop of the program) still writes the lines
 // of every frame before.
 void write_hash_lines();
+// While hash files are written the renderer writes the lines it changes
+// into the pieces that the hashing threads read, and host_frame holds them
+// again only after this call: before anything reads host_frame.
+void complete_host_frame();
 // Writes the lines of every frame before and closes the hash files; false
 // after writing "%s: cannot be written" when a write or the close of one
 // failed.

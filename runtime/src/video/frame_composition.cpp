@@ -282,8 +282,8 @@ void write_output(uint32_t* frame)
             changed = true;
         }
         state.line_changes[y - first_line] = changes;
-        uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
-                              : frame + (y - first_line) * frame_width;
+        uint32_t* const out = line_target ? line_target(y - first_line) : frame + (y - first_line) * frame_width;
+        uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride : out;
         const uint32_t* table = state.colour_table;
         if (entries_in_table(colour, width)) {
 #ifdef DUSTMOOR_VIDEO_SSE2
@@ -299,7 +299,7 @@ void write_output(uint32_t* frame)
             }
         }
         if (wide)
-            std::memcpy(frame + (y - first_line) * frame_width, line + left_margin, frame_width * sizeof(uint32_t));
+            std::memcpy(out, line + left_margin, frame_width * sizeof(uint32_t));
     }
     state.wide_width = wide ? width : frame_width;
     state.wide_left = wide ? left_margin : 0;

@@ -8,6 +8,7 @@
 namespace video {
 renderer_state state;
 bool output_kept = false;
+uint32_t* (*line_target)(int line) = nullptr;
 } // namespace video
 
 using namespace video;
@@ -63,6 +64,8 @@ const uint32_t* last_rendered_frame() { return state.last_output; }
 uint64_t rendered_picture_changes() { return state.output_changes; }
 
 uint64_t rendered_line_changes(int line) { return state.line_changes[line]; }
+
+void set_rendered_line_target(rendered_line_target target) { line_target = target; }
 
 void capture_video_state()
 {

@@ -55,6 +55,12 @@ uint64_t rendered_picture_changes();
 // most the one seen at an earlier frame (last_rendered_frame the same) holds
 // the pixels it held then, though other lines changed.
 uint64_t rendered_line_changes(int line);
+// Where render_frame writes the lines it writes, when set: line `line`
+// (0-223) goes to the 288 pixels the function gives in place of the frame's
+// line, which keeps what it held (the caller copies it back when it reads
+// the frame). Null: into the frame. reset_renderer leaves it as it is.
+using rendered_line_target = uint32_t* (*)(int line);
+void set_rendered_line_target(rendered_line_target target);
 
 // 64-bit FNV-1a over the 288 x 224 pixels of frame, three bytes each (red,
 // green, blue), in order. The same in every build (no floats involved).

@@ -139,6 +139,7 @@ struct renderer_state {
 
 extern renderer_state state;
 extern bool output_kept;
+extern uint32_t* (*line_target)(int line); // set_rendered_line_target's
 
 // ---- Steps of the tilemap layers ----
 

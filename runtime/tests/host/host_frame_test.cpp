@@ -89,6 +89,14 @@ void expect_plain_lines()
 void recording_frame()
 {
     run_host_frame();
+    // While hash files are written the renderer's lines reach host_frame
+    // when something reads it: here as the pause menu's background does, so
+    // that the plain hashes below see what that reader sees.
+#if DUSTMOOR_ARCADE
+    complete_host_frame();
+#else
+    place_frame(frame_canvas);
+#endif
     if (host_options.hashes.file)
         expect_plain_lines();
     frame_hash_values values = compute_frame_hashes(true, true, true, host_frame);
@@ -264,6 +272,48 @@ TEST(frame_hash_ring, frames_that_share_pieces_hash_as_their_own_bytes)
     host_options = {};
     board = *saved;
     std::copy(saved_frame.begin(), saved_frame.end(), host_frame);
+    remove_folder(folder);
+}
+
+// While hash files are written, a frame the renderer keeps gets its
+// rewritten lines back when it is read (the window's picture, the pause
+// menu's background, a shot): each frame's hash line and what its reader
+// sees are the same picture. The frames change colour every third frame, so
+// that every line is rewritten, and stay the same between.
+TEST(frame_hash_ring, a_kept_frame_read_while_hash_files_are_written_is_the_hashed_picture)
+{
+    const std::string folder = make_test_folder("frame_hash_reader");
+    std::unique_ptr<board_record> saved(new board_record(board));
+    const std::string path = folder + "/v";
+    host_options.video_hashes.path = path.c_str();
+    host_options.video_hashes.file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(host_options.video_hashes.file, nullptr);
+    reset_renderer();
+    keep_frame_output(true);
+    std::vector<std::string> expected;
+    for (int f = 0; f < 90; ++f) {
+        board.frame_count = uint64_t(f);
+        if (f % 3 == 0) {
+            board.palette_ram[0] = uint8_t(f * 7);
+            board.palette_ram[1] = uint8_t(f * 13 + 1);
+        }
+        capture_video_state();
+        render_video(host_frame);
+        write_hash_lines();
+#if DUSTMOOR_ARCADE
+        complete_host_frame(); // as the arcade edition's present and shots do
+#else
+        place_frame(frame_canvas); // as the pause menu's background does
+#endif
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %016llx", f, (unsigned long long)plain_picture_hash(host_frame));
+        expected.push_back(line);
+    }
+    ASSERT_TRUE(close_hash_files());
+    EXPECT_EQ(lines_of(read_text(path)), expected);
+    keep_frame_output(false);
+    host_options = {};
+    board = *saved;
     remove_folder(folder);
 }
 
