@@ -24,10 +24,18 @@
 // both with the ratio of their medians and the range of the ratios of the
 // runs taken side by side.
 //
-// Last, the goals these runs measure, each as a ratio of medians (with
-// --compare, the other build's beside it): the four-player run's speed with
-// the three hash files over its speed without them, and the start-up's CPU
-// time over the SDL-only program's.
+// Then paced play: the program paced on the boot pack for 180 frames, its
+// CPU over its wall time (its frames and presents as well as the pacing),
+// and host_pacing_benchmark's figures (this build's, and with --compare the
+// one beside the other build's program, BUILD/bench/host/, when it is there).
+//
+// Last, the goals these runs measure (with --compare, the other build's
+// beside each): the four-player run's speed with the three hash files over
+// its speed without them, the start-up's CPU time over the SDL-only
+// program's (ratios of medians), paced play's share of a core and its
+// deviation from the board's grid, the least ratio of a run's median speed
+// to the other build's (no run slower than before: at least 1), and the
+// largest median peak memory of a run.
 //
 // Every run is checked: a child that exits non-zero, a hash file that does
 // not hold one line a frame, a run without hash files that does not show the
@@ -40,6 +48,9 @@
 //                                   dustmoor-arcade to run, default this build's)
 //   host_benchmark --pack PATH      writes the boot pack and exits
 //   host_benchmark --attract-pack PATH  writes the attract pack and exits
+//   host_benchmark --rider-pack PATH    writes the rider pack and, beside it as
+//                                   PATH.script, the four-player script of the
+//                                   default frames, and exits (for a profiler)
 #include <SDL.h>
 #include <zlib.h>
 
@@ -155,7 +166,7 @@ double resident_peak_kb(pid_t pid)
 
 // Runs `args` (the program first) on SDL's dummy drivers with its standard
 // error to `errors` and waits for it: its exit status, wall and CPU seconds.
-spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& errors)
+spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& errors, const std::string& output = "")
 {
     // Started with posix_spawn, not fork: a forked child's CPU time would
     // hold the tear-down of its copy of this process at exec, about a third
@@ -175,6 +186,8 @@ spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& err
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     double start = now_seconds();
     pid_t child = 0;
     int spawned = posix_spawn(&child, args[0].c_str(), &actions, nullptr, argv.data(), environment.data());
@@ -211,14 +224,16 @@ spawned_run spawn_and_wait(std::vector<std::string> args, const std::string& err
 // three hash files or none; its wall and CPU seconds, or not ok after
 // printing why the run failed.
 run_result run_program(const std::string& program, const std::string& folder, const pack_case& pack,
-                       uint64_t frames, bool hash_files)
+                       uint64_t frames, bool hash_files, bool fast = true)
 {
     std::string script = write_script(folder, pack, frames);
     std::string hashes[3] = {folder + "/h.txt", folder + "/v.txt", folder + "/s.txt"};
     std::string errors = folder + "/err.txt";
     for (const std::string& path : hashes)
         std::remove(path.c_str());
-    std::vector<std::string> args = {program, "--assets", pack.path, "--script", script, "--fast"};
+    std::vector<std::string> args = {program, "--assets", pack.path, "--script", script};
+    if (fast)
+        args.push_back("--fast");
     if (hash_files)
         args.insert(args.end(), {"--hashes", hashes[0], "--video-hashes", hashes[1], "--sound-hashes", hashes[2]});
     const spawned_run run = spawn_and_wait(args, errors);
@@ -445,10 +460,10 @@ std::string four_player_run(uint64_t frames)
 // one of the compared program's when there is one. False when a run failed.
 bool take_runs(const std::string& program, const std::string& compared, const std::string& folder,
                const pack_case& pack, uint64_t frames, bool hash_files, int runs, figure_runs& wall,
-               figure_runs& cpu, figure_runs* peak_mb = nullptr)
+               figure_runs& cpu, figure_runs* peak_mb = nullptr, bool fast = true)
 {
     for (int k = 0; k < runs; ++k) {
-        run_result ours = run_program(program, folder, pack, frames, hash_files);
+        run_result ours = run_program(program, folder, pack, frames, hash_files, fast);
         if (!ours.ok)
             return false;
         wall.ours.push_back(ours.wall);
@@ -457,7 +472,7 @@ bool take_runs(const std::string& program, const std::string& compared, const st
             peak_mb->ours.push_back(ours.peak_mb);
         if (compared.empty())
             continue;
-        run_result theirs = run_program(compared, folder, pack, frames, hash_files);
+        run_result theirs = run_program(compared, folder, pack, frames, hash_files, fast);
         if (!theirs.ok)
             return false;
         wall.theirs.push_back(theirs.wall);
@@ -511,17 +526,17 @@ bool take_sdl_only_runs(const std::string& folder, int runs, figure_runs& cpu)
     return true;
 }
 
-// One goal's line: this build's figure (a ratio of medians), and the
-// compared build's from the same runs when there is one.
+// One goal's line: this build's figure, and the compared build's from the
+// same runs when there is one.
 void print_goal(const char* what, const char* goal, double ours, double theirs, bool compared)
 {
     if (ours <= 0) {
-        std::printf("  %-58s not measured (%s)\n", what, goal);
+        std::printf("  %-62s not measured (%s)\n", what, goal);
         return;
     }
-    std::printf("  %-58s %6.2f (%s)", what, ours, goal);
+    std::printf("  %-62s %7.2f (%s)", what, ours, goal);
     if (compared && theirs > 0)
-        std::printf(" | compared: %6.2f", theirs);
+        std::printf(" | compared: %7.2f", theirs);
     std::printf("\n");
 }
 
@@ -530,17 +545,81 @@ double ratio_of_medians(const std::vector<double>& a, const std::vector<double>&
     return a.empty() || b.empty() || median_of(b) == 0 ? 0 : median_of(a) / median_of(b);
 }
 
-// The goals that these runs measure.
-void print_goals(const figure_runs rates[2], const figure_runs& boot_cpu, const figure_runs& sdl_cpu)
+// What host_pacing_benchmark printed: the frame starts' mean and worst
+// deviation from the board's grid (microseconds) and its CPU share (%).
+struct pacing_figures {
+    bool measured;
+    double mean_us, worst_us, cpu_percent;
+};
+
+// Runs a build's host_pacing_benchmark (`frames` frames paced in its own
+// process); not measured when it is not there or does not print its figures.
+pacing_figures run_pacing_benchmark(const std::string& path, const std::string& folder, int frames)
 {
-    const bool compared = !rates[0].theirs.empty() || !boot_cpu.theirs.empty();
+    if (path.empty() || access(path.c_str(), X_OK) != 0)
+        return {false, 0, 0, 0};
+    const std::string output = folder + "/pacing.txt";
+    const spawned_run run = spawn_and_wait({path, std::to_string(frames)}, folder + "/pacing_err.txt", output);
+    const std::string text = read_file_text(output);
+    pacing_figures figures{false, 0, 0, 0};
+    const size_t deviation = text.find("mean deviation "), share = text.find("CPU while paced: ");
+    if (!run.started || run.status != 0 || deviation == std::string::npos || share == std::string::npos ||
+        std::sscanf(text.c_str() + deviation, "mean deviation %lf us, worst %lf us", &figures.mean_us,
+                    &figures.worst_us) != 2 ||
+        std::sscanf(text.c_str() + text.find('(', share), "(%lf%%)", &figures.cpu_percent) != 1) {
+        std::printf("FAILED: %s: exit %d; its output:\n%s", path.c_str(), run.status, text.c_str());
+        return figures;
+    }
+    figures.measured = true;
+    return figures;
+}
+
+// The host_pacing_benchmark beside a build's dustmoor-arcade (BUILD/bin/
+// dustmoor-arcade, BUILD/bench/host/host_pacing_benchmark), or none.
+std::string pacing_benchmark_beside(const std::string& program)
+{
+    const size_t bin = program.rfind("/bin/");
+    if (bin == std::string::npos)
+        return "";
+    const std::string path = program.substr(0, bin) + "/bench/host/host_pacing_benchmark";
+    return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+// The figures of the goals, as the runs took them.
+struct goal_figures {
+    figure_runs four_player_rates[2];    // without and with the hash files
+    figure_runs boot_cpu, sdl_cpu;       // start-up's CPU seconds
+    figure_runs paced_share;             // a paced run's CPU over its wall time (%)
+    pacing_figures pacing[2];            // host_pacing_benchmark's: this build's, the compared one's
+    double least_speed_ratio = 0;        // with --compare: the least ratio of a run's median speed to the other's
+    double peak_mb[2] = {0, 0};          // the largest median peak memory of a run: ours, theirs
+};
+
+// The goals that these runs measure.
+void print_goals(const goal_figures& g)
+{
+    const bool compared = !g.four_player_rates[0].theirs.empty() || !g.boot_cpu.theirs.empty();
     std::printf("goals:\n");
     print_goal("four players, three hash files: speed over that of none", "at least 0.85",
-               ratio_of_medians(rates[1].ours, rates[0].ours), ratio_of_medians(rates[1].theirs, rates[0].theirs),
-               compared);
+               ratio_of_medians(g.four_player_rates[1].ours, g.four_player_rates[0].ours),
+               ratio_of_medians(g.four_player_rates[1].theirs, g.four_player_rates[0].theirs), compared);
     print_goal("start-up on the boot pack: CPU over the SDL-only program's", "at most 2",
-               ratio_of_medians(boot_cpu.ours, sdl_cpu.ours), ratio_of_medians(boot_cpu.theirs, sdl_cpu.ours),
+               ratio_of_medians(g.boot_cpu.ours, g.sdl_cpu.ours), ratio_of_medians(g.boot_cpu.theirs, g.sdl_cpu.ours),
                compared);
+    print_goal("paced play of the program: CPU over wall time (%)", "its frames and presents too",
+               median_of(g.paced_share.ours), median_of(g.paced_share.theirs), compared);
+    const pacing_figures& ours = g.pacing[0];
+    const pacing_figures& theirs = g.pacing[1];
+    print_goal("paced play (host_pacing_benchmark): CPU over wall time (%)", "at most 2",
+               ours.measured ? ours.cpu_percent : 0, theirs.measured ? theirs.cpu_percent : 0, compared);
+    print_goal("paced play (host_pacing_benchmark): mean deviation (ms)", "at most 0.5 on a quiet machine",
+               ours.measured ? ours.mean_us / 1000 : 0, theirs.measured ? theirs.mean_us / 1000 : 0, compared);
+    print_goal("paced play (host_pacing_benchmark): worst deviation (ms)", "at most 2 on a quiet machine",
+               ours.measured ? ours.worst_us / 1000 : 0, theirs.measured ? theirs.worst_us / 1000 : 0, compared);
+    if (compared)
+        print_goal("no run slower: the least speed over the compared build's", "at least 1", g.least_speed_ratio, 0,
+                   false);
+    print_goal("peak memory: the largest run's median (MB)", "stated", g.peak_mb[0], g.peak_mb[1], compared);
 }
 
 } // namespace
@@ -549,6 +628,19 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0)) {
         const char* message = argv[1][2] == 'p' ? write_boot_pack(argv[2]) : write_attract_pack(argv[2]);
+        if (message)
+            std::fprintf(stderr, "%s: %s\n", argv[2], message);
+        return message ? 1 : 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--rider-pack") == 0) {
+        const char* message = write_rider_pack(argv[2]);
+        std::FILE* script = message ? nullptr : std::fopen((std::string(argv[2]) + ".script").c_str(), "w");
+        if (script) {
+            std::fputs(four_player_run(four_player_first_timed_frame + 6000).c_str(), script);
+            message = std::fclose(script) == 0 ? nullptr : "the script cannot be written";
+        } else if (!message) {
+            message = "the script cannot be written";
+        }
         if (message)
             std::fprintf(stderr, "%s: %s\n", argv[2], message);
         return message ? 1 : 0;
@@ -592,7 +684,10 @@ int main(int argc, char** argv)
 
     // Start-up: a run of two frames is the start (the pack read, the window,
     // the board) and the end; beside it, the SDL-only program.
-    figure_runs start_wall, start_cpu, sdl_cpu;
+    goal_figures goals;
+    figure_runs start_wall;
+    figure_runs& start_cpu = goals.boot_cpu;
+    figure_runs& sdl_cpu = goals.sdl_cpu;
     if (!failed && take_runs(program, compared, folder, packs[0], 2, false, runs, start_wall, start_cpu) &&
         take_sdl_only_runs(folder, runs, sdl_cpu)) {
         std::printf("start-up, a two-frame run of the boot pack:\n");
@@ -615,7 +710,6 @@ int main(int argc, char** argv)
     } else {
         failed = true;
     }
-    figure_runs four_player_rates[2];
 
     for (const pack_case& c : packs) {
         if (failed && c.path.empty())
@@ -629,8 +723,17 @@ int main(int argc, char** argv)
             }
             print_figure(hash_files ? "three hash files (fps)" : "no hash file (fps)", "", frame_rates(wall, c.frames),
                          1);
+            const figure_runs rates = frame_rates(wall, c.frames);
             if (c.script == four_player_run)
-                four_player_rates[hash_files] = frame_rates(wall, c.frames);
+                goals.four_player_rates[hash_files] = rates;
+            if (!rates.theirs.empty()) {
+                const double ratio = ratio_of_medians(rates.ours, rates.theirs);
+                if (goals.least_speed_ratio == 0 || ratio < goals.least_speed_ratio)
+                    goals.least_speed_ratio = ratio;
+            }
+            goals.peak_mb[0] = std::max(goals.peak_mb[0], median_of(peak_mb.ours));
+            if (!peak_mb.theirs.empty())
+                goals.peak_mb[1] = std::max(goals.peak_mb[1], median_of(peak_mb.theirs));
             print_figure("  CPU over wall time", "%", cpu_shares(cpu, wall), 1);
             print_figure("  peak memory (MB)", "", peak_mb, 1);
             if (!hash_files && c.write == write_boot_pack && !start_cpu.ours.empty()) {
@@ -645,7 +748,25 @@ int main(int argc, char** argv)
         }
         failed = !run_in_child(folder, c, c.frames) || failed;
     }
-    print_goals(four_player_rates, start_cpu, sdl_cpu);
+    // Paced play: the program paced to the board's rate (no --fast) on the
+    // boot pack, its CPU over its wall time; then host_pacing_benchmark's
+    // frame starts against the grid, this build's and the compared one's
+    // where it is beside that build's program.
+    const uint64_t paced_frames = 180;
+    figure_runs paced_wall, paced_cpu;
+    if (take_runs(program, compared, folder, packs[0], paced_frames, false, runs, paced_wall, paced_cpu, nullptr,
+                  false)) {
+        goals.paced_share = cpu_shares(paced_cpu, paced_wall);
+        std::printf("paced play, %llu frames of the boot pack:\n", (unsigned long long)paced_frames);
+        print_figure("CPU over wall time", "%", goals.paced_share, 1);
+    } else {
+        failed = true;
+    }
+    goals.pacing[0] = run_pacing_benchmark(HOST_PACING_BENCHMARK_PROGRAM, folder, 300);
+    if (!compared.empty())
+        goals.pacing[1] = run_pacing_benchmark(pacing_benchmark_beside(compared), folder, 300);
+    failed = !goals.pacing[0].measured || failed;
+    print_goals(goals);
     std::string remove = "rm -rf '" + folder + "'";
     failed = std::system(remove.c_str()) != 0 || failed;
     return failed ? 1 : 0;

@@ -183,3 +183,15 @@ fnv1a_chain board_state_chain();
 // (board_state_size bytes): for a caller that keeps them.
 extern const size_t board_state_size;
 void gather_board_state(uint8_t* out);
+// The same bytes as spans of the board's memory, in that order: `count`
+// bytes from `bytes` up, or with `reversed` from bytes[count - 1] down to
+// bytes[0]; for a caller that compares them with a copy where they lie.
+struct board_state_span {
+    const uint8_t* bytes;
+    size_t count;
+    bool reversed;
+};
+constexpr int board_state_span_count = 11;
+void board_state_spans(board_state_span spans[board_state_span_count]);
+// `count` bytes from bytes[count - 1] down to bytes[0], written to `out` up.
+void copy_reversed(uint8_t* out, const uint8_t* bytes, size_t count);

@@ -253,40 +253,55 @@ void fnv1a_add_chains(fnv1a_chain* chains, int count)
 
 const size_t board_state_size = board_hash_size;
 
+void board_state_spans(board_state_span spans[board_state_span_count])
+{
+    int n = 0;
+    // Work RAM in ascending 68000 order: stored reversed, so each range is
+    // its store's bytes read backwards.
+    auto work_ram = [&](uint32_t start, uint32_t end) {
+        // Store offset of the range's last byte; the range is within work RAM.
+        spans[n++] = {board.work_ram + (0x3FFF - ((end - 1) & 0x3FFF)), end - start, true};
+    };
+    auto plain = [&](const uint8_t* bytes, size_t count) { spans[n++] = {bytes, count, false}; };
+    work_ram(work_ram_start, scratch_start);
+    work_ram(scratch_end, stack_start);
+    work_ram(stack_end, work_ram_start + work_ram_size);
+    plain(board.palette_ram, sizeof board.palette_ram);
+    plain(board.tile_ram, sizeof board.tile_ram);
+    // Sprite RAM in descending 68000 order, which is its storage order.
+    plain(board.sprite_ram, sizeof board.sprite_ram);
+    plain(board.vs7320_registers, 6);
+    plain(board.vs7320_registers + 8, 8);
+    plain(board.priority_registers, sizeof board.priority_registers);
+    plain(board.io_ram_1c0500, sizeof board.io_ram_1c0500);
+    plain(board.eeprom_image, sizeof board.eeprom_image);
+}
+
+void copy_reversed(uint8_t* out, const uint8_t* bytes, size_t count)
+{
+    // Eight bytes a step where it can.
+    const size_t words = count / 8;
+    for (size_t k = 0; k < words; ++k) {
+        uint64_t word;
+        std::memcpy(&word, bytes + count - 8 * (k + 1), 8);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + 8 * k, &word, 8);
+    }
+    for (size_t i = 8 * words; i < count; ++i)
+        out[i] = bytes[count - 1 - i];
+}
+
 void gather_board_state(uint8_t* out)
 {
-    auto put = [&out](const uint8_t* bytes, size_t count) {
-        std::memcpy(out, bytes, count);
-        out += count;
-    };
-    // Work RAM in ascending 68000 order: stored reversed, so walk the store
-    // backwards, eight bytes a step where it can.
-    auto put_work_ram = [&out](uint32_t start, uint32_t end) {
-        // Store offset of the range's last byte; the range is within work RAM.
-        const uint8_t* last = board.work_ram + (0x3FFF - ((end - 1) & 0x3FFF));
-        const uint32_t count = end - start, words = count / 8;
-        for (uint32_t k = 0; k < words; ++k) {
-            uint64_t word;
-            std::memcpy(&word, last + count - 8 * (k + 1), 8);
-            word = __builtin_bswap64(word);
-            std::memcpy(out + 8 * k, &word, 8);
-        }
-        for (uint32_t i = 8 * words; i < count; ++i)
-            out[i] = last[count - 1 - i];
-        out += count;
-    };
-    put_work_ram(work_ram_start, scratch_start);
-    put_work_ram(scratch_end, stack_start);
-    put_work_ram(stack_end, work_ram_start + work_ram_size);
-    put(board.palette_ram, sizeof board.palette_ram);
-    put(board.tile_ram, sizeof board.tile_ram);
-    // Sprite RAM in descending 68000 order, which is its storage order.
-    put(board.sprite_ram, sizeof board.sprite_ram);
-    put(board.vs7320_registers, 6);
-    put(board.vs7320_registers + 8, 8);
-    put(board.priority_registers, sizeof board.priority_registers);
-    put(board.io_ram_1c0500, sizeof board.io_ram_1c0500);
-    put(board.eeprom_image, sizeof board.eeprom_image);
+    board_state_span spans[board_state_span_count];
+    board_state_spans(spans);
+    for (const board_state_span& span : spans) {
+        if (span.reversed)
+            copy_reversed(out, span.bytes, span.count);
+        else
+            std::memcpy(out, span.bytes, span.count);
+        out += span.count;
+    }
 }
 
 fnv1a_chain board_state_chain()

@@ -116,6 +116,7 @@ void next_script_pass()
 
 void compose_with_shots()
 {
+    complete_host_frame(); // the shots read it, with or without a window
     bool shots = shots_due();
 #if DUSTMOOR_ARCADE
     compose_and_present();

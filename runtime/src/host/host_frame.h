@@ -26,7 +26,7 @@ uint64_t frame_period_ticks();
 // The next frame's deadline from the last one and now: one period on while at
 // most four periods behind, else one period from now.
 uint64_t next_pace_deadline(uint64_t deadline, uint64_t now, uint64_t period);
-// Waits until the next frame is due: sleeps until 1 ms before it, then reads
+// Waits until the next frame is due: sleeps until 0.2 ms before it, then reads
 // the counter until it has come.
 void pace_frame();
 
@@ -53,15 +53,15 @@ frame_hash_values compute_frame_hashes(bool board_wanted, bool picture_wanted, b
 
 // The three hash lines of the frame, for the files that are open: the bytes
 // they cover are hashed on threads of their own while the next frames run,
-// the board state and the sound copied, the picture read where the renderer
-// drew it; the lines are written in frame order. A process that ends with
-// exit (a stop of the program) still writes the lines of every frame before.
+// the board state and the sound copied, the picture's changed lines taken
+// where the renderer wrote them; the lines are written in frame order. A
+// process that ends with exit (a stop of the program) still writes the lines
+// of every frame before.
 void write_hash_lines();
-// Where the next frame is to be rendered when host_frame is a queued frame's
-// picture that the hashing threads have yet to read: another frame, which
-// becomes host_frame (render_video_moved takes the lines that stay from the
-// one before); null when host_frame may be rendered into.
-uint32_t* frame_to_render();
+// While hash files are written the renderer writes the lines it changes
+// into the pieces that the hashing threads read, and host_frame holds them
+// again only after this call: before anything reads host_frame.
+void complete_host_frame();
 // Writes the lines of every frame before and closes the hash files; false
 // after writing "%s: cannot be written" when a write or the close of one
 // failed.

@@ -237,15 +237,7 @@ uint32_t crt_mask_pixel(int column, int row, int width, int height)
 
 void early_video_callback() { capture_video_state(); }
 
-void late_video_callback()
-{
-    if (uint32_t* frame = frame_to_render()) {
-        host_frame = frame;
-        render_video_moved(host_frame);
-    } else {
-        render_video(host_frame);
-    }
-}
+void late_video_callback() { render_video(host_frame); }
 
 void start_run_video()
 {
@@ -316,6 +308,7 @@ arcade_picture_record arcade_picture;
 
 void compose_and_present()
 {
+    complete_host_frame();
     if (!host.renderer || !host.frame_texture)
         return;
     SDL_UpdateTexture(host.frame_texture, nullptr, host_frame, frame_width * 4);
@@ -369,6 +362,7 @@ frame_canvas_view place_frame(uint32_t* canvas)
 {
     int width = picture_width();
     wide_picture_view wide = get_wide_picture();
+    complete_host_frame();
     const uint32_t* source = host_frame;
     int stride = frame_width, a = wide.width, c = 0;
     if (a <= frame_width || a > width || !wide.pixels) {

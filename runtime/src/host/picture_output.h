@@ -15,9 +15,7 @@
 #include "extended/host/front_end_calls.h"
 #endif
 
-// The board's 288 x 224 frame as the late video callback rendered it. The
-// late video callback moves it to another frame while the hash files' threads
-// still read the last one (frame_to_render).
+// The board's 288 x 224 frame as the late video callback rendered it.
 extern uint32_t* host_frame;
 
 void early_video_callback();

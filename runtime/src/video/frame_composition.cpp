@@ -237,27 +237,24 @@ void write_output(uint32_t* frame)
     const bool wide = width > frame_width;
     const int left_margin = board_left - clip.left;
     // With the output kept, a line whose entries and colours are those the
-    // same frame's line was last written from already holds its pixels; when
-    // the output moves to another frame, that line is copied from the last.
-    const uint32_t* moved_from = state.output_moved && frame != state.last_output ? state.last_output : nullptr;
-    const bool may_keep = output_kept && (frame == state.last_output || moved_from) && !state.table_changed &&
+    // same frame's line was last written from already holds its pixels. A
+    // line written takes the count of changes this frame brings it to.
+    const bool may_keep = output_kept && frame == state.last_output && !state.table_changed &&
                           clip.left == state.last_output_left && width == state.last_output_width;
     bool changed = !may_keep;
+    const uint64_t changes = state.output_changes + 1;
     for (int y = first_line; y <= last_line; ++y) {
         const uint16_t* colour = &state.colour[y][clip.left + buffer_origin];
         if (output_kept) {
             uint16_t* kept = state.output_entries[y - first_line];
-            if (may_keep && std::memcmp(kept, colour, width * sizeof(uint16_t)) == 0) {
-                if (moved_from)
-                    std::memcpy(frame + (y - first_line) * frame_width, moved_from + (y - first_line) * frame_width,
-                                frame_width * sizeof(uint32_t));
+            if (may_keep && std::memcmp(kept, colour, width * sizeof(uint16_t)) == 0)
                 continue;
-            }
             std::memcpy(kept, colour, width * sizeof(uint16_t));
             changed = true;
         }
-        uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride
-                              : frame + (y - first_line) * frame_width;
+        state.line_changes[y - first_line] = changes;
+        uint32_t* const out = line_target ? line_target(y - first_line) : frame + (y - first_line) * frame_width;
+        uint32_t* line = wide ? state.wide_pixels + (y - first_line) * wide_picture_stride : out;
         const uint32_t* table = state.colour_table;
 #ifdef DUSTMOOR_VIDEO_SSE2
         if (avx2 && entries_in_table_avx2(colour, width)) {
@@ -274,7 +271,7 @@ void write_output(uint32_t* frame)
             }
         }
         if (wide)
-            std::memcpy(frame + (y - first_line) * frame_width, line + left_margin, frame_width * sizeof(uint32_t));
+            std::memcpy(out, line + left_margin, frame_width * sizeof(uint32_t));
     }
     state.wide_width = wide ? width : frame_width;
     state.wide_left = wide ? left_margin : 0;

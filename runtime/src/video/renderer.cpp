@@ -8,6 +8,7 @@
 namespace video {
 renderer_state state;
 bool output_kept = false;
+uint32_t* (*line_target)(int line) = nullptr;
 } // namespace video
 
 using namespace video;
@@ -62,6 +63,10 @@ const uint32_t* last_rendered_frame() { return state.last_output; }
 
 uint64_t rendered_picture_changes() { return state.output_changes; }
 
+uint64_t rendered_line_changes(int line) { return state.line_changes[line]; }
+
+void set_rendered_line_target(rendered_line_target target) { line_target = target; }
+
 void capture_video_state()
 {
     sync_tile_shadow();
@@ -77,11 +82,4 @@ void render_video(uint32_t* frame)
     state.narrow_lines = (left != 0 || right != 0) ? state.requested_lines : 0;
     if (frame)
         render_frame(frame);
-}
-
-void render_video_moved(uint32_t* frame)
-{
-    state.output_moved = true;
-    render_video(frame);
-    state.output_moved = false;
 }

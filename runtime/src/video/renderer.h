@@ -50,12 +50,17 @@ bool frame_output_kept();
 // written. While output is kept and the count stays, so do that frame's pixels.
 const uint32_t* last_rendered_frame();
 uint64_t rendered_picture_changes();
-// render_video into another frame than the last one rendered, while the last
-// still holds its pixels (its reader only reads it): with output kept, the
-// lines that stay are copied from the last frame and the others rendered, and
-// the count of changes grows only when a line was written, as if the frame
-// had been rendered into the last one.
-void render_video_moved(uint32_t* frame);
+// The count of changes as the frame that last wrote line `line` (0-223) of
+// last_rendered_frame left it: while output is kept, a line whose count is at
+// most the one seen at an earlier frame (last_rendered_frame the same) holds
+// the pixels it held then, though other lines changed.
+uint64_t rendered_line_changes(int line);
+// Where render_frame writes the lines it writes, when set: line `line`
+// (0-223) goes to the 288 pixels the function gives in place of the frame's
+// line, which keeps what it held (the caller copies it back when it reads
+// the frame). Null: into the frame. reset_renderer leaves it as it is.
+using rendered_line_target = uint32_t* (*)(int line);
+void set_rendered_line_target(rendered_line_target target);
 
 // 64-bit FNV-1a over the 288 x 224 pixels of frame, three bytes each (red,
 // green, blue), in order. The same in every build (no floats involved).

@@ -125,9 +125,9 @@ struct renderer_state {
     // The output kept from frame to frame (keep_frame_output).
     bool table_changed; // a colour was converted this frame
     const uint32_t* last_output; // the frame written last, null since the reset
-    bool output_moved;           // this frame goes to another frame than the last, which still holds its pixels
     int last_output_left, last_output_width;
     uint64_t output_changes;
+    uint64_t line_changes[frame_height]; // output_changes after the frame that last wrote each line
     uint16_t output_entries[frame_height][buffer_width]; // what each line was last written from
 
     // The wide picture.
@@ -141,6 +141,7 @@ struct renderer_state {
 
 extern renderer_state state;
 extern bool output_kept;
+extern uint32_t* (*line_target)(int line); // set_rendered_line_target's
 
 // ---- Steps of the tilemap layers ----
 

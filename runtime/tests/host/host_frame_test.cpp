@@ -2,6 +2,8 @@
 // inputs reach the board's ports and the script's end ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,14 @@ void expect_plain_lines()
 void recording_frame()
 {
     run_host_frame();
+    // While hash files are written the renderer's lines reach host_frame
+    // when something reads it: here as the pause menu's background does, so
+    // that the plain hashes below see what that reader sees.
+#if DUSTMOOR_ARCADE
+    complete_host_frame();
+#else
+    place_frame(frame_canvas);
+#endif
     if (host_options.hashes.file)
         expect_plain_lines();
     frame_hash_values values = compute_frame_hashes(true, true, true, host_frame);
@@ -200,6 +210,111 @@ TEST_F(host_frame_run, the_hash_files_hold_each_frames_own_hashes_in_frame_order
         EXPECT_EQ(lines, expected_lines[k]) << paths[k];
     }
     EXPECT_GT(hash_thread_cpu_seconds(), 0.0);
+}
+
+// The hash files written while frames are queued faster than the threads
+// hash them (more frames than the ring holds): the pieces a frame shares with
+// the frames before must be its own bytes. The pictures change a few lines a
+// frame, now and then none or all of them, and a line often goes back to what
+// it was; the board state changes at a few places a frame, some at the edges
+// of its spans. A second run of hash lines starts from no frame before.
+TEST(frame_hash_ring, frames_that_share_pieces_hash_as_their_own_bytes)
+{
+    const std::string folder = make_test_folder("frame_hash_ring");
+    std::unique_ptr<board_record> saved(new board_record(board));
+    std::vector<uint32_t> saved_frame(host_frame, host_frame + frame_pixel_count);
+    keep_frame_output(false); // the lines are compared with the last picture's
+    // Pixels a line may hold: the last one stands for black.
+    const uint32_t line_values[] = {0x00102030u, 0x00FF00FFu, 0x7F000001u, 0x00000100u, 0};
+    // Places in the board's memory that change: the work RAM's ends and the
+    // edges of the ranges the board state leaves out, and the other memories.
+    uint8_t* const places[] = {&board.work_ram[0], &board.work_ram[0x3FFF], &board.work_ram[0x3FFF - 0x6FF],
+                               &board.work_ram[0x3FFF - 0x73C], &board.work_ram[0x3FFF - 0x9FF],
+                               &board.work_ram[0x3FFF - 0xE00], &board.work_ram[0x2000], &board.palette_ram[17],
+                               &board.tile_ram[0x5FFF], &board.sprite_ram[0x200], &board.eeprom_image[127]};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int run = 0; run < 2; ++run) {
+        const std::string paths[2] = {folder + "/h" + std::to_string(run), folder + "/v" + std::to_string(run)};
+        hash_file_record* files[2] = {&host_options.hashes, &host_options.video_hashes};
+        for (int k = 0; k < 2; ++k) {
+            files[k]->path = paths[k].c_str();
+            files[k]->file = std::fopen(paths[k].c_str(), "w");
+            ASSERT_NE(files[k]->file, nullptr);
+        }
+        std::vector<std::string> expected[2];
+        const int frames = run == 0 ? 300 : 40;
+        for (int f = 0; f < frames; ++f) {
+            board.frame_count = uint64_t(f);
+            const uint32_t kind = next(10);
+            const int changed_lines = kind == 0 ? 0 : kind == 1 ? frame_height : int(1 + next(6));
+            for (int k = 0; k < changed_lines; ++k) {
+                const int y = kind == 1 ? k : int(next(frame_height));
+                std::fill(host_frame + y * frame_width, host_frame + (y + 1) * frame_width,
+                          line_values[next(std::size(line_values))]);
+            }
+            for (int k = 0; k < 3; ++k)
+                *places[next(std::size(places))] = uint8_t(next(256));
+            char line[64];
+            std::snprintf(line, sizeof line, "%d %016llx", f, (unsigned long long)plain_board_hash());
+            expected[0].push_back(line);
+            std::snprintf(line, sizeof line, "%d %016llx", f, (unsigned long long)plain_picture_hash(host_frame));
+            expected[1].push_back(line);
+            write_hash_lines();
+        }
+        ASSERT_TRUE(close_hash_files());
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(lines_of(read_text(paths[k])), expected[k]) << paths[k] << ", run " << run;
+    }
+    host_options = {};
+    board = *saved;
+    std::copy(saved_frame.begin(), saved_frame.end(), host_frame);
+    remove_folder(folder);
+}
+
+// While hash files are written, a frame the renderer keeps gets its
+// rewritten lines back when it is read (the window's picture, the pause
+// menu's background, a shot): each frame's hash line and what its reader
+// sees are the same picture. The frames change colour every third frame, so
+// that every line is rewritten, and stay the same between.
+TEST(frame_hash_ring, a_kept_frame_read_while_hash_files_are_written_is_the_hashed_picture)
+{
+    const std::string folder = make_test_folder("frame_hash_reader");
+    std::unique_ptr<board_record> saved(new board_record(board));
+    const std::string path = folder + "/v";
+    host_options.video_hashes.path = path.c_str();
+    host_options.video_hashes.file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(host_options.video_hashes.file, nullptr);
+    reset_renderer();
+    keep_frame_output(true);
+    std::vector<std::string> expected;
+    for (int f = 0; f < 90; ++f) {
+        board.frame_count = uint64_t(f);
+        if (f % 3 == 0) {
+            board.palette_ram[0] = uint8_t(f * 7);
+            board.palette_ram[1] = uint8_t(f * 13 + 1);
+        }
+        capture_video_state();
+        render_video(host_frame);
+        write_hash_lines();
+#if DUSTMOOR_ARCADE
+        complete_host_frame(); // as the arcade edition's present and shots do
+#else
+        place_frame(frame_canvas); // as the pause menu's background does
+#endif
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %016llx", f, (unsigned long long)plain_picture_hash(host_frame));
+        expected.push_back(line);
+    }
+    ASSERT_TRUE(close_hash_files());
+    EXPECT_EQ(lines_of(read_text(path)), expected);
+    keep_frame_output(false);
+    host_options = {};
+    board = *saved;
+    remove_folder(folder);
 }
 
 } // namespace

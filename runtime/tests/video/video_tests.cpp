@@ -694,35 +694,31 @@ constexpr uint64_t worst_scene_hash_3 = 0x704AF248E9FC5030ull;
 // though lines whose entries and colours stay are left as they are; the count
 // of changes grows by one with a frame that rewrites a line (a sprite moved, a
 // cell rewritten, a colour changed, another frame rendered into) and stays
-// with one that changes nothing. A frame moved into another frame
-// (render_video_moved) takes the lines that stay from the last one and counts
-// as a change only when a line was written.
+// with one that changes nothing. Each line written takes the new count, and
+// only those lines: a line whose pixels changed always has, so that a reader
+// of the frame may take the others as they were.
 TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
 {
+    enum class written { none, some, all }; // the lines a frame writes
     struct change_case {
         const char* name;
         void (*change)();
         bool other_frame; // rendered into another frame than the kept one
         int changes;      // what the frame adds to the count
-        bool moved = false; // by render_video_moved: the lines that stay are copied from the last frame
+        written lines;
     };
     static sprite_spec moving;
     const change_case cases[] = {
-        {"the first frame", [] {}, false, 1},
-        {"nothing changed", [] {}, false, 0},
-        {"a sprite moved", [] { moving.centre_x += 3, set_sprite(5, moving); }, false, 1},
-        {"nothing changed again", [] {}, false, 0},
-        {"a cell rewritten", [] { set_cell(1, 20, 12, 0x20, tile_solid + 4); }, false, 1},
-        {"a colour changed", [] { board.palette_ram[2 * 37] ^= 0x7C; }, false, 1},
-        {"into another frame", [] {}, true, 1},
-        {"back into the kept frame", [] {}, false, 1},
-        {"nothing changed at last", [] {}, false, 0},
-        {"moved into the other frame", [] {}, true, 0, true},
-        {"moved back, a sprite moved", [] { moving.centre_x -= 5, set_sprite(5, moving); }, false, 1, true},
-        {"moved again, a cell rewritten", [] { set_cell(1, 30, 14, 0x20, tile_solid + 2); }, true, 1, true},
-        {"moved back, a colour changed", [] { board.palette_ram[2 * 37 + 1] ^= 0x1F; }, false, 1, true},
-        {"moved again, nothing changed", [] {}, true, 0, true},
-        {"in place after the moves", [] {}, true, 0},
+        {"the first frame", [] {}, false, 1, written::all},
+        {"nothing changed", [] {}, false, 0, written::none},
+        {"a sprite moved", [] { moving.centre_x += 3, set_sprite(5, moving); }, false, 1, written::some},
+        {"nothing changed again", [] {}, false, 0, written::none},
+        {"a cell rewritten", [] { set_cell(1, 20, 12, 0x20, tile_solid + 4); }, false, 1, written::some},
+        {"a colour changed", [] { board.palette_ram[2 * 37] ^= 0x7C; }, false, 1, written::all},
+        {"a sprite moved back", [] { moving.centre_x -= 3, set_sprite(5, moving); }, false, 1, written::some},
+        {"into another frame", [] {}, true, 1, written::all},
+        {"back into the kept frame", [] {}, false, 1, written::all},
+        {"nothing changed at last", [] {}, false, 0, written::none},
     };
     auto set_up = [] {
         clear_chip_state();
@@ -734,12 +730,9 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
         moving.centre_x = 120, moving.centre_y = 90, moving.width = 2, moving.height = 2, moving.code = 0x41;
         set_sprite(5, moving);
     };
-    auto render_into = [](std::vector<uint32_t>& frame, bool moved = false) {
+    auto render_into = [](std::vector<uint32_t>& frame) {
         capture_video_state();
-        if (moved)
-            render_video_moved(frame.data());
-        else
-            render_video(frame.data());
+        render_video(frame.data());
     };
 
     std::vector<std::vector<uint32_t>> pictures;
@@ -749,10 +742,29 @@ TEST(video_renderer_cache, kept_output_gives_fresh_pictures_and_counts_changes)
     set_up();
     for (const change_case& c : cases) {
         c.change();
+        std::vector<uint32_t>& frame = c.other_frame ? other : kept;
+        const std::vector<uint32_t> before_pixels = frame;
         const uint64_t before = rendered_picture_changes();
-        render_into(c.other_frame ? other : kept, c.moved);
+        render_into(frame);
         EXPECT_EQ(rendered_picture_changes() - before, uint64_t(c.changes)) << c.name;
-        pictures.push_back(c.other_frame ? other : kept);
+        int lines_written = 0;
+        for (int y = 0; y < frame_height; ++y) {
+            const bool line_written = rendered_line_changes(y) > before;
+            lines_written += line_written;
+            if (line_written) {
+                EXPECT_EQ(rendered_line_changes(y), rendered_picture_changes()) << c.name << ", line " << y;
+            }
+            const bool pixels_changed = !std::equal(frame.begin() + y * frame_width, frame.begin() + (y + 1) * frame_width,
+                                                    before_pixels.begin() + y * frame_width);
+            if (pixels_changed) {
+                EXPECT_TRUE(line_written) << c.name << ": line " << y << " changed without its count";
+            }
+        }
+        const written seen = lines_written == 0 ? written::none
+                             : lines_written == frame_height ? written::all
+                                                            : written::some;
+        EXPECT_EQ(int(seen), int(c.lines)) << c.name << ": " << lines_written << " lines written";
+        pictures.push_back(frame);
     }
     keep_frame_output(false);
 
