@@ -69,6 +69,12 @@ struct campaign_probe_suite : shared_record_suite<record_type, record> {
         shared_record_suite<record_type, record>::TearDownTestSuite();
         remove_folder(folder);
     }
+    // Every one of `max_frames` frames ran.
+    static void expect_every_frame(int max_frames)
+    {
+        ASSERT_NE(*record, nullptr);
+        ASSERT_TRUE(ran_every_frame(result, (*record)->halted, (*record)->frames, max_frames));
+    }
     // Every frame ran, and the run ended (`what` left) before `max_frames`.
     static void expect_played(int max_frames, const char* what)
     {
