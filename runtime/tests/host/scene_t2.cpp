@@ -161,6 +161,31 @@ void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose
 // entry, part count and score index are all still unwritten (the creators
 // index the two byte tables signed, so a negative type's bytes lie among
 // other types' entries).
+void put_scene_state_table(synthetic_program& program, uint32_t table, const std::vector<state_entry>& states,
+                           const char* part)
+{
+    std::vector<state_entry> entries = states;
+    if (std::none_of(entries.begin(), entries.end(), [](const state_entry& e) { return e.state == 1; }))
+        entries.push_back({1, rest_target});
+    int low = 0, high = 0;
+    for (const state_entry& e : entries) {
+        low = std::min(low, e.state);
+        high = std::max(high, e.state);
+    }
+    claim_campaign_bytes(program, uint32_t(int32_t(table) + 4 * low), uint32_t(4 * (high - low + 1)), part,
+                         "a state table");
+    for (const state_entry& e : entries)
+        put_state_table(program, table, {e});
+}
+
+uint8_t scene_free_slot_group(const synthetic_program& program, const char* part)
+{
+    for (uint8_t g = 1; g < 16; ++g)
+        if (program.presence.at(slot_groups_address + 8 * g) == 0)
+            return g;
+    throw std::logic_error(std::string(part) + ": no slot group is free");
+}
+
 uint8_t scene_t2_free_type(const synthetic_program& program, size_t k)
 {
     for (int t = 1; t < 256; ++t) {
@@ -302,19 +327,7 @@ void put_types(synthetic_program& program)
         put_part_count(program, type, records_of(program, t));
         put_score_index(program, int8_t(type), stage_score_index);
         if (t.table != 0 && !present(program, t.table)) {
-            // A resting state 1, which names none of the routine's targets,
-            // where the type has none of its own.
-            std::vector<state_entry> sorted = t.states;
-            if (std::none_of(sorted.begin(), sorted.end(), [](const state_entry& e) { return e.state == 1; }))
-                sorted.push_back({1, rest_target});
-            int low = 0, high = 0;
-            for (const state_entry& e : sorted) {
-                low = std::min(low, e.state);
-                high = std::max(high, e.state);
-            }
-            claim(program, uint32_t(int32_t(t.table) + 4 * low), uint32_t(4 * (high - low + 1)), "a state table");
-            for (const state_entry& e : sorted)
-                put_state_table(program, t.table, {e});
+            put_scene_state_table(program, t.table, t.states, part_name);
         }
         put_parts(program, t);
         put_animation(program, t.animation);

@@ -21,8 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/board_fixture.h"
+#include "tests/support/object_data_types.h"
 
 // One object of the scene: the routine its type entry names, the wave it
 // comes in (an index of scene_t2_positions) and where the wave creates it
@@ -50,6 +52,13 @@ uint8_t scene_t2_free_type(const synthetic_program& program, size_t k);
 // (as many as 26, or as the room before another part's table) the pose list
 // `pose_list`.
 void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose_list, const char* part);
+// Puts `states` into the state table at `table` and, where they have no
+// state 1, a resting state 1 that names none of the routine's targets;
+// claims the table's entries from its lowest state to its highest for `part`.
+void put_scene_state_table(synthetic_program& program, uint32_t table, const std::vector<state_entry>& states,
+                           const char* part);
+// The first slot group of 1-15 that no part has put.
+uint8_t scene_free_slot_group(const synthetic_program& program, const char* part);
 
 synthetic_program scene_t2_program();
 // Writes the pack; returns the failure's text, or none.
