@@ -16,6 +16,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "tests/support/child_process.h"
@@ -63,33 +64,12 @@ constexpr uint16_t volley_step(uint8_t mode, uint8_t state, uint8_t sub_state)
     return mode_and_state(mode, uint8_t(state << 4 | (sub_state & 15)));
 }
 
-struct scene_m1_run : shared_record_suite<scene_record, &scene> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1_run : campaign_probe_suite<scene_record, &scene> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1_run");
-        shared_record_suite::SetUpTestSuite();
-        if (scene == nullptr)
-            return;
-        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1_script());
-            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            scene->halted = run_watched_boot(scene_m1_program(), max_frames, on_frame, script ? nullptr : message);
-        });
+        play_program("scene_m1_run", scene_m1_program, scene_m1_script(), max_frames, on_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
     static std::vector<enemy_life> lives_of(uint16_t program, bool sub_states = false)
     {
         std::vector<enemy_life> lives = enemy_lives(scene->frames, slot_count, 3, [sub_states](int frame, uint32_t slot) {

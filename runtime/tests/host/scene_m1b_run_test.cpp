@@ -16,6 +16,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
@@ -62,33 +63,12 @@ void on_frame(int frame)
     feed_script(script, board.frame_count);
 }
 
-struct scene_m1b_run : shared_record_suite<scene_record, &scene> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1b_run : campaign_probe_suite<scene_record, &scene> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1b_run");
-        shared_record_suite::SetUpTestSuite();
-        if (scene == nullptr)
-            return;
-        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1b_script());
-            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            scene->halted = run_watched_boot(scene_m1b_program(), max_frames, on_frame, script ? nullptr : message);
-        });
+        play_program("scene_m1b_run", scene_m1b_program, scene_m1b_script(), max_frames, on_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
     static std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain = 3)
     {
         std::vector<enemy_life> lives = enemy_lives(scene->frames, slot_count, chain, [](int frame, uint32_t slot) {
@@ -208,34 +188,13 @@ void on_stage_4_frame(int frame)
     feed_script(stage_4_script, board.frame_count);
 }
 
-struct scene_m1b_stage_4_run : shared_record_suite<stage_4_record, &stage_4> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1b_stage_4_run : campaign_probe_suite<stage_4_record, &stage_4> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1b_stage_4_run");
-        shared_record_suite::SetUpTestSuite();
-        if (stage_4 == nullptr)
-            return;
-        std::memset(static_cast<void*>(stage_4), 0, sizeof(stage_4_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1b_stage_4_script());
-            stage_4_script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            stage_4->halted = run_watched_boot(scene_m1b_stage_4_program(), stage_4_frames, on_stage_4_frame,
-                                               stage_4_script ? nullptr : message);
-        });
+        play_program("scene_m1b_stage_4_run", scene_m1b_stage_4_program, scene_m1b_stage_4_script(), stage_4_frames,
+                     on_stage_4_frame, &stage_4_script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(stage_4, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, stage_4->halted, stage_4->frames, stage_4_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(stage_4_frames)); }
 };
 
 // On stage 4 the floor's walker drops off the floor's edge (mode 6) as it
