@@ -14,6 +14,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "tests/support/child_process.h"
@@ -82,30 +83,12 @@ void print_frame(int f)
                 s.special.signal, s.special.x, s.scene.record, s.scene.type_state, s.scene.signal, s.scene.x);
 }
 
-struct scene_rs3_run : shared_record_suite<run_record, &record> {
-    static inline std::string folder;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("scene_rs3_run");
-        shared_record_suite<run_record, &record>::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite<run_record, &record>::TearDownTestSuite();
-        remove_folder(folder);
-    }
+struct scene_rs3_run : probe_folder_suite<run_record, &record> {
+    static void SetUpTestSuite() { open_suite("scene_rs3_run"); }
     static testing::AssertionResult play(const synthetic_program& program)
     {
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/rs3.script", scene_rs3_script());
-            script = read_script((folder + "/rs3.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_SCENE_RS3_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return play_traced(program, scene_rs3_script(), max_frames, on_frame, &script, "DUSTMOOR_SCENE_RS3_TRACE",
+                           print_frame);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/rider_sequence_passes.h"
 #include "runtime/tests/host/scene_rs.h"
@@ -69,31 +70,13 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct scene_rs_run : shared_record_suite<run_record, &record> {
-    static inline std::string folder;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("scene_rs_run");
-        shared_record_suite<run_record, &record>::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite<run_record, &record>::TearDownTestSuite();
-        remove_folder(folder);
-    }
+struct scene_rs_run : probe_folder_suite<run_record, &record> {
+    static void SetUpTestSuite() { open_suite("scene_rs_run"); }
     // Plays the moves script on `program`; whether every frame ran.
     static testing::AssertionResult play(const synthetic_program& program)
     {
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/moves.script", scene_rs_moves_script());
-            script = read_script((folder + "/moves.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_SCENE_RS_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return play_traced(program, scene_rs_moves_script(), max_frames, on_frame, &script, "DUSTMOOR_SCENE_RS_TRACE",
+                           print_frame);
     }
 };
 
