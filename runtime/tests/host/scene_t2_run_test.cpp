@@ -91,7 +91,8 @@ TEST_F(scene_t2_run, the_wrecks_die_rewrite_the_terrain_and_call_the_riders)
         std::vector<uint8_t> states;
         uint8_t mode_bit;
     };
-    for (const wreck& w : {wreck{0x024F80, state_list({1, 254}), 0x20}, wreck{0x0250D6, state_list({1, 254, 253}), 0x10}}) {
+    for (const wreck& w :
+         {wreck{0x024F80, state_list({1, 254}), 0x20}, wreck{0x0250D6, state_list({1, 254, 253}), 0x10}}) {
         SCOPED_TRACE(w.routine);
         const object_life life = life_of(w.routine);
         ASSERT_EQ(life.states, w.states) << text_of(life);
