@@ -157,10 +157,6 @@ void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose
         put_long(program, set + 4 * p, pose_list);
 }
 
-// The first type number, from 1 up and then the negative ones, whose type
-// entry, part count and score index are all still unwritten (the creators
-// index the two byte tables signed, so a negative type's bytes lie among
-// other types' entries).
 void put_scene_state_table(synthetic_program& program, uint32_t table, const std::vector<state_entry>& states,
                            const char* part)
 {
@@ -186,6 +182,10 @@ uint8_t scene_free_slot_group(const synthetic_program& program, const char* part
     throw std::logic_error(std::string(part) + ": no slot group is free");
 }
 
+// The first type number, from 1 up and then the negative ones, whose type
+// entry, part count and score index are all still unwritten (the creators
+// index the two byte tables signed, so a negative type's bytes lie among
+// other types' entries).
 uint8_t scene_t2_free_type(const synthetic_program& program, size_t k)
 {
     for (int t = 1; t < 256; ++t) {
@@ -200,6 +200,22 @@ uint8_t scene_t2_free_type(const synthetic_program& program, size_t k)
             return uint8_t(t);
     }
     throw std::logic_error("scene: no type number is left for object " + std::to_string(k));
+}
+
+uint8_t put_scene_t2_type(synthetic_program& program, size_t k, uint32_t routine, uint8_t records)
+{
+    const uint8_t type = scene_t2_free_type(program, k);
+    put_type_entry(program, int8_t(type), routine);
+    put_part_count(program, type, records);
+    put_score_index(program, int8_t(type), stage_score_index);
+    return type;
+}
+
+void put_scene_t2_poses(synthetic_program& program, uint32_t pose_list, uint32_t ending_stream)
+{
+    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
+                                       ending_stream, ending_stream, ending_stream});
+    put_ending_stream(program, ending_stream, 2);
 }
 
 const scene_t2_object scene_t2_objects[] = {
@@ -313,19 +329,13 @@ uint8_t records_of(const synthetic_program& program, const type_data& t)
 void put_types(synthetic_program& program)
 {
     claim(program, region, region_size, "its region");
-    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
-                                       ending_stream, ending_stream, ending_stream});
-    put_ending_stream(program, ending_stream, 2);
+    put_scene_t2_poses(program, pose_list, ending_stream);
     std::vector<uint8_t>& types = allocated_types();
     types.clear();
     for (size_t k = 0; k < scene_t2_object_count; ++k) {
         const scene_t2_object& o = scene_t2_objects[k];
         const type_data& t = data_of(o.routine);
-        const uint8_t type = scene_t2_free_type(program, k);
-        types.push_back(type);
-        put_type_entry(program, int8_t(type), o.routine);
-        put_part_count(program, type, records_of(program, t));
-        put_score_index(program, int8_t(type), stage_score_index);
+        types.push_back(put_scene_t2_type(program, k, o.routine, records_of(program, t)));
         if (t.table != 0 && !present(program, t.table)) {
             put_scene_state_table(program, t.table, t.states, part_name);
         }

@@ -48,6 +48,12 @@ uint8_t scene_t2_type(uint32_t routine);
 // entry, part count and score index are all still unwritten in `program`
 // (`k` names the object in the failure's text).
 uint8_t scene_t2_free_type(const synthetic_program& program, size_t k);
+// The k-th object's type: a free type (scene_t2_free_type) given the entry
+// `routine`, `records` records and the stage's score index.
+uint8_t put_scene_t2_type(synthetic_program& program, size_t k, uint32_t routine, uint8_t records);
+// The pose list at `pose_list` of eight poses, each `ending_stream`, a
+// stream that marks its animation's end after its first frame.
+void put_scene_t2_poses(synthetic_program& program, uint32_t pose_list, uint32_t ending_stream);
 // An animation set that no other part has put, for part `part`: every pose
 // (as many as 26, or as the room before another part's table) the pose list
 // `pose_list`.

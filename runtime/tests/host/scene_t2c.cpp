@@ -166,18 +166,12 @@ void put_animation(synthetic_program& program, uint32_t set)
 void put_types(synthetic_program& program)
 {
     claim(program, region, region_size, "its region");
-    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
-                                       ending_stream, ending_stream, ending_stream});
-    put_ending_stream(program, ending_stream, 2);
+    put_scene_t2_poses(program, pose_list, ending_stream);
     std::vector<uint8_t>& allocated = allocated_types();
     allocated.clear();
     for (size_t k = 0; k < types().size(); ++k) {
         const type_data& t = types()[k];
-        const uint8_t type = scene_t2_free_type(program, k);
-        allocated.push_back(type);
-        put_type_entry(program, int8_t(type), t.routine);
-        put_part_count(program, type, t.records);
-        put_score_index(program, int8_t(type), stage_score_index);
+        allocated.push_back(put_scene_t2_type(program, k, t.routine, t.records));
         if (t.table != 0 && !present(program, t.table))
             put_scene_state_table(program, t.table, t.states, part_name);
         // Pieces that share a part list: the first puts it.
