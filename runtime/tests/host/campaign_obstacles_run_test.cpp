@@ -102,33 +102,16 @@ struct object_life : slot_life {
 
 std::vector<object_life> lives_of(uint8_t type)
 {
-    std::vector<object_life> lives;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        object_life* life = nullptr;
-        for (int f = 1; f <= record->frames; ++f) {
-            const slot_state& s = record->slots[f][k];
-            const bool live = s.head && s.type == type;
-            if (live && life == nullptr) {
-                lives.push_back({{first_slot + k, f, 0, {}, {}}, {}, s.y, s.y, s.y, s.x});
-                life = &lives.back();
-            }
-            if (live) {
-                life->peak_y = std::max(life->peak_y, s.y);
-                life->last_y = s.y;
-                life->last_x = s.x;
-            }
-            if (!live && life != nullptr) {
-                life->freed = f;
-                life = nullptr;
-            }
-            if (live && (life->states.empty() || life->states.back() != s.state)) {
-                life->states.push_back(s.state);
-                life->state_frames.push_back(f);
-                life->state_ys.push_back(s.y);
-            }
-        }
-    }
-    return lives;
+    return watched_slot_lives<object_life>(*record, first_slot, slot_count, type,
+                                           [](object_life& life, const slot_state& s, int frame, bool new_state) {
+                                               if (frame == life.created)
+                                                   life.first_y = life.peak_y = s.y;
+                                               life.peak_y = std::max(life.peak_y, s.y);
+                                               life.last_y = s.y;
+                                               life.last_x = s.x;
+                                               if (new_state)
+                                                   life.state_ys.push_back(s.y);
+                                           });
 }
 
 // The one life of a type's head in the run.

@@ -124,31 +124,49 @@ struct slot_life {
 };
 
 // The lives of the objects of `type` in a record whose slots[frame][k] (the
-// records from slot `first_slot` on) have `head`, `type` and `state`.
-template <typename record_type>
-std::vector<slot_life> slot_lives(const record_type& record, uint32_t first_slot, uint32_t slot_count, uint8_t type)
+// records from slot `first_slot` on) have `head`, `type` and `state`, as
+// `life_type`s (slot_life or one built on it). `watch(life, slot, frame,
+// new_state)` sees each frame of each life once its states are brought up
+// to date, `new_state` when the frame brought one.
+template <typename life_type, typename record_type, typename watch_type>
+std::vector<life_type> watched_slot_lives(const record_type& record, uint32_t first_slot, uint32_t slot_count,
+                                          uint8_t type, watch_type watch)
 {
-    std::vector<slot_life> lives;
+    std::vector<life_type> lives;
     for (uint32_t k = 0; k < slot_count; ++k) {
-        slot_life* life = nullptr;
+        life_type* life = nullptr;
         for (int f = 1; f <= record.frames; ++f) {
             const auto& s = record.slots[f][k];
             const bool live = s.head && s.type == type;
             if (live && life == nullptr) {
-                lives.push_back({first_slot + k, f, 0, {}, {}});
+                lives.emplace_back();
                 life = &lives.back();
+                life->slot = first_slot + k;
+                life->created = f;
             }
             if (!live && life != nullptr) {
                 life->freed = f;
                 life = nullptr;
             }
-            if (live && (life->states.empty() || life->states.back() != s.state)) {
+            if (!live)
+                continue;
+            const bool new_state = life->states.empty() || life->states.back() != s.state;
+            if (new_state) {
                 life->states.push_back(s.state);
                 life->state_frames.push_back(f);
             }
+            watch(*life, s, f, new_state);
         }
     }
     return lives;
+}
+
+// The lives of the objects of `type`, as watched_slot_lives finds them.
+template <typename record_type>
+std::vector<slot_life> slot_lives(const record_type& record, uint32_t first_slot, uint32_t slot_count, uint8_t type)
+{
+    return watched_slot_lives<slot_life>(record, first_slot, slot_count, type,
+                                         [](slot_life&, const auto&, int, bool) {});
 }
 
 // "slot S, frames C-F, states A@f ...", for a failure's text.
