@@ -14,10 +14,10 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_obstacles.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/scene_slot_probe.h"
-#include "runtime/tests/host/campaign_obstacles.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 

@@ -20,6 +20,22 @@ struct enemy_mode_slot {
     int16_t x, y;
 };
 
+// A record's status (+0x02), mode (+0x2A), state (+0x73), sub-state
+// (+0x75), chain (+0x21), program (+0x22), x and y, for the probes of the
+// enemies' modes and their states.
+struct enemy_state_slot {
+    uint8_t status, mode, state, sub_state;
+    uint8_t chain;
+    uint16_t program;
+    int16_t x, y;
+};
+inline enemy_state_slot read_enemy_state_slot(uint32_t r)
+{
+    return {read_sprite_byte(r + 0x02),          read_sprite_byte(r + 0x2A),         read_sprite_byte(r + 0x73),
+            read_sprite_byte(r + 0x75),          read_sprite_byte(r + 0x21),         read_sprite_word(r + 0x22),
+            int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+}
+
 // Frames 1 to `max_frames` of `slots` records.
 template <int max_frames, uint32_t slots>
 struct enemy_mode_record {

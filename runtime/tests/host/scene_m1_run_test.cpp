@@ -15,8 +15,9 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
-#include "runtime/tests/host/enemy_lives.h"
 #include "runtime/tests/host/campaign_probe.h"
+#include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/enemy_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "tests/support/child_process.h"
@@ -28,12 +29,7 @@ constexpr int max_frames = int(scene_m1_run_frames);
 // Slot groups 0 and 2: records 8 to 55.
 constexpr uint32_t first_slot = 8, slot_count = 48;
 
-struct slot_state {
-    uint8_t status, mode, state, sub_state;
-    uint8_t chain;
-    uint16_t program;
-    int16_t x, y;
-};
+using slot_state = enemy_state_slot;
 struct scene_record {
     int frames;
     bool halted;
@@ -50,9 +46,7 @@ void on_frame(int frame)
     }
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = 0x180000 + 0x80 * (first_slot + k);
-        scene->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                  read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_word(r + 0x22),
-                                  int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+        scene->slots[frame][k] = read_enemy_state_slot(r);
     }
     scene->frames = frame;
     feed_script(script, board.frame_count);

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dustmoor/tests/flow_test_support.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
-#include "runtime/tests/host/enemy_lives.h"
 #include "runtime/tests/host/campaign_probe.h"
+#include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/enemy_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
@@ -30,12 +31,9 @@ constexpr int max_frames = int(scene_m1b_run_frames);
 constexpr uint32_t first_slot = 8, slot_count = 48;
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * (first_slot + slot); }
 
-struct slot_state {
-    uint8_t status, mode, state, sub_state;
-    uint8_t chain, type_state;
-    uint16_t program;
-    int16_t x, y;
-    uint32_t link; // +0x40
+struct slot_state : enemy_state_slot {
+    uint8_t type_state; // +0x31
+    uint32_t link;      // +0x40
 };
 struct scene_record {
     int frames;
@@ -53,10 +51,7 @@ void on_frame(int frame)
     }
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(k);
-        scene->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                  read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_byte(r + 0x31),
-                                  read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                  int16_t(read_sprite_word(r + 0x54)),
+        scene->slots[frame][k] = {read_enemy_state_slot(r), read_sprite_byte(r + 0x31),
                                   uint32_t(read_sprite_word(r + 0x40)) << 16 | read_sprite_word(r + 0x42)};
     }
     scene->frames = frame;
@@ -179,10 +174,7 @@ void on_stage_4_frame(int frame)
     stage_4->stage[frame] = read_work_byte(stage_number);
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(k);
-        stage_4->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), 0,
-                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                    int16_t(read_sprite_word(r + 0x54)), 0};
+        stage_4->slots[frame][k] = {read_enemy_state_slot(r), 0, 0};
     }
     stage_4->frames = frame;
     feed_script(stage_4_script, board.frame_count);
@@ -241,10 +233,7 @@ void on_terrain_frame(int frame)
         return;
     for (uint32_t k = 0; k < terrain_slots; ++k) {
         const uint32_t r = record_of(k);
-        terrain->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_byte(r + 0x31),
-                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                    int16_t(read_sprite_word(r + 0x54)), 0};
+        terrain->slots[frame][k] = {read_enemy_state_slot(r), read_sprite_byte(r + 0x31), 0};
     }
     terrain->frames = frame;
 }
