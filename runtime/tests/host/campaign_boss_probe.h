@@ -19,6 +19,29 @@
 // Whether a frame's flow shows stage `stage`'s title.
 inline bool at_stage_title(const flow_bytes& s, uint8_t stage) { return s.mode == 2 && s.phase == 2 && s.stage == stage; }
 
+// Plays the script `text` (written into `folder`, read into `*script` for
+// `on_frame` to feed) on `program` under `on_frame`, which fills `record`
+// and may end the run early, the record's frames and halted cleared first;
+// prints the frames that DUSTMOOR_CAMPAIGN_BOSS_TRACE asks for through
+// `print`. Whether the frames it played ran without a stop within
+// `max_frames`.
+template <typename record_type>
+testing::AssertionResult play_boss_probe(record_type* record, const std::string& folder,
+                                         const synthetic_program& program, const std::string& text, int max_frames,
+                                         input_script** script, void (*on_frame)(int), void (*print)(int))
+{
+    record->frames = 0;
+    record->halted = false;
+    child_result result = run_in_child([&] {
+        char message[256];
+        write_text(folder + "/campaign.script", text);
+        *script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
+        record->halted = run_watched_boot(program, max_frames, on_frame, *script ? nullptr : message);
+    });
+    print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print);
+    return ran_every_frame(result, record->halted, record->frames, record->frames);
+}
+
 // Plays the campaign script (written into `folder`, read into `*script` for
 // `on_frame` to feed) under `on_frame`, which fills `record` and ends the run
 // at stage `stop_at_stage`'s title (at_stage_title); prints the frames that
@@ -29,16 +52,8 @@ testing::AssertionResult play_campaign_to_title(record_type* record, const std::
                                                 uint8_t stop_at_stage, input_script** script, void (*on_frame)(int),
                                                 void (*print)(int))
 {
-    record->frames = 0;
-    record->halted = false;
-    child_result result = run_in_child([&] {
-        char message[256];
-        write_text(folder + "/campaign.script", campaign_script());
-        *script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-        record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, *script ? nullptr : message);
-    });
-    print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print);
-    testing::AssertionResult went = ran_every_frame(result, record->halted, record->frames, record->frames);
+    testing::AssertionResult went =
+        play_boss_probe(record, folder, campaign_program(), campaign_script(), max_frames, script, on_frame, print);
     if (!went)
         return went;
     const flow_bytes& last = record->states[record->frames];

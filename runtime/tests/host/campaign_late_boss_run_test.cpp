@@ -142,16 +142,8 @@ struct cover_boss_shots_run : campaign_boss_suite<run_record, &record> {
         campaign_boss_suite<run_record, &record>::SetUpTestSuite();
         probed_type = campaign_boss_027852_type;
         stop_at_stage = uint8_t(campaign_boss_027852_stage + 1);
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", cover_boss_shots_script(max_frames));
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(campaign_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
-        went = ran_every_frame(result, record->halted, record->frames, record->frames);
+        went = play_boss_probe(record, folder, campaign_program(), cover_boss_shots_script(max_frames), max_frames,
+                               &script, on_frame, print_frame);
     }
     static inline testing::AssertionResult went = testing::AssertionSuccess();
 };

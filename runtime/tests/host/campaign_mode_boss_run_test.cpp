@@ -162,16 +162,7 @@ struct campaign_mode_boss_run : campaign_boss_suite<run_record, &record> {
         probed_type = type;
         frames_at_stop = 0;
         game_played = false;
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/campaign.script", script_text);
-            script = read_script((folder + "/campaign.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_CAMPAIGN_BOSS_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, record->frames);
+        return play_boss_probe(record, folder, program, script_text, max_frames, &script, on_frame, print_frame);
     }
     // Plays the campaign script on `program`, probing the head of the type,
     // until the boss has stood in the stop's mode and state for the stop's

@@ -14,9 +14,10 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_obstacles.h"
 #include "runtime/tests/host/campaign_pack.h"
 #include "runtime/tests/host/campaign_probe.h"
-#include "runtime/tests/host/campaign_obstacles.h"
+#include "runtime/tests/host/scene_slot_probe.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -70,23 +71,14 @@ void on_frame(int frame)
     for (uint32_t cell = layer_a_tiles; cell < layer_a_tiles_end; cell += 2)
         tiles = uint16_t(tiles + (tile_byte(cell + 1) == campaign_block_metatile));
     record->block_tiles[frame] = tiles;
-    uint32_t next_head = 0;
+    read_slot_heads(record->slots[frame], first_slot);
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(first_slot + k);
         slot_state& s = record->slots[frame][k];
-        s = {read_sprite_byte(r + 0x02),
-             read_sprite_byte(r + 0x20),
-             read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21),
-             int16_t(read_sprite_word(r + 0x50)),
-             int16_t(read_sprite_word(r + 0x54)),
-             int16_t(read_sprite_word(r + 0x7C)),
-             read_sprite_byte(r + 0x0F),
-             false};
-        if (k < next_head)
-            continue;
-        s.head = s.status != 0;
-        next_head = k + (s.head && s.chain != 0 ? s.chain : 1);
+        s.x = int16_t(read_sprite_word(r + 0x50));
+        s.y = int16_t(read_sprite_word(r + 0x54));
+        s.y_speed = int16_t(read_sprite_word(r + 0x7C));
+        s.scale = read_sprite_byte(r + 0x0F);
     }
     record->frames = frame;
     feed_script(script, board.frame_count);
@@ -103,53 +95,23 @@ struct campaign_obstacles_run : campaign_probe_suite<run_record, &record> {
 
 // One object's life in a slot: the frames it came and went, its type
 // states in the order it took them, and its positions then.
-struct object_life {
-    uint32_t slot = 0;
-    int created = 0, freed = 0; // freed 0: still there at the run's end
-    std::vector<uint8_t> states;
-    std::vector<int> state_frames;
+struct object_life : slot_life {
     std::vector<int16_t> state_ys;
     int16_t first_y = 0, peak_y = 0, last_y = 0, last_x = 0;
 };
 
 std::vector<object_life> lives_of(uint8_t type)
 {
-    std::vector<object_life> lives;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        object_life* life = nullptr;
-        for (int f = 1; f <= record->frames; ++f) {
-            const slot_state& s = record->slots[f][k];
-            const bool live = s.head && s.type == type;
-            if (live && life == nullptr) {
-                lives.push_back({first_slot + k, f, 0, {}, {}, {}, s.y, s.y, s.y, s.x});
-                life = &lives.back();
-            }
-            if (live) {
-                life->peak_y = std::max(life->peak_y, s.y);
-                life->last_y = s.y;
-                life->last_x = s.x;
-            }
-            if (!live && life != nullptr) {
-                life->freed = f;
-                life = nullptr;
-            }
-            if (live && (life->states.empty() || life->states.back() != s.state)) {
-                life->states.push_back(s.state);
-                life->state_frames.push_back(f);
-                life->state_ys.push_back(s.y);
-            }
-        }
-    }
-    return lives;
-}
-
-std::string text_of(const object_life& life)
-{
-    std::string s = "slot " + std::to_string(life.slot) + ", frames " + std::to_string(life.created) + "-" +
-                    std::to_string(life.freed) + ", states";
-    for (size_t k = 0; k < life.states.size(); ++k)
-        s += " " + std::to_string(life.states[k]) + "@" + std::to_string(life.state_frames[k]);
-    return s;
+    return watched_slot_lives<object_life>(*record, first_slot, slot_count, type,
+                                           [](object_life& life, const slot_state& s, int frame, bool new_state) {
+                                               if (frame == life.created)
+                                                   life.first_y = life.peak_y = s.y;
+                                               life.peak_y = std::max(life.peak_y, s.y);
+                                               life.last_y = s.y;
+                                               life.last_x = s.x;
+                                               if (new_state)
+                                                   life.state_ys.push_back(s.y);
+                                           });
 }
 
 // The one life of a type's head in the run.

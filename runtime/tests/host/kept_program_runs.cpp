@@ -44,6 +44,29 @@ void kept_run_suite::write_run_files(const char* folder_name, const char* pack_n
 
 void kept_run_suite::TearDownTestSuite() { remove_folder(folder); }
 
+void kept_run_suite::write_pack_runs(const char* folder_name, const kept_pack_run* runs, size_t count,
+                                     const script_file& script)
+{
+    const kept_pack_run& first = runs[0];
+    write_run_files(folder_name, (std::string(first.name) + ".assets").c_str(), first.write_pack, {script});
+    for (size_t k = 1; k < count; ++k) {
+        const char* message = runs[k].write_pack((folder + "/" + runs[k].name + ".assets").c_str());
+        ASSERT_EQ(message, nullptr) << message;
+    }
+}
+
+void kept_run_suite::expect_pack_runs_kept(const std::string& program, const kept_pack_run* runs, size_t count,
+                                           const std::string& script, size_t frames)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const kept_pack_run& run = runs[k];
+        SCOPED_TRACE(run.name);
+        const std::string pack = folder + "/" + run.name + ".assets";
+        const program_hashes hashes = hashed_program_run(program, pack, folder + "/" + script, folder, frames);
+        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
+    }
+}
+
 program_hashes kept_run_suite::hashed_run(const std::string& program, const std::string& script, size_t frames)
 {
     return hashed_program_run(program, pack, folder + "/" + script, folder, frames);

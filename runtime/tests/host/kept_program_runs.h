@@ -31,6 +31,14 @@ void expect_same_hashes(const program_hashes& a, const program_hashes& b, const 
 // Expects the digests of the three files to be the kept ones.
 void expect_kept_digests(const program_hashes& hashes, uint64_t board, uint64_t video, uint64_t sound);
 
+// One of several kept runs on one script: its pack, NAME.assets, written by
+// `write_pack`, and the digests it keeps.
+struct kept_pack_run {
+    const char* name;
+    const char* (*write_pack)(const char* path);
+    uint64_t board_digest, video_digest, sound_digest;
+};
+
 // A suite of runs of the real programs on one pack: a folder made for the
 // suite holds the pack and the scripts, and is removed after it.
 struct kept_run_suite : testing::Test {
@@ -47,6 +55,14 @@ struct kept_run_suite : testing::Test {
     static void TearDownTestSuite();
     // hashed_program_run of `program` on the pack with the folder's `script`.
     static program_hashes hashed_run(const std::string& program, const std::string& script, size_t frames);
+    // Makes the folder as write_run_files does and writes into it the
+    // `count` runs' packs, each as NAME.assets, and `script`.
+    static void write_pack_runs(const char* folder_name, const kept_pack_run* runs, size_t count,
+                                const script_file& script);
+    // Expects each run's pack, played by `program` with the folder's `script`
+    // for `frames` frames, to keep the run's digests.
+    static void expect_pack_runs_kept(const std::string& program, const kept_pack_run* runs, size_t count,
+                                      const std::string& script, size_t frames);
 };
 
 uint64_t text_digest(const std::string& text);

@@ -13,6 +13,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/enemy_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "tests/support/child_process.h"
@@ -21,43 +22,21 @@ namespace {
 
 constexpr int max_frames = int(hop_script_frames);
 constexpr uint32_t first_slot = 8, slots = 48; // the two slot groups' records
-constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
-
-struct slot_state {
-    uint8_t status;
-    uint8_t mode;
-    uint8_t chain; // the head's record count
-    uint16_t program;
-    int16_t x, y;
-};
-struct run_record {
-    int frames;
-    bool halted;
-    slot_state states[max_frames + 1][slots];
-};
+using run_record = enemy_mode_record<max_frames, slots>;
 run_record* record = nullptr;
 
 void on_frame(int frame)
 {
     if (!frame_to_record(frame, max_frames))
         return;
-    for (uint32_t k = 0; k < slots; ++k) {
-        uint32_t r = record_of(first_slot + k);
-        record->states[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x21),
-                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                    int16_t(read_sprite_word(r + 0x54))};
-    }
-    record->frames = frame;
+    record->read_frame(frame, first_slot);
 }
 
 struct hop_run : shared_record_suite<run_record, &record> {};
 
 std::vector<enemy_life> probed_lives(uint8_t chain)
 {
-    return enemy_lives(record->frames, slots, chain, [](int frame, uint32_t slot) {
-        const slot_state& s = record->states[frame][slot];
-        return enemy_slot_view{s.status, s.chain, s.program, s.x, s.y, s.mode};
-    });
+    return record->lives(chain);
 }
 
 // Heights the enemies stand at: the entry (the wave's height), the ground,

@@ -1,6 +1,7 @@
 #include "runtime/tests/host/scene_m1.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "dustmoor/objects/attack_records.h"
@@ -62,6 +63,13 @@ void put_enemies(synthetic_program& program)
             waves.push_back({wave.position, 6, script, 0});
     }
     insert_campaign_waves(program, 0, waves);
+    put_scene_shooting(program, attack_tables_area, region + region_size, "scene m1");
+}
+
+} // namespace
+
+void put_scene_shooting(synthetic_program& program, uint32_t tables, uint32_t tables_end, const char* part)
+{
     // The shooters' rectangles hold the whole picture.
     for (uint32_t rectangle : {rectangle_04720e, rectangle_04721e}) {
         put_word(program, rectangle, 0);
@@ -69,15 +77,13 @@ void put_enemies(synthetic_program& program)
         put_word(program, rectangle + 4, uint16_t(-0x100));
         put_word(program, rectangle + 6, 0x0200);
     }
-    if (put_scene_attack_records(program, attack_tables_area) > region + region_size)
-        throw std::logic_error("scene m1: the attack records' tables overrun its region");
+    if (put_scene_attack_records(program, tables) > tables_end)
+        throw std::logic_error(std::string(part) + ": the attack records' tables overrun its region");
     for (uint32_t rank = 0; rank < 16; ++rank) {
         put_bytes(program, volley_delays + 2 * rank, {24, 12});
         put_bytes(program, throw_delays + 2 * rank, {24, 0});
     }
 }
-
-} // namespace
 
 uint32_t put_scene_attack_records(synthetic_program& program, uint32_t tables)
 {

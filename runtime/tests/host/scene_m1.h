@@ -62,6 +62,11 @@ constexpr uint8_t scene_m1_type = 0x61;
 // put none: bursts along the aim, their tables from `tables` on, 0x80 bytes
 // a record. Returns the address after the last tables.
 uint32_t put_scene_attack_records(synthetic_program& program, uint32_t tables);
+// The shooters' rectangles (0x04720E, 0x04721E) made to hold the whole
+// picture, the attack records' tables from `tables` on, which must end by
+// `tables_end` (else the failure names `part`), and every difficulty rank's
+// volley and throw delays.
+void put_scene_shooting(synthetic_program& program, uint32_t tables, uint32_t tables_end, const char* part);
 
 synthetic_program scene_m1_program();
 // Writes the pack; returns the failure's text, or none.

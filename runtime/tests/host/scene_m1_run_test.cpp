@@ -15,7 +15,9 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/enemy_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1.h"
 #include "tests/support/child_process.h"
@@ -27,12 +29,7 @@ constexpr int max_frames = int(scene_m1_run_frames);
 // Slot groups 0 and 2: records 8 to 55.
 constexpr uint32_t first_slot = 8, slot_count = 48;
 
-struct slot_state {
-    uint8_t status, mode, state, sub_state;
-    uint8_t chain;
-    uint16_t program;
-    int16_t x, y;
-};
+using slot_state = enemy_state_slot;
 struct scene_record {
     int frames;
     bool halted;
@@ -49,9 +46,7 @@ void on_frame(int frame)
     }
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = 0x180000 + 0x80 * (first_slot + k);
-        scene->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                  read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_word(r + 0x22),
-                                  int16_t(read_sprite_word(r + 0x50)), int16_t(read_sprite_word(r + 0x54))};
+        scene->slots[frame][k] = read_enemy_state_slot(r);
     }
     scene->frames = frame;
     feed_script(script, board.frame_count);
@@ -63,33 +58,12 @@ constexpr uint16_t volley_step(uint8_t mode, uint8_t state, uint8_t sub_state)
     return mode_and_state(mode, uint8_t(state << 4 | (sub_state & 15)));
 }
 
-struct scene_m1_run : shared_record_suite<scene_record, &scene> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1_run : campaign_probe_suite<scene_record, &scene> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1_run");
-        shared_record_suite::SetUpTestSuite();
-        if (scene == nullptr)
-            return;
-        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1_script());
-            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            scene->halted = run_watched_boot(scene_m1_program(), max_frames, on_frame, script ? nullptr : message);
-        });
+        play_program("scene_m1_run", scene_m1_program, scene_m1_script(), max_frames, on_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
     static std::vector<enemy_life> lives_of(uint16_t program, bool sub_states = false)
     {
         std::vector<enemy_life> lives = enemy_lives(scene->frames, slot_count, 3, [sub_states](int frame, uint32_t slot) {

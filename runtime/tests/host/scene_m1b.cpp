@@ -49,9 +49,6 @@ constexpr uint32_t set_piece_weak_point = 6; // the record at +0x300
 
 constexpr uint32_t spawn_offsets = 0x047E52; // x word, y word from the carrier
 constexpr uint32_t carried_script_order = 0x048F6A, carried_scripts = 0x048F72;
-constexpr uint32_t rectangle_04720e = 0x04720E, rectangle_04721e = 0x04721E;
-constexpr uint32_t volley_delays = 0x01593C; // two bytes a difficulty rank
-constexpr uint32_t throw_delays = 0x01597C;
 
 // Surface kinds in the high nibble of +0x6E: 15 a mount, 8 a moving floor.
 constexpr uint8_t mount_kind = 0xF0, floor_kind = 0x80;
@@ -207,20 +204,8 @@ void put_enemy_programs(synthetic_program& program)
                                  0x0459AA);
     put_mode_start_enemy_program(program, scene_m1b_carried_thrower_program, program_header(5), 41, 0x0100,
                                  0x0459AA);
-    // The shooters' rectangles hold the whole picture.
-    for (uint32_t rectangle : {rectangle_04720e, rectangle_04721e}) {
-        put_word(program, rectangle, 0);
-        put_word(program, rectangle + 2, 0x0200);
-        put_word(program, rectangle + 4, uint16_t(-0x100));
-        put_word(program, rectangle + 6, 0x0200);
-    }
     // The attack records of the carried shooter and of the walkers' volleys.
-    if (put_scene_attack_records(program, attack_tables_area) > region + region_size)
-        throw std::logic_error("scene m1b: the attack records' tables overrun its region");
-    for (uint32_t rank = 0; rank < 16; ++rank) {
-        put_bytes(program, volley_delays + 2 * rank, {24, 12});
-        put_bytes(program, throw_delays + 2 * rank, {24, 0});
-    }
+    put_scene_shooting(program, attack_tables_area, region + region_size, "scene m1b");
 }
 
 // The mount and floor in the box objects' records (slot group 0); a walker

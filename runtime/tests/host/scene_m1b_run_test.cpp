@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dustmoor/tests/flow_test_support.h"
 #include "dustmoor/memory/work_ram.h"
+#include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/enemy_lives.h"
+#include "runtime/tests/host/enemy_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_m1b.h"
 #include "runtime/tests/host/scene_m1b_terrain.h"
@@ -29,12 +31,9 @@ constexpr int max_frames = int(scene_m1b_run_frames);
 constexpr uint32_t first_slot = 8, slot_count = 48;
 constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * (first_slot + slot); }
 
-struct slot_state {
-    uint8_t status, mode, state, sub_state;
-    uint8_t chain, type_state;
-    uint16_t program;
-    int16_t x, y;
-    uint32_t link; // +0x40
+struct slot_state : enemy_state_slot {
+    uint8_t type_state; // +0x31
+    uint32_t link;      // +0x40
 };
 struct scene_record {
     int frames;
@@ -52,43 +51,19 @@ void on_frame(int frame)
     }
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(k);
-        scene->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                  read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_byte(r + 0x31),
-                                  read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                  int16_t(read_sprite_word(r + 0x54)),
+        scene->slots[frame][k] = {read_enemy_state_slot(r), read_sprite_byte(r + 0x31),
                                   uint32_t(read_sprite_word(r + 0x40)) << 16 | read_sprite_word(r + 0x42)};
     }
     scene->frames = frame;
     feed_script(script, board.frame_count);
 }
 
-struct scene_m1b_run : shared_record_suite<scene_record, &scene> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1b_run : campaign_probe_suite<scene_record, &scene> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1b_run");
-        shared_record_suite::SetUpTestSuite();
-        if (scene == nullptr)
-            return;
-        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1b_script());
-            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            scene->halted = run_watched_boot(scene_m1b_program(), max_frames, on_frame, script ? nullptr : message);
-        });
+        play_program("scene_m1b_run", scene_m1b_program, scene_m1b_script(), max_frames, on_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
     static std::vector<enemy_life> lives_of(uint16_t program, uint8_t chain = 3)
     {
         std::vector<enemy_life> lives = enemy_lives(scene->frames, slot_count, chain, [](int frame, uint32_t slot) {
@@ -199,43 +174,19 @@ void on_stage_4_frame(int frame)
     stage_4->stage[frame] = read_work_byte(stage_number);
     for (uint32_t k = 0; k < slot_count; ++k) {
         const uint32_t r = record_of(k);
-        stage_4->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), 0,
-                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                    int16_t(read_sprite_word(r + 0x54)), 0};
+        stage_4->slots[frame][k] = {read_enemy_state_slot(r), 0, 0};
     }
     stage_4->frames = frame;
     feed_script(stage_4_script, board.frame_count);
 }
 
-struct scene_m1b_stage_4_run : shared_record_suite<stage_4_record, &stage_4> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_m1b_stage_4_run : campaign_probe_suite<stage_4_record, &stage_4> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_m1b_stage_4_run");
-        shared_record_suite::SetUpTestSuite();
-        if (stage_4 == nullptr)
-            return;
-        std::memset(static_cast<void*>(stage_4), 0, sizeof(stage_4_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_m1b_stage_4_script());
-            stage_4_script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            stage_4->halted = run_watched_boot(scene_m1b_stage_4_program(), stage_4_frames, on_stage_4_frame,
-                                               stage_4_script ? nullptr : message);
-        });
+        play_program("scene_m1b_stage_4_run", scene_m1b_stage_4_program, scene_m1b_stage_4_script(), stage_4_frames,
+                     on_stage_4_frame, &stage_4_script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(stage_4, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, stage_4->halted, stage_4->frames, stage_4_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(stage_4_frames)); }
 };
 
 // On stage 4 the floor's walker drops off the floor's edge (mode 6) as it
@@ -282,10 +233,7 @@ void on_terrain_frame(int frame)
         return;
     for (uint32_t k = 0; k < terrain_slots; ++k) {
         const uint32_t r = record_of(k);
-        terrain->slots[frame][k] = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x2A), read_sprite_byte(r + 0x73),
-                                    read_sprite_byte(r + 0x75), read_sprite_byte(r + 0x21), read_sprite_byte(r + 0x31),
-                                    read_sprite_word(r + 0x22), int16_t(read_sprite_word(r + 0x50)),
-                                    int16_t(read_sprite_word(r + 0x54)), 0};
+        terrain->slots[frame][k] = {read_enemy_state_slot(r), read_sprite_byte(r + 0x31), 0};
     }
     terrain->frames = frame;
 }

@@ -18,6 +18,7 @@
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/src/ram_access.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_o1.h"
 #include "tests/support/child_process.h"
@@ -79,33 +80,12 @@ void on_frame(int frame)
     feed_script(script, board.frame_count);
 }
 
-struct scene_o1_run : shared_record_suite<scene_record, &scene> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_o1_run : campaign_probe_suite<scene_record, &scene> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_o1_run");
-        shared_record_suite::SetUpTestSuite();
-        if (scene == nullptr)
-            return;
-        std::memset(static_cast<void*>(scene), 0, sizeof(scene_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/scene.script", scene_o1_script());
-            script = read_script((folder + "/scene.script").c_str(), message, sizeof message);
-            scene->halted = run_watched_boot(scene_o1_program(), max_frames, on_frame, script ? nullptr : message);
-        });
+        play_program("scene_o1_run", scene_o1_program, scene_o1_script(), max_frames, on_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, scene->halted, scene->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
     // The program steps the object shows, each time it changes, with the frame.
     static std::vector<std::pair<int, uint8_t>> steps_seen()
     {
@@ -254,34 +234,13 @@ void on_story_frame(int frame)
     feed_script(script, board.frame_count);
 }
 
-struct scene_o1_story_run : shared_record_suite<story_record, &story> {
-    inline static std::string folder;
-    inline static child_result result;
+struct scene_o1_story_run : campaign_probe_suite<story_record, &story> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_o1_story_run");
-        shared_record_suite::SetUpTestSuite();
-        if (story == nullptr)
-            return;
-        std::memset(static_cast<void*>(story), 0, sizeof(story_record));
-        result = run_in_child([] {
-            char message[256];
-            write_text(folder + "/story.script", scene_o1_story_script());
-            script = read_script((folder + "/story.script").c_str(), message, sizeof message);
-            story->halted =
-                run_watched_boot(scene_o1_story_program(), story_frames, on_story_frame, script ? nullptr : message);
-        });
+        play_program("scene_o1_story_run", scene_o1_story_program, scene_o1_story_script(), story_frames,
+                     on_story_frame, &script);
     }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite::TearDownTestSuite();
-        remove_folder(folder);
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(story, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, story->halted, story->frames, story_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(story_frames)); }
 };
 
 // Each scene's set-up runs the routine its record names: the frames of

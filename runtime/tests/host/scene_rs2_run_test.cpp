@@ -17,6 +17,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/rider_sequence_passes.h"
 #include "runtime/tests/host/scene_rs2.h"
@@ -109,27 +110,12 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct scene_rs2_run : shared_record_suite<run_record, &record> {
-    static inline std::string folder;
+struct scene_rs2_run : probe_folder_suite<run_record, &record> {
     static void SetUpTestSuite()
     {
-        folder = make_test_folder("scene_rs2_run");
-        shared_record_suite<run_record, &record>::SetUpTestSuite();
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/contacts.script", scene_rs2_script());
-            script = read_script((folder + "/contacts.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(scene_rs2_program(), max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_SCENE_RS2_TRACE", record->frames, print_frame);
-        played = ran_every_frame(result, record->halted, record->frames, max_frames);
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite<run_record, &record>::TearDownTestSuite();
-        remove_folder(folder);
+        open_suite("scene_rs2_run");
+        played = play_traced(scene_rs2_program(), scene_rs2_script(), max_frames, on_frame, &script,
+                             "DUSTMOOR_SCENE_RS2_TRACE", print_frame);
     }
     static inline testing::AssertionResult played = testing::AssertionSuccess();
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "tests/support/child_process.h"
@@ -82,30 +84,12 @@ void print_frame(int f)
                 s.special.signal, s.special.x, s.scene.record, s.scene.type_state, s.scene.signal, s.scene.x);
 }
 
-struct scene_rs3_run : shared_record_suite<run_record, &record> {
-    static inline std::string folder;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("scene_rs3_run");
-        shared_record_suite<run_record, &record>::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite<run_record, &record>::TearDownTestSuite();
-        remove_folder(folder);
-    }
+struct scene_rs3_run : probe_folder_suite<run_record, &record> {
+    static void SetUpTestSuite() { open_suite("scene_rs3_run"); }
     static testing::AssertionResult play(const synthetic_program& program)
     {
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/rs3.script", scene_rs3_script());
-            script = read_script((folder + "/rs3.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_SCENE_RS3_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return play_traced(program, scene_rs3_script(), max_frames, on_frame, &script, "DUSTMOOR_SCENE_RS3_TRACE",
+                           print_frame);
     }
 };
 
@@ -280,12 +264,7 @@ TEST_F(scene_rs3_run, the_riders_walk_to_x_320_then_to_their_kinds_goal_standing
 // Each kept run, with the digests of the arcade edition's hash files. A
 // change to a run's behaviour changes them: record them again, on purpose,
 // from the failure's message.
-struct scene_run {
-    const char* name;
-    const char* (*write_pack)(const char* path);
-    uint64_t board_digest, video_digest, sound_digest;
-};
-const scene_run scene_runs[] = {
+const kept_pack_run scene_runs[] = {
     {"act", write_scene_rs3_act_pack, 0x8E17E2C165B94DEC, 0x328A9F00AAAEEE8D, 0x5FC22EEAA29A8157},
     {"carrier", write_scene_rs3_carrier_pack, 0xC3BE6733EAFD29ED, 0x328A9F00AAAEEE8D, 0xA9F4F20F9B103C95},
     {"goal", write_scene_rs3_goal_pack, 0x81A1EB436AE370BB, 0x328A9F00AAAEEE8D, 0xE03D542DBFC938BD},
@@ -295,15 +274,8 @@ const scene_run scene_runs[] = {
 struct scene_rs3_sequence_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        const scene_run& first = scene_runs[0];
-        write_run_files("scene_rs3_sequence_program_runs", (std::string(first.name) + ".assets").c_str(),
-                        first.write_pack, {{"rs3.script", scene_rs3_script()}});
-        for (const scene_run& run : scene_runs) {
-            if (&run == &first)
-                continue;
-            const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
-            ASSERT_EQ(message, nullptr) << message;
-        }
+        write_pack_runs("scene_rs3_sequence_program_runs", scene_runs, std::size(scene_runs),
+                        {"rs3.script", scene_rs3_script()});
     }
 };
 
@@ -311,13 +283,8 @@ struct scene_rs3_sequence_program_runs : kept_run_suite {
 // (tools/compare_builds.sh), which must write the same files.
 TEST_F(scene_rs3_sequence_program_runs, the_arcade_edition_keeps_the_digests_of_the_scenes)
 {
-    for (const scene_run& run : scene_runs) {
-        SCOPED_TRACE(run.name);
-        const std::string pack = folder + "/" + run.name + ".assets";
-        const program_hashes hashes =
-            hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, pack, folder + "/rs3.script", folder, scene_rs3_frames);
-        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
-    }
+    expect_pack_runs_kept(DUSTMOOR_ARCADE_PROGRAM, scene_runs, std::size(scene_runs), "rs3.script",
+                          scene_rs3_frames);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_pack.h"
+#include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
 #include "runtime/tests/host/rider_sequence_passes.h"
 #include "runtime/tests/host/scene_rs.h"
@@ -69,31 +71,13 @@ void print_frame(int f)
     std::printf("\n");
 }
 
-struct scene_rs_run : shared_record_suite<run_record, &record> {
-    static inline std::string folder;
-    static void SetUpTestSuite()
-    {
-        folder = make_test_folder("scene_rs_run");
-        shared_record_suite<run_record, &record>::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        shared_record_suite<run_record, &record>::TearDownTestSuite();
-        remove_folder(folder);
-    }
+struct scene_rs_run : probe_folder_suite<run_record, &record> {
+    static void SetUpTestSuite() { open_suite("scene_rs_run"); }
     // Plays the moves script on `program`; whether every frame ran.
     static testing::AssertionResult play(const synthetic_program& program)
     {
-        record->frames = 0;
-        record->halted = false;
-        child_result result = run_in_child([&] {
-            char message[256];
-            write_text(folder + "/moves.script", scene_rs_moves_script());
-            script = read_script((folder + "/moves.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
-        });
-        print_traced_frames("DUSTMOOR_SCENE_RS_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return play_traced(program, scene_rs_moves_script(), max_frames, on_frame, &script, "DUSTMOOR_SCENE_RS_TRACE",
+                           print_frame);
     }
 };
 
@@ -219,12 +203,7 @@ TEST_F(scene_rs_run, the_scroll_turned_back_hands_the_idle_riders_to_their_seque
 // Each kept run, with the digests of the arcade edition's hash files. A
 // change to a run's behaviour changes them: record them again, on purpose,
 // from the failure's message.
-struct scene_run {
-    const char* name;
-    const char* (*write_pack)(const char* path);
-    uint64_t board_digest, video_digest, sound_digest;
-};
-const scene_run scene_runs[] = {
+const kept_pack_run scene_runs[] = {
     {"moves", write_scene_rs_pack, 0x5EB3494F77854194, 0x1B51CA033C74A6C6, 0xBA7811BB381D542A},
     {"horse", write_scene_rs_horse_pack, 0x1F446EAD61E86BFA, 0xF11FE6BA1E2F1A23, 0x6019AC193ED02558},
     {"sequence", write_scene_rs_sequence_pack, 0x1840BD7436550DA1, 0x351B12E52D2AD690, 0x1B16A77D5D24E0AF},
@@ -234,15 +213,8 @@ const scene_run scene_runs[] = {
 struct scene_rs_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
-        const scene_run& first = scene_runs[0];
-        write_run_files("scene_rs_program_runs", (std::string(first.name) + ".assets").c_str(), first.write_pack,
-                        {{"moves.script", scene_rs_moves_script()}});
-        for (const scene_run& run : scene_runs) {
-            if (&run == &first)
-                continue;
-            const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
-            ASSERT_EQ(message, nullptr) << message;
-        }
+        write_pack_runs("scene_rs_program_runs", scene_runs, std::size(scene_runs),
+                        {"moves.script", scene_rs_moves_script()});
     }
 };
 
@@ -250,13 +222,8 @@ struct scene_rs_program_runs : kept_run_suite {
 // (tools/compare_builds.sh), which must write the same files.
 TEST_F(scene_rs_program_runs, the_arcade_edition_keeps_the_digests_of_the_scenes)
 {
-    for (const scene_run& run : scene_runs) {
-        SCOPED_TRACE(run.name);
-        const std::string pack = folder + "/" + run.name + ".assets";
-        const program_hashes hashes =
-            hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, pack, folder + "/moves.script", folder, scene_rs_moves_frames);
-        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
-    }
+    expect_pack_runs_kept(DUSTMOOR_ARCADE_PROGRAM, scene_runs, std::size(scene_runs), "moves.script",
+                          scene_rs_moves_frames);
 }
 
 } // namespace

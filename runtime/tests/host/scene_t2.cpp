@@ -157,6 +157,31 @@ void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose
         put_long(program, set + 4 * p, pose_list);
 }
 
+void put_scene_state_table(synthetic_program& program, uint32_t table, const std::vector<state_entry>& states,
+                           const char* part)
+{
+    std::vector<state_entry> entries = states;
+    if (std::none_of(entries.begin(), entries.end(), [](const state_entry& e) { return e.state == 1; }))
+        entries.push_back({1, rest_target});
+    int low = 0, high = 0;
+    for (const state_entry& e : entries) {
+        low = std::min(low, e.state);
+        high = std::max(high, e.state);
+    }
+    claim_campaign_bytes(program, uint32_t(int32_t(table) + 4 * low), uint32_t(4 * (high - low + 1)), part,
+                         "a state table");
+    for (const state_entry& e : entries)
+        put_state_table(program, table, {e});
+}
+
+uint8_t scene_free_slot_group(const synthetic_program& program, const char* part)
+{
+    for (uint8_t g = 1; g < 16; ++g)
+        if (program.presence.at(slot_groups_address + 8 * g) == 0)
+            return g;
+    throw std::logic_error(std::string(part) + ": no slot group is free");
+}
+
 // The first type number, from 1 up and then the negative ones, whose type
 // entry, part count and score index are all still unwritten (the creators
 // index the two byte tables signed, so a negative type's bytes lie among
@@ -175,6 +200,22 @@ uint8_t scene_t2_free_type(const synthetic_program& program, size_t k)
             return uint8_t(t);
     }
     throw std::logic_error("scene: no type number is left for object " + std::to_string(k));
+}
+
+uint8_t put_scene_t2_type(synthetic_program& program, size_t k, uint32_t routine, uint8_t records)
+{
+    const uint8_t type = scene_t2_free_type(program, k);
+    put_type_entry(program, int8_t(type), routine);
+    put_part_count(program, type, records);
+    put_score_index(program, int8_t(type), stage_score_index);
+    return type;
+}
+
+void put_scene_t2_poses(synthetic_program& program, uint32_t pose_list, uint32_t ending_stream)
+{
+    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
+                                       ending_stream, ending_stream, ending_stream});
+    put_ending_stream(program, ending_stream, 2);
 }
 
 const scene_t2_object scene_t2_objects[] = {
@@ -288,33 +329,15 @@ uint8_t records_of(const synthetic_program& program, const type_data& t)
 void put_types(synthetic_program& program)
 {
     claim(program, region, region_size, "its region");
-    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
-                                       ending_stream, ending_stream, ending_stream});
-    put_ending_stream(program, ending_stream, 2);
+    put_scene_t2_poses(program, pose_list, ending_stream);
     std::vector<uint8_t>& types = allocated_types();
     types.clear();
     for (size_t k = 0; k < scene_t2_object_count; ++k) {
         const scene_t2_object& o = scene_t2_objects[k];
         const type_data& t = data_of(o.routine);
-        const uint8_t type = scene_t2_free_type(program, k);
-        types.push_back(type);
-        put_type_entry(program, int8_t(type), o.routine);
-        put_part_count(program, type, records_of(program, t));
-        put_score_index(program, int8_t(type), stage_score_index);
+        types.push_back(put_scene_t2_type(program, k, o.routine, records_of(program, t)));
         if (t.table != 0 && !present(program, t.table)) {
-            // A resting state 1, which names none of the routine's targets,
-            // where the type has none of its own.
-            std::vector<state_entry> sorted = t.states;
-            if (std::none_of(sorted.begin(), sorted.end(), [](const state_entry& e) { return e.state == 1; }))
-                sorted.push_back({1, rest_target});
-            int low = 0, high = 0;
-            for (const state_entry& e : sorted) {
-                low = std::min(low, e.state);
-                high = std::max(high, e.state);
-            }
-            claim(program, uint32_t(int32_t(t.table) + 4 * low), uint32_t(4 * (high - low + 1)), "a state table");
-            for (const state_entry& e : sorted)
-                put_state_table(program, t.table, {e});
+            put_scene_state_table(program, t.table, t.states, part_name);
         }
         put_parts(program, t);
         put_animation(program, t.animation);

@@ -21,8 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/board_fixture.h"
+#include "tests/support/object_data_types.h"
 
 // One object of the scene: the routine its type entry names, the wave it
 // comes in (an index of scene_t2_positions) and where the wave creates it
@@ -46,10 +48,23 @@ uint8_t scene_t2_type(uint32_t routine);
 // entry, part count and score index are all still unwritten in `program`
 // (`k` names the object in the failure's text).
 uint8_t scene_t2_free_type(const synthetic_program& program, size_t k);
+// The k-th object's type: a free type (scene_t2_free_type) given the entry
+// `routine`, `records` records and the stage's score index.
+uint8_t put_scene_t2_type(synthetic_program& program, size_t k, uint32_t routine, uint8_t records);
+// The pose list at `pose_list` of eight poses, each `ending_stream`, a
+// stream that marks its animation's end after its first frame.
+void put_scene_t2_poses(synthetic_program& program, uint32_t pose_list, uint32_t ending_stream);
 // An animation set that no other part has put, for part `part`: every pose
 // (as many as 26, or as the room before another part's table) the pose list
 // `pose_list`.
 void put_scene_animation(synthetic_program& program, uint32_t set, uint32_t pose_list, const char* part);
+// Puts `states` into the state table at `table` and, where they have no
+// state 1, a resting state 1 that names none of the routine's targets;
+// claims the table's entries from its lowest state to its highest for `part`.
+void put_scene_state_table(synthetic_program& program, uint32_t table, const std::vector<state_entry>& states,
+                           const char* part);
+// The first slot group of 1-15 that no part has put.
+uint8_t scene_free_slot_group(const synthetic_program& program, const char* part);
 
 synthetic_program scene_t2_program();
 // Writes the pack; returns the failure's text, or none.

@@ -19,6 +19,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_slot_probe.h"
 #include "runtime/tests/host/scene_t2.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -46,7 +47,7 @@ struct run_record {
 };
 run_record* record = nullptr;
 input_script* script = nullptr;
-uint8_t terrain_before[terrain_attributes_end - terrain_attributes];
+terrain_copy terrain_before;
 
 void on_frame(int frame)
 {
@@ -57,24 +58,8 @@ void on_frame(int frame)
     record->scroll_mode[frame] = read_work_byte(scroll_mode_106118);
     record->special[frame] = read_work_long(script_pointer_106158);
     record->scene[frame] = read_work_long(script_pointer_10615c);
-    uint16_t changed = 0;
-    for (uint32_t k = 0; k < sizeof terrain_before; ++k) {
-        const uint8_t now = read_work_byte(terrain_attributes + k);
-        changed = uint16_t(changed + (frame > 1 && terrain_before[k] != now));
-        terrain_before[k] = now;
-    }
-    record->cells_changed[frame] = changed;
-    uint32_t next_head = 0;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        const uint32_t r = record_of(first_slot + k);
-        slot_state& s = record->slots[frame][k];
-        s = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x20), read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21), false};
-        if (k < next_head)
-            continue;
-        s.head = s.status != 0;
-        next_head = k + (s.head && s.chain != 0 ? s.chain : 1);
-    }
+    record->cells_changed[frame] = changed_terrain_cells(terrain_before, frame);
+    read_slot_heads(record->slots[frame], first_slot);
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -84,28 +69,14 @@ struct scene_t2_run : campaign_probe_suite<run_record, &record> {
     {
         play_program("scene_t2_run", scene_t2_program, scene_t2_script(), max_frames, on_frame, &script);
     }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
 };
 
 using object_life = slot_life;
 
 object_life life_of(uint32_t routine)
 {
-    const std::vector<object_life> lives = slot_lives(*record, first_slot, slot_count, scene_t2_type(routine));
-    EXPECT_EQ(lives.size(), 1u) << "the object of routine " << routine << " comes once";
-    return lives.empty() ? object_life{} : lives[0];
-}
-
-std::vector<uint8_t> s(std::initializer_list<int> states)
-{
-    std::vector<uint8_t> v;
-    for (int state : states)
-        v.push_back(uint8_t(state));
-    return v;
+    return routine_life(*record, first_slot, slot_count, scene_t2_type(routine), routine);
 }
 
 // The wrecks, shot by the riders: each raises the kill flag as it dies and
@@ -120,7 +91,8 @@ TEST_F(scene_t2_run, the_wrecks_die_rewrite_the_terrain_and_call_the_riders)
         std::vector<uint8_t> states;
         uint8_t mode_bit;
     };
-    for (const wreck& w : {wreck{0x024F80, s({1, 254}), 0x20}, wreck{0x0250D6, s({1, 254, 253}), 0x10}}) {
+    for (const wreck& w :
+         {wreck{0x024F80, state_list({1, 254}), 0x20}, wreck{0x0250D6, state_list({1, 254, 253}), 0x10}}) {
         SCOPED_TRACE(w.routine);
         const object_life life = life_of(w.routine);
         ASSERT_EQ(life.states, w.states) << text_of(life);
@@ -150,15 +122,15 @@ TEST_F(scene_t2_run, the_wrecks_die_rewrite_the_terrain_and_call_the_riders)
 TEST_F(scene_t2_run, the_scripted_objects_follow_their_signals)
 {
     const object_life scenery = life_of(0x026322);
-    EXPECT_EQ(scenery.states, s({1, 2, 1})) << text_of(scenery);
+    EXPECT_EQ(scenery.states, state_list({1, 2, 1})) << text_of(scenery);
     EXPECT_EQ(record->scene[scenery.created], 0x180000 + 0x80 * scenery.slot);
     const object_life hopper = life_of(0x026430);
-    EXPECT_EQ(hopper.states, s({1, 2, 3})) << text_of(hopper);
+    EXPECT_EQ(hopper.states, state_list({1, 2, 3})) << text_of(hopper);
     EXPECT_EQ(record->special[hopper.created], 0x180000 + 0x80 * hopper.slot);
     ASSERT_EQ(scenery.state_frames.size(), 3u);
     EXPECT_EQ(scenery.state_frames[1], hopper.created + 1) << "the hopper's set-up signals the scenery";
     const object_life jumper = life_of(0x0267A2);
-    ASSERT_EQ(jumper.states, s({1, 255, 254, 253, 252})) << text_of(jumper);
+    ASSERT_EQ(jumper.states, state_list({1, 255, 254, 253, 252})) << text_of(jumper);
     EXPECT_EQ(record->kill_flag[jumper.state_frames[1]], 1) << "the kill flag sends the jumper up";
     for (uint32_t routine : {0x0260E4u, 0x026268u, 0x0269BEu, 0x024CEAu, 0x024D16u}) {
         const object_life life = life_of(routine);

@@ -32,7 +32,6 @@ constexpr uint8_t spawn_group = 0, object_slot_group = 2;
 constexpr uint8_t platform_slot_group = 0;
 constexpr uint8_t wave_delay = 10, object_delay = 6;
 constexpr const char* part_name = "scene t2b";
-constexpr uint32_t rest_target = 0x4E754E75;
 // The barrier pieces' records: the six strikers of the wrecks' test.
 constexpr uint32_t striker_records = 0x180900, striker_records_end = 0x180C00;
 
@@ -95,41 +94,17 @@ std::vector<uint8_t>& allocated_types()
     return types;
 }
 
-void put_state_entries(synthetic_program& program, const type_data& t)
-{
-    std::vector<state_entry> entries = t.states;
-    entries.push_back({1, rest_target});
-    int low = 0, high = 0;
-    for (const state_entry& e : entries) {
-        low = std::min(low, e.state);
-        high = std::max(high, e.state);
-    }
-    claim(program, uint32_t(int32_t(t.table) + 4 * low), uint32_t(4 * (high - low + 1)), "a state table");
-    // The resting state 1 only where the type has none of its own.
-    bool has_1 = false;
-    for (const state_entry& e : t.states)
-        has_1 = has_1 || e.state == 1;
-    for (const state_entry& e : has_1 ? t.states : entries)
-        put_state_table(program, t.table, {e});
-}
-
 void put_types(synthetic_program& program)
 {
     claim(program, region, region_size, "its region");
-    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
-                                       ending_stream, ending_stream, ending_stream});
-    put_ending_stream(program, ending_stream, 2);
+    put_scene_t2_poses(program, pose_list, ending_stream);
     std::vector<uint8_t>& allocated = allocated_types();
     allocated.clear();
     for (size_t k = 0; k < types().size(); ++k) {
         const type_data& t = types()[k];
-        const uint8_t type = scene_t2_free_type(program, k);
-        allocated.push_back(type);
-        put_type_entry(program, int8_t(type), t.routine);
-        put_part_count(program, type, t.records);
-        put_score_index(program, int8_t(type), stage_score_index);
+        allocated.push_back(put_scene_t2_type(program, k, t.routine, t.records));
         if (t.table != 0)
-            put_state_entries(program, t);
+            put_scene_state_table(program, t.table, t.states, part_name);
         if (!t.parts.empty()) {
             claim(program, t.part_list, 8u * t.records, "a part list");
             for (size_t p = 0; p < t.parts.size(); ++p)
@@ -164,17 +139,9 @@ void put_wreck_data(synthetic_program& program)
     block(0x0250D0, campaign_air_block_word);
 }
 
-uint8_t free_slot_group(const synthetic_program& program)
-{
-    for (uint8_t g = 1; g < 16; ++g)
-        if (!present(program, slot_groups_address + 8 * g))
-            return g;
-    throw std::logic_error("scene t2b: no slot group is free");
-}
-
 void put_waves(synthetic_program& program)
 {
-    const uint8_t striker_group = free_slot_group(program);
+    const uint8_t striker_group = scene_free_slot_group(program, part_name);
     claim(program, slot_groups_address + 8 * striker_group, 8, "a slot group");
     put_slot_group(program, striker_group, striker_records, striker_records_end);
     for (uint8_t w = 0; w < scene_t2b_wave_count; ++w) {

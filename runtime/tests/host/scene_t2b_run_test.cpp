@@ -16,6 +16,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_slot_probe.h"
 #include "runtime/tests/host/scene_t2b.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -24,59 +25,16 @@ namespace {
 
 constexpr int max_frames = int(scene_t2b_run_frames);
 constexpr uint32_t first_slot = 8, slot_count = 48;
-constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
-constexpr uint32_t player_heads[2] = {0x181C80, 0x181F80};
-
-struct slot_state {
-    uint8_t status, type, state, chain;
-    bool head;
-    uint8_t contact; // +0x60
-    uint16_t x;
-};
-struct run_record {
-    int frames;
-    bool halted;
-    uint8_t hold[max_frames + 1];
-    uint8_t kill_flag[max_frames + 1];
-    uint8_t scroll_mode[max_frames + 1];
-    uint16_t cells_changed[max_frames + 1];
-    uint16_t rider_x[max_frames + 1][2];
-    uint32_t special[max_frames + 1];
-    slot_state slots[max_frames + 1][slot_count];
-};
+using run_record = held_scene_record<max_frames, slot_count>;
 run_record* record = nullptr;
 input_script* script = nullptr;
-uint8_t terrain_before[terrain_attributes_end - terrain_attributes];
+terrain_copy terrain_before;
 
 void on_frame(int frame)
 {
     if (past_probed_frames(frame))
         return;
-    record->hold[frame] = read_work_byte(scroll_flag_1060ad);
-    record->kill_flag[frame] = read_work_byte(object_flag_104317);
-    record->scroll_mode[frame] = read_work_byte(scroll_mode_106118);
-    record->special[frame] = read_work_long(script_pointer_106158);
-    uint16_t changed = 0;
-    for (uint32_t k = 0; k < sizeof terrain_before; ++k) {
-        const uint8_t now = read_work_byte(terrain_attributes + k);
-        changed = uint16_t(changed + (frame > 1 && terrain_before[k] != now));
-        terrain_before[k] = now;
-    }
-    record->cells_changed[frame] = changed;
-    uint32_t next_head = 0;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        const uint32_t r = record_of(first_slot + k);
-        slot_state& s = record->slots[frame][k];
-        s = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x20), read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21), false, read_sprite_byte(r + 0x60), read_sprite_word(r + 0x50)};
-        if (k < next_head)
-            continue;
-        s.head = s.status != 0;
-        next_head = k + (s.head && s.chain != 0 ? s.chain : 1);
-    }
-    for (uint32_t p = 0; p < 2; ++p)
-        record->rider_x[frame][p] = read_sprite_word(player_heads[p] + 0x50);
-    record->frames = frame;
+    record->read_frame(frame, first_slot, terrain_before);
     feed_script(script, board.frame_count);
 }
 
@@ -85,28 +43,14 @@ struct scene_t2b_run : campaign_probe_suite<run_record, &record> {
     {
         play_program("scene_t2b_run", scene_t2b_program, scene_t2b_script(), max_frames, on_frame, &script);
     }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
 };
 
 using object_life = slot_life;
 
 object_life life_of(uint32_t routine)
 {
-    const std::vector<object_life> lives = slot_lives(*record, first_slot, slot_count, scene_t2b_type(routine));
-    EXPECT_EQ(lives.size(), 1u) << "the object of routine " << routine << " comes once";
-    return lives.empty() ? object_life{} : lives[0];
-}
-
-std::vector<uint8_t> states(std::initializer_list<int> list)
-{
-    std::vector<uint8_t> v;
-    for (int state : list)
-        v.push_back(uint8_t(state));
-    return v;
+    return routine_life(*record, first_slot, slot_count, scene_t2b_type(routine), routine);
 }
 
 // The barrier pieces, struck by the riders' shots once the camera holds:
@@ -120,7 +64,7 @@ std::vector<uint8_t> states(std::initializer_list<int> list)
 TEST_F(scene_t2b_run, the_barrier_pieces_die_open_the_terrain_and_fall_while_the_camera_holds)
 {
     const object_life first = life_of(0x024CEA);
-    ASSERT_EQ(first.states, states({1, 254, 250, 249, 248})) << text_of(first);
+    ASSERT_EQ(first.states, state_list({1, 254, 250, 249, 248})) << text_of(first);
     const int died = first.state_frames[1], opened = first.state_frames[2];
     EXPECT_EQ(record->hold[died - 1], 1) << "the piece is struck only while the camera holds";
     EXPECT_EQ(record->hold[first.created], 0) << "it stood before the camera held";
@@ -130,7 +74,7 @@ TEST_F(scene_t2b_run, the_barrier_pieces_die_open_the_terrain_and_fall_while_the
     EXPECT_NE(first.freed, 0);
 
     const object_life second = life_of(0x024D16);
-    ASSERT_EQ(second.states, states({1, 253, 252, 251, 254, 250, 249, 248})) << text_of(second);
+    ASSERT_EQ(second.states, state_list({1, 253, 252, 251, 254, 250, 249, 248})) << text_of(second);
     EXPECT_EQ(second.state_frames[1], opened) << "the signal reaches the other piece's watch in the same frame";
     EXPECT_EQ(record->cells_changed[second.state_frames[5]], 0)
         << "its own opening writes the same blocks at the same points again";
@@ -145,7 +89,7 @@ TEST_F(scene_t2b_run, the_falling_barrier_piece_strikes_the_wreck_which_rewrites
 {
     const object_life piece = life_of(0x024CEA);
     const object_life wreck = life_of(0x024F80);
-    ASSERT_EQ(wreck.states, states({1, 254})) << text_of(wreck);
+    ASSERT_EQ(wreck.states, state_list({1, 254})) << text_of(wreck);
     ASSERT_GE(piece.state_frames.size(), 4u);
     const int died = wreck.state_frames[1];
     EXPECT_GT(died, piece.state_frames[3]) << "the piece was falling: " << text_of(piece);
@@ -164,7 +108,7 @@ TEST_F(scene_t2b_run, the_falling_barrier_piece_strikes_the_wreck_which_rewrites
 TEST_F(scene_t2b_run, a_rider_lifts_the_falling_platform_and_lets_it_go)
 {
     const object_life platform = life_of(0x020ABE);
-    ASSERT_EQ(platform.states, states({4})) << text_of(platform);
+    ASSERT_EQ(platform.states, state_list({4})) << text_of(platform);
     EXPECT_EQ(platform.freed, 0);
     const uint32_t k = platform.slot - first_slot;
     EXPECT_NE(record->slots[platform.created][k].contact & 0x10, 0) << "a platform";

@@ -35,7 +35,6 @@ constexpr uint8_t platform_slot_group = 0;
 constexpr uint32_t launched_records = 0x180400, launched_records_end = 0x180800;
 constexpr uint8_t wave_delay = 10, object_delay = 6;
 constexpr const char* part_name = "scene t2c";
-constexpr uint32_t rest_target = 0x4E754E75;
 
 // The shot cycle's action table past its first seven entries: the stance
 // start, its poses, the aim pair's end, the throw of a held object (10) and
@@ -130,21 +129,6 @@ std::vector<uint8_t>& allocated_types()
     return types;
 }
 
-void put_state_entries(synthetic_program& program, const type_data& t)
-{
-    std::vector<state_entry> entries = t.states;
-    if (std::none_of(entries.begin(), entries.end(), [](const state_entry& e) { return e.state == 1; }))
-        entries.push_back({1, rest_target});
-    int low = 0, high = 0;
-    for (const state_entry& e : entries) {
-        low = std::min(low, e.state);
-        high = std::max(high, e.state);
-    }
-    claim(program, uint32_t(int32_t(t.table) + 4 * low), uint32_t(4 * (high - low + 1)), "a state table");
-    for (const state_entry& e : entries)
-        put_state_table(program, t.table, {e});
-}
-
 // The part list of as many records as the most that any type sharing it
 // takes.
 void put_parts(synthetic_program& program, const type_data& t)
@@ -182,20 +166,14 @@ void put_animation(synthetic_program& program, uint32_t set)
 void put_types(synthetic_program& program)
 {
     claim(program, region, region_size, "its region");
-    put_pose_list(program, pose_list, {ending_stream, ending_stream, ending_stream, ending_stream, ending_stream,
-                                       ending_stream, ending_stream, ending_stream});
-    put_ending_stream(program, ending_stream, 2);
+    put_scene_t2_poses(program, pose_list, ending_stream);
     std::vector<uint8_t>& allocated = allocated_types();
     allocated.clear();
     for (size_t k = 0; k < types().size(); ++k) {
         const type_data& t = types()[k];
-        const uint8_t type = scene_t2_free_type(program, k);
-        allocated.push_back(type);
-        put_type_entry(program, int8_t(type), t.routine);
-        put_part_count(program, type, t.records);
-        put_score_index(program, int8_t(type), stage_score_index);
+        allocated.push_back(put_scene_t2_type(program, k, t.routine, t.records));
         if (t.table != 0 && !present(program, t.table))
-            put_state_entries(program, t);
+            put_scene_state_table(program, t.table, t.states, part_name);
         // Pieces that share a part list: the first puts it.
         bool shared = false;
         for (size_t j = 0; j < k; ++j)
@@ -259,18 +237,10 @@ void put_actions(synthetic_program& program)
         put_long(program, action_table + 4 * (7 + k), further_actions[k]);
 }
 
-uint8_t free_slot_group(const synthetic_program& program)
-{
-    for (uint8_t g = 1; g < 16; ++g)
-        if (!present(program, slot_groups_address + 8 * g))
-            return g;
-    throw std::logic_error("scene t2c: no slot group is free");
-}
-
 void put_waves(synthetic_program& program)
 {
     const size_t boss_wave = 3;
-    const uint8_t launched_group = free_slot_group(program);
+    const uint8_t launched_group = scene_free_slot_group(program, part_name);
     claim(program, slot_groups_address + 8 * launched_group, 8, "a slot group");
     put_slot_group(program, launched_group, launched_records, launched_records_end);
     std::vector<campaign_wave> waves;

@@ -16,6 +16,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/scene_slot_probe.h"
 #include "runtime/tests/host/scene_t2c.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -24,60 +25,16 @@ namespace {
 
 constexpr int max_frames = int(scene_t2c_run_frames);
 constexpr uint32_t first_slot = 8, slot_count = 48;
-constexpr uint32_t record_of(uint32_t slot) { return 0x180000 + 0x80 * slot; }
-constexpr uint32_t player_heads[2] = {0x181C80, 0x181F80};
-
-struct slot_state {
-    uint8_t status, type, state, chain;
-    bool head;
-    uint8_t contact; // +0x60
-    uint16_t x;
-};
-struct run_record {
-    int frames;
-    bool halted;
-    uint8_t hold[max_frames + 1];
-    uint8_t kill_flag[max_frames + 1];
-    uint8_t scroll_mode[max_frames + 1];
-    uint16_t cells_changed[max_frames + 1];
-    uint16_t rider_x[max_frames + 1][2];
-    uint32_t special[max_frames + 1];
-    slot_state slots[max_frames + 1][slot_count];
-};
+using run_record = held_scene_record<max_frames, slot_count>;
 run_record* record = nullptr;
 input_script* script = nullptr;
-uint8_t terrain_before[terrain_attributes_end - terrain_attributes];
+terrain_copy terrain_before;
 
 void on_frame(int frame)
 {
     if (past_probed_frames(frame))
         return;
-    record->hold[frame] = read_work_byte(scroll_flag_1060ad);
-    record->kill_flag[frame] = read_work_byte(object_flag_104317);
-    record->scroll_mode[frame] = read_work_byte(scroll_mode_106118);
-    record->special[frame] = read_work_long(script_pointer_106158);
-    uint16_t changed = 0;
-    for (uint32_t k = 0; k < sizeof terrain_before; ++k) {
-        const uint8_t now = read_work_byte(terrain_attributes + k);
-        changed = uint16_t(changed + (frame > 1 && terrain_before[k] != now));
-        terrain_before[k] = now;
-    }
-    record->cells_changed[frame] = changed;
-    uint32_t next_head = 0;
-    for (uint32_t k = 0; k < slot_count; ++k) {
-        const uint32_t r = record_of(first_slot + k);
-        slot_state& s = record->slots[frame][k];
-        s = {read_sprite_byte(r + 0x02), read_sprite_byte(r + 0x20), read_sprite_byte(r + 0x31),
-             read_sprite_byte(r + 0x21), false, read_sprite_byte(r + 0x60), read_sprite_word(r + 0x50)};
-        if (k < next_head)
-            continue;
-        s.head = s.status != 0;
-        next_head = k + (s.head && s.chain != 0 ? s.chain : 1);
-    }
-    for (uint32_t p = 0; p < 2; ++p) {
-        record->rider_x[frame][p] = read_sprite_word(player_heads[p] + 0x50);
-    }
-    record->frames = frame;
+    record->read_frame(frame, first_slot, terrain_before);
     feed_script(script, board.frame_count);
 }
 
@@ -86,28 +43,14 @@ struct scene_t2c_run : campaign_probe_suite<run_record, &record> {
     {
         play_program("scene_t2c_run", scene_t2c_program, scene_t2c_script(), max_frames, on_frame, &script);
     }
-    void SetUp() override
-    {
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(ran_every_frame(result, record->halted, record->frames, max_frames));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(expect_every_frame(max_frames)); }
 };
 
 using object_life = slot_life;
 
 object_life life_of(uint32_t routine)
 {
-    const std::vector<object_life> lives = slot_lives(*record, first_slot, slot_count, scene_t2c_type(routine));
-    EXPECT_EQ(lives.size(), 1u) << "the object of routine " << routine << " comes once";
-    return lives.empty() ? object_life{} : lives[0];
-}
-
-std::vector<uint8_t> states(std::initializer_list<int> list)
-{
-    std::vector<uint8_t> v;
-    for (int state : list)
-        v.push_back(uint8_t(state));
-    return v;
+    return routine_life(*record, first_slot, slot_count, scene_t2c_type(routine), routine);
 }
 
 // The simple set pieces, each set up into state 1 and left to its own
@@ -127,7 +70,7 @@ TEST_F(scene_t2c_run, the_simple_set_pieces_slide_drift_or_stand_until_they_are_
     };
     for (const row& r : rows) {
         const object_life piece = life_of(r.routine);
-        EXPECT_EQ(piece.states, states({1})) << r.routine << ": " << text_of(piece);
+        EXPECT_EQ(piece.states, state_list({1})) << r.routine << ": " << text_of(piece);
         ASSERT_NE(piece.freed, 0) << r.routine;
         EXPECT_GE(piece.freed - piece.created, r.shortest) << r.routine << ": " << text_of(piece);
         EXPECT_LE(piece.freed - piece.created, r.longest) << r.routine << ": " << text_of(piece);
@@ -143,14 +86,14 @@ TEST_F(scene_t2c_run, the_standing_pieces_rest_the_explosion_ends_and_the_block_
 {
     for (uint32_t routine : {0x028F8Cu, 0x028FF8u}) {
         const object_life piece = life_of(routine);
-        EXPECT_EQ(piece.states, states({1})) << routine << ": " << text_of(piece);
+        EXPECT_EQ(piece.states, state_list({1})) << routine << ": " << text_of(piece);
     }
     const object_life explosion = life_of(0x02583E);
-    EXPECT_EQ(explosion.states, states({1})) << text_of(explosion);
+    EXPECT_EQ(explosion.states, state_list({1})) << text_of(explosion);
     EXPECT_NE(explosion.freed, 0);
 
     const object_life drawer = life_of(0x025668);
-    ASSERT_EQ(drawer.states, states({1, 2})) << text_of(drawer);
+    ASSERT_EQ(drawer.states, state_list({1, 2})) << text_of(drawer);
     const int drawn = drawer.state_frames[1];
     EXPECT_EQ(drawn - drawer.created, 32);
     EXPECT_NE(record->cells_changed[drawn], 0) << "the blocks are drawn";
@@ -168,7 +111,7 @@ TEST_F(scene_t2c_run, the_launched_pieces_stay_until_the_special_object_is_gone)
     ASSERT_NE(special.freed, 0) << text_of(special);
     for (uint32_t routine : {0x0273B4u, 0x0273C8u, 0x0273DCu, 0x0273F0u, 0x027404u, 0x027418u, 0x02742Cu, 0x027440u}) {
         const object_life piece = life_of(routine);
-        EXPECT_EQ(piece.states, states({1})) << routine << ": " << text_of(piece);
+        EXPECT_EQ(piece.states, state_list({1})) << routine << ": " << text_of(piece);
         EXPECT_GT(piece.created, special.created);
         EXPECT_TRUE(piece.freed == special.freed || piece.freed == special.freed + 1)
             << routine << ": " << text_of(piece) << "; the special object: " << text_of(special);
@@ -181,10 +124,10 @@ TEST_F(scene_t2c_run, the_launched_pieces_stay_until_the_special_object_is_gone)
 TEST_F(scene_t2c_run, the_caption_walker_walks_stops_and_rests_and_the_thrown_piece_lands_on_the_ground_line)
 {
     const object_life walker = life_of(0x0265AE);
-    ASSERT_EQ(walker.states, states({1, 2, 3, 6})) << text_of(walker);
+    ASSERT_EQ(walker.states, state_list({1, 2, 3, 6})) << text_of(walker);
     EXPECT_EQ(walker.state_frames[1] - walker.created, 40) << "variant 0 walks 40 frames";
     const object_life piece = life_of(0x02B17C);
-    EXPECT_EQ(piece.states, states({1, 2})) << text_of(piece);
+    EXPECT_EQ(piece.states, state_list({1, 2})) << text_of(piece);
 }
 
 // The thrown explosive, aimed at a rider, explodes where it meets the
@@ -194,13 +137,13 @@ TEST_F(scene_t2c_run, the_caption_walker_walks_stops_and_rests_and_the_thrown_pi
 TEST_F(scene_t2c_run, the_thrown_pieces_explode_land_and_bounce)
 {
     const object_life explosive = life_of(0x024818);
-    ASSERT_EQ(explosive.states, states({1, 2})) << text_of(explosive);
+    ASSERT_EQ(explosive.states, state_list({1, 2})) << text_of(explosive);
     EXPECT_NE(explosive.freed, 0);
     const object_life thrown = life_of(0x029028);
-    EXPECT_EQ(thrown.states, states({1})) << text_of(thrown);
+    EXPECT_EQ(thrown.states, state_list({1})) << text_of(thrown);
     EXPECT_NE(thrown.freed, 0);
     const object_life bouncing = life_of(0x02B332);
-    EXPECT_EQ(bouncing.states, states({1, 2})) << text_of(bouncing);
+    EXPECT_EQ(bouncing.states, state_list({1, 2})) << text_of(bouncing);
 }
 
 // The zoom pulses of lists 1 and 2 pulse until their lifetime or the scroll
@@ -211,15 +154,15 @@ TEST_F(scene_t2c_run, the_set_piece_steppers_pulse_scroll_and_end_with_the_camer
 {
     for (uint32_t routine : {0x0413A8u, 0x0413C6u}) {
         const object_life pulse = life_of(routine);
-        EXPECT_EQ(pulse.states, states({1})) << routine << ": " << text_of(pulse);
+        EXPECT_EQ(pulse.states, state_list({1})) << routine << ": " << text_of(pulse);
         EXPECT_NE(pulse.freed, 0);
         EXPECT_LE(pulse.freed - pulse.created, 417);
     }
     const object_life strip = life_of(0x041BB2);
-    EXPECT_EQ(strip.states, states({1})) << text_of(strip);
+    EXPECT_EQ(strip.states, state_list({1})) << text_of(strip);
     EXPECT_EQ(strip.freed, 0);
     const object_life wobble = life_of(0x0414E8);
-    EXPECT_EQ(wobble.states, states({1})) << text_of(wobble);
+    EXPECT_EQ(wobble.states, state_list({1})) << text_of(wobble);
     EXPECT_EQ(record->hold[wobble.created], 0);
     EXPECT_EQ(wobble.freed, wobble.created + 1);
 }
@@ -231,7 +174,7 @@ TEST_F(scene_t2c_run, the_liftable_piece_and_the_boarding_carrier_wait_in_state_
 {
     for (uint32_t routine : {0x04278Cu, 0x0425C4u}) {
         const object_life piece = life_of(routine);
-        EXPECT_EQ(piece.states, states({1})) << routine << ": " << text_of(piece);
+        EXPECT_EQ(piece.states, state_list({1})) << routine << ": " << text_of(piece);
     }
 }
 
@@ -242,7 +185,7 @@ TEST_F(scene_t2c_run, the_liftable_piece_and_the_boarding_carrier_wait_in_state_
 TEST_F(scene_t2c_run, the_lifted_falling_platform_in_state_4_is_let_go_not_thrown)
 {
     const object_life platform = life_of(0x020ABE);
-    ASSERT_EQ(platform.states, states({4})) << text_of(platform);
+    ASSERT_EQ(platform.states, state_list({4})) << text_of(platform);
     const uint32_t k = platform.slot - first_slot;
     int lifted = 0;
     for (int f = platform.created; f <= record->frames && lifted == 0; ++f)
