@@ -34,6 +34,7 @@
 #include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/scene_t2b.h"
+#include "runtime/tests/host/scene_pj.h"
 #include "runtime/tests/host/scene_t1.h"
 #include "runtime/tests/host/scene_t2c.h"
 #include "runtime/tests/host/wide_runs.h"
@@ -85,6 +86,7 @@ const pack_maker packs[] = {
     {"scene_rs2.assets", write_scene_rs2_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
     {"scene_t1.assets", write_scene_t1_pack},
+    {"scene_pj.assets", write_scene_pj_pack},
     {"scene_t2c.assets", write_scene_t2c_pack},
 };
 
@@ -136,6 +138,7 @@ const script_text scripts[] = {
     {"scene_rs2.script", scene_rs2_script()},
     {"scene_t2b.script", scene_t2b_script()},
     {"scene_t1.script", campaign_script(scene_t1_run_frames)},
+    {"scene_pj.script", campaign_script(scene_pj_run_frames)},
     {"scene_t2c.script", scene_t2c_script()},
 };
 
@@ -232,6 +235,7 @@ const end_to_end_run runs[] = {
     // in stage 0; the shooters' hit modes are drawn at random: the arcade
     // edition's.
     {"scene_t1_arcade", "dustmoor-arcade", "scene_t1.assets", "scene_t1.script"},
+    {"scene_pj_arcade", "dustmoor-arcade", "scene_pj.assets", "scene_pj.script"},
     {"scene_t2c_arcade", "dustmoor-arcade", "scene_t2c.assets", "scene_t2c.script"},
 };
 
