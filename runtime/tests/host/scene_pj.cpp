@@ -53,10 +53,11 @@ constexpr uint8_t fan[] = {0, 4, 8, 12, 16};
 // stream frees it: the slots come free for the later bursts.
 constexpr uint32_t region = 0x0AE000, region_size = 0x80;
 constexpr uint32_t spent_stream = region, spent_pose_list = region + 0x20;
-// Kind 0x029948 lies turning between poses 16 and 17, each turn starting
-// its stream again: that stream frees it at once.
+// Kind 0x029948 comes to rest in pose 16, then lies turning between poses
+// 17 and 16, each turn starting its stream again: pose 17's stream frees it
+// at once, as it first turns.
 constexpr uint32_t vanish_stream = region + 0x28, vanish_pose_list = region + 0x38;
-constexpr uint8_t lying_poses[] = {16, 17};
+constexpr uint8_t lying_pose = 17;
 constexpr uint8_t spent_frames = 24, projectile_frame = 2;
 constexpr uint32_t free_head_operation = 0x013652;
 constexpr uint8_t spent_poses[] = {2, 3, 4, 5};
@@ -74,8 +75,7 @@ void put_spent_streams(synthetic_program& program)
     put_bytes(program, vanish_stream,
               join({command_entry(0x20, {long_bytes(free_head_operation)}), display_entry(1, projectile_frame)}));
     put_pose_list(program, vanish_pose_list, {vanish_stream});
-    for (uint8_t pose : lying_poses)
-        put_long(program, stream_tables[1] + 4 * pose, vanish_pose_list);
+    put_long(program, stream_tables[1] + 4 * lying_pose, vanish_pose_list);
     for (uint32_t table : stream_tables)
         for (uint8_t pose : spent_poses)
             put_long(program, table + 4 * pose, spent_pose_list);

@@ -22,4 +22,4 @@ synthetic_program scene_pj_program();
 const char* write_scene_pj_pack(const char* path);
 // The campaign script's first frames: through two rounds of strikes, to the
 // riders' getting up from the second.
-constexpr size_t scene_pj_run_frames = 1300;
+constexpr size_t scene_pj_run_frames = 1240;

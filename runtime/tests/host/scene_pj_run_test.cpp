@@ -180,13 +180,13 @@ TEST_F(scene_pj_run, each_striking_projectile_knocks_its_rider_down_and_takes_th
 
 // Every kind flies with the strike bit its launch words give it, and a
 // landing clears it; a landed projectile is freed by its stream, so that
-// the later bursts find slots; kind 0x029948 vanishes as it comes to rest
-// and kind 0x044B6A, launched fast, leaves the picture before it comes down.
+// the later bursts find slots; kind 0x029948 comes to rest and vanishes as
+// it first turns, and kind 0x044B6A, launched fast, leaves the picture before it comes down.
 TEST_F(scene_pj_run, the_projectiles_fly_striking_and_a_landing_clears_the_strike_and_frees_the_slot)
 {
     for (uint32_t k = 0; k < sizeof scene_t1_projectile_types; ++k) {
         SCOPED_TRACE(int(scene_t1_projectile_types[k]));
-        bool flew_striking = false, landed = false, lay = false;
+        bool flew_striking = false, landed = false, rested = false, turned = false;
         for (int f = 1; f <= record->frames; ++f)
             for (uint32_t j = 0; j < shot_slots; ++j) {
                 const shot_state& s = record->states[f].shots[j];
@@ -194,8 +194,8 @@ TEST_F(scene_pj_run, the_projectiles_fly_striking_and_a_landing_clears_the_strik
                     continue;
                 if (s.pose == 1)
                     flew_striking = flew_striking || (s.contact & 0x80) != 0;
-                if (s.pose == 16 || s.pose == 17)
-                    lay = true;
+                rested = rested || s.pose == 16;
+                turned = turned || s.pose == 17;
                 if (s.pose != 2 || record->states[f - 1].shots[j].pose == 2 || f + 24 > record->frames)
                     continue;
                 landed = true;
@@ -208,7 +208,8 @@ TEST_F(scene_pj_run, the_projectiles_fly_striking_and_a_landing_clears_the_strik
                 EXPECT_TRUE(after.status == 0 || after.pose != 2 || after.x != s.x) << "freed after its frame " << f;
             }
         EXPECT_TRUE(flew_striking);
-        EXPECT_FALSE(lay) << "kind 0x029948 vanishes as it comes to rest";
+        EXPECT_EQ(rested, k == 0) << "kind 0x029948 comes to rest";
+        EXPECT_FALSE(turned) << "and vanishes as it first turns";
         // Kind 0x044B6A's fast flight bends down only past the riders, out
         // of the picture.
         EXPECT_EQ(landed, k != 0 && k != 3);
@@ -218,9 +219,9 @@ TEST_F(scene_pj_run, the_projectiles_fly_striking_and_a_landing_clears_the_strik
 // The digests of the arcade program's hash files of the same pack and
 // script. A change to the run's behaviour changes them: record them again,
 // on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0xEA7232F28934CB69;
-constexpr uint64_t video_digest = 0x39A66CE29C1AD07C;
-constexpr uint64_t sound_digest = 0x8A8E4E67D8BB3243;
+constexpr uint64_t board_digest = 0x672005174A500C1D;
+constexpr uint64_t video_digest = 0x0BED452F80B66914;
+constexpr uint64_t sound_digest = 0xEC1BAC52F983BA29;
 struct scene_pj_projectiles_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
