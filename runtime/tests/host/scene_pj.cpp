@@ -39,10 +39,15 @@ constexpr uint32_t hit_kinds[] = {2, 3, 4, 5}; // projectile_kinds[]
 constexpr uint32_t attack_record = 0x015338, attack_tables_at = 0x0AC500, projectile_list = 0x0AC450;
 constexpr uint16_t launch_parameter = 0x0800;
 // The firing shooter's part list: its body takes more shots than the
-// scene's, so that it fires on after the riders get up again.
+// scene's, so that it fires on after the riders get up again; each hit
+// takes the damage by the number of players (12 for two) and is tallied
+// for the rider who shot (+0x61 bits 6 and 7).
 constexpr uint32_t shooter_part_list = 0x024076;
-constexpr uint16_t shooter_hit_points = 0x0100;
-constexpr part_item shooter_body = {0x8020, 0x4000, shooter_hit_points, 0x00, 0x00};
+constexpr uint16_t shooter_hit_points = 0x0C00;
+constexpr part_item shooter_body = {0x8020, 0x40C0, shooter_hit_points, 0x00, 0x00};
+// The tally's player for a striker's player bit: 1 the first rider, 2 the
+// second.
+constexpr uint8_t tally_players[][2] = {{1, 0}, {2, 1}};
 constexpr part_item shooter_gun = {0x8020, 0x0000, 0xFFFF, 0x00, 0x00};
 
 // The list's angle offsets about the aim, one a kind in the list's order: a
@@ -108,6 +113,10 @@ synthetic_program scene_pj_program()
     put_spent_streams(program);
     put_second_shooter(program);
     put_part_list(program, shooter_part_list, {shooter_body});
+    for (const auto& t : tally_players) {
+        claim_campaign_bytes(program, damage_player_table_address + t[0], 1, "scene pj", "the tally's player");
+        put_damage_player(program, t[0], t[1]);
+    }
     put_part_list(program, shooter_part_list + 8, {shooter_gun});
     for (uint32_t k = 0; k < sizeof fan; ++k)
         put_bytes(program, projectile_list + 1 + 6 * k + 5, {fan[k]});

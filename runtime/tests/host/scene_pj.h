@@ -4,8 +4,9 @@
 // that knocks a rider back, the riders' knock-down exits, the kill state
 // each kind runs once it has struck, and streams that free a projectile
 // that has landed or struck. The shooter fires faster projectiles in a
-// narrower fan and takes more shots, and a second one comes in a wave after
-// it, so that the riders are struck twice each, by four of the kinds.
+// narrower fan and takes more shots, each tallied for the rider who shot,
+// and a second one comes in a wave after it, so that the riders are struck
+// twice each, by four of the kinds.
 #pragma once
 
 #include <cstddef>

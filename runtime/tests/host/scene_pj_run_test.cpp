@@ -13,6 +13,7 @@
 
 #include "dustmoor/memory/object_record.h"
 #include "dustmoor/memory/player_block.h"
+#include "dustmoor/memory/work_ram.h"
 #include "dustmoor/tests/flow_test_support.h"
 #include "runtime/src/board.h"
 #include "runtime/src/host/input_script.h"
@@ -40,6 +41,7 @@ struct rider_state {
 struct frame_state {
     shot_state shots[shot_slots];
     rider_state riders[rider_count];
+    uint16_t tally[rider_count]; // the damage tally of each rider
 };
 using run_record = probed_run_record<frame_state, max_frames>;
 run_record* record = nullptr;
@@ -63,6 +65,8 @@ void on_frame(int frame)
                        read_sprite_byte(h + object_field::contact), int16_t(read_sprite_word(h + object_field::x)),
                        int16_t(read_sprite_word(h + object_field::y))};
     }
+    for (uint32_t n = 0; n < rider_count; ++n)
+        s.tally[n] = read_work_word(bounty_share_counters + 2 * n);
     record->frames = frame;
     feed_script(script, board.frame_count);
 }
@@ -216,12 +220,27 @@ TEST_F(scene_pj_run, the_projectiles_fly_striking_and_a_landing_clears_the_strik
     }
 }
 
+// The firing shooters' bodies take the damage by the number of players, 12
+// for two, tallied for the rider whose shot struck: each rider's tally
+// grows only in steps of 12, and both riders' shots are tallied.
+TEST_F(scene_pj_run, the_riders_hits_on_the_shooters_are_tallied_by_rider)
+{
+    for (uint32_t n = 0; n < rider_count; ++n) {
+        SCOPED_TRACE(n);
+        for (int f = 1; f <= record->frames; ++f) {
+            const int step = record->states[f].tally[n] - record->states[f - 1].tally[n];
+            EXPECT_TRUE(step == 0 || step == 12) << f << ": " << step;
+        }
+        EXPECT_GE(record->states[record->frames].tally[n], 24);
+    }
+}
+
 // The digests of the arcade program's hash files of the same pack and
 // script. A change to the run's behaviour changes them: record them again,
 // on purpose, from the failure's message.
-constexpr uint64_t board_digest = 0x672005174A500C1D;
+constexpr uint64_t board_digest = 0xA1E0527571EAC7DD;
 constexpr uint64_t video_digest = 0x0BED452F80B66914;
-constexpr uint64_t sound_digest = 0xEC1BAC52F983BA29;
+constexpr uint64_t sound_digest = 0x8C1D60585BA73508;
 struct scene_pj_projectiles_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
