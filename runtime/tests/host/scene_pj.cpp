@@ -32,6 +32,10 @@ constexpr launch_words launches[] = {{0x029990, 0x81}, {0x044A2E, 0x81}, {0x044A
 // until it leaves the picture.
 constexpr uint32_t hit_state = 0x044AA2, idle_state = 0x044AB2;
 constexpr uint32_t hit_kinds[] = {2, 3, 4, 5}; // projectile_kinds[]
+// The campaign's kind 0x0449EC (whose launch words this pack makes strike
+// too) has the hit state at -1 but no state -2: its long there names
+// nothing, so that one struck idles in its hit pose.
+constexpr uint32_t campaign_kind = 1; // projectile_kinds[]
 
 // The firing shooter's attack record and its tables, as the scene lays
 // them, with a launch parameter of its own: faster projectiles, which reach
@@ -129,6 +133,10 @@ synthetic_program scene_pj_program()
         put_projectile_state(program, table, -1, hit_state);
         put_projectile_state(program, table, -2, idle_state);
     }
+    const uint32_t campaign_table = projectile_kinds[campaign_kind].state_table;
+    if (program.presence.at(campaign_table - 8) != 0)
+        throw std::logic_error("scene pj: the campaign kind's state -2 overlaps the pack's data");
+    put_projectile_state(program, campaign_table, -2, 0);
     return program;
 }
 
