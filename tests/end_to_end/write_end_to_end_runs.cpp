@@ -36,6 +36,7 @@
 #include "runtime/tests/host/scene_last_boss_moves.h"
 #include "runtime/tests/host/scene_rs2.h"
 #include "runtime/tests/host/scene_t2b.h"
+#include "runtime/tests/host/scene_pj.h"
 #include "runtime/tests/host/scene_t1.h"
 #include "runtime/tests/host/scene_t2c.h"
 #include "runtime/tests/host/wide_runs.h"
@@ -93,6 +94,7 @@ const pack_maker packs[] = {
     {"scene_rs4_jump_starts.assets", write_scene_rs4_jump_starts_pack},
     {"scene_t2b.assets", write_scene_t2b_pack},
     {"scene_t1.assets", write_scene_t1_pack},
+    {"scene_pj.assets", write_scene_pj_pack},
     {"scene_t2c.assets", write_scene_t2c_pack},
 };
 
@@ -148,6 +150,7 @@ const script_text scripts[] = {
     {"scene_rs4_jump_starts.script", scene_rs4_jump_starts_script()},
     {"scene_t2b.script", scene_t2b_script()},
     {"scene_t1.script", campaign_script(scene_t1_run_frames)},
+    {"scene_pj.script", campaign_script(scene_pj_run_frames)},
     {"scene_t2c.script", scene_t2c_script()},
 };
 
@@ -253,6 +256,7 @@ const end_to_end_run runs[] = {
     // in stage 0; the shooters' hit modes are drawn at random: the arcade
     // edition's.
     {"scene_t1_arcade", "dustmoor-arcade", "scene_t1.assets", "scene_t1.script"},
+    {"scene_pj_arcade", "dustmoor-arcade", "scene_pj.assets", "scene_pj.script"},
     {"scene_t2c_arcade", "dustmoor-arcade", "scene_t2c.assets", "scene_t2c.script"},
 };
 
