@@ -23,6 +23,7 @@
 #include "runtime/tests/host/scene_m1.h"
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_rs3.h"
+#include "runtime/tests/host/scene_sq2.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_t2.h"
@@ -71,6 +72,10 @@ const pack_maker packs[] = {
     {"scene_rs3_carrier.assets", write_scene_rs3_carrier_pack},
     {"scene_rs3_walk.assets", write_scene_rs3_walk_pack},
     {"scene_rs3_goal.assets", write_scene_rs3_goal_pack},
+    {"scene_sq2_walk_off.assets", write_scene_sq2_walk_off_pack},
+    {"scene_sq2_landings.assets", write_scene_sq2_landings_pack},
+    {"scene_sq2_ride.assets", write_scene_sq2_ride_pack},
+    {"scene_sq2_ground_step.assets", write_scene_sq2_ground_step_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
@@ -196,6 +201,10 @@ const end_to_end_run runs[] = {
     {"scene_rs3_carrier_arcade", "dustmoor-arcade", "scene_rs3_carrier.assets", "scene_rs3.script"},
     {"scene_rs3_walk_arcade", "dustmoor-arcade", "scene_rs3_walk.assets", "scene_rs3.script"},
     {"scene_rs3_goal_arcade", "dustmoor-arcade", "scene_rs3_goal.assets", "scene_rs3.script"},
+    {"scene_sq2_walk_off_arcade", "dustmoor-arcade", "scene_sq2_walk_off.assets", "scene_rs3.script"},
+    {"scene_sq2_landings_arcade", "dustmoor-arcade", "scene_sq2_landings.assets", "scene_rs3.script"},
+    {"scene_sq2_ride_arcade", "dustmoor-arcade", "scene_sq2_ride.assets", "scene_rs3.script"},
+    {"scene_sq2_ground_step_arcade", "dustmoor-arcade", "scene_sq2_ground_step.assets", "scene_rs3.script"},
     // The behaviour tables' deaths and screen entries in stage 0; their
     // walkers of table 0x01E9FA draw random numbers, which follow the frame
     // count that the extended edition's menus shift: the arcade edition's.
