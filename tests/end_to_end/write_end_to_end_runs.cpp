@@ -76,6 +76,8 @@ const pack_maker packs[] = {
     {"scene_sq2_landings.assets", write_scene_sq2_landings_pack},
     {"scene_sq2_ride.assets", write_scene_sq2_ride_pack},
     {"scene_sq2_ground_step.assets", write_scene_sq2_ground_step_pack},
+    {"scene_sq2_after_stage_act.assets", write_scene_sq2_after_stage_act_pack},
+    {"scene_sq2_after_stage_horse.assets", write_scene_sq2_after_stage_horse_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
     {"scene_m1b.assets", write_scene_m1b_pack},
@@ -123,6 +125,7 @@ const script_text scripts[] = {
     {"scene_m1.script", scene_m1_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
     {"scene_rs3.script", scene_rs3_script()},
+    {"scene_sq2_after_stage.script", scene_sq2_after_stage_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
     {"scene_t2.script", scene_t2_script()},
     {"scene_m1b.script", scene_m1b_script()},
@@ -205,6 +208,10 @@ const end_to_end_run runs[] = {
     {"scene_sq2_landings_arcade", "dustmoor-arcade", "scene_sq2_landings.assets", "scene_rs3.script"},
     {"scene_sq2_ride_arcade", "dustmoor-arcade", "scene_sq2_ride.assets", "scene_rs3.script"},
     {"scene_sq2_ground_step_arcade", "dustmoor-arcade", "scene_sq2_ground_step.assets", "scene_rs3.script"},
+    {"scene_sq2_after_stage_act_arcade", "dustmoor-arcade", "scene_sq2_after_stage_act.assets",
+     "scene_sq2_after_stage.script"},
+    {"scene_sq2_after_stage_horse_arcade", "dustmoor-arcade", "scene_sq2_after_stage_horse.assets",
+     "scene_sq2_after_stage.script"},
     // The behaviour tables' deaths and screen entries in stage 0; their
     // walkers of table 0x01E9FA draw random numbers, which follow the frame
     // count that the extended edition's menus shift: the arcade edition's.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tests/support/board_fixture.h"
 
@@ -32,4 +33,23 @@ const char* write_scene_sq2_ride_pack(const char* path);
 synthetic_program scene_sq2_ground_step_program();
 const char* write_scene_sq2_ground_step_pack(const char* path);
 
-// The runs play scene_rs3_script().
+// The runs above play scene_rs3_script().
+
+// The campaign's program whose riders' kind states after stage 0's act
+// (index 0, the picked rider's act, leads every rider to index 6) are
+// re-tabled through the walk-off's states: the end of the walk, the stage
+// tests, the poses and the picked rider's timed scene event with its
+// signals, the stored jump and its landing, the walk to the horse's x and
+// the loop back to index 6.
+synthetic_program scene_sq2_after_stage_act_program();
+const char* write_scene_sq2_after_stage_act_pack(const char* path);
+
+// The same with the walk to the horse's x at once after the act, and then
+// a loop of timed poses and signals to the scene object.
+synthetic_program scene_sq2_after_stage_horse_program();
+const char* write_scene_sq2_after_stage_horse_pack(const char* path);
+
+// The after-stage runs play the campaign script's first frames, through
+// stage 0's end.
+constexpr size_t scene_sq2_after_stage_frames = 2000;
+std::string scene_sq2_after_stage_script();

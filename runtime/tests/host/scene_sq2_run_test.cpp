@@ -26,7 +26,7 @@ constexpr int max_frames = int(scene_rs3_frames);
 constexpr uint32_t player_heads[2] = {0x181C80, 0x181F80};
 
 struct rider_state {
-    uint8_t live, routine, state;
+    uint8_t live, routine, state, kind_state;
     int16_t x, y, y_speed;
 };
 struct frame_state : flow_bytes {
@@ -47,7 +47,8 @@ void on_frame(int frame)
     for (int n = 0; n < 2; ++n) {
         const uint32_t m = player_heads[n];
         s.riders[n] = {read_sprite_byte(m + object_field::status), read_sprite_byte(m + 0x31),
-                       read_sprite_byte(m + 0x35), int16_t(read_sprite_word(m + object_field::x)),
+                       read_sprite_byte(m + 0x35),                 read_sprite_byte(m + 0x80 + 0x4D),
+                       int16_t(read_sprite_word(m + object_field::x)),
                        int16_t(read_sprite_word(m + object_field::y)),
                        int16_t(read_sprite_word(m + object_field::y_speed))};
     }
@@ -67,7 +68,7 @@ void print_frame(int f)
     const frame_state& s = record->states[f];
     std::printf("%5d m%d.%d p%d.%d st%d M%d", f, s.mode, s.mode_step, s.phase, s.phase_step, s.stage, s.map_scroll);
     for (const rider_state& r : s.riders)
-        std::printf(" | %d r%d s%d x%d y%d v%d", r.live, r.routine, r.state, r.x, r.y, r.y_speed);
+        std::printf(" | %d r%d s%d k%d x%d y%d v%d", r.live, r.routine, r.state, r.kind_state, r.x, r.y, r.y_speed);
     std::printf(" | Q x%d y%d\n", s.carrier_x, s.carrier_y);
 }
 
@@ -83,18 +84,20 @@ struct scene_sq2_run : shared_record_suite<run_record, &record> {
         shared_record_suite<run_record, &record>::TearDownTestSuite();
         remove_folder(folder);
     }
-    static testing::AssertionResult play(const synthetic_program& program)
+    static testing::AssertionResult play(const synthetic_program& program,
+                                         const std::string& script_text = scene_rs3_script(),
+                                         int frames = max_frames)
     {
         record->frames = 0;
         record->halted = false;
         child_result result = run_in_child([&] {
             char message[256];
-            write_text(folder + "/sq2.script", scene_rs3_script());
+            write_text(folder + "/sq2.script", script_text);
             script = read_script((folder + "/sq2.script").c_str(), message, sizeof message);
-            record->halted = run_watched_boot(program, max_frames, on_frame, script ? nullptr : message);
+            record->halted = run_watched_boot(program, frames, on_frame, script ? nullptr : message);
         });
         print_traced_frames("DUSTMOOR_SCENE_SQ2_TRACE", record->frames, print_frame);
-        return ran_every_frame(result, record->halted, record->frames, max_frames);
+        return ran_every_frame(result, record->halted, record->frames, frames);
     }
 };
 
@@ -216,6 +219,52 @@ TEST_F(scene_sq2_run, the_riders_step_on_stage_0s_floor_each_frame_and_walk_on)
     }
 }
 
+// The kind states rider `n` went through, in order, each once per stay,
+// from the stage end's act on (the first frame out of kind index 0).
+std::vector<int> kind_states(int n)
+{
+    std::vector<int> states;
+    bool acted = false;
+    for (int f = 1; f <= record->frames; ++f) {
+        const rider_state& r = record->states[f].riders[n];
+        acted = acted || (r.live && r.kind_state != 0);
+        if (acted && r.live && (states.empty() || states.back() != r.kind_state))
+            states.push_back(r.kind_state);
+    }
+    return states;
+}
+
+TEST_F(scene_sq2_run, after_stage_0_the_riders_act_out_the_walk_offs_poses_jumps_and_walk_to_the_horse)
+{
+    ASSERT_TRUE(play(scene_sq2_after_stage_act_program(), scene_sq2_after_stage_script(),
+                     int(scene_sq2_after_stage_frames)));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // Round again from 6; the second walk to the horse starts there
+        // already and ends at once (15 into 5).
+        const std::vector<int> states = kind_states(n);
+        EXPECT_TRUE(starts_with(states, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 4, 5, 22, 6, 7, 8, 9, 10, 11, 12, 13}))
+            << testing::PrintToString(states);
+        // The walk ends at stage 0's horse x of the rider's kind.
+        int walked = 0;
+        for (int f = 1; f <= record->frames && walked == 0; ++f)
+            if (record->states[f].riders[n].kind_state == 5)
+                walked = f;
+        ASSERT_NE(walked, 0);
+        EXPECT_LE(std::abs(record->states[walked].riders[n].x - (200 + 24 * n)), 2);
+    }
+}
+
+TEST_F(scene_sq2_run, after_stage_0_the_riders_walk_to_the_horse_then_pose_and_signal_round_again)
+{
+    ASSERT_TRUE(play(scene_sq2_after_stage_horse_program(), scene_sq2_after_stage_script(),
+                     int(scene_sq2_after_stage_frames)));
+    // Rider 0 walks at once; rider 1, picked for the act, waits in 6 while
+    // the act's action runs, to the stage's end (which clears the records).
+    EXPECT_TRUE(starts_with(kind_states(0), {6, 7, 5, 3, 4, 5, 3})) << testing::PrintToString(kind_states(0));
+    EXPECT_EQ(kind_states(1), (std::vector<int>{6, 0}));
+}
+
 // ---- The real program's kept runs of the scenes ----
 
 // Each kept run, with the digests of the arcade edition's hash files. A
@@ -232,16 +281,26 @@ const scene_run scene_runs[] = {
     {"ride", write_scene_sq2_ride_pack, 0xC222E01786FC61E9, 0x328A9F00AAAEEE8D, 0x32CB97117F29FB43},
     {"ground_step", write_scene_sq2_ground_step_pack, 0xC31D6FC4ACD2EFBA, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
 };
+const scene_run after_stage_runs[] = {
+    {"after_stage_act", write_scene_sq2_after_stage_act_pack, 0x2014A5AEE15859C7, 0x34E333B1C14A72D5, 0xEA6603D879322C84},
+    {"after_stage_horse", write_scene_sq2_after_stage_horse_pack, 0x7800146FCA08BEAB, 0x13C5E7583F4FE8FF,
+     0x5F164B1772D1B6CA},
+};
 
 struct scene_sq2_sequence_program_runs : kept_run_suite {
     static void SetUpTestSuite()
     {
         const scene_run& first = scene_runs[0];
         write_run_files("scene_sq2_sequence_program_runs", (std::string(first.name) + ".assets").c_str(),
-                        first.write_pack, {{"sq2.script", scene_rs3_script()}});
+                        first.write_pack,
+                        {{"sq2.script", scene_rs3_script()}, {"after_stage.script", scene_sq2_after_stage_script()}});
         for (const scene_run& run : scene_runs) {
             if (&run == &first)
                 continue;
+            const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
+            ASSERT_EQ(message, nullptr) << message;
+        }
+        for (const scene_run& run : after_stage_runs) {
             const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
             ASSERT_EQ(message, nullptr) << message;
         }
@@ -257,6 +316,13 @@ TEST_F(scene_sq2_sequence_program_runs, the_arcade_edition_keeps_the_digests_of_
         const std::string pack = folder + "/" + run.name + ".assets";
         const program_hashes hashes =
             hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, pack, folder + "/sq2.script", folder, scene_rs3_frames);
+        expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
+    }
+    for (const scene_run& run : after_stage_runs) {
+        SCOPED_TRACE(run.name);
+        const std::string pack = folder + "/" + run.name + ".assets";
+        const program_hashes hashes = hashed_program_run(DUSTMOOR_ARCADE_PROGRAM, pack, folder + "/after_stage.script",
+                                                         folder, scene_sq2_after_stage_frames);
         expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
     }
 }
