@@ -7,6 +7,7 @@
 #include "runtime/tests/host/campaign_waves.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "tests/support/boot_pack.h"
+#include "tests/support/object_data_creation.h"
 
 namespace {
 
@@ -52,6 +53,26 @@ const std::vector<scene_rs3_state> ride_chain = {
 // none, so it walks on along the floor.
 const std::vector<scene_rs3_state> ground_step_chain = {
     {45, 0x05818C},
+};
+
+// The scene walk's end: from state 45 the rider waits until it stands at or
+// below its target height (0x0583E0, into 46, with pose 114's object script),
+// at the end of a countdown walks left (0x058380, into 87, and 0x0582D8 at
+// once) and, with no scene walk going on (bit 5 of scroll_mode_106119
+// clear), is handed back to control by the walk (0x0582D8); and so round
+// again.
+const std::vector<scene_rs3_state> scene_walk_chain = {
+    {45, 0x0583E0},
+    {46, 0x058380},
+    {87, 0x0582D8},
+};
+// Pose 114's object script (a stop, at once).
+constexpr uint32_t pose_114_script = 0x058418;
+
+// The scene walk's start: in state 45 (0x05823A) the rider, with no scene
+// walk going on, goes back to control at once; and so round again.
+const std::vector<scene_rs3_state> scene_walk_start_chain = {
+    {45, 0x05823A},
 };
 
 // The riders' kind states (a routine a kind-state index).
@@ -152,3 +173,23 @@ const char* write_scene_sq2_after_stage_horse_pack(const char* path)
 }
 
 std::string scene_sq2_after_stage_script() { return campaign_script(scene_sq2_after_stage_frames); }
+
+synthetic_program scene_sq2_scene_walk_program()
+{
+    synthetic_program program = scene_rs3_chain_program(scene_walk_chain);
+    claim_campaign_bytes(program, pose_114_script, 8, "scene sq2", "pose 114's object script");
+    put_object_script(program, pose_114_script, {{0x80, 0, 0, 0, 0, 0, 0}});
+    return program;
+}
+
+const char* write_scene_sq2_scene_walk_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq2_scene_walk_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_sq2_scene_walk_start_program() { return scene_rs3_chain_program(scene_walk_start_chain); }
+
+const char* write_scene_sq2_scene_walk_start_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq2_scene_walk_start_program(), paint_attract_graphics);
+}

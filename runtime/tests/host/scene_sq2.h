@@ -33,6 +33,16 @@ const char* write_scene_sq2_ride_pack(const char* path);
 synthetic_program scene_sq2_ground_step_program();
 const char* write_scene_sq2_ground_step_pack(const char* path);
 
+// The wait for the target height, the countdown to the scene walk left and
+// the walk's end back into control.
+synthetic_program scene_sq2_scene_walk_program();
+const char* write_scene_sq2_scene_walk_pack(const char* path);
+
+// The scene walk's start, which with no scene walk going on hands back to
+// control at once.
+synthetic_program scene_sq2_scene_walk_start_program();
+const char* write_scene_sq2_scene_walk_start_pack(const char* path);
+
 // The runs above play scene_rs3_script().
 
 // The campaign's program whose riders' kind states after stage 0's act

@@ -219,6 +219,35 @@ TEST_F(scene_sq2_run, the_riders_step_on_stage_0s_floor_each_frame_and_walk_on)
     }
 }
 
+TEST_F(scene_sq2_run, the_riders_wait_for_their_target_height_then_the_scene_walk_hands_them_back_to_control)
+{
+    ASSERT_TRUE(play(scene_sq2_scene_walk_program()));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // (They stand below the target at once: 45 hands on to 46 in its
+        // first frame; the countdown's end runs 87's walk in its own frame,
+        // which with no scene walk going on ends it.)
+        const std::vector<int> states = auto_states(n);
+        ASSERT_TRUE(starts_with(states, {46, 0, 46, 0, 46, 0})) << testing::PrintToString(states);
+        // The countdown of 46 runs its full 256 frames.
+        const int waiting = first_in_state(n, 46);
+        const int walked = first_out_of_state(n, 46, waiting);
+        EXPECT_EQ(walked - waiting, 256);
+    }
+}
+
+TEST_F(scene_sq2_run, with_no_scene_walk_going_on_its_start_hands_the_riders_back_to_control_in_the_same_frame)
+{
+    ASSERT_TRUE(play(scene_sq2_scene_walk_start_program()));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // No frame ends with a rider in its automatic states, and the riders
+        // stand under control from the camera's stand to the run's end.
+        EXPECT_EQ(auto_states(n), std::vector<int>{});
+        EXPECT_EQ(record->states[record->frames].riders[n].routine, 3);
+    }
+}
+
 // The kind states rider `n` went through, in order, each once per stay,
 // from the stage end's act on (the first frame out of kind index 0).
 std::vector<int> kind_states(int n)
@@ -280,6 +309,9 @@ const scene_run scene_runs[] = {
     {"landings", write_scene_sq2_landings_pack, 0xB86D7AC6F25DB1A3, 0x328A9F00AAAEEE8D, 0xE50DD57FBC9E7DC0},
     {"ride", write_scene_sq2_ride_pack, 0xC222E01786FC61E9, 0x328A9F00AAAEEE8D, 0x32CB97117F29FB43},
     {"ground_step", write_scene_sq2_ground_step_pack, 0xC31D6FC4ACD2EFBA, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"scene_walk", write_scene_sq2_scene_walk_pack, 0x58907E742B9BC35A, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"scene_walk_start", write_scene_sq2_scene_walk_start_pack, 0x9E1519467870B9DE, 0x328A9F00AAAEEE8D,
+     0x091C89FDFDB82683},
 };
 const scene_run after_stage_runs[] = {
     {"after_stage_act", write_scene_sq2_after_stage_act_pack, 0x2014A5AEE15859C7, 0x34E333B1C14A72D5, 0xEA6603D879322C84},
