@@ -66,13 +66,28 @@ const std::vector<scene_rs3_state> scene_walk_chain = {
     {46, 0x058380},
     {87, 0x0582D8},
 };
-// Pose 114's object script (a stop, at once).
+// Pose 114's object script.
 constexpr uint32_t pose_114_script = 0x058418;
 
 // The scene walk's start: in state 45 (0x05823A) the rider, with no scene
 // walk going on, goes back to control at once; and so round again.
 const std::vector<scene_rs3_state> scene_walk_start_chain = {
     {45, 0x05823A},
+};
+
+// The walk to a target x: from state 45 the rider walks right toward x 320
+// (0x057C54, into 46) and there (0x0572E8) goes back to control.
+const std::vector<scene_rs3_state> target_walk_chain = {
+    {45, 0x057C54},
+    {46, 0x0572E8},
+};
+
+// The mount: from state 45 the rider is steered toward its kind's mount
+// point (0x05839C, into 46) and at the end of a countdown walks on to its
+// target (0x057A92, into 47 and 0x05799A).
+const std::vector<scene_rs3_state> mount_chain = {
+    {45, 0x05839C},
+    {46, 0x057A92},
 };
 
 // The riders' kind states (a routine a kind-state index).
@@ -174,12 +189,23 @@ const char* write_scene_sq2_after_stage_horse_pack(const char* path)
 
 std::string scene_sq2_after_stage_script() { return campaign_script(scene_sq2_after_stage_frames); }
 
+namespace {
+
+// A chain's program with an object script that a state starts on the
+// rider: a stop, at once.
+synthetic_program chain_with_stop_script(const std::vector<scene_rs3_state>& chain, uint32_t script, const char* what)
+{
+    synthetic_program program = scene_rs3_chain_program(chain);
+    claim_campaign_bytes(program, script, 8, "scene sq2", what);
+    put_object_script(program, script, {{0x80, 0, 0, 0, 0, 0, 0}});
+    return program;
+}
+
+} // namespace
+
 synthetic_program scene_sq2_scene_walk_program()
 {
-    synthetic_program program = scene_rs3_chain_program(scene_walk_chain);
-    claim_campaign_bytes(program, pose_114_script, 8, "scene sq2", "pose 114's object script");
-    put_object_script(program, pose_114_script, {{0x80, 0, 0, 0, 0, 0, 0}});
-    return program;
+    return chain_with_stop_script(scene_walk_chain, pose_114_script, "pose 114's object script");
 }
 
 const char* write_scene_sq2_scene_walk_pack(const char* path)
@@ -192,4 +218,36 @@ synthetic_program scene_sq2_scene_walk_start_program() { return scene_rs3_chain_
 const char* write_scene_sq2_scene_walk_start_pack(const char* path)
 {
     return write_program_pack(path, scene_sq2_scene_walk_start_program(), paint_attract_graphics);
+}
+
+// The object script the stand at x 320 starts on the rider.
+constexpr uint32_t goal_pose_script = 0x057CC8;
+
+synthetic_program scene_sq2_target_walk_program()
+{
+    return chain_with_stop_script(target_walk_chain, goal_pose_script, "the goal stand's object script");
+}
+
+const char* write_scene_sq2_target_walk_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq2_target_walk_program(), paint_attract_graphics);
+}
+
+// The mount points by rider kind (x and y words), above the floor right of
+// where the riders stand, in place of the campaign's.
+constexpr uint32_t mount_points = 0x067A06;
+
+synthetic_program scene_sq2_mount_program()
+{
+    synthetic_program program = scene_rs3_chain_program(mount_chain);
+    for (uint16_t k = 0; k < 4; ++k) {
+        put_word(program, mount_points + 4 * k, uint16_t(300 + 16 * k));
+        put_word(program, mount_points + 4 * k + 2, 80);
+    }
+    return program;
+}
+
+const char* write_scene_sq2_mount_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq2_mount_program(), paint_attract_graphics);
 }

@@ -43,6 +43,14 @@ const char* write_scene_sq2_scene_walk_pack(const char* path);
 synthetic_program scene_sq2_scene_walk_start_program();
 const char* write_scene_sq2_scene_walk_start_pack(const char* path);
 
+// The walk to x 320 and the hand-back to control there.
+synthetic_program scene_sq2_target_walk_program();
+const char* write_scene_sq2_target_walk_pack(const char* path);
+
+// The steer toward the kind's mount point and the walk on to the target.
+synthetic_program scene_sq2_mount_program();
+const char* write_scene_sq2_mount_pack(const char* path);
+
 // The runs above play scene_rs3_script().
 
 // The campaign's program whose riders' kind states after stage 0's act

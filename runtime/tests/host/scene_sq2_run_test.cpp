@@ -224,6 +224,44 @@ TEST_F(scene_sq2_run, with_no_scene_walk_going_on_its_start_hands_the_riders_bac
     }
 }
 
+TEST_F(scene_sq2_run, the_riders_walk_to_x_320_and_there_go_back_to_control)
+{
+    ASSERT_TRUE(play(scene_sq2_target_walk_program()));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // (State 45 hands on to 46 in its first frame; handed over again at
+        // x 320, the rider stands there at once, into 47.)
+        const std::vector<int> states = auto_states(n);
+        EXPECT_TRUE(starts_with(states, {46, 0, 47, 0})) << testing::PrintToString(states);
+        const int walking = first_in_state(n, 46);
+        const int back = first_out_of_state(n, 46, walking);
+        ASSERT_NE(back, 0);
+        EXPECT_LE(std::abs(record->states[back].riders[n].x - 320), 2);
+        EXPECT_EQ(record->states[back].riders[n].routine, 3);
+    }
+}
+
+TEST_F(scene_sq2_run, the_riders_are_steered_toward_the_mount_point_then_walk_on_to_the_target)
+{
+    ASSERT_TRUE(play(scene_sq2_mount_program()));
+    // (The steer hands on to 46 in its first frame.) Rider 0's walk on of
+    // 47 ends at once, back to control; rider 1, carried off the picture's
+    // left on its line, finds no floor there and jumps, into 52.
+    EXPECT_TRUE(starts_with(auto_states(0), {46, 47, 0, 46, 47, 0})) << testing::PrintToString(auto_states(0));
+    EXPECT_EQ(auto_states(1), (std::vector<int>{46, 52}));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // The countdown of 46 runs its full 256 frames.
+        const int steered = first_in_state(n, 46);
+        EXPECT_EQ(first_out_of_state(n, 46, steered) - steered, 256);
+    }
+    // Rider kind 1 takes its fixed line whatever the mount point: a pixel
+    // left a frame.
+    const int steered = first_in_state(1, 46);
+    const int walked = first_out_of_state(1, 46, steered);
+    EXPECT_EQ(record->states[walked - 1].riders[1].x - record->states[steered].riders[1].x, -(walked - 1 - steered));
+}
+
 // The kind states rider `n` went through, in order, each once per stay,
 // from the stage end's act on (the first frame out of kind index 0).
 std::vector<int> kind_states(int n)
@@ -288,6 +326,8 @@ const scene_run scene_runs[] = {
     {"scene_walk", write_scene_sq2_scene_walk_pack, 0x58907E742B9BC35A, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
     {"scene_walk_start", write_scene_sq2_scene_walk_start_pack, 0x9E1519467870B9DE, 0x328A9F00AAAEEE8D,
      0x091C89FDFDB82683},
+    {"target_walk", write_scene_sq2_target_walk_pack, 0xB2A6F6526A3E6B1C, 0x328A9F00AAAEEE8D, 0xB2BD318ECAF2C07B},
+    {"mount", write_scene_sq2_mount_pack, 0x0A1486901ADB42F8, 0x328A9F00AAAEEE8D, 0x0A8A8CA04B5B2E9A},
 };
 const scene_run after_stage_runs[] = {
     {"after_stage_act", write_scene_sq2_after_stage_act_pack, 0x2014A5AEE15859C7, 0x34E333B1C14A72D5, 0xEA6603D879322C84},
