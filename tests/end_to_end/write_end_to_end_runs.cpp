@@ -25,6 +25,7 @@
 #include "runtime/tests/host/scene_rs.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "runtime/tests/host/scene_rs4.h"
+#include "runtime/tests/host/scene_sq2.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_st1.h"
@@ -78,6 +79,16 @@ const pack_maker packs[] = {
     {"scene_rs3_carrier.assets", write_scene_rs3_carrier_pack},
     {"scene_rs3_walk.assets", write_scene_rs3_walk_pack},
     {"scene_rs3_goal.assets", write_scene_rs3_goal_pack},
+    {"scene_sq2_walk_off.assets", write_scene_sq2_walk_off_pack},
+    {"scene_sq2_landings.assets", write_scene_sq2_landings_pack},
+    {"scene_sq2_ride.assets", write_scene_sq2_ride_pack},
+    {"scene_sq2_ground_step.assets", write_scene_sq2_ground_step_pack},
+    {"scene_sq2_scene_walk.assets", write_scene_sq2_scene_walk_pack},
+    {"scene_sq2_scene_walk_start.assets", write_scene_sq2_scene_walk_start_pack},
+    {"scene_sq2_target_walk.assets", write_scene_sq2_target_walk_pack},
+    {"scene_sq2_mount.assets", write_scene_sq2_mount_pack},
+    {"scene_sq2_after_stage_act.assets", write_scene_sq2_after_stage_act_pack},
+    {"scene_sq2_after_stage_horse.assets", write_scene_sq2_after_stage_horse_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
     {"scene_st1.assets", write_scene_st1_pack},
@@ -135,6 +146,7 @@ const script_text scripts[] = {
     {"scene_o1_story.script", scene_o1_story_script()},
     {"scene_rs_moves.script", scene_rs_moves_script()},
     {"scene_rs3.script", scene_rs3_script()},
+    {"scene_sq2_after_stage.script", scene_sq2_after_stage_script()},
     {"scene_b2_deaths.script", campaign_script(scene_b2_deaths_run_frames)},
     {"scene_t2.script", scene_t2_script()},
     {"scene_st1.script", scene_st1_script()},
@@ -221,6 +233,18 @@ const end_to_end_run runs[] = {
     {"scene_rs3_carrier_arcade", "dustmoor-arcade", "scene_rs3_carrier.assets", "scene_rs3.script"},
     {"scene_rs3_walk_arcade", "dustmoor-arcade", "scene_rs3_walk.assets", "scene_rs3.script"},
     {"scene_rs3_goal_arcade", "dustmoor-arcade", "scene_rs3_goal.assets", "scene_rs3.script"},
+    {"scene_sq2_walk_off_arcade", "dustmoor-arcade", "scene_sq2_walk_off.assets", "scene_rs3.script"},
+    {"scene_sq2_landings_arcade", "dustmoor-arcade", "scene_sq2_landings.assets", "scene_rs3.script"},
+    {"scene_sq2_ride_arcade", "dustmoor-arcade", "scene_sq2_ride.assets", "scene_rs3.script"},
+    {"scene_sq2_ground_step_arcade", "dustmoor-arcade", "scene_sq2_ground_step.assets", "scene_rs3.script"},
+    {"scene_sq2_scene_walk_arcade", "dustmoor-arcade", "scene_sq2_scene_walk.assets", "scene_rs3.script"},
+    {"scene_sq2_scene_walk_start_arcade", "dustmoor-arcade", "scene_sq2_scene_walk_start.assets", "scene_rs3.script"},
+    {"scene_sq2_target_walk_arcade", "dustmoor-arcade", "scene_sq2_target_walk.assets", "scene_rs3.script"},
+    {"scene_sq2_mount_arcade", "dustmoor-arcade", "scene_sq2_mount.assets", "scene_rs3.script"},
+    {"scene_sq2_after_stage_act_arcade", "dustmoor-arcade", "scene_sq2_after_stage_act.assets",
+     "scene_sq2_after_stage.script"},
+    {"scene_sq2_after_stage_horse_arcade", "dustmoor-arcade", "scene_sq2_after_stage_horse.assets",
+     "scene_sq2_after_stage.script"},
     // The behaviour tables' deaths and screen entries in stage 0; their
     // walkers of table 0x01E9FA draw random numbers, which follow the frame
     // count that the extended edition's menus shift: the arcade edition's.

@@ -194,6 +194,12 @@ std::string at(int frame) { return std::to_string(frame) + " "; }
 
 } // namespace
 
+synthetic_program scene_rs3_chain_program(const std::vector<scene_rs3_state>& chain,
+                                          const std::vector<uint8_t>& commands)
+{
+    return chain_program(chain, commands);
+}
+
 synthetic_program scene_rs3_act_program() { return chain_program(act_chain); }
 
 const char* write_scene_rs3_act_pack(const char* path)

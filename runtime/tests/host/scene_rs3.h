@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/board_fixture.h"
 
@@ -18,6 +19,12 @@ struct scene_rs3_state {
     uint8_t state;
     uint32_t routine;
 };
+
+// The sequence program with the scene objects' wave (and the wave's
+// commands after them) and the automatic states' table's entries of
+// `chain`: the base of every chain of this file and of further ones.
+synthetic_program scene_rs3_chain_program(const std::vector<scene_rs3_state>& chain,
+                                          const std::vector<uint8_t>& commands = {});
 
 // The act beside the special object, the walk to the scene object taken as
 // the carrier, the fall of the sequence and its landing.

@@ -17,6 +17,7 @@
 #include "runtime/src/host/input_script.h"
 #include "runtime/tests/host/campaign_probe.h"
 #include "runtime/tests/host/kept_program_runs.h"
+#include "runtime/tests/host/rider_state_frames.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -108,33 +109,8 @@ std::vector<int> auto_states(int n)
     return states;
 }
 
-bool starts_with(const std::vector<int>& states, const std::vector<int>& prefix)
-{
-    return states.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), states.begin());
-}
-
-// The first frame from `from` on where rider `n` is in automatic state
-// `state` (0: none).
-int first_in_state(int n, int state, int from = 1)
-{
-    for (int f = from; f <= record->frames; ++f) {
-        const rider_state& r = record->states[f].riders[n];
-        if (r.live && r.routine == 5 && r.state == state)
-            return f;
-    }
-    return 0;
-}
-
-// The first frame from `from` on where rider `n` is no longer in `state`.
-int first_out_of_state(int n, int state, int from)
-{
-    for (int f = from; f <= record->frames; ++f) {
-        const rider_state& r = record->states[f].riders[n];
-        if (!(r.routine == 5 && r.state == state))
-            return f;
-    }
-    return 0;
-}
+int first_in_state(int n, int state, int from = 1) { return first_in_state(*record, n, state, from); }
+int first_out_of_state(int n, int state, int from) { return first_out_of_state(*record, n, state, from); }
 
 TEST_F(scene_rs3_run, the_riders_act_beside_the_special_object_and_take_the_scene_object_as_carrier)
 {
