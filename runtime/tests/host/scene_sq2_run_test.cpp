@@ -327,11 +327,11 @@ const scene_run scene_runs[] = {
     {"scene_walk_start", write_scene_sq2_scene_walk_start_pack, 0x9E1519467870B9DE, 0x328A9F00AAAEEE8D,
      0x091C89FDFDB82683},
     {"target_walk", write_scene_sq2_target_walk_pack, 0xB2A6F6526A3E6B1C, 0x328A9F00AAAEEE8D, 0xB2BD318ECAF2C07B},
-    {"mount", write_scene_sq2_mount_pack, 0x0A1486901ADB42F8, 0x328A9F00AAAEEE8D, 0x0A8A8CA04B5B2E9A},
+    {"mount", write_scene_sq2_mount_pack, 0xB1B2F98C06717726, 0x328A9F00AAAEEE8D, 0x0DF4A3273E6E81AE},
 };
 const scene_run after_stage_runs[] = {
-    {"after_stage_act", write_scene_sq2_after_stage_act_pack, 0x2014A5AEE15859C7, 0x34E333B1C14A72D5, 0xEA6603D879322C84},
-    {"after_stage_horse", write_scene_sq2_after_stage_horse_pack, 0x7800146FCA08BEAB, 0x13C5E7583F4FE8FF,
+    {"after_stage_act", write_scene_sq2_after_stage_act_pack, 0xDB0E0ED5B67454F0, 0x34E333B1C14A72D5, 0xEA6603D879322C84},
+    {"after_stage_horse", write_scene_sq2_after_stage_horse_pack, 0x2E2668064B2A0C39, 0x13C5E7583F4FE8FF,
      0x5F164B1772D1B6CA},
 };
 
