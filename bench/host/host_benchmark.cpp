@@ -8,7 +8,11 @@
 // program (bench/host/sdl_window_only.c: SDL started, the window, renderer
 // and texture opened, one picture shown), then in this process the boot
 // pack's read (checks and all) and the part of it that its checksums take:
-// one CRC-32 pass over the pack's bytes in memory. Then for each pack: the real
+// one CRC-32 pass over the pack's bytes in memory; then the same two-frame
+// run on the ROM-set pack (tests/support/boot_pack.h: the boot program with a
+// ROM set's four chips in its checksum table, so that the boot ROM test reads
+// the whole program region as on a pack converted from a set). Then for each
+// pack: the real
 // dustmoor-arcade --fast on a script of that many frames, with no hash file
 // and with all three, in frames a second, and the run's CPU time against its
 // wall time (the hashing threads' share shows as CPU time over the wall time)
@@ -27,7 +31,7 @@
 // Last, the goals these runs measure, each as a ratio of medians (with
 // --compare, the other build's beside it): the four-player run's speed with
 // the three hash files over its speed without them, and the start-up's CPU
-// time over the SDL-only program's.
+// time on the boot pack and on the ROM-set pack over the SDL-only program's.
 //
 // Every run is checked: a child that exits non-zero, a hash file that does
 // not hold one line a frame, a run without hash files that does not show the
@@ -40,6 +44,7 @@
 //                                   dustmoor-arcade to run, default this build's)
 //   host_benchmark --pack PATH      writes the boot pack and exits
 //   host_benchmark --attract-pack PATH  writes the attract pack and exits
+//   host_benchmark --rom-set-pack PATH  writes the ROM-set pack and exits
 #include <SDL.h>
 #include <zlib.h>
 
@@ -531,7 +536,8 @@ double ratio_of_medians(const std::vector<double>& a, const std::vector<double>&
 }
 
 // The goals that these runs measure.
-void print_goals(const figure_runs rates[2], const figure_runs& boot_cpu, const figure_runs& sdl_cpu)
+void print_goals(const figure_runs rates[2], const figure_runs& boot_cpu, const figure_runs& rom_set_cpu,
+                 const figure_runs& sdl_cpu)
 {
     const bool compared = !rates[0].theirs.empty() || !boot_cpu.theirs.empty();
     std::printf("goals:\n");
@@ -541,14 +547,20 @@ void print_goals(const figure_runs rates[2], const figure_runs& boot_cpu, const 
     print_goal("start-up on the boot pack: CPU over the SDL-only program's", "at most 2",
                ratio_of_medians(boot_cpu.ours, sdl_cpu.ours), ratio_of_medians(boot_cpu.theirs, sdl_cpu.ours),
                compared);
+    print_goal("start-up on the ROM-set pack: CPU over the SDL-only program's", "at most 2",
+               ratio_of_medians(rom_set_cpu.ours, sdl_cpu.ours), ratio_of_medians(rom_set_cpu.theirs, sdl_cpu.ours),
+               compared);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0)) {
-        const char* message = argv[1][2] == 'p' ? write_boot_pack(argv[2]) : write_attract_pack(argv[2]);
+    if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0 ||
+                      std::strcmp(argv[1], "--rom-set-pack") == 0)) {
+        const char* message = argv[1][2] == 'p'   ? write_boot_pack(argv[2])
+                              : argv[1][2] == 'r' ? write_rom_set_boot_pack(argv[2])
+                                                  : write_attract_pack(argv[2]);
         if (message)
             std::fprintf(stderr, "%s: %s\n", argv[2], message);
         return message ? 1 : 0;
@@ -587,6 +599,11 @@ int main(int argc, char** argv)
             failed = true;
         }
     }
+    pack_case rom_set_pack = {"ROM-set pack", write_rom_set_boot_pack, 2, nullptr, folder + "/rom_set.assets"};
+    if (const char* message = failed ? nullptr : rom_set_pack.write(rom_set_pack.path.c_str())) {
+        std::printf("FAILED: %s: %s\n", rom_set_pack.path.c_str(), message);
+        failed = true;
+    }
     std::printf("%s --fast, %d runs a figure (min, median, max)%s%s\n", program.c_str(), runs,
                 compared.empty() ? "" : ", alternating with ", compared.c_str());
 
@@ -612,6 +629,17 @@ int main(int argc, char** argv)
         } else {
             failed = true;
         }
+    } else {
+        failed = true;
+    }
+    // The same start on the ROM-set pack, whose boot ROM test reads the whole
+    // program region.
+    figure_runs rom_set_start_wall, rom_set_start_cpu;
+    if (!failed && take_runs(program, compared, folder, rom_set_pack, 2, false, runs, rom_set_start_wall,
+                             rom_set_start_cpu)) {
+        std::printf("start-up, a two-frame run of the ROM-set pack:\n");
+        print_figure("CPU time", "ms", rom_set_start_cpu, 1e3);
+        print_figure("wall time", "ms", rom_set_start_wall, 1e3);
     } else {
         failed = true;
     }
@@ -645,7 +673,7 @@ int main(int argc, char** argv)
         }
         failed = !run_in_child(folder, c, c.frames) || failed;
     }
-    print_goals(four_player_rates, start_cpu, sdl_cpu);
+    print_goals(four_player_rates, start_cpu, rom_set_start_cpu, sdl_cpu);
     std::string remove = "rm -rf '" + folder + "'";
     failed = std::system(remove.c_str()) != 0 || failed;
     return failed ? 1 : 0;
