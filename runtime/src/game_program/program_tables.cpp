@@ -2,6 +2,7 @@
 // test's fill bytes, and the sound board's reader of Z80 program bytes.
 #include "runtime/src/game_program/program_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +168,16 @@ const uint8_t* held_program_byte(uint32_t address)
     return find_program_byte(address);
 }
 
+// The assets' bytes of the page the address lies in when a piece holds the
+// page whole, else none.
+const uint8_t* held_page(uint64_t address)
+{
+    return address < program_rom_size ? rom_pages[address >> rom_page_bits].held : nullptr;
+}
+
+// The first address of the same parity past the address's page.
+uint64_t past_page(uint64_t address) { return (address | (rom_page_size - 1)) + 1 + (address & 1); }
+
 // The byte a missing address of a chip reads on the boot path.
 const uint8_t* fill_byte_at(const rom_fill_record& fill, uint32_t address)
 {
@@ -190,11 +201,21 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
         end = address_mask + 1ull;
     fill = {start, uint32_t(end), 0, 0};
 
+    // Pages held whole are taken a page at a time.
     uint16_t missing_sum = expected;
-    for (uint64_t a = start; a < end; a += 2) {
+    for (uint64_t a = start; a < end;) {
+        if (const uint8_t* page = held_page(a)) {
+            const uint64_t stop = std::min<uint64_t>(end, past_page(a) - (a & 1));
+            uint32_t sum = 0;
+            for (; a < stop; a += 2)
+                sum += page[a & (rom_page_size - 1)];
+            missing_sum = uint16_t(missing_sum - sum);
+            continue;
+        }
         const uint8_t* byte = held_program_byte(uint32_t(a));
         if (byte)
             missing_sum = uint16_t(missing_sum - *byte);
+        a += 2;
     }
 
     // The missing bytes read 0xFF up to the fill address: take 255 for each
@@ -203,6 +224,10 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
     bool took_any = false;
     uint64_t last_taken = 0;
     while (missing_sum >= 255 && a < end) {
+        if (held_page(a)) {
+            a = past_page(a);
+            continue;
+        }
         if (!held_program_byte(uint32_t(a))) {
             missing_sum = uint16_t(missing_sum - 255);
             took_any = true;
@@ -210,8 +235,8 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
         }
         a += 2;
     }
-    while (a < end && held_program_byte(uint32_t(a)))
-        a += 2;
+    while (a < end && (held_page(a) || held_program_byte(uint32_t(a))))
+        a = held_page(a) ? past_page(a) : a + 2;
     if (a < end) {
         fill.fill_address = uint32_t(a);
         fill.fill_byte = uint8_t(missing_sum);
