@@ -38,6 +38,9 @@ struct loader_record {
     const assets_spec* spec;
     region_slot regions[assets_max_regions];
     bool loaded;
+    // Counts every change of the pieces: readers that keep pointers into
+    // them know when to look them up again.
+    uint32_t serial;
     char message[512];
 };
 
@@ -77,6 +80,7 @@ void clear_slot(region_slot& slot)
     std::free(slot.pieces);
     std::free(slot.spans);
     slot = {};
+    ++loader.serial;
 }
 
 bool append_span(region_slot& slot, uint32_t start, uint32_t length)
@@ -177,6 +181,7 @@ bool add_region_piece(int region, uint32_t start, const uint8_t* bytes, uint32_t
         std::memcpy(copy, bytes, length);
         slot.pieces[slot.piece_count++] = {start, length, copy};
         slot.gap_length = 0;
+        ++loader.serial;
     } else if (!append_span(slot, start, length)) {
         return false;
     }
@@ -250,6 +255,7 @@ const char* finish_assets_load()
         }
     }
     loader.loaded = true;
+    ++loader.serial;
     return nullptr;
 }
 
@@ -302,6 +308,8 @@ uint8_t* find_region_byte(int region, uint32_t address, uint32_t* bytes_left)
 }
 
 const char* assets_message() { return loader.message; }
+
+uint32_t assets_load_serial() { return loader.serial; }
 
 uint32_t count_program_spans() { return region_spans(region_program, nullptr); }
 

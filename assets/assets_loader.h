@@ -74,6 +74,9 @@ const char* finish_assets_load();
 uint32_t region_spans(int region, const assets_span** spans);
 uint8_t* find_region_byte(int region, uint32_t address, uint32_t* bytes_left);
 const char* assets_message();
+// Changes whenever the regions' pieces do (a load begun, a piece added, a
+// load finished): pointers into the pieces hold while it stays the same.
+uint32_t assets_load_serial();
 
 // What the rest of the system calls.
 uint32_t count_program_spans();

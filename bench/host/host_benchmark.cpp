@@ -8,7 +8,11 @@
 // program (bench/host/sdl_window_only.c: SDL started, the window, renderer
 // and texture opened, one picture shown), then in this process the boot
 // pack's read (checks and all) and the part of it that its checksums take:
-// one CRC-32 pass over the pack's bytes in memory. Then for each pack: the real
+// one CRC-32 pass over the pack's bytes in memory; then the same two-frame
+// run on the ROM-set pack (tests/support/boot_pack.h: the boot program with a
+// ROM set's four chips in its checksum table, so that the boot ROM test reads
+// the whole program region as on a pack converted from a set). Then for each
+// pack: the real
 // dustmoor-arcade --fast on a script of that many frames, with no hash file
 // and with all three, in frames a second, and the run's CPU time against its
 // wall time (the hashing threads' share shows as CPU time over the wall time)
@@ -31,8 +35,9 @@
 //
 // Last, the goals these runs measure (with --compare, the other build's
 // beside each): the four-player run's speed with the three hash files over
-// its speed without them, the start-up's CPU time over the SDL-only
-// program's (ratios of medians), paced play's share of a core and its
+// its speed without them, the start-up's CPU time on the boot pack and on
+// the ROM-set pack over the SDL-only program's (ratios of medians), paced
+// play's share of a core and its
 // deviation from the board's grid, the least ratio of a run's median speed
 // to the other build's (no run slower than before: at least 1), and the
 // largest median peak memory of a run.
@@ -51,6 +56,7 @@
 //   host_benchmark --rider-pack PATH    writes the rider pack and, beside it as
 //                                   PATH.script, the four-player script of the
 //                                   default frames, and exits (for a profiler)
+//   host_benchmark --rom-set-pack PATH  writes the ROM-set pack and exits
 #include <SDL.h>
 #include <zlib.h>
 
@@ -588,7 +594,7 @@ std::string pacing_benchmark_beside(const std::string& program)
 // The figures of the goals, as the runs took them.
 struct goal_figures {
     figure_runs four_player_rates[2];    // without and with the hash files
-    figure_runs boot_cpu, sdl_cpu;       // start-up's CPU seconds
+    figure_runs boot_cpu, rom_set_cpu, sdl_cpu; // start-up's CPU seconds
     figure_runs paced_share;             // a paced run's CPU over its wall time (%)
     pacing_figures pacing[2];            // host_pacing_benchmark's: this build's, the compared one's
     double least_speed_ratio = 0;        // with --compare: the least ratio of a run's median speed to the other's
@@ -606,6 +612,9 @@ void print_goals(const goal_figures& g)
     print_goal("start-up on the boot pack: CPU over the SDL-only program's", "at most 2",
                ratio_of_medians(g.boot_cpu.ours, g.sdl_cpu.ours), ratio_of_medians(g.boot_cpu.theirs, g.sdl_cpu.ours),
                compared);
+    print_goal("start-up on the ROM-set pack: CPU over the SDL-only program's", "at most 2",
+               ratio_of_medians(g.rom_set_cpu.ours, g.sdl_cpu.ours),
+               ratio_of_medians(g.rom_set_cpu.theirs, g.sdl_cpu.ours), compared);
     print_goal("paced play of the program: CPU over wall time (%)", "its frames and presents too",
                median_of(g.paced_share.ours), median_of(g.paced_share.theirs), compared);
     const pacing_figures& ours = g.pacing[0];
@@ -626,8 +635,11 @@ void print_goals(const goal_figures& g)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0)) {
-        const char* message = argv[1][2] == 'p' ? write_boot_pack(argv[2]) : write_attract_pack(argv[2]);
+    if (argc == 3 && (std::strcmp(argv[1], "--pack") == 0 || std::strcmp(argv[1], "--attract-pack") == 0 ||
+                      std::strcmp(argv[1], "--rom-set-pack") == 0)) {
+        const char* message = argv[1][2] == 'p'   ? write_boot_pack(argv[2])
+                              : argv[1][2] == 'r' ? write_rom_set_boot_pack(argv[2])
+                                                  : write_attract_pack(argv[2]);
         if (message)
             std::fprintf(stderr, "%s: %s\n", argv[2], message);
         return message ? 1 : 0;
@@ -679,6 +691,11 @@ int main(int argc, char** argv)
             failed = true;
         }
     }
+    pack_case rom_set_pack = {"ROM-set pack", write_rom_set_boot_pack, 2, nullptr, folder + "/rom_set.assets"};
+    if (const char* message = failed ? nullptr : rom_set_pack.write(rom_set_pack.path.c_str())) {
+        std::printf("FAILED: %s: %s\n", rom_set_pack.path.c_str(), message);
+        failed = true;
+    }
     std::printf("%s --fast, %d runs a figure (min, median, max)%s%s\n", program.c_str(), runs,
                 compared.empty() ? "" : ", alternating with ", compared.c_str());
 
@@ -707,6 +724,18 @@ int main(int argc, char** argv)
         } else {
             failed = true;
         }
+    } else {
+        failed = true;
+    }
+    // The same start on the ROM-set pack, whose boot ROM test reads the whole
+    // program region.
+    figure_runs rom_set_start_wall;
+    figure_runs& rom_set_start_cpu = goals.rom_set_cpu;
+    if (!failed && take_runs(program, compared, folder, rom_set_pack, 2, false, runs, rom_set_start_wall,
+                             rom_set_start_cpu)) {
+        std::printf("start-up, a two-frame run of the ROM-set pack:\n");
+        print_figure("CPU time", "ms", rom_set_start_cpu, 1e3);
+        print_figure("wall time", "ms", rom_set_start_wall, 1e3);
     } else {
         failed = true;
     }

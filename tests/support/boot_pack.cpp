@@ -28,3 +28,41 @@ const char* write_program_pack(const char* path, const synthetic_program& progra
 }
 
 const char* write_boot_pack(const char* path) { return write_program_pack(path, boot_program(), nullptr); }
+
+synthetic_program rom_set_boot_program()
+{
+    synthetic_program program = boot_program();
+    constexpr uint32_t half = 0x60000, blocks = half / 0x2000;
+    // The sums lie where the program holds nothing, each made up by spare
+    // bytes of its chip below them that the program does not hold either.
+    constexpr uint32_t sums_at = 0x0BFF80;
+    const uint16_t sums[4] = {0x1357, 0x2468, 0x9ABC, 0xFEDC};
+    for (uint32_t chip = 0; chip < 4; ++chip) {
+        const uint32_t start = (chip / 2) * half + chip % 2;
+        const uint32_t entry = 0x001C8C + 10 * chip;
+        put_long(program, entry, start);
+        put_word(program, entry + 4, uint16_t(blocks));
+        put_long(program, entry + 6, sums_at + 2 * chip);
+        put_word(program, sums_at + 2 * chip, sums[chip]);
+    }
+    for (uint32_t chip = 0; chip < 4; ++chip) {
+        const uint32_t start = (chip / 2) * half + chip % 2, end = start + half;
+        uint16_t sum = 0;
+        for (uint32_t a = start; a < end; a += 2)
+            sum = uint16_t(sum + program.image[a]);
+        uint16_t missing = uint16_t(sums[chip] - sum);
+        for (uint32_t a = end - 0x200; missing != 0; a -= 2) {
+            if (program.presence[a])
+                continue;
+            const uint8_t take = missing < 0xFF ? uint8_t(missing) : 0xFF;
+            put_bytes(program, a, {take});
+            missing = uint16_t(missing - take);
+        }
+    }
+    return program;
+}
+
+const char* write_rom_set_boot_pack(const char* path)
+{
+    return write_program_pack(path, rom_set_boot_program(), nullptr);
+}

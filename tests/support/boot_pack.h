@@ -17,3 +17,13 @@ const char* write_program_pack(const char* path, const synthetic_program& progra
 
 // The pack of boot_program().
 const char* write_boot_pack(const char* path);
+
+// The boot program with the checksum table of a ROM set's four program chips
+// (the even and the odd bytes of each half of the program region, 48 blocks
+// of 8 KB each), each chip's expected sum that of its bytes: the boot's ROM
+// test reads the whole region through the program-ROM hook, as on a pack
+// converted from a ROM set.
+synthetic_program rom_set_boot_program();
+
+// The pack of rom_set_boot_program().
+const char* write_rom_set_boot_pack(const char* path);

@@ -2,6 +2,7 @@
 // test's fill bytes, and the sound board's reader of Z80 program bytes.
 #include "runtime/src/game_program/program_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,114 @@ const uint8_t missing_byte_above_fill = 0x00;
 // program sum its ROM chips.
 constexpr uint16_t boot_status_register = 0x2600;
 
+// The program region in pages of 256 bytes, so that the hook finds a byte
+// without a search: a page one piece of the assets holds whole points at the
+// piece's bytes; a page the assets hold none of names, for its even and its
+// odd bytes, the fill record whose chip holds them all. Any other page (and
+// any address past the region) takes the search through the pieces and the
+// records.
+constexpr uint32_t rom_page_bits = 8;
+constexpr uint32_t rom_page_size = 1u << rom_page_bits;
+constexpr uint32_t rom_page_count = program_rom_size >> rom_page_bits;
+constexpr int8_t no_fill_record = -1;
+constexpr int8_t search_records = -2;
+
+struct rom_page {
+    const uint8_t* held; // the page's first byte in the piece that holds it whole, or none
+    bool absent;         // no byte of the page is held
+    int8_t fill[2];      // for an absent page, by parity: a fill record, no_fill_record or search_records
+};
+
+rom_page rom_pages[rom_page_count];
+bool rom_pages_made;
+uint32_t rom_pages_serial; // the loader's serial the pages were made for
+
+// The fill records that an absent page's bytes of each parity take; a
+// record that covers only part of them leaves the page to the search.
+void place_fill_records()
+{
+    for (uint32_t p = 0; p < rom_page_count; ++p) {
+        rom_page& page = rom_pages[p];
+        page.fill[0] = page.fill[1] = no_fill_record;
+        if (!page.absent)
+            continue;
+        const uint32_t page_start = p << rom_page_bits;
+        for (uint32_t parity = 0; parity < 2; ++parity) {
+            const uint32_t first = page_start + parity, last = page_start + rom_page_size - 2 + parity;
+            for (int r = 0; r < rom_checksum_entries; ++r) {
+                const rom_fill_record& fill = rom_fill_records[r];
+                if ((fill.start & 1) != parity || fill.start > last || fill.end <= first)
+                    continue;
+                page.fill[parity] = fill.start <= first && fill.end > last ? int8_t(r) : search_records;
+                break;
+            }
+        }
+    }
+}
+
+// Makes the pages from the assets' pieces as they are now.
+void make_rom_pages()
+{
+    const assets_span* spans = nullptr;
+    const uint32_t span_count = get_region_spans(region_program, &spans);
+    uint32_t next_span = 0;
+    for (uint32_t p = 0; p < rom_page_count; ++p) {
+        const uint32_t page_start = p << rom_page_bits, page_end = page_start + rom_page_size;
+        while (next_span < span_count && uint64_t(spans[next_span].start) + spans[next_span].length <= page_start)
+            ++next_span;
+        rom_page& page = rom_pages[p];
+        page.absent = next_span == span_count || spans[next_span].start >= page_end;
+        page.held = nullptr;
+        uint32_t left = 0;
+        if (!page.absent) {
+            const uint8_t* byte = find_region_byte(region_program, page_start, &left);
+            page.held = byte && left >= rom_page_size ? byte : nullptr;
+        }
+    }
+    place_fill_records();
+    rom_pages_made = true;
+    rom_pages_serial = assets_load_serial();
+}
+
+void refresh_rom_pages()
+{
+    if (!rom_pages_made || rom_pages_serial != assets_load_serial())
+        make_rom_pages();
+}
+
+// The assets' byte at a program address, through the pages where they tell.
+const uint8_t* held_program_byte(uint32_t address)
+{
+    if (address < program_rom_size) {
+        const rom_page& page = rom_pages[address >> rom_page_bits];
+        if (page.held)
+            return page.held + (address & (rom_page_size - 1));
+        if (page.absent)
+            return nullptr;
+    }
+    return find_program_byte(address);
+}
+
+// The assets' bytes of the page the address lies in when a piece holds the
+// page whole, else none.
+const uint8_t* held_page(uint64_t address)
+{
+    return address < program_rom_size ? rom_pages[address >> rom_page_bits].held : nullptr;
+}
+
+// The first address of the same parity past the address's page.
+uint64_t past_page(uint64_t address) { return (address | (rom_page_size - 1)) + 1 + (address & 1); }
+
+// The byte a missing address of a chip reads on the boot path.
+const uint8_t* fill_byte_at(const rom_fill_record& fill, uint32_t address)
+{
+    if (address < fill.fill_address)
+        return &missing_byte_below_fill;
+    if (address == fill.fill_address)
+        return &fill.fill_byte;
+    return &missing_byte_above_fill;
+}
+
 // Works out one chip's fill record from its checksum entry.
 bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
 {
@@ -92,11 +201,21 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
         end = address_mask + 1ull;
     fill = {start, uint32_t(end), 0, 0};
 
+    // Pages held whole are taken a page at a time.
     uint16_t missing_sum = expected;
-    for (uint64_t a = start; a < end; a += 2) {
-        const uint8_t* byte = find_program_byte(uint32_t(a));
+    for (uint64_t a = start; a < end;) {
+        if (const uint8_t* page = held_page(a)) {
+            const uint64_t stop = std::min<uint64_t>(end, past_page(a) - (a & 1));
+            uint32_t sum = 0;
+            for (; a < stop; a += 2)
+                sum += page[a & (rom_page_size - 1)];
+            missing_sum = uint16_t(missing_sum - sum);
+            continue;
+        }
+        const uint8_t* byte = held_program_byte(uint32_t(a));
         if (byte)
             missing_sum = uint16_t(missing_sum - *byte);
+        a += 2;
     }
 
     // The missing bytes read 0xFF up to the fill address: take 255 for each
@@ -105,15 +224,19 @@ bool prepare_chip_fill(uint32_t entry_address, rom_fill_record& fill)
     bool took_any = false;
     uint64_t last_taken = 0;
     while (missing_sum >= 255 && a < end) {
-        if (!find_program_byte(uint32_t(a))) {
+        if (held_page(a)) {
+            a = past_page(a);
+            continue;
+        }
+        if (!held_program_byte(uint32_t(a))) {
             missing_sum = uint16_t(missing_sum - 255);
             took_any = true;
             last_taken = a;
         }
         a += 2;
     }
-    while (a < end && find_program_byte(uint32_t(a)))
-        a += 2;
+    while (a < end && (held_page(a) || held_program_byte(uint32_t(a))))
+        a = held_page(a) ? past_page(a) : a + 2;
     if (a < end) {
         fill.fill_address = uint32_t(a);
         fill.fill_byte = uint8_t(missing_sum);
@@ -226,6 +349,21 @@ uint32_t program_table_element(const program_table_record& table, uint32_t index
 
 const uint8_t* program_rom_byte(uint32_t address)
 {
+    if (address < program_rom_size) {
+        refresh_rom_pages();
+        const rom_page& page = rom_pages[address >> rom_page_bits];
+        if (page.held)
+            return page.held + (address & (rom_page_size - 1));
+        if (page.absent) {
+            if (register_file.sr != boot_status_register)
+                return nullptr;
+            const int8_t record = page.fill[address & 1];
+            if (record == no_fill_record)
+                return nullptr;
+            if (record != search_records)
+                return fill_byte_at(rom_fill_records[record], address);
+        }
+    }
     if (const uint8_t* byte = find_program_byte(address & address_mask))
         return byte;
     if (register_file.sr != boot_status_register)
@@ -233,22 +371,20 @@ const uint8_t* program_rom_byte(uint32_t address)
     for (const rom_fill_record& fill : rom_fill_records) {
         if (address < fill.start || address >= fill.end || ((address ^ fill.start) & 1))
             continue;
-        if (address < fill.fill_address)
-            return &missing_byte_below_fill;
-        if (address == fill.fill_address)
-            return &fill.fill_byte;
-        return &missing_byte_above_fill;
+        return fill_byte_at(fill, address);
     }
     return nullptr;
 }
 
 bool prepare_rom_test_fixups()
 {
+    refresh_rom_pages();
     bool all_met = true;
     for (int i = 0; i < rom_checksum_entries; ++i) {
         if (!prepare_chip_fill(rom_checksum_table + 10 * uint32_t(i), rom_fill_records[i]))
             all_met = false;
     }
+    place_fill_records();
     return all_met;
 }
 

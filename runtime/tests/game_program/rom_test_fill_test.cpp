@@ -171,6 +171,99 @@ TEST(rom_test_fill, one_unmeetable_chip_fails_the_whole_test)
     EXPECT_EQ(rom_fill_records[0].end, 0u) << "an empty chip";
 }
 
+// What the hook gives by its definition: the assets' byte, else on the boot
+// path the fill byte of the first chip that holds the address. False for none.
+bool defined_rom_byte(uint32_t address, bool boot_path, uint8_t* value)
+{
+    if (const uint8_t* byte = find_program_byte(address & 0xFFFFFF)) {
+        *value = *byte;
+        return true;
+    }
+    if (!boot_path)
+        return false;
+    for (const rom_fill_record& fill : rom_fill_records) {
+        if (address < fill.start || address >= fill.end || ((address ^ fill.start) & 1))
+            continue;
+        *value = address < fill.fill_address ? 0xFF : address == fill.fill_address ? fill.fill_byte : 0x00;
+        return true;
+    }
+    return false;
+}
+
+// Every address of the stretch reads through the hook as its definition
+// gives: held bytes as the assets' own (the same pointer), missing ones by
+// the chips' fill records on the boot path and as none off it.
+void expect_hook_as_defined(uint32_t from, uint32_t to)
+{
+    const uint16_t saved = register_file.sr;
+    for (bool boot_path : {true, false}) {
+        register_file.sr = boot_path ? boot_sr : uint16_t(0x2700);
+        for (uint32_t a = from; a < to; ++a) {
+            const uint8_t* got = program_rom_byte(a);
+            uint8_t want = 0;
+            const bool defined = defined_rom_byte(a, boot_path, &want);
+            ASSERT_EQ(got != nullptr, defined) << std::hex << a << " boot path " << boot_path;
+            if (const uint8_t* held = find_program_byte(a & 0xFFFFFF)) {
+                ASSERT_EQ(got, held) << std::hex << a;
+            } else if (got) {
+                ASSERT_EQ(*got, want) << std::hex << a;
+            }
+        }
+    }
+    register_file.sr = saved;
+}
+
+// The 16-bit sum of the bytes a chip's addresses hold.
+uint16_t held_sum(const synthetic_program& program, uint32_t start, uint32_t units)
+{
+    uint16_t sum = 0;
+    for (uint32_t a = start; a < start + units * 0x2000; a += 2)
+        sum = uint16_t(sum + (program.presence[a] ? program.image[a] : 0));
+    return sum;
+}
+
+// Chips and gaps that start and end inside the hook's pages and across them:
+// pages held whole, pages with nothing held (inside a chip, outside it, and
+// where a chip begins or ends), and pages of both.
+TEST(rom_test_fill, the_hook_reads_every_address_as_defined_across_pieces_and_chips)
+{
+    synthetic_program program = base_program();
+    fill_chip(program, 0x020040, 2, {});
+    fill_chip(program, 0x020041, 2, {});
+    remove_bytes(program, 0x020800, 0x1800);
+    remove_bytes(program, 0x0220C3, 0x9A5);
+    remove_bytes(program, 0x023F00, 0x300);
+    // Of the last two chips only four bytes at their ends are held.
+    put_bytes(program, 0x031FF0, {0x11, 0x22, 0x33, 0x44});
+    const uint16_t sums[4] = {uint16_t(held_sum(program, 0x020040, 2) + 1000),
+                              uint16_t(held_sum(program, 0x020041, 2) + 3), uint16_t(0x11 + 0x33 + 255 * 100 + 17),
+                              uint16_t(0x22 + 0x44)};
+    set_chip(program, 0, 0x020040, 2, sums[0]);
+    set_chip(program, 1, 0x020041, 2, sums[1]);
+    set_chip(program, 2, 0x030080, 1, sums[2]);
+    set_chip(program, 3, 0x030081, 1, sums[3]);
+    ASSERT_EQ(load_program(program), nullptr);
+    ASSERT_TRUE(prepare_rom_test_fixups());
+    EXPECT_EQ(rom_fill_records[2].fill_address, 0x030080u + 2 * 100);
+    EXPECT_EQ(rom_fill_records[2].fill_byte, 17);
+    EXPECT_EQ(rom_fill_records[3].fill_address, 0x030081u);
+
+    expect_hook_as_defined(0x01F000, 0x033000);
+    expect_hook_as_defined(0x0BFF00, 0x0C0100);
+    expect_hook_as_defined(0x01020000, 0x01020100);
+    EXPECT_EQ(sum_as_read(0x020040, 2), sums[0]);
+    EXPECT_EQ(sum_as_read(0x020041, 2), sums[1]);
+    EXPECT_EQ(sum_as_read(0x030080, 1), sums[2]);
+    EXPECT_EQ(sum_as_read(0x030081, 1), sums[3]);
+
+    // Another load and no new preparation: the hook gives the new load's
+    // bytes, not the earlier one's, and the fill records as they were.
+    synthetic_program other = base_program();
+    put_bytes(other, 0x030100, std::vector<uint8_t>(0x300, 0x5A));
+    ASSERT_EQ(load_program(other), nullptr);
+    expect_hook_as_defined(0x01F000, 0x033000);
+}
+
 class program_rom_hook : public ::testing::Test {
 protected:
     void SetUp() override
