@@ -315,17 +315,28 @@ TEST_F(scene_sq2_run, after_stage_0_the_riders_walk_to_the_horse_then_pose_and_s
 // (Played on scene_sq2_run's probe.)
 struct scene_sq3_run : scene_sq2_run {};
 
-// The states that hold a rider for good: entered from the camera's stand
-// and kept to the run's end.
+// The states that hold a rider for good, or until something the run never
+// brings: the states each rider goes through from the camera's stand (the
+// walk to the carrier, 47, skipped by a rider within reach), the last kept
+// to the run's end.
 struct held_case {
     const char* name;
     synthetic_program (*program)();
+    std::vector<int> states;
 };
 const held_case held_cases[] = {
-    {"map_x_hold", scene_sq3_map_x_hold_program},
-    {"still_hold", scene_sq3_still_hold_program},
-    {"launch_hold", scene_sq3_launch_hold_program},
-    {"special_wait", scene_sq3_special_wait_program},
+    {"map_x_hold", scene_sq3_map_x_hold_program, {45}},
+    {"still_hold", scene_sq3_still_hold_program, {45}},
+    {"launch_hold", scene_sq3_launch_hold_program, {45}},
+    // The hopping special object stays below type state 4.
+    {"special_wait", scene_sq3_special_wait_program, {45}},
+    // The special object never ends.
+    {"special_end_wait", scene_sq3_special_end_wait_program, {45}},
+    // The riders stand past the side jump's map x: into 58 in the first
+    // frame.
+    {"side_jump", scene_sq3_side_jump_program, {58}},
+    // The carrier never reaches type state 252.
+    {"carrier_wait", scene_sq3_carrier_wait_program, {46, 37}},
 };
 
 TEST_F(scene_sq3_run, the_holding_states_keep_the_riders_in_them)
@@ -335,9 +346,22 @@ TEST_F(scene_sq3_run, the_holding_states_keep_the_riders_in_them)
         ASSERT_TRUE(play(c.program()));
         for (int n = 0; n < 2; ++n) {
             SCOPED_TRACE(n);
-            EXPECT_EQ(auto_states(n), (std::vector<int>{45}));
-            EXPECT_EQ(record->states[record->frames].riders[n].state, 45);
+            std::vector<int> states = auto_states(n);
+            states.erase(std::remove(states.begin(), states.end(), 47), states.end());
+            EXPECT_EQ(states, c.states);
+            EXPECT_EQ(record->states[record->frames].riders[n].state, c.states.back());
         }
+    }
+}
+
+TEST_F(scene_sq3_run, the_climb_jumps_countdown_leads_the_riders_through_the_jump_and_back_to_control)
+{
+    ASSERT_TRUE(play(scene_sq3_climb_jump_program()));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<int> states = auto_states(n);
+        EXPECT_TRUE(starts_with(states, {45, 46, 48, 71, 78, 82, 83, 84, 85, 86, 0, 45, 46}))
+            << testing::PrintToString(states);
     }
 }
 
@@ -445,6 +469,11 @@ TEST_F(scene_sq2_sequence_program_runs, the_arcade_edition_keeps_the_digests_of_
 
 // The kept runs of scene_sq3.h's variants.
 const kept_pack_run sq3_runs[] = {
+    {"special_end_wait", write_scene_sq3_special_end_wait_pack, 0xA27E8CE9FA91A7F0, 0x328A9F00AAAEEE8D,
+     0x091C89FDFDB82683},
+    {"side_jump", write_scene_sq3_side_jump_pack, 0x01A782D6575FB9E8, 0x328A9F00AAAEEE8D, 0xC232BAB9A9A58908},
+    {"climb_jump", write_scene_sq3_climb_jump_pack, 0x7AA4502CE8F6F809, 0x328A9F00AAAEEE8D, 0x9F171AD85A7A5BB3},
+    {"carrier_wait", write_scene_sq3_carrier_wait_pack, 0x7ACFBAC1466B7D5B, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
     {"map_x_hold", write_scene_sq3_map_x_hold_pack, 0xFD6D2C5F58D59AAD, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
     {"still_hold", write_scene_sq3_still_hold_pack, 0x09AFA3EB93C7051B, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
     {"launch_hold", write_scene_sq3_launch_hold_pack, 0x86BF4065B55615D1, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},

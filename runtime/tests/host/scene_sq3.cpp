@@ -13,6 +13,16 @@ namespace {
 // own (or leaves only on the special object's type state).
 synthetic_program held_in(uint32_t routine) { return scene_rs3_chain_program({{45, routine}}); }
 
+// The walk to the scene object taken as the carrier (0x057564, 0x0576F6,
+// 0x0576FE, into 37) and the wait for the carrier's type state 252
+// (0x057AA8).
+const std::vector<scene_rs3_state> carrier_wait_chain = {
+    {45, 0x057564},
+    {46, 0x0576F6},
+    {47, 0x0576FE},
+    {37, 0x057AA8},
+};
+
 // The countdown from the timer the act left (0x058958, into 7) and the wait
 // for the start signal (0x058864).
 const std::vector<scene_sq2_kind_state> after_stage_signal_chain = {
@@ -53,6 +63,34 @@ synthetic_program scene_sq3_special_wait_program() { return held_in(0x058420); }
 const char* write_scene_sq3_special_wait_pack(const char* path)
 {
     return write_program_pack(path, scene_sq3_special_wait_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_sq3_special_end_wait_program() { return held_in(0x057D72); }
+
+const char* write_scene_sq3_special_end_wait_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq3_special_end_wait_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_sq3_side_jump_program() { return held_in(0x057BAC); }
+
+const char* write_scene_sq3_side_jump_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq3_side_jump_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_sq3_climb_jump_program() { return held_in(0x05774C); }
+
+const char* write_scene_sq3_climb_jump_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq3_climb_jump_program(), paint_attract_graphics);
+}
+
+synthetic_program scene_sq3_carrier_wait_program() { return scene_rs3_chain_program(carrier_wait_chain); }
+
+const char* write_scene_sq3_carrier_wait_pack(const char* path)
+{
+    return write_program_pack(path, scene_sq3_carrier_wait_program(), paint_attract_graphics);
 }
 
 synthetic_program scene_sq3_after_stage_signal_program()
