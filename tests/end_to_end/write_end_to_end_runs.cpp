@@ -26,6 +26,7 @@
 #include "runtime/tests/host/scene_rs3.h"
 #include "runtime/tests/host/scene_rs4.h"
 #include "runtime/tests/host/scene_sq2.h"
+#include "runtime/tests/host/scene_sq3.h"
 #include "runtime/tests/host/scene_b2_deaths.h"
 #include "runtime/tests/host/scene_hops_pack.h"
 #include "runtime/tests/host/scene_st1.h"
@@ -89,6 +90,16 @@ const pack_maker packs[] = {
     {"scene_sq2_mount.assets", write_scene_sq2_mount_pack},
     {"scene_sq2_after_stage_act.assets", write_scene_sq2_after_stage_act_pack},
     {"scene_sq2_after_stage_horse.assets", write_scene_sq2_after_stage_horse_pack},
+    {"scene_sq3_map_x_hold.assets", write_scene_sq3_map_x_hold_pack},
+    {"scene_sq3_still_hold.assets", write_scene_sq3_still_hold_pack},
+    {"scene_sq3_launch_hold.assets", write_scene_sq3_launch_hold_pack},
+    {"scene_sq3_special_wait.assets", write_scene_sq3_special_wait_pack},
+    {"scene_sq3_special_end_wait.assets", write_scene_sq3_special_end_wait_pack},
+    {"scene_sq3_side_jump.assets", write_scene_sq3_side_jump_pack},
+    {"scene_sq3_climb_jump.assets", write_scene_sq3_climb_jump_pack},
+    {"scene_sq3_carrier_wait.assets", write_scene_sq3_carrier_wait_pack},
+    {"scene_sq3_after_stage_signal.assets", write_scene_sq3_after_stage_signal_pack},
+    {"scene_sq3_after_stage_special.assets", write_scene_sq3_after_stage_special_pack},
     {"scene_b2_deaths.assets", write_scene_b2_deaths_pack},
     {"scene_t2.assets", write_scene_t2_pack},
     {"scene_st1.assets", write_scene_st1_pack},
@@ -244,6 +255,18 @@ const end_to_end_run runs[] = {
     {"scene_sq2_after_stage_act_arcade", "dustmoor-arcade", "scene_sq2_after_stage_act.assets",
      "scene_sq2_after_stage.script"},
     {"scene_sq2_after_stage_horse_arcade", "dustmoor-arcade", "scene_sq2_after_stage_horse.assets",
+     "scene_sq2_after_stage.script"},
+    {"scene_sq3_map_x_hold_arcade", "dustmoor-arcade", "scene_sq3_map_x_hold.assets", "scene_rs3.script"},
+    {"scene_sq3_still_hold_arcade", "dustmoor-arcade", "scene_sq3_still_hold.assets", "scene_rs3.script"},
+    {"scene_sq3_launch_hold_arcade", "dustmoor-arcade", "scene_sq3_launch_hold.assets", "scene_rs3.script"},
+    {"scene_sq3_special_wait_arcade", "dustmoor-arcade", "scene_sq3_special_wait.assets", "scene_rs3.script"},
+    {"scene_sq3_special_end_wait_arcade", "dustmoor-arcade", "scene_sq3_special_end_wait.assets", "scene_rs3.script"},
+    {"scene_sq3_side_jump_arcade", "dustmoor-arcade", "scene_sq3_side_jump.assets", "scene_rs3.script"},
+    {"scene_sq3_climb_jump_arcade", "dustmoor-arcade", "scene_sq3_climb_jump.assets", "scene_rs3.script"},
+    {"scene_sq3_carrier_wait_arcade", "dustmoor-arcade", "scene_sq3_carrier_wait.assets", "scene_rs3.script"},
+    {"scene_sq3_after_stage_signal_arcade", "dustmoor-arcade", "scene_sq3_after_stage_signal.assets",
+     "scene_sq2_after_stage.script"},
+    {"scene_sq3_after_stage_special_arcade", "dustmoor-arcade", "scene_sq3_after_stage_special.assets",
      "scene_sq2_after_stage.script"},
     // The behaviour tables' deaths and screen entries in stage 0; their
     // walkers of table 0x01E9FA draw random numbers, which follow the frame

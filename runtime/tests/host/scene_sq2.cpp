@@ -90,11 +90,7 @@ const std::vector<scene_rs3_state> mount_chain = {
     {46, 0x057A92},
 };
 
-// The riders' kind states (a routine a kind-state index).
-struct kind_state {
-    uint8_t index;
-    uint32_t routine;
-};
+using kind_state = scene_sq2_kind_state;
 constexpr uint32_t kind_state_table = 0x05846A;
 
 // After the act (index 0 leads to 6): the end of the walk (0x0584C6), the
@@ -124,7 +120,9 @@ const std::vector<kind_state> after_stage_horse_chain = {
 constexpr uint32_t horse_x_tables = 0x05866C; // a table address a stage
 constexpr uint32_t horse_x_words = 0x0AE800;  // a word a kind
 
-synthetic_program after_stage_program(const std::vector<kind_state>& chain)
+} // namespace
+
+synthetic_program scene_sq2_after_stage_chain_program(const std::vector<scene_sq2_kind_state>& chain)
 {
     synthetic_program program = campaign_program();
     claim_campaign_bytes(program, horse_x_words, 8, "scene sq2", "stage 0's horse x by kind");
@@ -135,8 +133,6 @@ synthetic_program after_stage_program(const std::vector<kind_state>& chain)
         put_long(program, kind_state_table + 4 * k.index, k.routine);
     return program;
 }
-
-} // namespace
 
 synthetic_program scene_sq2_walk_off_program()
 {
@@ -173,14 +169,20 @@ const char* write_scene_sq2_ground_step_pack(const char* path)
     return write_program_pack(path, scene_sq2_ground_step_program(), paint_attract_graphics);
 }
 
-synthetic_program scene_sq2_after_stage_act_program() { return after_stage_program(after_stage_act_chain); }
+synthetic_program scene_sq2_after_stage_act_program()
+{
+    return scene_sq2_after_stage_chain_program(after_stage_act_chain);
+}
 
 const char* write_scene_sq2_after_stage_act_pack(const char* path)
 {
     return write_program_pack(path, scene_sq2_after_stage_act_program(), paint_attract_graphics);
 }
 
-synthetic_program scene_sq2_after_stage_horse_program() { return after_stage_program(after_stage_horse_chain); }
+synthetic_program scene_sq2_after_stage_horse_program()
+{
+    return scene_sq2_after_stage_chain_program(after_stage_horse_chain);
+}
 
 const char* write_scene_sq2_after_stage_horse_pack(const char* path)
 {

@@ -53,6 +53,17 @@ const char* write_scene_sq2_mount_pack(const char* path);
 
 // The runs above play scene_rs3_script().
 
+// The riders' kind states: a routine a kind-state index.
+struct scene_sq2_kind_state {
+    uint8_t index;
+    uint32_t routine;
+};
+
+// The campaign's program with stage 0's horse x by rider kind inside the
+// picture's playing band and the kind states' table's entries of `chain`:
+// the base of the after-stage chains.
+synthetic_program scene_sq2_after_stage_chain_program(const std::vector<scene_sq2_kind_state>& chain);
+
 // The campaign's program whose riders' kind states after stage 0's act
 // (index 0, the picked rider's act, leads every rider to index 6) are
 // re-tabled through the walk-off's states: the end of the walk, the stage

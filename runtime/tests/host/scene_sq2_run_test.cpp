@@ -1,5 +1,5 @@
 // More chains of the riders' automatic states in play: the variants of
-// scene_sq2.h played in this process under a frame probe, with both riders
+// scene_sq2.h and scene_sq3.h played in this process under a frame probe, with both riders
 // and the scene object read every frame; and the real program's kept runs
 // of them.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "runtime/tests/host/rider_state_frames.h"
 #include "runtime/tests/host/scene_rs3.h"
 #include "runtime/tests/host/scene_sq2.h"
+#include "runtime/tests/host/scene_sq3.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
@@ -308,6 +310,96 @@ TEST_F(scene_sq2_run, after_stage_0_the_riders_walk_to_the_horse_then_pose_and_s
     EXPECT_EQ(kind_states(1), (std::vector<int>{6, 0}));
 }
 
+// ---- The holds and waits of scene_sq3.h ----
+
+// (Played on scene_sq2_run's probe.)
+struct scene_sq3_run : scene_sq2_run {};
+
+// The states that hold a rider for good, or until something the run never
+// brings: the states each rider goes through from the camera's stand (the
+// walk to the carrier, 47, skipped by a rider within reach), the last kept
+// to the run's end.
+struct held_case {
+    const char* name;
+    synthetic_program (*program)();
+    std::vector<int> states;
+};
+const held_case held_cases[] = {
+    {"map_x_hold", scene_sq3_map_x_hold_program, {45}},
+    {"still_hold", scene_sq3_still_hold_program, {45}},
+    {"launch_hold", scene_sq3_launch_hold_program, {45}},
+    // The hopping special object stays below type state 4.
+    {"special_wait", scene_sq3_special_wait_program, {45}},
+    // The special object never ends.
+    {"special_end_wait", scene_sq3_special_end_wait_program, {45}},
+    // The riders stand past the side jump's map x: into 58 in the first
+    // frame.
+    {"side_jump", scene_sq3_side_jump_program, {58}},
+    // The carrier never reaches type state 252.
+    {"carrier_wait", scene_sq3_carrier_wait_program, {46, 37}},
+};
+
+TEST_F(scene_sq3_run, the_holding_states_keep_the_riders_in_them)
+{
+    for (const held_case& c : held_cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(play(c.program()));
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(n);
+            std::vector<int> states = auto_states(n);
+            states.erase(std::remove(states.begin(), states.end(), 47), states.end());
+            EXPECT_EQ(states, c.states);
+            EXPECT_EQ(record->states[record->frames].riders[n].state, c.states.back());
+        }
+    }
+}
+
+TEST_F(scene_sq3_run, the_climb_jumps_countdown_leads_the_riders_through_the_jump_and_back_to_control)
+{
+    ASSERT_TRUE(play(scene_sq3_climb_jump_program()));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<int> states = auto_states(n);
+        EXPECT_TRUE(starts_with(states, {45, 46, 48, 71, 78, 82, 83, 84, 85, 86, 0, 45, 46}))
+            << testing::PrintToString(states);
+    }
+}
+
+TEST_F(scene_sq3_run, after_stage_0_the_riders_count_down_from_0_and_wait_for_the_start_signal)
+{
+    ASSERT_TRUE(play(scene_sq3_after_stage_signal_program(), scene_sq2_after_stage_script(),
+                     int(scene_sq2_after_stage_frames)));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // No start signal comes: the wait lasts to the stage's end, which
+        // clears the records.
+        EXPECT_EQ(kind_states(n), (std::vector<int>{6, 7, 0})) << testing::PrintToString(kind_states(n));
+        // The countdown starts from the 0 the act left: 256 frames at least
+        // (the picked rider enters 6 before its act's pose ends).
+        int counting = 0, waiting = 0;
+        for (int f = 1; f <= record->frames && waiting == 0; ++f) {
+            const int k = record->states[f].riders[n].kind_state;
+            if (k == 6 && counting == 0)
+                counting = f;
+            if (k == 7)
+                waiting = f;
+        }
+        ASSERT_NE(counting, 0);
+        EXPECT_GE(waiting - counting, 256);
+    }
+}
+
+TEST_F(scene_sq3_run, after_stage_0_the_riders_wait_for_the_special_objects_type_state)
+{
+    ASSERT_TRUE(play(scene_sq3_after_stage_special_program(), scene_sq2_after_stage_script(),
+                     int(scene_sq2_after_stage_frames)));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        // Stage 0 has no special object: the wait lasts to the stage's end.
+        EXPECT_EQ(kind_states(n), (std::vector<int>{6, 0})) << testing::PrintToString(kind_states(n));
+    }
+}
+
 // ---- The real program's kept runs of the scenes ----
 
 // Each kept run, with the digests of the arcade edition's hash files. A
@@ -373,6 +465,44 @@ TEST_F(scene_sq2_sequence_program_runs, the_arcade_edition_keeps_the_digests_of_
                                                          folder, scene_sq2_after_stage_frames);
         expect_kept_digests(hashes, run.board_digest, run.video_digest, run.sound_digest);
     }
+}
+
+// The kept runs of scene_sq3.h's variants.
+const kept_pack_run sq3_runs[] = {
+    {"special_end_wait", write_scene_sq3_special_end_wait_pack, 0xA27E8CE9FA91A7F0, 0x328A9F00AAAEEE8D,
+     0x091C89FDFDB82683},
+    {"side_jump", write_scene_sq3_side_jump_pack, 0x01A782D6575FB9E8, 0x328A9F00AAAEEE8D, 0xC232BAB9A9A58908},
+    {"climb_jump", write_scene_sq3_climb_jump_pack, 0x7AA4502CE8F6F809, 0x328A9F00AAAEEE8D, 0x9F171AD85A7A5BB3},
+    {"carrier_wait", write_scene_sq3_carrier_wait_pack, 0x7ACFBAC1466B7D5B, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"map_x_hold", write_scene_sq3_map_x_hold_pack, 0xFD6D2C5F58D59AAD, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"still_hold", write_scene_sq3_still_hold_pack, 0x09AFA3EB93C7051B, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"launch_hold", write_scene_sq3_launch_hold_pack, 0x86BF4065B55615D1, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+    {"special_wait", write_scene_sq3_special_wait_pack, 0xA27E8CE9FA91A7F0, 0x328A9F00AAAEEE8D, 0x091C89FDFDB82683},
+};
+const kept_pack_run sq3_after_stage_runs[] = {
+    {"after_stage_signal", write_scene_sq3_after_stage_signal_pack, 0xCC329888E3AD4B82, 0x13C5E7583F4FE8FF,
+     0x8D324F27D45AC8A8},
+    {"after_stage_special", write_scene_sq3_after_stage_special_pack, 0x335BB6C5BFD22AEC, 0x13C5E7583F4FE8FF,
+     0x5F164B1772D1B6CA},
+};
+
+struct scene_sq3_program_runs : kept_run_suite {
+    static void SetUpTestSuite()
+    {
+        write_pack_runs("scene_sq3_program_runs", sq3_runs, std::size(sq3_runs), {"sq3.script", scene_rs3_script()});
+        write_text(folder + "/after_stage.script", scene_sq2_after_stage_script());
+        for (const kept_pack_run& run : sq3_after_stage_runs) {
+            const char* message = run.write_pack((folder + "/" + run.name + ".assets").c_str());
+            ASSERT_EQ(message, nullptr) << message;
+        }
+    }
+};
+
+TEST_F(scene_sq3_program_runs, the_arcade_edition_keeps_the_digests_of_the_holds_and_waits)
+{
+    expect_pack_runs_kept(DUSTMOOR_ARCADE_PROGRAM, sq3_runs, std::size(sq3_runs), "sq3.script", scene_rs3_frames);
+    expect_pack_runs_kept(DUSTMOOR_ARCADE_PROGRAM, sq3_after_stage_runs, std::size(sq3_after_stage_runs),
+                          "after_stage.script", scene_sq2_after_stage_frames);
 }
 
 } // namespace
